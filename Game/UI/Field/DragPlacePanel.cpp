@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/Common/Localization.h"
+#include "Game/UI/MenuScreenParts.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -27,14 +28,9 @@ namespace PB = PlacementBoard;
 
 namespace
 {
-cv::Str Wide(const std::string& utf8) { return cv::Str(cv::NewStringUTF8(utf8.data(), utf8.size())); }
+cv::Str BoardText(const std::string& utf8) { return cv::Str(cv::NewStringUTF8(utf8.data(), utf8.size())); }
 
-cv::Str Lit(const char16_t* text)
-{
-    return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
-}
-
-std::string Narrow(cv::Str text)
+std::string BoardUtf8(cv::Str text)
 {
     if (text.IsNull())
         return {};
@@ -44,7 +40,7 @@ std::string Narrow(cv::Str text)
     return out;
 }
 
-VexraEngine::Transform* ChildPath(VexraEngine::Transform* root, std::initializer_list<int32_t> path)
+VexraEngine::Transform* BoardChildPath(VexraEngine::Transform* root, std::initializer_list<int32_t> path)
 {
     VexraEngine::Transform* at = root;
     for (int32_t index : path)
@@ -57,21 +53,21 @@ VexraEngine::Transform* ChildPath(VexraEngine::Transform* root, std::initializer
 }
 
 template <class T>
-T* ComponentAt(VexraEngine::Transform* at)
+T* BoardComponentAt(VexraEngine::Transform* at)
 {
     return at != nullptr ? at->GetComponent<T>() : nullptr;
 }
 
-int32_t TileCodeOf(VexraEngine::Transform* tile) { return IntTag::ValueOn(tile, 0); }
-int64_t OccupantOf(VexraEngine::Transform* tile) { return LongTag::ValueOn(tile, 0); }
-void SetOccupant(VexraEngine::Transform* tile, int64_t owner)
+int32_t BoardTileCode(VexraEngine::Transform* tile) { return IntTag::ValueOn(tile, 0); }
+int64_t BoardOccupant(VexraEngine::Transform* tile) { return LongTag::ValueOn(tile, 0); }
+void SetBoardOccupant(VexraEngine::Transform* tile, int64_t owner)
 {
     if (auto* tag = tile->GetComponent<LongTag>())
         tag->set_Value(owner);
 }
 
 // The title row of a layout: the first whose key names the layout and whose level is 1.
-ActivityLevelRecordA* LayoutRow(cv::Str name)
+ActivityLevelRecordA* BoardLayoutRow(cv::Str name)
 {
     ActivityLevelTableA* table = MasterDataRegistry::get_Instance()->get_ActivityLevelTableA();
     for (int32_t i = 0; table != nullptr && i < table->Count(); ++i)
@@ -95,12 +91,12 @@ DragPlacePanel::DragPlacePanel()
 void DragPlacePanel::Initialize()
 {
     panelRoot = get_transform();
-    tileContainer = ChildPath(panelRoot, {1, 0, 0});
-    iconContainer = ChildPath(panelRoot, {1, 1});
-    dropMarker = ChildPath(panelRoot, {1, 0, 1});
-    titleLabel = ComponentAt<NGUI::UILabel>(ChildPath(panelRoot, {0, 0, 1}));
-    descriptionLabel = ComponentAt<NGUI::UILabel>(ChildPath(panelRoot, {0, 0, 2}));
-    titleSprite = ComponentAt<NGUI::UISprite>(ChildPath(panelRoot, {0, 0, 0}));
+    tileContainer = BoardChildPath(panelRoot, {1, 0, 0});
+    iconContainer = BoardChildPath(panelRoot, {1, 1});
+    dropMarker = BoardChildPath(panelRoot, {1, 0, 1});
+    titleLabel = BoardComponentAt<NGUI::UILabel>(BoardChildPath(panelRoot, {0, 0, 1}));
+    descriptionLabel = BoardComponentAt<NGUI::UILabel>(BoardChildPath(panelRoot, {0, 0, 2}));
+    titleSprite = BoardComponentAt<NGUI::UISprite>(BoardChildPath(panelRoot, {0, 0, 0}));
     if (iconContainer == nullptr || iconPrefab == nullptr)
         return;
     for (int32_t i = 0; i < kIconCount; ++i)
@@ -122,7 +118,7 @@ void DragPlacePanel::Open()
     savedLevel = placement->level;
     savedValue2 = placement->value2;
     layoutLevel = placement->level;
-    LoadLayout(Wide(PB::LayoutName(layoutLevel)));
+    LoadLayout(BoardText(PB::LayoutName(layoutLevel)));
 }
 
 void DragPlacePanel::LoadLayout(cv::Str name)
@@ -130,13 +126,13 @@ void DragPlacePanel::LoadLayout(cv::Str name)
     prefabCache->Clear();
     cells->Clear();
     m_Grid = PB::Grid();
-    if (ActivityLevelRecordA* row = LayoutRow(name))
+    if (ActivityLevelRecordA* row = BoardLayoutRow(name))
     {
         const cv::Str id = cv::DecimalText(row->id);
         if (titleLabel != nullptr)
-            titleLabel->set_text(Localization::Get(id + Lit(DragPlacePanel::kTitleSuffix)));
+            titleLabel->set_text(Localization::Get(id + MenuParts::TextOf(DragPlacePanel::kTitleSuffix)));
         if (descriptionLabel != nullptr)
-            descriptionLabel->set_text(Localization::Format(id + Lit(DragPlacePanel::kDescriptionSuffix), row->effect));
+            descriptionLabel->set_text(Localization::Format(id + MenuParts::TextOf(DragPlacePanel::kDescriptionSuffix), row->effect));
     }
     if (titleSprite != nullptr)
         titleSprite->set_spriteName(name);
@@ -149,14 +145,14 @@ cv::Coroutine DragPlacePanel::LoadLayoutRoutine(cv::Str name, int32_t serial)
 {
     auto* root = cv::New<VexraEngine::GameObject>();
     VexraEngine::GameObject::Internal_CreateGameObject(root, CV_LIT(u"PlacementLayout"));
-    auto* asset = VexraEngine::Resources::Load<VexraEngine::TextAsset>(Lit(DragPlacePanel::kLayoutTextPath) + name);
+    auto* asset = VexraEngine::Resources::Load<VexraEngine::TextAsset>(MenuParts::TextOf(DragPlacePanel::kLayoutTextPath) + name);
     if (asset == nullptr)
     {
         VexraEngine::Object::Destroy(root);
         co_return;
     }
     std::vector<PB::LayoutObject> objects;
-    PB::ParseLayout(Narrow(asset->get_text()), objects);
+    PB::ParseLayout(BoardUtf8(asset->get_text()), objects);
     co_yield nullptr;
     if (serial != loadSerial)
     {
@@ -164,12 +160,12 @@ cv::Coroutine DragPlacePanel::LoadLayoutRoutine(cv::Str name, int32_t serial)
         co_return;
     }
 
-    const cv::Str folder = Lit(DragPlacePanel::kPrefabFolder) + Wide(PB::kLayoutNamePrefix) + Lit(DragPlacePanel::kPrefabFolderEnd);
+    const cv::Str folder = MenuParts::TextOf(DragPlacePanel::kPrefabFolder) + BoardText(PB::kLayoutNamePrefix) + MenuParts::TextOf(DragPlacePanel::kPrefabFolderEnd);
     for (const PB::LayoutObject& object : objects)
     {
         if (!PB::InBounds(object))
             continue;
-        const cv::Str objectName = Wide(object.name);
+        const cv::Str objectName = BoardText(object.name);
         VexraEngine::GameObject* prefab = nullptr;
         if (!prefabCache->TryGetValue(objectName, prefab))
         {
@@ -238,16 +234,16 @@ cv::Coroutine DragPlacePanel::RefreshTilesRoutine(bool rebuild)
                 tile->set_localPosition(GameSceneManager::GridItemOffset(PB::kRowSpan * PB::kColumnCount,
                                                                          PB::kColumnCount, index, -80.0f, 80.0f));
                 tile->get_gameObject()->set_name(
-                    Wide(PB::TileName({row - PB::kBoardOrigin, column - PB::kBoardOrigin})));
+                    BoardText(PB::TileName({row - PB::kBoardOrigin, column - PB::kBoardOrigin})));
             }
             tile->get_gameObject()->SetActive(true);
-            SetOccupant(tile, 0);
+            SetBoardOccupant(tile, 0);
             const bool usable = m_Grid.IsPlaceable(row, column);
             if (auto* tag = tile->GetComponent<IntTag>())
                 tag->set_Value(usable ? PB::TileCode(m_Grid, row, column) : 0);
-            if (auto* sprite = ComponentAt<NGUI::UISprite>(ChildPath(tile, {0})))
+            if (auto* sprite = BoardComponentAt<NGUI::UISprite>(BoardChildPath(tile, {0})))
             {
-                sprite->set_spriteName(Lit(usable ? kUsableSprite : kBlockedSprite));
+                sprite->set_spriteName(MenuParts::TextOf(usable ? kUsableSprite : kBlockedSprite));
                 sprite->set_color(usable ? (rowCounter <= 5 ? white : red) : gray);
                 sprite->set_alpha(std::clamp(alpha, 0.2f, 1.0f));
             }
@@ -264,20 +260,20 @@ cv::Coroutine DragPlacePanel::RefreshTilesRoutine(bool rebuild)
         CharacterUnitModel* unit = units->get_Item(i);
         const int64_t owner = unit->GetUnitKey();
         VexraEngine::Transform* tile = tileContainer->Find(
-            Wide(PB::TileName({placement->PositionX(i), placement->PositionY(i)})));
-        if (tile != nullptr && TileCodeOf(tile) != 0 && OccupantOf(tile) == 0)
+            BoardText(PB::TileName({placement->PositionX(i), placement->PositionY(i)})));
+        if (tile != nullptr && BoardTileCode(tile) != 0 && BoardOccupant(tile) == 0)
         {
-            SetOccupant(tile, owner);
+            SetBoardOccupant(tile, owner);
             PlaceUnitIcon(i, unit->GetDisplayName(), tile, owner);
             continue;
         }
         for (int32_t t = 0; t < tileContainer->get_childCount(); ++t)
         {
             VexraEngine::Transform* free = tileContainer->GetChild(t);
-            if (TileCodeOf(free) == 0 || OccupantOf(free) != 0)
+            if (BoardTileCode(free) == 0 || BoardOccupant(free) != 0)
                 continue;
-            SetOccupant(free, owner);
-            const PB::GridPoint point = PB::PositionOfCode(TileCodeOf(free));
+            SetBoardOccupant(free, owner);
+            const PB::GridPoint point = PB::PositionOfCode(BoardTileCode(free));
             placement->SetPosition(i, point.x, point.y);
             PlaceUnitIcon(i, unit->GetDisplayName(), free, owner);
             dirty = true;
@@ -295,7 +291,7 @@ void DragPlacePanel::PlaceUnitIcon(int32_t index, cv::Str spriteName, VexraEngin
     icon->get_gameObject()->SetActive(true);
     icon->SetParent(tile, true);
     icon->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
-    if (auto* picture = ComponentAt<NGUI::UISprite>(ChildPath(icon, {0, 0})))
+    if (auto* picture = BoardComponentAt<NGUI::UISprite>(BoardChildPath(icon, {0, 0})))
         picture->set_spriteName(spriteName);
     if (auto* tag = icon->GetComponent<LongTag>())
         tag->set_Value(owner);
@@ -327,7 +323,7 @@ void DragPlacePanel::OnClickNextLayout()
     if (next == layoutLevel)
         return;
     layoutLevel = next;
-    LoadLayout(Wide(PB::LayoutName(layoutLevel)));
+    LoadLayout(BoardText(PB::LayoutName(layoutLevel)));
     if (placement != nullptr)
         placement->level = layoutLevel;
 }
@@ -338,7 +334,7 @@ void DragPlacePanel::OnClickPreviousLayout()
     if (previous == layoutLevel)
         return;
     layoutLevel = previous;
-    LoadLayout(Wide(PB::LayoutName(layoutLevel)));
+    LoadLayout(BoardText(PB::LayoutName(layoutLevel)));
     if (placement != nullptr)
         placement->level = layoutLevel;
 }
@@ -373,7 +369,7 @@ void DragPlacePanel::OnPressUnitIcon()
     const int64_t owner = LongTag::ValueOn(icon, 0);
     VexraEngine::Transform* origin = nullptr;
     for (int32_t t = 0; t < tileContainer->get_childCount() && origin == nullptr; ++t)
-        if (OccupantOf(tileContainer->GetChild(t)) == owner)
+        if (BoardOccupant(tileContainer->GetChild(t)) == owner)
             origin = tileContainer->GetChild(t);
     StartCoroutine(DragRoutine(origin, icon));
 }
@@ -411,7 +407,7 @@ cv::Coroutine DragPlacePanel::DragRoutine(VexraEngine::Transform* originTile, Ve
         {
             VexraEngine::Transform* tile = tileContainer->GetChild(t);
             const Vector3f position = tile->get_position();
-            frameTiles.push_back({position.x, position.y, TileCodeOf(tile), OccupantOf(tile)});
+            frameTiles.push_back({position.x, position.y, BoardTileCode(tile), BoardOccupant(tile)});
         }
         nearestIndex = PB::NearestDropTile(frameTiles, at.x, at.y, draggedOwner, nearestIndex);
         if (nearestIndex >= 0 && nearestIndex < tileContainer->get_childCount())
@@ -427,22 +423,22 @@ cv::Coroutine DragPlacePanel::DragRoutine(VexraEngine::Transform* originTile, Ve
     icon->SetParent(nearestTile, true);
     icon->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
     dropMarker->set_localPosition(originTile->get_localPosition());
-    SetOccupant(originTile, 0);
-    if (OccupantOf(nearestTile) != 0)
+    SetBoardOccupant(originTile, 0);
+    if (BoardOccupant(nearestTile) != 0)
         co_return;
     const int64_t occupant = LongTag::ValueOn(icon, 0);
-    SetOccupant(nearestTile, occupant);
-    const int32_t code = TileCodeOf(nearestTile);
+    SetBoardOccupant(nearestTile, occupant);
+    const int32_t code = BoardTileCode(nearestTile);
     const int32_t row = code / 1000;
     const int32_t column = (code % 1000) / 10;
     if (!m_Grid.Has(row, column))
     {
-        MessageBoxManager::ShowMessageKey(Lit(DragPlacePanel::kNoCellKey));
+        MessageBoxManager::ShowMessageKey(MenuParts::TextOf(DragPlacePanel::kNoCellKey));
         co_return;
     }
     if (code < PB::kFirstDropCode)
     {
-        MessageBoxManager::ShowMessageKey(Lit(DragPlacePanel::kRefusedKey));
+        MessageBoxManager::ShowMessageKey(MenuParts::TextOf(DragPlacePanel::kRefusedKey));
         co_return;
     }
     for (int32_t i = 0; placement != nullptr && i < units->get_Count(); ++i)

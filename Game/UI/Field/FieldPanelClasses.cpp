@@ -6,6 +6,7 @@
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Game/UI/Screens/Misc/AutoSettingPanel.h"
+#include "Game/UI/Screens/Misc/PlaySettingsPanel.h"
 
 namespace Game
 {
@@ -20,7 +21,8 @@ void RegisterFieldPanelClasses(cv::Image* image)
     cv::RegisterClass<MessageLogPanel>(image);
     // The placement board.
     cv::RegisterClass<DragPlacePanel>(image);
-    // The auto setting popup over the field.
+    // The auto setting and play settings popups over the field.
     cv::RegisterClass<AutoSettingPanel>(image);
+    cv::RegisterClass<PlaySettingsPanel>(image);
 }
 }  // namespace Game

@@ -14,13 +14,13 @@ namespace Game
 namespace
 {
 template <class T>
-T* ChildComponent(VexraEngine::Transform* parent, int32_t index)
+T* AutoSlotPart(VexraEngine::Transform* parent, int32_t index)
 {
     return parent != nullptr && index < parent->get_childCount() ? parent->GetChild(index)->GetComponent<T>() : nullptr;
 }
 
 // A current value over its total; a unit without a total shows an empty gauge (no division by 0).
-float Share(int32_t value, int32_t total)
+float AutoGaugeShare(int32_t value, int32_t total)
 {
     return total > 0 ? static_cast<float>(value) / static_cast<float>(total) : 0.0f;
 }
@@ -28,7 +28,7 @@ float Share(int32_t value, int32_t total)
 
 void AutoSettingPanel::SetLabel(System::Object* text)
 {
-    if (auto* label = ChildComponent<NGUI::UILabel>(get_transform(), 1))
+    if (auto* label = AutoSlotPart<NGUI::UILabel>(get_transform(), 1))
         label->set_text(cv::Str(cv::As<System::String>(text)));
 }
 
@@ -48,13 +48,13 @@ void AutoSettingPanel::ShowUnits()
                 ? unitRow->GetChild(j)
                 : NGUI::NGUITools::AddChild(unitRow->get_gameObject(), slotTemplate)->get_transform();
         slot->get_gameObject()->SetActive(true);
-        if (auto* icon = ChildComponent<NGUI::UISprite>(slot, 0))
+        if (auto* icon = AutoSlotPart<NGUI::UISprite>(slot, 0))
             icon->set_spriteName(unit->GetDisplayName());
         const bool full = unit->data != nullptr && unit->data->state > 0;
-        if (auto* first = ChildComponent<NGUI::UIProgressBar>(slot, 1))
-            first->set_value(full ? 1.0f : Share(unit->GetCurrentStatA(), unit->ComputeStatA()));
-        if (auto* second = ChildComponent<NGUI::UIProgressBar>(slot, 2))
-            second->set_value(full ? 1.0f : Share(unit->GetCurrentStatB(), unit->ComputeStatB()));
+        if (auto* first = AutoSlotPart<NGUI::UIProgressBar>(slot, 1))
+            first->set_value(full ? 1.0f : AutoGaugeShare(unit->GetCurrentStatA(), unit->ComputeStatA()));
+        if (auto* second = AutoSlotPart<NGUI::UIProgressBar>(slot, 2))
+            second->set_value(full ? 1.0f : AutoGaugeShare(unit->GetCurrentStatB(), unit->ComputeStatB()));
         slot->set_localPosition(GameSceneManager::CenteredRowOffset(count, j, kSlotSpacing));
     }
 }
