@@ -148,7 +148,7 @@ protected:
     static int32_t CodeOf(VexraEngine::Transform* tile) { return tile->GetComponent<Game::IntTag>()->get_Value(); }
     std::string IconTile(int32_t index)
     {
-        VexraEngine::Transform* parent = m_Panel->icons->get_Item(index)->get_parent();
+        VexraEngine::Transform* parent = m_Panel->IconAt(index)->get_parent();
         return parent != nullptr ? Utf8Of(parent->get_gameObject()->get_name()) : "";
     }
     static std::vector<std::string> Sent()
@@ -228,7 +228,7 @@ TEST_F(DragPlacePanelTest, APressedIconFollowsThePointerAndDropsOnTheNearestFree
     const Vector3f to = target->get_position();
     // The pointer goes down on the second icon, off its centre by (5, 5).
     Pointer(from.x + 5.0f, from.y + 5.0f, true);
-    VexraEngine::Transform* icon = m_Panel->icons->get_Item(1);
+    VexraEngine::Transform* icon = m_Panel->IconAt(1);
     icon->GetComponent<NGUI::UIEventTrigger>()->OnPress(true);
     EXPECT_TRUE(m_Panel->dropMarker->get_gameObject()->get_activeSelf());
     EXPECT_EQ(m_Panel->dropMarker->get_localPosition(), origin->get_localPosition()) << "its own tile is a target";
@@ -258,7 +258,7 @@ TEST_F(DragPlacePanelTest, ADropWhileTheNextLayoutLoadsFindsNoCellAndKeepsThePos
     VexraEngine::Transform* target = TileNamed("3_3");
     const Vector3f from = TileNamed("2_0")->get_position();
     Pointer(from.x, from.y, true);
-    m_Panel->icons->get_Item(1)->GetComponent<NGUI::UIEventTrigger>()->OnPress(true);
+    m_Panel->IconAt(1)->GetComponent<NGUI::UIEventTrigger>()->OnPress(true);
     Pointer(target->get_position().x, target->get_position().y, true);
     Tick();
     m_Panel->OnClickNextLayout();  // the grid is empty until the new layout's objects are read

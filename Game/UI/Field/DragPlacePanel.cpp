@@ -82,9 +82,9 @@ ActivityLevelRecordA* BoardLayoutRow(cv::Str name)
 
 DragPlacePanel::DragPlacePanel()
     : units(cv::New<cv::List<CharacterUnitModel*>>()),
-      prefabCache(cv::New<cv::Dictionary<cv::Str, VexraEngine::GameObject*>>()),
+      prefabCache(cv::New<cv::Dictionary<cv::Str, System::Object*>>()),
       cells(cv::New<cv::List<int32_t>>()),
-      icons(cv::New<cv::List<VexraEngine::Transform*>>())
+      icons(cv::New<cv::List<System::Object*>>())
 {
 }
 
@@ -137,7 +137,7 @@ void DragPlacePanel::LoadLayout(cv::Str name)
     if (titleSprite != nullptr)
         titleSprite->set_spriteName(name);
     for (int32_t i = 0; i < icons->get_Count(); ++i)
-        icons->get_Item(i)->get_gameObject()->SetActive(false);
+        IconAt(i)->get_gameObject()->SetActive(false);
     StartCoroutine(LoadLayoutRoutine(name, ++loadSerial));
 }
 
@@ -166,8 +166,9 @@ cv::Coroutine DragPlacePanel::LoadLayoutRoutine(cv::Str name, int32_t serial)
         if (!PB::InBounds(object))
             continue;
         const cv::Str objectName = BoardText(object.name);
-        VexraEngine::GameObject* prefab = nullptr;
-        if (!prefabCache->TryGetValue(objectName, prefab))
+        System::Object* cached = nullptr;
+        auto* prefab = prefabCache->TryGetValue(objectName, cached) ? static_cast<VexraEngine::GameObject*>(cached) : nullptr;
+        if (prefab == nullptr)
         {
             prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(folder + objectName);
             if (prefab == nullptr)
@@ -287,7 +288,7 @@ void DragPlacePanel::PlaceUnitIcon(int32_t index, cv::Str spriteName, VexraEngin
 {
     if (index < 0 || index >= icons->get_Count())
         return;
-    VexraEngine::Transform* icon = icons->get_Item(index);
+    VexraEngine::Transform* icon = IconAt(index);
     icon->get_gameObject()->SetActive(true);
     icon->SetParent(tile, true);
     icon->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
@@ -300,14 +301,14 @@ void DragPlacePanel::PlaceUnitIcon(int32_t index, cv::Str spriteName, VexraEngin
 void DragPlacePanel::SortIconDepth()
 {
     std::vector<VexraEngine::Transform*> shown;
-    auto* keep = cv::New<cv::List<VexraEngine::Transform*>>();
+    auto* keep = cv::New<cv::List<System::Object*>>();
     for (int32_t i = 0; i < icons->get_Count(); ++i)
     {
-        VexraEngine::Transform* icon = icons->get_Item(i);
+        VexraEngine::Transform* icon = IconAt(i);
         if (icon == nullptr || !icon->get_gameObject()->get_activeInHierarchy() || icon->get_childCount() == 0)
             continue;
         keep->Add(icon->GetChild(0));
-        shown.push_back(keep->get_Item(keep->get_Count() - 1));
+        shown.push_back(static_cast<VexraEngine::Transform*>(keep->get_Item(keep->get_Count() - 1)));
     }
     std::stable_sort(shown.begin(), shown.end(), [](VexraEngine::Transform* a, VexraEngine::Transform* b) {
         return a->get_position().y > b->get_position().y;

@@ -73,16 +73,22 @@ public:
     PlacementRecord* placement = nullptr;
     cv::List<CharacterUnitModel*>* units = nullptr;
     int32_t layoutLevel = 1;
-    cv::Dictionary<cv::Str, VexraEngine::GameObject*>* prefabCache = nullptr;
+    // Layout prefabs by object name (engine objects held as objects, as every layer registers them).
+    cv::Dictionary<cv::Str, System::Object*>* prefabCache = nullptr;
     // The current layout's cells: x, z and placeable (0 or 1) one after the other.
     cv::List<int32_t>* cells = nullptr;
     VexraEngine::Coroutine* tileRoutine = nullptr;
     VexraEngine::GameObject* iconPrefab = nullptr;
-    cv::List<VexraEngine::Transform*>* icons = nullptr;
+    // The four icons' transforms.
+    cv::List<System::Object*>* icons = nullptr;
     // Raised by every layout load, so that a load overtaken by a newer one stops.
     int32_t loadSerial = 0;
 
     DragPlacePanel();
+    VexraEngine::Transform* IconAt(int32_t index) const
+    {
+        return static_cast<VexraEngine::Transform*>(icons->get_Item(index));
+    }
 
     void Initialize();
     void Open();
