@@ -318,27 +318,19 @@ void DragPlacePanel::SortIconDepth()
             panel->set_depth(static_cast<int32_t>(j) + 5);
 }
 
-void DragPlacePanel::OnClickNextLayout()
+void DragPlacePanel::SwitchLayout(int32_t level)
 {
-    const int32_t next = PB::NextLevel(layoutLevel);
-    if (next == layoutLevel)
+    if (level == layoutLevel)
         return;
-    layoutLevel = next;
+    layoutLevel = level;
     LoadLayout(BoardText(PB::LayoutName(layoutLevel)));
     if (placement != nullptr)
         placement->level = layoutLevel;
 }
 
-void DragPlacePanel::OnClickPreviousLayout()
-{
-    const int32_t previous = PB::PreviousLevel(layoutLevel);
-    if (previous == layoutLevel)
-        return;
-    layoutLevel = previous;
-    LoadLayout(BoardText(PB::LayoutName(layoutLevel)));
-    if (placement != nullptr)
-        placement->level = layoutLevel;
-}
+void DragPlacePanel::OnClickNextLayout() { SwitchLayout(PB::NextLevel(layoutLevel)); }
+
+void DragPlacePanel::OnClickPreviousLayout() { SwitchLayout(PB::PreviousLevel(layoutLevel)); }
 
 void DragPlacePanel::OnClickResetPlacement()
 {

@@ -118,6 +118,8 @@ public:
                         OnClickPreviousLayout, OnClickResetPlacement, HasChanges, Close, OnPressUnitIcon));
 
 private:
+    // To a level (the same level: nothing): its layout loaded and stored in the record.
+    void SwitchLayout(int32_t level);
     void FillGrid();
     void StartTileRefresh(bool rebuild);
     // The grid of the latest load (a plain array: nothing managed in it).
