@@ -21,6 +21,7 @@
 #include "Game/Player/LanguageTextStore.h"
 #include "Game/Player/MissionBoard.h"
 #include "Game/Player/PlacedObjectManager.h"
+#include "Game/Player/PlacementRecordStore.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"
@@ -257,6 +258,9 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<BoardNode>(image);
     cv::RegisterClass<NodeBoard>(image);
     GAME_REGISTER_MANAGER(NodeBoardManager)
+    // The placement board's record.
+    cv::RegisterClass<PlacementRecord>(image);
+    GAME_REGISTER_MANAGER(PlacementRecordStore)
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

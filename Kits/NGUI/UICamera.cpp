@@ -1,6 +1,7 @@
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIEventTrigger.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -174,6 +175,7 @@ void RegisterClasses(cv::Image* image)
     cv::RegisterClass<UISprite>(image);
     cv::RegisterClass<UIButtonColor>(image);
     cv::RegisterClass<UIButton>(image);
+    cv::RegisterClass<UIEventTrigger>(image);
     cv::RegisterClass<UILabel>(image);
     RegisterWidgetClasses(image);
 }

@@ -1,9 +1,12 @@
 #include "Game/UI/Field/FieldPanelClasses.h"
 
+#include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldHudRun.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
+#include "Game/UI/Screens/Misc/AutoSettingPanel.h"
+#include "Game/UI/Screens/Misc/PlaySettingsPanel.h"
 
 namespace Game
 {
@@ -16,5 +19,10 @@ void RegisterFieldPanelClasses(cv::Image* image)
     cv::RegisterClass<LazySingleton<MessageLogState>>(image);
     cv::RegisterClass<MessageLogState>(image);
     cv::RegisterClass<MessageLogPanel>(image);
+    // The placement board.
+    cv::RegisterClass<DragPlacePanel>(image);
+    // The auto setting and play settings popups over the field.
+    cv::RegisterClass<AutoSettingPanel>(image);
+    cv::RegisterClass<PlaySettingsPanel>(image);
 }
 }  // namespace Game
