@@ -25,23 +25,18 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacementRecordStore.h"
 #include "Game/UI/Field/PlacementBoard.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "ScriptingAPI/EngineClasses.h"
-
-namespace NGUI
-{
-class UILabel;
-class UISprite;
-}  // namespace NGUI
 
 namespace Game
 {
-class CharacterUnitModel;
-
 class DragPlacePanel final : public VexraEngine::MonoBehaviour
 {
 public:

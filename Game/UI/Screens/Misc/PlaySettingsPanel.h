@@ -18,13 +18,13 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Flow/PlayController.h"
 #include "Game/UI/PopupManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
 class BattleUnit;
-class PlayController;
 
 class PlaySettingsPanel final : public PopupScreenComponent
 {
