@@ -71,6 +71,8 @@
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
+// stage ends and encounters
+#include "Game/Server/RequestCallbacks.h"
 
 namespace Game
 {
@@ -79,6 +81,8 @@ class SkillAction;
 
 class PlayController;
 class GameSceneManager;
+// stage ends and encounters
+class UserValueRecord;
 
 
 // The play's field event record (one a controller, reused): the stage object row's id, its kind
@@ -626,8 +630,8 @@ public:
     PlayRoutine* CreateEventApproach(BattleUnit* unit);
     // onStepDone (may be null) is the step record's report to the battle's step scheduler.
     PlayRoutine* CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone);
-    // The field event being approached is entered, and closed with its result (null: none); the
-    // field events' resolution is not built: both are counted.
+    // The field event being approached is entered, and closed with its result (null: none); both
+    // are counted (PlayControllerFieldEvents.cpp).
     void EnterFieldEvent();
     void CloseFieldEvent(System::Object* result);
     int32_t fieldEventsClosed = 0;
@@ -1728,6 +1732,86 @@ public:
     // The field display's banner (title, text, colour), set by the UI's registration.
     static void SetHazardLabelHook(void (*hook)(cv::Str title, cv::Str text, ColorRGBAf colour));
 
+    // --- stage ends and encounters: field events, treasures and their play requests
+    // (PlayControllerFieldEvents.cpp) -----------------------------------------------------------
+    // A field event reached (EnterFieldEvent) is resolved at once when its kind is 2, else its
+    // object leaves the field and, when it is a treasure (its name holds kTreasureNamePart), the
+    // treasure opens. ResolveFieldEvent reads the stage object row by the event id (its reward
+    // kind name, key3, as a kind code): an item kind with the first storage full or an equipment kind with the
+    // second one full shows the storage-full message and stops (the event stays and can be entered
+    // again); codes 101 and 102 play the special object sound; code 2 with an offer count above 0
+    // offers the video bonus (the bonus pass requests it at once); otherwise the plain request
+    // 1400 of kind 2 goes out, whose answer closes the event with the reply and whose failure
+    // closes it without one. A treasure sends kind 1 (or offers the bonus, kind 58, when the roll
+    // is below the treasure rate); its failure unlocks the input. The rewards come from the
+    // answer only (the request's own result handler applies them). Main thread only.
+    //
+    //     controller->SetFieldEvent(1, 403001, 7, cell, anchor);
+    //     controller->EnterFieldEvent();     // ... the answer: OnTreasureOpened / CloseFieldEvent
+    static constexpr int32_t kFieldEventRequestKind = 2, kTreasureRequestKind = 1, kTreasureBonusRequestKind = 58;
+    static constexpr int32_t kHighlightAmount = 80, kCellHighlightAmount = 120, kZoomBack = 30;
+    static constexpr char16_t kTreasureNamePart[] = u"Treasure";
+    static constexpr char16_t kOpeningClip[] = u"open";
+    static constexpr char16_t kEventOfferKey[] = u"field_event_offer_count";
+    static constexpr char16_t kTreasureOfferKey[] = u"treasure_offer_count";
+    static constexpr char16_t kStorageFullKey[] = u"storage_full_message";
+    static constexpr char16_t kOfferTextKey[] = u"video_bonus_offer";
+    // The messages go through the message box link (ShowMessageDialog). What the field events ask
+    // of the services above the flow; an unset entry takes the game's
+    // own service (the storages, the user action request) or does nothing and answers false or 0.
+    struct FieldEventLink
+    {
+        // Which storage is full: 1 the item storage (ServerStorage), 2 the equipment storage.
+        bool (*storageFull)(int32_t storage) = nullptr;
+        void (*playFieldObjectSound)() = nullptr;
+        void (*playSpecialObjectSound)() = nullptr;
+        void (*highlight)(VexraEngine::Transform* anchor, int32_t amount) = nullptr;
+        void (*zoomBack)(int32_t level) = nullptr;
+        bool (*hasBonusPass)() = nullptr;
+        // The stage field takes the object at a cell (struck from the field-object cells), and
+        // removes the closed event's object with the map's mark of its cell.
+        void (*takeObjectAt)(GridPoint cell) = nullptr;
+        void (*removeEvent)(GridPoint cell) = nullptr;
+        // The play records: a treasure can be opened (and its count is at least 1).
+        bool (*treasureAvailable)() = nullptr;
+        // The treasure-rate row of the event parameter table (0..100) and the roll (0..99).
+        int32_t (*treasureRate)() = nullptr;
+        int32_t (*roll)() = nullptr;
+        // Sends request 1400 with the record (null: RewardManager::SendUserAction).
+        bool (*sendAction)(UserValueRecord* record, RequestListener* done, RequestListener* failed) = nullptr;
+    };
+    static void SetFieldEventLink(const FieldEventLink& link);
+    static const FieldEventLink& GetFieldEventLink();
+    bool ResolveFieldEvent();
+    void RequestFieldEventWithBonus();
+    bool OpenTreasure();
+    void RequestTreasureWithBonus();
+    void ContinueAfterEvent();
+    // The reply handlers: a treasure's answer (continues the play and unlocks), its failure
+    // (unlocks only); the field event's answer (closes with the reply) and failure (closes
+    // without one).
+    void OnTreasureOpened(ServerRequest* request);
+    void OnTreasureFailed(ServerRequest* request);
+    void OnFieldEventReply(ServerRequest* request);
+    void OnFieldEventFailed(ServerRequest* request);
+    bool SendFieldAction(UserValueRecord* record, RequestListener* done, RequestListener* failed);
+    void SendPlainFieldEvent();
+    void OfferBonus(cv::Delegate<void()>* requestNow, cv::Delegate<void()>* watch, cv::Delegate<void()>* decline);
+    // The offers' buttons: watching runs the rewarded video (AdsHelper) with the bonus request as
+    // its continuation; declining, or a video that fails or is skipped, sends the plain request.
+    void WatchVideoForEvent();
+    void DeclineEventOffer();
+    void WatchVideoForTreasure();
+    void DeclineTreasureOffer();
+    int32_t routeLength = 0;
+    System::Object* pickedObject = nullptr;
+    int32_t fieldRequests = 0;
+    int32_t storageFullStops = 0;
+    int32_t specialSounds = 0;
+    int32_t eventOffers = 0;
+    int32_t treasureFailures = 0;
+    int32_t turnTreasures = 0;
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
              CV_NONSERIALIZED(passiveSweeps, passiveWalks, unitPanelRefreshes, sweepHolds, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
@@ -1749,6 +1833,8 @@ public:
              CV_SERIALIZED(impactEffectObject, unitTextures, hitClipNames),
              CV_NONSERIALIZED(oneShotStateId, actionStateId, actionClipNames, unitAttacks, fieldEventsEntered, fieldEventsClosed,
                               readyMarksShown),
+             CV_NONSERIALIZED(routeLength, pickedObject, fieldRequests, storageFullStops, specialSounds, eventOffers,
+                              treasureFailures, turnTreasures),
              CV_SERIALIZED(eventActionClip),
              CV_SERIALIZED(lightFlicker, fieldClipA, fieldClipB, fieldClipC, lanternClip, mountPrefab, ringTextures,
                            placeEffectTransform, arrowTransform),

@@ -238,8 +238,6 @@ PlayRoutine* PlayController::CreateWalkToTarget(BattleUnit* unit, float hold, cv
     return PlayRoutine::Make(WalkToTargetSteps(unit, hold, onStepDone));
 }
 
-void PlayController::EnterFieldEvent() { ++fieldEventsEntered; }
-void PlayController::CloseFieldEvent(System::Object*) { ++fieldEventsClosed; }
 
 void PlayController::SetWalkPose(BattleUnit* unit, bool walking)
 {

@@ -459,6 +459,25 @@ TEST_F(FieldBuildTest, OneFailingEntryIsLoggedAndTheLaterEntriesArePlaced)
     EXPECT_TRUE(Lists()->main->get_Item(1)->placed);
 }
 
+TEST_F(FieldBuildTest, AStoredRowWithACellOutsideTheFieldIsSkippedAndLogged)
+{
+    Ground(0, 0, 29, 29);
+    for (const GridCell bad : {GridCell{60, 3}, GridCell{-1, 2}, GridCell{4, 99}})
+    {
+        auto* row = FieldObjectRef::Make(5, 700 + bad.y, cv::Str("7"));
+        row->hasPosition = true;
+        row->x = bad.x;
+        row->y = bad.y;
+        Lists()->events->Add(row);
+    }
+    SceneBehaviour07* field = Field();
+    field->mapRoot = Map();
+    LogCapture log;
+    field->DistributeEventMarkers();
+    for (int id : {703, 702, 799})
+        EXPECT_TRUE(Logged(log, ("stage object " + std::to_string(id) + " is skipped").c_str())) << log.Console();
+}
+
 TEST_F(FieldBuildTest, PropsAreBoundedByTheFreeCellsAndTheLeftOutOnesLogged)
 {
     struct Case

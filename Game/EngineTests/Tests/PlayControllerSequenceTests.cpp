@@ -166,7 +166,7 @@ TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
     m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
     EXPECT_EQ(m_Controller->fieldEventsEntered, 1);
     EXPECT_FALSE(m_Controller->eventApproachRunning);
-    EXPECT_TRUE(m_Controller->inputLocked) << "the field event's steps unlock it";
+    EXPECT_FALSE(m_Controller->inputLocked) << "a field object that is no treasure unlocks the input";
     EXPECT_TRUE(unit->walking);
 
     // A second approach waits while the first runs.

@@ -53,6 +53,8 @@ Quaternionf QuarterTurn()
     return VexraEngine::Quaternion::Euler(0.0f, 90.0f * static_cast<float>(VexraEngine::Random::Range(0, 4)), 0.0f);
 }
 
+constexpr int32_t kMaxStoredCell = 59;
+
 void LogBuildError(SceneBehaviour07* field, std::initializer_list<cv::Str> parts)
 {
     VexraEngine::Debug::LogError(cv::Concat({cv::Str("SceneBehaviour07: "), cv::Concat(parts)}), field);
@@ -422,6 +424,15 @@ int32_t SceneBehaviour07::DistributeEventMarkers()
         if (record == nullptr)
             continue;
         GridCell cell{record->x, record->y};
+        // A stored row's cell outside the field's 0..59 is bad data: the row is skipped.
+        if (record->hasPosition && !layoutOverride &&
+            (record->x < 0 || record->x > kMaxStoredCell || record->y < 0 || record->y > kMaxStoredCell))
+        {
+            LogBuildError(this, {cv::Str("stage object "), cv::DecimalText(record->id), cv::Str(" is skipped: its cell "),
+                                 cv::DecimalText(record->x), cv::Str(","), cv::DecimalText(record->y),
+                                 cv::Str(" is outside 0..59")});
+            continue;
+        }
         if (!record->hasPosition || layoutOverride)
         {
             cell = NoCell();
