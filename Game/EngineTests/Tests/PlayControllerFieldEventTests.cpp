@@ -136,7 +136,7 @@ TEST_F(PlayControllerFieldEventTest, AFullStorageStopsTheEventWhichStaysForASeco
         EXPECT_EQ(s_Sent[0].b, u"77");
         s_Sent[0].Done();
         EXPECT_EQ(m_Controller->currentFieldEvent->anchor, nullptr);
-        EXPECT_EQ(m_Controller->currentFieldEvent->cell, Game::GridPoint(3, 4)) << "the cell stays";
+        EXPECT_EQ(m_Controller->currentFieldEvent->cell, (Game::GridPoint{3, 4})) << "the cell stays";
     }
 }
 
