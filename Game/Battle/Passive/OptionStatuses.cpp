@@ -23,7 +23,7 @@
 
 namespace Game::Passive
 {
-// The table's helpers (named: the unity batches join the files' unnamed namespaces).
+// The table's helpers (named: the batched builds join the files' unnamed namespaces).
 namespace OptionTable
 {
 // The record of the skill whose turn predicate raises the skill signal of the unit it admits.
