@@ -235,7 +235,7 @@ float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int3
     case Amount::Exact1:
     case Amount::Exact2: return value;
     case Amount::Int1:
-    case Amount::Int2: return static_cast<float>(calculator->GetEffectValueInt(model, skill, level, channel));
+    case Amount::Int2: return static_cast<float>(TruncToInt32(value));  // GetEffectValueInt of the same value
     case Amount::ScaleTrunc2:
         return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetStatA())));
     case Amount::SpeedTrunc2:

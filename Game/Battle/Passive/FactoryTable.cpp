@@ -761,13 +761,9 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
     if (row != nullptr && row->capture)
     {
         capture = cv::New<TableCapture>();
-        capture->Record = record;
-        capture->Holder = holder;
-        capture->Presenter = presenter;
+        capture->Take(record, holder, presenter, priority, row->area);
         capture->Allies = allies;
         capture->Opponents = opponents;
-        capture->Priority = priority;
-        capture->AreaCode = row->area;
     }
     EffectBuild build(record, presenter, holder, level, priority, number, capture);
     if (row == nullptr)
