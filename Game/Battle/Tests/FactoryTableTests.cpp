@@ -502,4 +502,26 @@ TEST_F(FactoryTableTest, TheLastSurvivalAndHealRowsGateTheirCallbacksByTheirOwnG
     record->Id = heal->SkillId;
     EXPECT_FALSE(admit->Invoke(other, record, 10));
 }
+
+TEST_F(FactoryTableTest, TheSaveRowKeepsADefenderAtOneHitPointOnlyWithinATenthAndWhileItsGateIsArmed)
+{
+    const std::map<int32_t, std::string> keys = KeysByFactory();
+    auto build = [&](int32_t number, BattleUnit* holder) {
+        bool patched = false;
+        return registry->CreateEffect(RowOf(keys.at(number), number, patched), holder, 3, 2, nullptr);
+    };
+    // Note 45 (the defender has 80 of 100): a ratio after the hit above 0.1 is never saved, one at
+    // exactly 0.1 is (and keeps its hit points), and a lethal hit is raised so that 1 is left; the
+    // trigger's once gate must be armed.
+    SkillEffect* save = build(77, Holder());
+    auto* admits = save->GetTrigger(0)->PredicateAs<UnitPairValueTriggerPredicate>();
+    BattleUnit* defender = Holder();
+    EXPECT_FALSE(admits->Invoke(nullptr, defender, 69));
+    EXPECT_TRUE(admits->Invoke(nullptr, defender, 70));
+    EXPECT_EQ(defender->GetHp(), 80);
+    EXPECT_TRUE(admits->Invoke(nullptr, defender, 90));
+    EXPECT_EQ(defender->GetHp() - 90, 1);
+    cv::As<OnceGate>(save->GetTrigger(0)->Gate)->Armed = false;
+    EXPECT_FALSE(admits->Invoke(nullptr, Holder(), 95));
+}
 }  // namespace
