@@ -542,7 +542,10 @@ void TableCapture::AttachSecondToOpponents(TriggerKind, BattleUnit*)
     {
         if (Effect->TriggerCount() < 2 || Effect->IsAffected(opponent))
             continue;
+        // Recorded as affected, as the other sequencer callbacks do: otherwise every call would
+        // attach the trigger to the same opponent once more and its hits would strike once per call.
         Effect->GetTrigger(1)->Attach(opponent);
+        Effect->AddAffected(opponent);
     }
     ActionSequencer::get_Instance()->RefreshCallState();
 }

@@ -25,6 +25,7 @@
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Units/DamageConversionComponent.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
@@ -523,5 +524,26 @@ TEST_F(FactoryTableTest, TheSaveRowKeepsADefenderAtOneHitPointOnlyWithinATenthAn
     EXPECT_EQ(defender->GetHp() - 90, 1);
     cv::As<OnceGate>(save->GetTrigger(0)->Gate)->Armed = false;
     EXPECT_FALSE(admits->Invoke(nullptr, Holder(), 95));
+}
+
+TEST_F(FactoryTableTest, TheOpponentsStrikeRowAttachesItsHitTriggerToEachOpponentOnceHoweverOftenItIsCalled)
+{
+    const std::map<int32_t, std::string> keys = KeysByFactory();
+    BattleUnitList::get_Instance()->Clear();
+    BattleUnit* holder = GameTests::PlacedUnit(1, true, {2, 2});
+    BattleUnit* opponent = GameTests::PlacedUnit(2, false, {3, 2});
+    bool patched = false;
+    SkillEffect* effect = registry->CreateEffect(RowOf(keys.at(83), 83, patched), holder, 3, 2, nullptr);
+    auto handlers = [&] {
+        auto* handler = opponent->GetHandlerOf<9>();
+        return handler == nullptr ? 0 : handler->EntryCount();
+    };
+    const int32_t before = handlers();
+    auto* call = effect->GetTrigger(0)->CallbackAs<UnitTriggerCallback>();
+    call->Invoke(TriggerKind::RoundCall, holder);
+    call->Invoke(TriggerKind::RoundCall, holder);
+    EXPECT_EQ(handlers(), before + 1);
+    EXPECT_TRUE(effect->IsAffected(opponent));
+    BattleUnitList::get_Instance()->Clear();
 }
 }  // namespace
