@@ -17,6 +17,7 @@
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
+#include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Battle/Skills/FactorySkills.h"
@@ -194,7 +195,8 @@ using Outcome = ActiveSkillFactory::Outcome;
 //     17 primary rate down   19 data modifier      20 self cost          21 percent query down
 //     24 skill text          25 self effect        26 entry rate down    29 double rate down
 //     31 signed down         32 damage share       35 quantity share
-// Keys 37, 38 and 43 to 45 stay for the classes not built yet.
+// Key 37 (the active row 312101) builds the repeat-strike skill. Keys 38 and 43 to 45 stay for the
+// classes not built yet.
 constexpr Outcome kClassOutcomes[] = {
     Outcome::Damage,           Outcome::DamageWithChance, Outcome::DamageWithChance, Outcome::DamageWithChance,
     Outcome::DamageWithChance, Outcome::RecordLink,       Outcome::HealOrStrike,     Outcome::EvasionBuff,
@@ -205,7 +207,7 @@ constexpr Outcome kClassOutcomes[] = {
     Outcome::SkillText,        Outcome::SelfEffectFromDamage, Outcome::EntryRateDown, Outcome::RateDownWithFollowUp,
     Outcome::TimedState,       Outcome::DoubleRateDown,   Outcome::Pending,          Outcome::SignedDown,
     Outcome::DamageShare,      Outcome::GuardedStrike,    Outcome::ConditionState,   Outcome::QuantityShare,
-    Outcome::BarrierGrant,     Outcome::Pending,          Outcome::Pending,          Outcome::ValueTrigger,
+    Outcome::BarrierGrant,     Outcome::RepeatStrike,     Outcome::Pending,          Outcome::ValueTrigger,
     Outcome::ValueTriggerFlagged, Outcome::SplitTarget,   Outcome::ChosenTarget,     Outcome::Pending,
     Outcome::Pending,          Outcome::Pending,
 };
@@ -233,7 +235,7 @@ float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int3
     case Amount::Exact1:
     case Amount::Exact2: return value;
     case Amount::Int1:
-    case Amount::Int2: return static_cast<float>(calculator->GetEffectValueInt(model, skill, level, channel));
+    case Amount::Int2: return static_cast<float>(TruncToInt32(value));  // GetEffectValueInt of the same value
     case Amount::ScaleTrunc2:
         return static_cast<float>(ClampToInt32(value / 100.0f * static_cast<float>(model->GetStatA())));
     case Amount::SpeedTrunc2:
@@ -551,6 +553,7 @@ SkillBase* ActiveSkillFactory::Build(Outcome outcome, SkillRecord* record, Battl
     case Outcome::ChanceLink: return cv::New<ChanceLinkSkill>();
     case Outcome::ConditionState: return cv::New<SceneLogic14>();
     case Outcome::BarrierGrant: return cv::New<SceneLogic17>();
+    case Outcome::RepeatStrike: return cv::New<RepeatStrikeSkill>();
     case Outcome::Damage:
     case Outcome::Pending: break;
     }

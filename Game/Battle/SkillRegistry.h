@@ -434,6 +434,8 @@ public:
         ChanceLink,
         ConditionState,
         BarrierGrant,
+        // The repeat-strike skill (Units/RepeatStrikeSkill.h).
+        RepeatStrike,
         // A class of another part of the battle that is not built, or a key not yet assigned to a
         // built class: the DamageSkill stands in.
         Pending,

@@ -1,6 +1,7 @@
 #include "Game/Battle/StatusApplier.h"
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Support/SkillVariants.h"
 #include "Game/Battle/UnitStatusKinds.h"
 
 namespace Game
@@ -201,6 +202,15 @@ void StatusApplier::ApplyStatus13(int32_t id, int32_t value, BattleUnit* source,
         return;
     if (ForcedMoveStarted != nullptr)
         ForcedMoveStarted(target, source, amount, 1);
+}
+
+void StatusApplier::InstallStateKind6(int32_t id, int32_t value, BattleUnit* target, BattleUnit* source,
+                                      Announce* announce, uint16_t turns)
+{
+    auto* made = cv::New<UnitStateKind6>();
+    made->source = source;
+    made->carrier = target;
+    MainStatus<UnitStateKind6>(false, id, value, target, announce, turns, made);
 }
 
 void StatusApplier::ResetStatus(BattleUnit* target)

@@ -69,6 +69,10 @@ public:
     // battle (the field's play controller). Unset: status 13 moves nothing.
     static void (*ForcedMoveStarted)(BattleUnit* target, BattleUnit* source, int32_t amount, int32_t mode);
     static void ResetStatus(BattleUnit* target);
+    // The kind-6 unit state (UnitStateKind6) from the source, for the turns: renewed when the
+    // target is in it, else it ends the current status and becomes the target's status.
+    static void InstallStateKind6(int32_t id, int32_t value, BattleUnit* target, BattleUnit* source, Announce* announce,
+                                  uint16_t turns);
 
     // The skill rows' status step: kind 1, 5, 6, 9, 10 or 12 through its operation (value 0, no
     // reporter; the source is kind 6's cause); false for another kind or a null target.

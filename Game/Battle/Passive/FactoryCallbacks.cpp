@@ -12,6 +12,7 @@
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
+#include "Game/Battle/SkillStage.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Player/GridCell.h"
 
@@ -461,5 +462,165 @@ void TableCapture::RearmFirstGate(TriggerKind, BattleUnit*)
     if (first != nullptr)
         if (auto* once = cv::As<OnceGate>(static_cast<System::Object*>(first->Gate)))
             once->Reset();
+}
+
+bool TableCapture::HolderWalkPending(BattleUnit*, BattleUnit*) { return Holder->WalkPending; }
+
+bool TableCapture::SaveDefenderAtOneOnce(BattleUnit*, BattleUnit* defender, int32_t damage)
+{
+    if (defender->effects != nullptr)
+        for (UnitEffect* unitEffect : *defender->effects)
+            if (unitEffect != nullptr && unitEffect->SkillId == Record->id)
+                return false;
+    if (Presenter != nullptr)
+        Presenter->SuppressHitEvents();
+    const int32_t hp = defender->GetHp();
+    float max = 0;
+    const float r = defender->GetHpRatioAfter(damage, max);
+    SkillTrigger* first = Effect->GetTrigger(0);
+    auto* once = first != nullptr ? cv::As<OnceGate>(static_cast<System::Object*>(first->Gate)) : nullptr;
+    if (once == nullptr || !once->Armed)
+        return false;
+    if (r > 0.1f)
+        return false;
+    if (hp - damage <= 0)
+        defender->ChangeHpAndRefresh(false, float(int32_t(-float(hp - damage)) + 1));
+    return true;
+}
+
+bool TableCapture::SurviveAtOneOnce(int32_t hitPoints, int32_t)
+{
+    if (!(float(hitPoints) / float(Holder->Controller->GetMaxHp()) * 100.0f >= float(Effect->Value1)))
+        return false;
+    if (PreparedGate == nullptr || !PreparedGate->Test())
+        return false;
+    if (Presenter != nullptr)
+        Presenter->PlayUnitEffect(Holder);
+    Holder->SetHp(1);
+    return true;
+}
+
+bool TableCapture::SurviveWhileCounted(int32_t hitPoints, int32_t)
+{
+    if (!(float(hitPoints) / float(Holder->Controller->GetMaxHp()) * 100.0f >= float(Effect->Value1)))
+        return false;
+    auto* counted = cv::As<LimitedCountGate>(static_cast<System::Object*>(PreparedGate));
+    if (counted == nullptr || counted->Limit < counted->Counter)
+        return false;
+    Holder->ChangeHpAndRefresh(false, 1.0f);
+    if (Presenter != nullptr)
+    {
+        auto* targets = cv::New<cv::List<BattleUnit*>>();
+        targets->Add(Holder);
+        Presenter->PlaySkill(Holder, targets, Record->id, Priority, nullptr);
+    }
+    return true;
+}
+
+bool TableCapture::HealOfOtherRecordOnce(BattleUnit* unit, EffectRecordAction* record, int32_t)
+{
+    if (record == nullptr || record->Id == Effect->SkillId || unit == Holder)
+        return false;
+    auto* healed = Effect->GetTrigger<HealedByTrigger>();
+    auto* distinct = healed != nullptr ? cv::As<DistinctGate>(static_cast<System::Object*>(healed->Gate)) : nullptr;
+    return distinct != nullptr && distinct->AdmitId(record->Id);
+}
+
+cv::List<BattleUnit*>* TableCapture::OpponentsAroundHolderOnce(BattleUnit*)
+{
+    auto* result = cv::New<cv::List<BattleUnit*>>();
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (GridCell cell : *BattleCalc::get_Instance()->GetArea(Record->areaCode, Holder->get_Cell()))
+        if (BattleUnit* opponent = units->FindOpponentAt(Holder, cell); opponent != nullptr && !result->Contains(opponent))
+            result->Add(opponent);
+    return result;
+}
+
+void TableCapture::AttachSecondToOpponents(TriggerKind, BattleUnit*)
+{
+    for (BattleUnit* opponent : *BattleUnitList::get_Instance()->GetOpponents(Holder))
+    {
+        if (Effect->TriggerCount() < 2 || Effect->IsAffected(opponent))
+            continue;
+        // Recorded as affected, as the other sequencer callbacks do: otherwise every call would
+        // attach the trigger to the same opponent once more and its hits would strike once per call.
+        Effect->GetTrigger(1)->Attach(opponent);
+        Effect->AddAffected(opponent);
+    }
+    ActionSequencer::get_Instance()->RefreshCallState();
+}
+
+void TableCapture::StrikeDefenderAroundHolder(TriggerKind, BattleUnit* attacker, BattleUnit* defender)
+{
+    if (attacker == Holder)
+        return;
+    if (!Contains(BattleCalc::get_Instance()->GetArea(Record->areaCode, Holder->get_Cell()), defender->get_Cell()))
+        return;
+    auto* call = ActionAs<SceneCallAction>(Effect, 0);
+    if (call == nullptr)
+        return;
+    float delta = 0;
+    call->Count = int32_t(Holder->GetAttackPowerOfKind(1, delta) * (float(Effect->Value2) / 100.0f));
+    call->Apply(defender);
+}
+
+void TableCapture::AttachDamageTakenToAllies(TriggerKind, BattleUnit*)
+{
+    for (BattleUnit* ally : *Allies->Invoke(Holder))
+    {
+        if (ally == Holder || Effect->IsAffected(ally))
+            continue;
+        if (auto* taken = Effect->GetTrigger<DamageTakenTrigger>())
+        {
+            taken->Attach(ally);
+            Effect->AddAffected(ally);
+        }
+    }
+    ActionSequencer::get_Instance()->RefreshCallState();
+}
+
+void TableCapture::ShareDamageWithHolder(TriggerKind kind, BattleUnit* attacker, BattleUnit* defender, int32_t damage)
+{
+    if (!Contains(BattleCalc::get_Instance()->GetArea(2, Holder->get_Cell()), defender->get_Cell()))
+        return;
+    auto* taken = ActionAs<DamageTakenAction>(Effect, 0);
+    if (taken == nullptr)
+        return;
+    // Halves round to the even neighbour, as the engine's rounding does.
+    const int32_t w = int32_t(std::nearbyint(float(Effect->Value1) / 100.0f * float(damage)));
+    taken->Amount = damage - w;
+    Effect->ActivateForUnit(kind, defender);
+    if (Presenter != nullptr)
+        if (auto* stage = cv::As<IPassiveStage>(static_cast<System::Object*>(Presenter->CvObject())))
+            stage->ResolveAction(attacker, Holder, 4, Priority, float(w));
+}
+
+void TableCapture::AttachSecondToEveryone(TriggerKind, BattleUnit*)
+{
+    for (BattleUnit* ally : *Allies->Invoke(Holder))
+    {
+        if (Effect->IsAffected(ally))
+            continue;
+        if (Effect->TriggerCount() < 2)
+            return;
+        Effect->GetTrigger(1)->Attach(ally);
+        Effect->AddAffected(ally);
+    }
+    for (BattleUnit* opponent : *Opponents->Invoke(Holder))
+    {
+        if (Effect->IsAffected(opponent))
+            continue;
+        Effect->GetTrigger(1)->Attach(opponent);
+        Effect->AddAffected(opponent);
+    }
+    ActionSequencer::get_Instance()->RefreshCallState();
+}
+
+void TableCapture::FirstOnHolderWhenOtherHealed(TriggerKind, BattleUnit* unit, EffectRecordAction*, int32_t)
+{
+    if (unit == Holder)
+        return;
+    if (SkillAction* first = ActionAt(Effect, 0))
+        first->Apply(Holder);
 }
 }  // namespace Game::Passive

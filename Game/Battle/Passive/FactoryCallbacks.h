@@ -47,6 +47,11 @@ public:
     bool ChanceOfValue2(BattleUnit* attacker, BattleUnit* defender);         // 63
     bool DefenderSurvivesWithin(BattleUnit* attacker, BattleUnit* defender, int32_t damage);   // 50
     bool DefenderRatioAfterWithin(BattleUnit* attacker, BattleUnit* defender, int32_t damage); // 52
+    bool HolderWalkPending(BattleUnit* attacker, BattleUnit* defender);      // 33
+    bool SaveDefenderAtOneOnce(BattleUnit* attacker, BattleUnit* defender, int32_t damage);   // 45
+    bool SurviveAtOneOnce(int32_t hitPoints, int32_t damage);                // 47
+    bool SurviveWhileCounted(int32_t hitPoints, int32_t damage);             // 49
+    bool HealOfOtherRecordOnce(BattleUnit* unit, EffectRecordAction* record, int32_t amount);  // 59
     // The capture-free predicates the registry caches (its slots 0, 1 and 2).
     static bool AttackerIsKind1(BattleUnit* attacker, BattleUnit* defender);
     static bool DefenderIsMarked(BattleUnit* attacker, BattleUnit* defender);
@@ -66,6 +71,7 @@ public:
     cv::List<BattleUnit*>* OpponentsAroundHolder(BattleUnit* unit);          // 38
     cv::List<BattleUnit*>* AlliesOfUnitInSkillCells(BattleUnit* unit);       // 39
     cv::List<BattleUnit*>* AlliesOnSkillCells(BattleUnit* unit);             // 60
+    cv::List<BattleUnit*>* OpponentsAroundHolderOnce(BattleUnit* unit);      // 35
     // The selector a predicate 23 makes: the opponents of the holder on the outer capture's cells.
     cv::List<BattleUnit*>* OpponentsOnCells(BattleUnit* unit);
 
@@ -77,6 +83,12 @@ public:
     void HolderThenOthers(TriggerKind kind, BattleUnit* unit);               // 61
     void FirstOnDefenderOfKind1(TriggerKind kind, BattleUnit* attacker, BattleUnit* defender);  // 41
     void SecondOnAllies(TriggerKind kind, BattleUnit* unit);                 // 42
+    void AttachSecondToOpponents(TriggerKind kind, BattleUnit* unit);        // 53
+    void StrikeDefenderAroundHolder(TriggerKind kind, BattleUnit* attacker, BattleUnit* defender);  // 54
+    void AttachDamageTakenToAllies(TriggerKind kind, BattleUnit* unit);      // 55
+    void ShareDamageWithHolder(TriggerKind kind, BattleUnit* attacker, BattleUnit* defender, int32_t damage);  // 56
+    void AttachSecondToEveryone(TriggerKind kind, BattleUnit* unit);         // 57
+    void FirstOnHolderWhenOtherHealed(TriggerKind kind, BattleUnit* unit, EffectRecordAction* record, int32_t amount);  // 58
     // The completion of the holder's presentation in 42: the second action on the holder.
     void SecondOnHolder();
 

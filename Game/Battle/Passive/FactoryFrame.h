@@ -60,6 +60,16 @@ public:
     int32_t AreaCode = 0;
     TriggerGate* PreparedGate = nullptr;
 
+    // The build's record, holder, presenter, priority and area code, as every capture takes them.
+    void Take(SkillRecord* record, BattleUnit* holder, ISkillPresenter* presenter, int32_t priority, int32_t areaCode)
+    {
+        Record = record;
+        Holder = holder;
+        Presenter = presenter;
+        Priority = priority;
+        AreaCode = areaCode;
+    }
+
     CV_CLASS(FactoryCapture, System::Object,
              CV_NONSERIALIZED(Effect, Record, Holder, Presenter, Allies, Opponents, Priority, AreaCode, PreparedGate));
 };

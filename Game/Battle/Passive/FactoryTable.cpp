@@ -4,12 +4,15 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Descriptors/HookModifiers.h"
+#include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Passive/FactoryCallbacks.h"
 #include "Game/Battle/Passive/FactoryFrame.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillStage.h"
+#include "Game/Battle/StatusApplier.h"
+#include "Game/Battle/Units/DamageConversionComponent.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "ScriptingAPI/ManagedAssert.h"
@@ -22,14 +25,15 @@ namespace
 enum class Trig : uint8_t
 {
     None, RecoveryPhase, CriticalHit, Attack, BeforeHit, TurnFinished, Sequencer, Evade, HitDealt, Healed,
-    DamageTaken, Notified, RateDamage, ForcedMove, SkillSignal, Defeat, AttackInState, Reset
+    DamageTaken, Notified, RateDamage, ForcedMove, SkillSignal, Defeat, AttackInState, Reset, HealedBy
 };
 // The callback: a target operation of the effect (H1 to H16) or a capture operation.
 enum class Call : uint8_t
 {
     H1 = 1, H2, H3, H4, H5, H6, H7, H8, H9, H10, H11, H12, H13, H14, H15, H16, H17,
     RearmFirstGate, ResetHealedGateAndContinue, ResetFirstGateAndRefresh, ActivateOnAlliesInSkillCells, HolderThenOthers,
-    FirstOnDefenderOfKind1, SecondOnAllies,
+    FirstOnDefenderOfKind1, SecondOnAllies, AttachSecondToOpponents, StrikeDefenderAroundHolder, AttachDamageTakenToAllies,
+    ShareDamageWithHolder, AttachSecondToEveryone, FirstOnHolderWhenOtherHealed,
 };
 // The predicates: the capture operation of the number the rows use.
 enum class Pred : uint8_t
@@ -38,11 +42,15 @@ enum class Pred : uint8_t
     ShareOfDamageAtLeastOne, SpPercentAtLeast, NeighbourCount, HpPercentAtMost, StackBelowValue2, ShareOfDefenderHp,
     BothActiveShare, DefenderFar, AimAtOtherUnit, DefenderLevelBelow, AttackerNear, SplitDamage, DefenderHpRatioAtMost,
     HolderHpRatioAtMost, HolderLevelBelowAttacker, HolderHpPercentAtMostValue1, ShareOfAmountValue2, RateShareOfDamage,
-    OpposedShares, DefenderSurvivesWithin, DefenderRatioAfterWithin, ChanceOfValue2,
+    OpposedShares, DefenderSurvivesWithin, DefenderRatioAfterWithin, ChanceOfValue2, HolderWalkPending,
+    SaveDefenderAtOneOnce, SurviveAtOneOnce, SurviveWhileCounted, HealOfOtherRecordOnce,
     // The registry's cached capture-free predicates.
     CachedAttackerKind1, CachedDefenderMarked, CachedDefenderDisabled
 };
-enum class Gate : uint8_t { None, ChanceValue1, Chance100, SplitChanceValue1, EveryNth, Once, FirstN };
+// Prepared: the capture's gate made with the effect (see Prep); Distinct: a DistinctGate.
+enum class Gate : uint8_t { None, ChanceValue1, Chance100, SplitChanceValue1, EveryNth, Once, FirstN, Prepared, Distinct };
+// The gate a capture makes with the effect, for its callbacks and its trigger to share.
+enum class Prep : uint8_t { None, Once, LimitValue2 };
 // Where a trigger's predicate and gate are set: before it is added, or after adding on the trigger
 // fetched back by index 0 or by class (the same trigger in every row that uses them).
 enum class Where : uint8_t { Before, OnTrigger0, ByClass };
@@ -50,7 +58,7 @@ enum class Sel : uint8_t
 {
     None, Allies, Opponents, AlliesInSkillCells, OpponentsBeside, OpponentsInHolderArea, PartnerOnly,
     OtherAlliesInSkillCells, OpponentsInSkillCells, OpponentsOnSkillCellsLinked, OtherAllies, OpponentsOnSkillCellsOnce,
-    AlliesInHolderArea, OpponentsAroundHolder, AlliesOfUnitInSkillCells, AlliesOnSkillCells
+    AlliesInHolderArea, OpponentsAroundHolder, AlliesOfUnitInSkillCells, AlliesOnSkillCells, OpponentsAroundHolderOnce
 };
 // When the selector is set: right after the triggers, after the first action is built (before it
 // is added), or after the triggers are attached.
@@ -61,7 +69,7 @@ enum class Act : uint8_t
     EvadableStrike, Notice, TurnEndStrike, StatusResistance, StatusPower, ParticleLinkStrike, Status1, SkillStrike,
     Kind7Strike, Defense, DefenseBonus, Status13, DamageTakenOnce, AttackBonus, Status6, ExtraMove, Status9, RangedGuard,
     Status4, Status5Timed, EntryStep, GaugeShift, ClearStatus, TurnEndStrikeRecovery, Report, Barrier, Flash, AreaStrike,
-    SelfEvasion, Evasion, RecoveryRate, UnitValue
+    SelfEvasion, Evasion, RecoveryRate, UnitValue, DamageConversion, SceneCall, DamageTaken, StrikeThenStatus9
 };
 // An action's numbers: none, 0, the effect's values, the skill's slot, the priority, 1, the
 // holder's attack power of kind 1, A10's growth value.
@@ -79,8 +87,11 @@ enum Flag : uint8_t
 };
 // Turns taken from the effect's values.
 constexpr int16_t kTurnsValue1 = -2, kTurnsValue2 = -3;
+// ExtraMoveAfterAttach: the holder's extra move (Value1 moves for 200 turns) once the triggers are
+// attached; AttachTrigger0First: the first trigger goes to the holder before the triggers are
+// attached (so twice).
 enum class Extra : uint8_t { None, SubscribeGateOfTrigger0, SubscribeSequencer0, SubscribeReset0, LowerBonus4, RaiseBonus21, RaiseBonus29,
-                             AttachSecondTriggerToAllies };
+                             AttachSecondTriggerToAllies, ExtraMoveAfterAttach, AttachTrigger0First, SubscribeSequencerAlt1 };
 constexpr int16_t kKeepTurns = -32768;
 
 struct TriggerRow
@@ -110,6 +121,7 @@ struct Row
     Extra extra = Extra::None;
     bool capture = false;
     int8_t area = 0;
+    Prep prep = Prep::None;
 };
 
 constexpr TriggerRow T(Trig trig, Call call, Pred pred = Pred::None, Gate gate = Gate::None, int8_t gateArg = 0,
@@ -222,10 +234,14 @@ constexpr Row kRows[] = {
     {52, {T(Trig::RecoveryPhase, Call::H1)}, {A(Act::EffectRecord, Val::Value1), A(Act::ValueChange, Val::Value1)}},
     {53, {Chance0(Trig::Attack, Call::H3)}, {A(Act::Status6, Val::None, 2)}, Sel::OpponentsOnSkillCellsOnce,
      SelAt::AfterTriggers, Extra::None, true},
+    {54, {T(Trig::Attack, Call::H1, Pred::HolderWalkPending, Gate::None, 0, Where::ByClass)},
+     {A(Act::StatEntry, Val::Value2, kKeepTurns, kPercent)}, Sel::None, SelAt::AfterTriggers, Extra::ExtraMoveAfterAttach, true},
     {55, {T(Trig::Sequencer, Call::H4)}, {A(Act::ExtraMove, Val::Value2, kTurnsValue1)}, Sel::Allies},
     {56, {T(Trig::Defeat, Call::H15, Pred::None, Gate::Once, 0, Where::ByClass), T(Trig::Sequencer, Call::ResetFirstGateAndRefresh)},
      {A(Act::EffectRecord, Val::Value1, kKeepTurns, kPercent | kUnconditional)}, Sel::None, SelAt::AfterTriggers,
      Extra::None, true},
+    {57, {T(Trig::Sequencer, Call::H4)}, {A(Act::StrikeThenStatus9, Val::None, kTurnsValue2, 0, Val::Slot)},
+     Sel::OpponentsAroundHolderOnce, SelAt::AfterTriggers, Extra::None, true},
     {58, {T(Trig::TurnFinished, Call::H4)},
      {A(Act::RangedGuard, Val::Value2), A(Act::StatusPower, Val::Value1, kKeepTurns, kPercent)}, Sel::AlliesInHolderArea,
      SelAt::AfterTriggers, Extra::None, true},
@@ -261,6 +277,15 @@ constexpr Row kRows[] = {
      {A(Act::TurnEndStrikeRecovery, Val::Value2, 1, 0, Val::Priority)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
     {75, {T(Trig::ForcedMove, Call::H2)}, {A(Act::ValueChange, Val::Value1), A(Act::Report, Val::Value2)}},
     {76, {Chance0(Trig::SkillSignal, Call::H16)}, {A(Act::Notice)}},
+    {77, {T(Trig::DamageTaken, Call::H14, Pred::SaveDefenderAtOneOnce, Gate::Once, 0, Where::OnTrigger0),
+          T(Trig::Sequencer, Call::ResetFirstGateAndRefresh)},
+     {A(Act::DamageConversion, Val::Value1, 2)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {78, {T(Trig::Defeat, Call::H15, Pred::SurviveAtOneOnce, Gate::Prepared, 0, Where::OnTrigger0),
+          T(Trig::Sequencer, Call::ResetFirstGateAndRefresh)},
+     {}, Sel::None, SelAt::AfterTriggers, Extra::None, true, 0, Prep::Once},
+    {79, {T(Trig::Defeat, Call::H15, Pred::SurviveWhileCounted, Gate::Prepared),
+          T(Trig::Sequencer, Call::ResetFirstGateAndRefresh)},
+     {}, Sel::None, SelAt::AfterTriggers, Extra::None, true, 0, Prep::LimitValue2},
     {80, {T(Trig::DamageTaken, Call::H14, Pred::DefenderSurvivesWithin, Gate::Once)},
      {A(Act::SelfEvasion, Val::Value2, kKeepTurns, 0, Val::Priority)}, Sel::None, SelAt::AfterTriggers, Extra::SubscribeReset0,
      true},
@@ -269,6 +294,14 @@ constexpr Row kRows[] = {
             Where::OnTrigger0),
           T(Trig::Sequencer, Call::ResetFirstGateAndRefresh)},
      {A(Act::ClearStatus), A(Act::EffectRecord, Val::Value2)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {83, {T(Trig::Sequencer, Call::AttachSecondToOpponents),
+          T(Trig::BeforeHit, Call::StrikeDefenderAroundHolder, Pred::None, Gate::ChanceValue1, 0, Where::ByClass)},
+     {A(Act::SceneCall)}, Sel::None, SelAt::AfterTriggers, Extra::None, true},
+    {84, {T(Trig::Sequencer, Call::AttachDamageTakenToAllies), T(Trig::DamageTaken, Call::ShareDamageWithHolder)},
+     {A(Act::DamageTaken)}, Sel::None, SelAt::AfterTriggers, Extra::AttachTrigger0First, true},
+    {85, {T(Trig::Sequencer, Call::AttachSecondToEveryone),
+          T(Trig::HealedBy, Call::FirstOnHolderWhenOtherHealed, Pred::HealOfOtherRecordOnce, Gate::Distinct)},
+     {A(Act::EffectRecord, Val::Value1)}, Sel::None, SelAt::AfterTriggers, Extra::SubscribeSequencerAlt1, true},
     {86, {Chance0(Trig::Sequencer, Call::H9)}, {A(Act::Flash)}},
     {87, {Chance0(Trig::Sequencer, Call::H4)}, {A(Act::Flash)}, Sel::AlliesOnSkillCells, SelAt::AfterTriggers, Extra::None,
      true},
@@ -342,6 +375,7 @@ SkillTrigger* NewTrigger(Trig trig, D* callback)
     case Trig::Defeat: return cv::New<DefeatTrigger>(callback);
     case Trig::AttackInState: return cv::New<AttackInStateTrigger>(callback);
     case Trig::Reset: return cv::New<ResetTrigger>(callback);
+    case Trig::HealedBy: return cv::New<HealedByTrigger>(callback);
     case Trig::None: break;
     }
     VEXRA_ASSERT(false);
@@ -381,6 +415,16 @@ SkillTrigger* MakeTrigger(const Context& c, const TriggerRow& row)
     case Call::FirstOnDefenderOfKind1:
         return NewTrigger(row.trig, cv::Bind<&TableCapture::FirstOnDefenderOfKind1>(c.capture));
     case Call::SecondOnAllies: return NewTrigger(row.trig, cv::Bind<&TableCapture::SecondOnAllies>(c.capture));
+    case Call::AttachSecondToOpponents:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::AttachSecondToOpponents>(c.capture));
+    case Call::StrikeDefenderAroundHolder:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::StrikeDefenderAroundHolder>(c.capture));
+    case Call::AttachDamageTakenToAllies:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::AttachDamageTakenToAllies>(c.capture));
+    case Call::ShareDamageWithHolder: return NewTrigger(row.trig, cv::Bind<&TableCapture::ShareDamageWithHolder>(c.capture));
+    case Call::AttachSecondToEveryone: return NewTrigger(row.trig, cv::Bind<&TableCapture::AttachSecondToEveryone>(c.capture));
+    case Call::FirstOnHolderWhenOtherHealed:
+        return NewTrigger(row.trig, cv::Bind<&TableCapture::FirstOnHolderWhenOtherHealed>(c.capture));
     }
     VEXRA_ASSERT(false);
     return nullptr;
@@ -424,6 +468,11 @@ cv::DelegateBase* MakePredicate(const Context& c, Pred pred)
     case Pred::ChanceOfValue2: return cv::Bind<&TableCapture::ChanceOfValue2>(k);
     case Pred::DefenderSurvivesWithin: return cv::Bind<&TableCapture::DefenderSurvivesWithin>(k);
     case Pred::DefenderRatioAfterWithin: return cv::Bind<&TableCapture::DefenderRatioAfterWithin>(k);
+    case Pred::HolderWalkPending: return cv::Bind<&TableCapture::HolderWalkPending>(k);
+    case Pred::SaveDefenderAtOneOnce: return cv::Bind<&TableCapture::SaveDefenderAtOneOnce>(k);
+    case Pred::SurviveAtOneOnce: return cv::Bind<&TableCapture::SurviveAtOneOnce>(k);
+    case Pred::SurviveWhileCounted: return cv::Bind<&TableCapture::SurviveWhileCounted>(k);
+    case Pred::HealOfOtherRecordOnce: return cv::Bind<&TableCapture::HealOfOtherRecordOnce>(k);
     case Pred::CachedAttackerKind1: return SkillRegistry::get_Instance()->CachedPredicate(0, &MakeAttackerIsKind1);
     case Pred::CachedDefenderMarked: return SkillRegistry::get_Instance()->CachedPredicate(1, &MakeDefenderIsMarked);
     case Pred::CachedDefenderDisabled: return SkillRegistry::get_Instance()->CachedPredicate(2, &MakeDefenderIsDisabled);
@@ -442,6 +491,8 @@ TriggerGate* MakeGate(const Context& c, const TriggerRow& row)
     case Gate::EveryNth: return cv::New<EveryNthGate>(row.gateArg);
     case Gate::Once: return cv::New<OnceGate>();
     case Gate::FirstN: return cv::New<LimitedCountGate>(row.gateArg);
+    case Gate::Prepared: return c.capture->PreparedGate;
+    case Gate::Distinct: return cv::New<DistinctGate>(1);
     }
     return nullptr;
 }
@@ -467,6 +518,7 @@ TargetSelector* MakeSelector(const Context& c, Sel sel)
     case Sel::OpponentsAroundHolder: return cv::Bind<&TableCapture::OpponentsAroundHolder>(k);
     case Sel::AlliesOfUnitInSkillCells: return cv::Bind<&TableCapture::AlliesOfUnitInSkillCells>(k);
     case Sel::AlliesOnSkillCells: return cv::Bind<&TableCapture::AlliesOnSkillCells>(k);
+    case Sel::OpponentsAroundHolderOnce: return cv::Bind<&TableCapture::OpponentsAroundHolderOnce>(k);
     }
     return nullptr;
 }
@@ -620,9 +672,11 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
         return cv::New<AreaStrikeAction>(h, c.stage, int32_t(ValueOf(c, row.second)), 3, c.record->areaCode);
     case Act::StatusResistanceDefenseSet:
     {
-        // The status resistance share of the set; the defence shares have no component class yet.
+        // The status resistance share, then the defence share of either defence event.
         auto* components = cv::New<cv::List<EffectComponent*>>();
         components->Add(cv::New<StatusResistanceModifierComponent>(whole, false, true));
+        components->Add(cv::New<PercentRateModifier>(0, 1, 1, float(whole)));
+        components->Add(cv::New<PercentRateModifier>(0, 1, 0, float(whole)));
         auto* a = cv::New<MultiComponentAction>(h, components, false);
         a->Amount = whole;
         SetTurns(c, a, row.turns);
@@ -667,6 +721,22 @@ SkillAction* MakeAction(const Context& c, const ActionRow& row)
     }
     case Act::Status13: return cv::New<Status13Action>(h);
     case Act::DamageTakenOnce: return cv::New<DamageTakenOnceAction>(h, whole);
+    case Act::DamageConversion: return WithTurns(c, cv::New<DamageConversionAction>(h, 0, whole), row);
+    case Act::SceneCall: return cv::New<SceneCallAction>(h, c.stage, c.record);
+    case Act::DamageTaken: return cv::New<DamageTakenAction>(h);
+    case Act::StrikeThenStatus9:
+    {
+        // The strike, then the status with the record's id, the effect's announce and the turns
+        // (its value stays 0): the inner actions are not added to the effect, so they are set here.
+        auto* status = cv::New<Status9Action>(h);
+        status->Id = c.record->id;
+        status->Reporter = c.Effect()->Reporter;
+        SetTurns(c, status, row.turns);
+        auto* actions = cv::New<cv::List<SkillAction*>>();
+        actions->Add(cv::New<StrikeAction>(h, c.stage, int32_t(ValueOf(c, row.second))));
+        actions->Add(status);
+        return cv::New<CompositeAction>(h, actions);
+    }
     }
     VEXRA_ASSERT(false);
     return nullptr;
@@ -691,13 +761,9 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
     if (row != nullptr && row->capture)
     {
         capture = cv::New<TableCapture>();
-        capture->Record = record;
-        capture->Holder = holder;
-        capture->Presenter = presenter;
+        capture->Take(record, holder, presenter, priority, row->area);
         capture->Allies = allies;
         capture->Opponents = opponents;
-        capture->Priority = priority;
-        capture->AreaCode = row->area;
     }
     EffectBuild build(record, presenter, holder, level, priority, number, capture);
     if (row == nullptr)
@@ -706,6 +772,10 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
         presenter != nullptr ? cv::As<IPassiveStage>(static_cast<System::Object*>(presenter->CvObject())) : nullptr;
     const Context c{&build, capture, record, stage, holder, level, priority, allies, opponents};
     SkillEffect* effect = build.effect;
+    if (row->prep == Prep::Once)
+        capture->PreparedGate = cv::New<OnceGate>();
+    else if (row->prep == Prep::LimitValue2)
+        capture->PreparedGate = cv::New<LimitedCountGate>(effect->Value2);
 
     if (row->extra == Extra::RaiseBonus21)
         ChangeBonus(holder, 21, float(effect->Value1));
@@ -735,6 +805,8 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
         effect->SubscribeSequencer(holder, 0);
     else if (row->extra == Extra::SubscribeReset0)
         effect->SubscribeReset(holder, 0);
+    else if (row->extra == Extra::SubscribeSequencerAlt1)
+        effect->SubscribeSequencerAlt(holder, 1);
     if (row->sel != Sel::None && row->selAt == SelAt::AfterTriggers)
         effect->Selector = MakeSelector(c, row->sel);
     if (row->extra == Extra::LowerBonus4)
@@ -759,7 +831,11 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
         effect->SubscribeGate(holder, effect->GetTrigger(0)->Gate);
         return effect;
     }
+    if (row->extra == Extra::AttachTrigger0First)
+        effect->GetTrigger(0)->Attach(holder);
     build.Finish();
+    if (row->extra == Extra::ExtraMoveAfterAttach)
+        StatusApplier::ApplyExtraMove(record->id, priority, holder, effect->Reporter, 200, effect->Value1);
     if (row->extra == Extra::AttachSecondTriggerToAllies)
         for (BattleUnit* ally : *allies->Invoke(holder))
             if (ally != holder)

@@ -600,13 +600,9 @@ PassiveSkillEffect* SkillRegistry::BuildOptionStatus(int32_t number, SkillRecord
     Passive::Require(holder);
     Passive::Require(presenter);
     auto* capture = cv::New<OptionCapture>();
-    capture->Record = record;
-    capture->Holder = holder;
-    capture->Presenter = presenter;
-    capture->Priority = priority;
+    capture->Take(record, holder, presenter, priority, record->areaCode);
     capture->Registry = this;
     capture->Number = number;
-    capture->AreaCode = record->areaCode;
     IUnitController* model = holder->Controller;
     auto* controller = cv::As<IBattleController>(model == nullptr ? nullptr : model->CvObject());
     BattleCalc* calc = BattleCalc::get_Instance();

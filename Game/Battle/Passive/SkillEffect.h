@@ -78,6 +78,13 @@ public:
     virtual void ReportEffect(BattleUnit* bearer, int32_t skillId, cv::List<cv::Str>* texts, int32_t value,
                               int32_t amount) = 0;
     virtual void OnEffectWithoutTargets(bool idle) = 0;
+    // Plays the scene's unit effect at the unit (a presenter without that effect object shows
+    // nothing: the play controller's scene effect is not built yet and replaces this).
+    virtual void PlayUnitEffect(BattleUnit* unit) { (void)unit; }
+    // Asks that the rest of the current attack raise no hit events; the presenter clears the request
+    // when its next action starts. A presenter that raises no hit events of its own ignores it (the
+    // play controller's damage resolution replaces this when it honours the request).
+    virtual void SuppressHitEvents() {}
     CV_INTERFACE(ISkillPresenter);
 
 protected:

@@ -60,13 +60,21 @@ bool OnceGate::Test()
     return true;
 }
 
-DistinctGate::DistinctGate(int32_t) : Seen(cv::New<cv::List<System::Object*>>()) {}
+DistinctGate::DistinctGate(int32_t) : Seen(cv::New<cv::List<System::Object*>>()), SeenIds(cv::New<cv::List<int32_t>>()) {}
 
 bool DistinctGate::Admit(System::Object* value)
 {
     if (Seen->Contains(value))
         return false;
     Seen->Add(value);
+    return true;
+}
+
+bool DistinctGate::AdmitId(int32_t id)
+{
+    if (SeenIds->Contains(id))
+        return false;
+    SeenIds->Add(id);
     return true;
 }
 }  // namespace Game

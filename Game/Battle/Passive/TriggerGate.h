@@ -103,13 +103,20 @@ class DistinctGate final : public TriggerGate
 {
 public:
     cv::List<System::Object*>* Seen = nullptr;
+    cv::List<int32_t>* SeenIds = nullptr;
     // The count is kept by no operation.
     explicit DistinctGate(int32_t count);
     bool Test() override { return true; }
-    void Reset() override { Seen->Clear(); }
+    void Reset() override
+    {
+        Seen->Clear();
+        SeenIds->Clear();
+    }
     void OnUnitReset(BattleUnit*) { Reset(); }
     // False when the value was admitted since the last reset; else it is remembered and true.
     bool Admit(System::Object* value);
-    CV_CLASS(DistinctGate, TriggerGate, CV_NONSERIALIZED(Seen));
+    // The same for a number (a record id), compared by value.
+    bool AdmitId(int32_t id);
+    CV_CLASS(DistinctGate, TriggerGate, CV_NONSERIALIZED(Seen, SeenIds));
 };
 }  // namespace Game

@@ -41,7 +41,7 @@ public:
     CV_CLASS(GuardedStrikeSkill, TimedGrantSkill);
 };
 
-class SceneLogic17 final : public TimedGrantSkill
+class SceneLogic17 : public TimedGrantSkill
 {
 public:
     static constexpr uint16_t kTurns = 3;

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/Support/VariantEffects.h"
 
@@ -78,6 +79,38 @@ void SkillType41::ApplyTo(BattleUnit* target, SkillCallback* done)
     FinishApply(target, done, effectCount);
 }
 
+void SkillType37::Prepare(SkillRecord* data, BattleUnit* user)
+{
+    if (data == nullptr)
+        cv::ThrowNullReference();
+    dataId = data->id;
+    SceneLogic17::Prepare(data, user);
+}
+
+void SkillType37::CollectTargets(cv::List<BattleUnit*>* allies, cv::List<BattleUnit*>* opponents)
+{
+    if (Caster != nullptr && !Targets->Contains(Caster))
+        Targets->Add(Caster);
+    for (BattleUnit* unit : *(TargetsOwnSide ? allies : opponents))
+        if (unit != nullptr && unit != Caster && AreaCells->Contains(unit->get_View()) && !unit->HasComponentFlag())
+            Targets->Add(unit);
+}
+
+void SkillType37::ApplyTo(BattleUnit* target, SkillCallback*)
+{
+    if (target == nullptr)
+        cv::ThrowNullReference();
+    if (target == Caster)
+    {
+        auto* record = cv::New<EffectRecordAction>(Caster, false, float(Amount));
+        record->Id = dataId;
+        record->Apply(Caster);
+        return;
+    }
+    StatusApplier::InstallStateKind6(SkillId, Caster != nullptr && Caster->GetTeam() ? 1 : 0, target, Caster, nullptr,
+                                     static_cast<uint16_t>(modeValue));
+}
+
 void UnitStateKind6::End(BattleUnit* unit)
 {
     if (unit == nullptr)
@@ -93,6 +126,7 @@ void RegisterSkillVariantClasses(cv::Image* image)
     cv::RegisterClass<CountingSkill>(image);
     cv::RegisterClass<LinkedEffectSkill>(image);
     cv::RegisterClass<SkillType41>(image);
+    cv::RegisterClass<SkillType37>(image);
     cv::RegisterClass<UnitStateKind6>(image);
 }
 }  // namespace Game

@@ -18,14 +18,21 @@
 //                       unit of its side that carries one; otherwise it gets a new effect of the
 //                       count and amount with a kind-1 entry of the amount; the follow-up in both
 //                       cases
+//     SkillType37       over the barrier-granting scene skill: Resolve keeps the data's id, then
+//                       the base's; its targets are its user first, then every candidate on an
+//                       area cell that carries no marker component; ApplyTo (target, done): the
+//                       user gets a recovery record of the data's id for the skill's amount, every
+//                       other target the kind-6 unit state from the user for modeValue (2) turns
 //     UnitStateKind6    a unit status of code 6 and flag 1 with the empty name; End (unit): the
-//                       unit's linked record is cleared and the unit gets a fresh default status
+//                       unit's linked record is cleared and the unit gets a fresh default status;
+//                       the end of its effect ends it (Remove)
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Skills/SceneSkills.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game
@@ -88,13 +95,28 @@ public:
     CV_CLASS(SkillType41, SimpleSkill, CV_NONSERIALIZED(effectCount, effectAmount));
 };
 
+class SkillType37 final : public SceneLogic17
+{
+public:
+    int32_t modeValue = 2;
+    int32_t dataId = 0;
+    void Prepare(SkillRecord* data, BattleUnit* user) override;
+    void CollectTargets(cv::List<BattleUnit*>* allies, cv::List<BattleUnit*>* opponents) override;
+    void ApplyTo(BattleUnit* target, SkillCallback* done);
+    CV_CLASS(SkillType37, SceneLogic17, CV_NONSERIALIZED(modeValue, dataId));
+};
+
 class UnitStateKind6 final : public UnitStatus
 {
 public:
+    // Set when it is installed: the unit that put it and the unit it is on.
+    BattleUnit* source = nullptr;
+    BattleUnit* carrier = nullptr;
     UnitStateKind6() { Code = 6, StatusFlag = true; }
     cv::Str DisplayText() override { return cv::EmptyString(); }
+    void Remove(BattleUnit* unit) override { End(unit); }
     void End(BattleUnit* unit);
-    CV_CLASS(UnitStateKind6, UnitStatus);
+    CV_CLASS(UnitStateKind6, UnitStatus, CV_NONSERIALIZED(source, carrier));
 };
 
 void RegisterSkillVariantClasses(cv::Image* image);

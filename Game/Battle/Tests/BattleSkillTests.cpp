@@ -13,6 +13,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -443,6 +444,8 @@ TEST_F(BattleSkillTest, CompiledSkillRowsBuildTheirClasses)
          [](System::Object* o) { return cv::As<TimedStateSkill>(o) != nullptr; }},
         {312110, "chara_logic_00", O::Damage,
          [](System::Object* o) { return o->GetClass() == DamageSkill::StaticClass(); }},
+        {312101, "chara_logic_37", O::RepeatStrike,
+         [](System::Object* o) { return cv::As<RepeatStrikeSkill>(o) != nullptr; }},
     };
     int32_t column = 0;
     for (const auto& row : rows)

@@ -24,6 +24,8 @@
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Units/DamageConversionComponent.h"
+#include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
@@ -124,6 +126,18 @@ std::string OperationName(cv::DelegateBase* callback, SkillEffect* effect)
             {"capture.ResetFirstGateAndRefresh", cv::Bind<&TableCapture::ResetFirstGateAndRefresh>(capture)},
             {"capture.ActivateOnAlliesInSkillCells", cv::Bind<&TableCapture::ActivateOnAlliesInSkillCells>(capture)},
             {"capture.HolderThenOthers", cv::Bind<&TableCapture::HolderThenOthers>(capture)},
+            {"capture.HolderWalkPending", cv::Bind<&TableCapture::HolderWalkPending>(capture)},
+            {"capture.SaveDefenderAtOneOnce", cv::Bind<&TableCapture::SaveDefenderAtOneOnce>(capture)},
+            {"capture.SurviveAtOneOnce", cv::Bind<&TableCapture::SurviveAtOneOnce>(capture)},
+            {"capture.SurviveWhileCounted", cv::Bind<&TableCapture::SurviveWhileCounted>(capture)},
+            {"capture.HealOfOtherRecordOnce", cv::Bind<&TableCapture::HealOfOtherRecordOnce>(capture)},
+            {"capture.OpponentsAroundHolderOnce", cv::Bind<&TableCapture::OpponentsAroundHolderOnce>(capture)},
+            {"capture.AttachSecondToOpponents", cv::Bind<&TableCapture::AttachSecondToOpponents>(capture)},
+            {"capture.StrikeDefenderAroundHolder", cv::Bind<&TableCapture::StrikeDefenderAroundHolder>(capture)},
+            {"capture.AttachDamageTakenToAllies", cv::Bind<&TableCapture::AttachDamageTakenToAllies>(capture)},
+            {"capture.ShareDamageWithHolder", cv::Bind<&TableCapture::ShareDamageWithHolder>(capture)},
+            {"capture.AttachSecondToEveryone", cv::Bind<&TableCapture::AttachSecondToEveryone>(capture)},
+            {"capture.FirstOnHolderWhenOtherHealed", cv::Bind<&TableCapture::FirstOnHolderWhenOtherHealed>(capture)},
         };
     }
     for (const auto& [name, bound] : known)
@@ -151,7 +165,7 @@ std::string GateText(TriggerGate* gate)
         text += "(" + std::to_string(nth->Period) + ")";
     else if (auto* limited = cv::As<LimitedCountGate>(gate))
         text += "(" + std::to_string(limited->Limit) + ")";
-    else if (cv::As<OnceGate>(gate) == nullptr)
+    else if (cv::As<OnceGate>(gate) == nullptr && cv::As<DistinctGate>(gate) == nullptr)
         text += "(chance " + std::to_string(gate->ChancePercent) + ", skill " + std::to_string(gate->SkillId) + ")";
     return text;
 }
@@ -244,6 +258,16 @@ std::string ActionText(Passive::SkillAction* action)
         num("count", float(a->Count));
     else if (auto* a = cv::As<AreaStrikeAction>(o))
         num("A", float(a->A)), num("B", float(a->B)), num("C", float(a->C));
+    else if (auto* a = cv::As<DamageConversionAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns));
+    else if (auto* a = cv::As<DamageTakenAction>(o))
+        num("amount", float(a->Amount)), num("turns", float(a->Turns));
+    else if (auto* a = cv::As<SceneCallAction>(o))
+        num("count", float(a->Count));
+    else if (auto* a = cv::As<CompositeAction>(o))
+        for (Passive::SkillAction* inner : *a->Actions)
+            t += " [" + ActionText(inner) + " id=" + std::to_string(inner->Id) + " value=" +
+                 std::to_string(inner->Value) + " reporter=" + (inner->Reporter != nullptr ? "on" : "off") + "]";
     return t;
 }
 
@@ -438,5 +462,88 @@ TEST_F(FactoryTableTest, TheCaptureCallbacksWriteTheActionsFromTheEventsValues)
     SkillEffect* ratio = build(45, holder);
     EXPECT_EQ(ratio->GetTrigger(0)->PredicateAs<UnitPairTriggerPredicate>()->Invoke(holder, defender),
               0.8f <= float(ratio->Value1) / 100.0f);
+}
+
+TEST_F(FactoryTableTest, TheLastSurvivalAndHealRowsGateTheirCallbacksByTheirOwnGates)
+{
+    const std::map<int32_t, std::string> keys = KeysByFactory();
+    auto build = [&](int32_t number, BattleUnit* holder) {
+        bool patched = false;
+        return registry->CreateEffect(RowOf(keys.at(number), number, patched), holder, 3, 2, nullptr);
+    };
+    // Note 47: the holder is left at 1 hit point once; the trigger's own gate is the same once gate.
+    BattleUnit* holder = Holder();
+    SkillEffect* survive = build(78, holder);
+    auto* defeat = survive->GetTrigger(0)->PredicateAs<AmountPairTriggerPredicate>();
+    EXPECT_TRUE(defeat->Invoke(80, 200));
+    EXPECT_EQ(holder->GetHp(), 1);
+    EXPECT_FALSE(defeat->Invoke(80, 200));
+    EXPECT_FALSE(survive->GetTrigger(0)->Gate->Test());
+
+    // Note 49: the counted gate is read, not advanced, by the predicate; below Value1 percent nothing.
+    SkillEffect* counted = build(79, Holder());
+    auto* limited = cv::As<LimitedCountGate>(counted->GetTrigger(0)->Gate);
+    ASSERT_NE(limited, nullptr);
+    auto* rise = counted->GetTrigger(0)->PredicateAs<AmountPairTriggerPredicate>();
+    EXPECT_FALSE(rise->Invoke(1, 5));
+    EXPECT_TRUE(rise->Invoke(80, 5));
+    limited->Counter = limited->Limit + 1;
+    EXPECT_FALSE(rise->Invoke(80, 5));
+
+    // Note 59: each healing record id is admitted once; the holder's own heals and the effect's own
+    // record never are.
+    SkillEffect* heal = build(85, holder);
+    auto* admit = heal->GetTrigger(1)->PredicateAs<UnitPairAmountTriggerPredicate>();
+    BattleUnit* other = Holder();
+    auto* record = cv::New<EffectRecordAction>(other, false, 10.0f);
+    record->Id = 5;
+    EXPECT_FALSE(admit->Invoke(holder, record, 10));
+    EXPECT_TRUE(admit->Invoke(other, record, 10));
+    EXPECT_FALSE(admit->Invoke(other, record, 10));
+    record->Id = heal->SkillId;
+    EXPECT_FALSE(admit->Invoke(other, record, 10));
+}
+
+TEST_F(FactoryTableTest, TheSaveRowKeepsADefenderAtOneHitPointOnlyWithinATenthAndWhileItsGateIsArmed)
+{
+    const std::map<int32_t, std::string> keys = KeysByFactory();
+    auto build = [&](int32_t number, BattleUnit* holder) {
+        bool patched = false;
+        return registry->CreateEffect(RowOf(keys.at(number), number, patched), holder, 3, 2, nullptr);
+    };
+    // Note 45 (the defender has 80 of 100): a ratio after the hit above 0.1 is never saved, one at
+    // exactly 0.1 is (and keeps its hit points), and a lethal hit is raised so that 1 is left; the
+    // trigger's once gate must be armed.
+    SkillEffect* save = build(77, Holder());
+    auto* admits = save->GetTrigger(0)->PredicateAs<UnitPairValueTriggerPredicate>();
+    BattleUnit* defender = Holder();
+    EXPECT_FALSE(admits->Invoke(nullptr, defender, 69));
+    EXPECT_TRUE(admits->Invoke(nullptr, defender, 70));
+    EXPECT_EQ(defender->GetHp(), 80);
+    EXPECT_TRUE(admits->Invoke(nullptr, defender, 90));
+    EXPECT_EQ(defender->GetHp() - 90, 1);
+    cv::As<OnceGate>(save->GetTrigger(0)->Gate)->Armed = false;
+    EXPECT_FALSE(admits->Invoke(nullptr, Holder(), 95));
+}
+
+TEST_F(FactoryTableTest, TheOpponentsStrikeRowAttachesItsHitTriggerToEachOpponentOnceHoweverOftenItIsCalled)
+{
+    const std::map<int32_t, std::string> keys = KeysByFactory();
+    BattleUnitList::get_Instance()->Clear();
+    BattleUnit* holder = GameTests::PlacedUnit(1, true, {2, 2});
+    BattleUnit* opponent = GameTests::PlacedUnit(2, false, {3, 2});
+    bool patched = false;
+    SkillEffect* effect = registry->CreateEffect(RowOf(keys.at(83), 83, patched), holder, 3, 2, nullptr);
+    auto handlers = [&] {
+        auto* handler = opponent->GetHandlerOf<9>();
+        return handler == nullptr ? 0 : handler->EntryCount();
+    };
+    const int32_t before = handlers();
+    auto* call = effect->GetTrigger(0)->CallbackAs<UnitTriggerCallback>();
+    call->Invoke(TriggerKind::RoundCall, holder);
+    call->Invoke(TriggerKind::RoundCall, holder);
+    EXPECT_EQ(handlers(), before + 1);
+    EXPECT_TRUE(effect->IsAffected(opponent));
+    BattleUnitList::get_Instance()->Clear();
 }
 }  // namespace

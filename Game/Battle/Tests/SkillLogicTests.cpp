@@ -929,7 +929,7 @@ TEST_F(SkillLogicTest, TheInSceneKindsHaveTheirClassKeys)
         {36, [](System::Object* o) { return cv::As<SceneLogic17>(o) != nullptr; }},
         // Keys of classes not built yet still build the plain damage skill.
         {30, [](System::Object* o) { return o->GetClass() == DamageSkill::StaticClass(); }},
-        {37, [](System::Object* o) { return o->GetClass() == DamageSkill::StaticClass(); }},
+        {38, [](System::Object* o) { return o->GetClass() == DamageSkill::StaticClass(); }},
     };
     int32_t column = 0;
     for (const auto& entry : keys)

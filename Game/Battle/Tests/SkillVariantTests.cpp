@@ -129,4 +129,43 @@ TEST_F(SkillVariantTest, TheKind6StateEndsWithTheLinkClearedAndADefaultStatus)
     EXPECT_EQ(unit->GetVariantEvents()->LinkedRecord, nullptr);
     EXPECT_NE(cv::As<NormalStatus>(unit->status), nullptr);
 }
+
+TEST_F(SkillVariantTest, TheType37SkillListsItsUserFirstAndPutsTheKind6StateOnTheOthers)
+{
+    SkillRecord* skill = Skill();
+    BattleUnit* user = Unit(skill, 0, {0, 0});
+    BattleUnit* near = Unit(skill, 1, {1, 0});
+    BattleUnit* marked = Unit(skill, 1, {2, 0});
+    BattleUnit* far = Unit(skill, 1, {3, 0});
+    marked->markerComponent = true;
+    auto* type37 = Keep(cv::New<SkillType37>());
+    type37->Prepare(skill, user);
+    EXPECT_EQ(type37->dataId, skill->id);
+    EXPECT_EQ(type37->modeValue, 2);
+    // The user first even off the area; a unit carrying the marker component never.
+    type37->Targets->Clear();
+    type37->AreaCells = cv::New<cv::List<GridCell>>();
+    type37->AreaCells->Add({1, 0});
+    type37->AreaCells->Add({2, 0});
+    auto* opponents = cv::New<cv::List<BattleUnit*>>();
+    for (BattleUnit* unit : {far, marked, near})
+        opponents->Add(unit);
+    type37->CollectTargets(cv::New<cv::List<BattleUnit*>>(), opponents);
+    ASSERT_EQ(type37->Targets->get_Count(), 2);
+    EXPECT_EQ((*type37->Targets)[0], user);
+    EXPECT_EQ((*type37->Targets)[1], near);
+
+    type37->ApplyTo(near, nullptr);
+    auto* state = cv::As<UnitStateKind6>(near->status);
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->source, user);
+    cv::List<UnitEffect*>* effects = near->GetEffectsById(type37->SkillId);
+    ASSERT_EQ(effects->get_Count(), 1);
+    EXPECT_EQ((*effects)[0]->Turns, 2);
+    // The user is not put in the state; the state's effect ending gives the default status back.
+    type37->ApplyTo(user, nullptr);
+    EXPECT_EQ(cv::As<UnitStateKind6>(user->status), nullptr);
+    (*effects)[0]->Expire();
+    EXPECT_NE(cv::As<NormalStatus>(near->status), nullptr);
+}
 }  // namespace

@@ -2,9 +2,12 @@
 // strike are saved as their JSON texts after three of six rounds, a new battle is built with new
 // units of the same keys (nothing of the first battle is kept but the texts and the units' hit
 // points), the effects are made anew, loaded and reattached, and the last three rounds write the
-// same table as the uninterrupted battle.
+// same table as the uninterrupted battle; once in this process, and once with the saved texts
+// handed to a second process that resumes the battle and prints its rows.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +20,7 @@
 #include "Game/Battle/Units/DamageConversionComponent.h"
 #include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/EngineTests/Tests/ChildTestRun.h"
 
 namespace
 {
@@ -25,6 +29,9 @@ using GameTests::TestTriggerStage;
 using GameTests::TestUnitController;
 
 constexpr int32_t kRounds = 6, kSavedAfter = 3, kSkillId = 905010;
+// The second process's variable: the saved state it resumes from.
+constexpr const char* kResumeChild = "VEXRA_VARIANT_RESUME_STATE";
+constexpr char kSeparator = '\x1e';
 
 // The battle: three enemy-driven units A, B, C and one player unit P, and its effects in a fixed
 // order.
@@ -180,48 +187,95 @@ protected:
     uint32_t handles[3] = {};
 };
 
+// The uninterrupted battle's rows.
+std::vector<std::string> Uninterrupted(TestTriggerStage* stage)
+{
+    std::vector<std::string> rows;
+    Battle battle = Build(stage, 50);
+    Start(battle);
+    for (int32_t round = 0; round < kRounds; ++round)
+        rows.push_back(Round(battle));
+    battle.Release();
+    return rows;
+}
+
+// The first rounds of a battle, then its saved state as one text: the second unit's hit points,
+// then every effect's JSON text, each after a record separator.
+std::string PlayAndSave(TestTriggerStage* stage, std::vector<std::string>& rows)
+{
+    Battle battle = Build(stage, 50);
+    Start(battle);
+    for (int32_t round = 0; round < kSavedAfter; ++round)
+        rows.push_back(Round(battle));
+    std::string saved = std::to_string(Hp(battle.b));
+    for (EffectComponent* effect : battle.effects)
+        saved += kSeparator + GameTests::Utf8(effect->Save());
+    battle.Release();
+    return saved;
+}
+
+// A new battle (new units of the same keys, new effects, the given stage) loads the saved state
+// and plays the last rounds.
+std::vector<std::string> Resume(TestTriggerStage* stage, const std::string& saved)
+{
+    std::vector<std::string> parts;
+    for (size_t from = 0;;)
+    {
+        const size_t at = saved.find(kSeparator, from);
+        parts.push_back(saved.substr(from, at == std::string::npos ? std::string::npos : at - from));
+        if (at == std::string::npos)
+            break;
+        from = at + 1;
+    }
+    std::vector<std::string> rows;
+    Battle battle = Build(stage, std::atoi(parts[0].c_str()));
+    EXPECT_EQ(parts.size(), battle.effects.size() + 1);
+    for (size_t i = 0; i + 1 < parts.size() && i < battle.effects.size(); ++i)
+    {
+        EXPECT_FALSE(parts[i + 1].empty()) << i;
+        battle.effects[i]->Load(cv::Str(parts[i + 1].c_str()));
+        battle.effects[i]->Reattach();
+    }
+    for (int32_t round = kSavedAfter; round < kRounds; ++round)
+        rows.push_back(Round(battle));
+    battle.Release();
+    return rows;
+}
+
+std::string Joined(const std::vector<std::string>& rows, size_t from)
+{
+    std::string text;
+    for (size_t i = from; i < rows.size(); ++i)
+        text += rows[i] + "\n";
+    return text;
+}
+
 TEST_F(VariantResumeTest, ABattleSavedMidwayAndResumedWritesTheSameTableAsTheUninterruptedOne)
 {
-    std::vector<std::string> uninterrupted;
-    {
-        Battle battle = Build(stages[0], 50);
-        Start(battle);
-        for (int32_t round = 0; round < kRounds; ++round)
-            uninterrupted.push_back(Round(battle));
-        battle.Release();
-    }
+    const std::vector<std::string> uninterrupted = Uninterrupted(stages[0]);
     // The once-only rate and stat modifiers, the periodic action's third round and the recovery's
     // cap at the maximum HP fall on both sides of the save.
     ASSERT_NE(uninterrupted[0], uninterrupted[kSavedAfter]);
-
     std::vector<std::string> resumed;
-    auto* texts = cv::New<cv::List<cv::Str>>();
-    const uint32_t textsHandle = cv::NewStrongHandle(texts);
-    int32_t savedHp = 0;
-    {
-        Battle battle = Build(stages[1], 50);
-        Start(battle);
-        for (int32_t round = 0; round < kSavedAfter; ++round)
-            resumed.push_back(Round(battle));
-        for (EffectComponent* effect : battle.effects)
-            texts->Add(effect->Save());
-        savedHp = Hp(battle.b);
-        battle.Release();
-    }
-    {
-        // A new battle: new units of the same keys, new effects and a new stage.
-        Battle battle = Build(stages[2], savedHp);
-        for (int32_t i = 0; i < texts->get_Count(); ++i)
-        {
-            ASSERT_FALSE(cv::Str::IsNullOrEmpty((*texts)[i])) << i;
-            battle.effects[size_t(i)]->Load((*texts)[i]);
-            battle.effects[size_t(i)]->Reattach();
-        }
-        for (int32_t round = kSavedAfter; round < kRounds; ++round)
-            resumed.push_back(Round(battle));
-        battle.Release();
-    }
-    cv::FreeHandle(textsHandle);
+    const std::string saved = PlayAndSave(stages[1], resumed);
+    for (const std::string& row : Resume(stages[2], saved))
+        resumed.push_back(row);
     EXPECT_EQ(resumed, uninterrupted);
+}
+
+TEST_F(VariantResumeTest, ABattleSavedMidwayIsResumedInASecondProcessWithTheSameTable)
+{
+    if (const char* saved = std::getenv(kResumeChild); saved != nullptr)
+    {
+        std::cout << "<<<" << Joined(Resume(stages[2], saved), 0) << ">>>" << std::endl;
+        return;
+    }
+    const std::vector<std::string> uninterrupted = Uninterrupted(stages[0]);
+    std::vector<std::string> first;
+    const std::string saved = PlayAndSave(stages[1], first);
+    EXPECT_EQ(Joined(first, 0), Joined(std::vector<std::string>(uninterrupted.begin(), uninterrupted.begin() + kSavedAfter), 0));
+    EXPECT_EQ(GameEngineTests::RunChildTest("VariantResumeTest.ABattleSavedMidwayIsResumedInASecondProcessWithTheSameTable",
+                                            kResumeChild, saved),
+              Joined(uninterrupted, kSavedAfter));
 }
 }  // namespace

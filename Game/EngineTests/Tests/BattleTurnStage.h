@@ -29,6 +29,15 @@
 //     swap walks <name> to (x, y) at (x, z) and <name> to ...   the exchange's walks: each
 //                                                  unit's cell and its world position after them
 //
+// It is the hooked components' trigger stage as well (the repeat strike's queued skill uses):
+//
+//     repeat <skill> of <source> on <name>     a queued skill use; it is played at the next Frame
+//                                              (one hit of the damage skill on each living target)
+//                                              and its completion runs after it
+//
+// With takesDamageHooks set, a hit's damage passes the target's damage-taken hook first (a damage
+// conversion makes it its amount): "converted from <n>" follows the amount then.
+//
 // The units of `commanded` wait for a command on their turns (the stage is no event then; the
 // test gives the command through the machine's CommandUnit); with `exchanges` set their action
 // entries take a swap entry on every ally's cell, made by the passive entry factory.
@@ -38,6 +47,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Descriptors/TriggerStage.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Flow/RouteSearch.h"
@@ -83,7 +93,8 @@ class BattleTurnStage final : public System::Object,
                               public Game::ISkillStage,
                               public Game::ISequencerListener,
                               public Game::ISkillPresenter,
-                              public Game::IPassiveStage
+                              public Game::IPassiveStage,
+                              public Game::ITriggerStage
 {
 public:
     static constexpr int32_t kSize = 7;
@@ -197,9 +208,10 @@ public:
         unit->OnTurnStart(nullptr);
         machine->StartTurn(unit, 0, true);
     }
-    // One frame: the hosted routines step once.
+    // One frame: the queued skill uses are played, then the hosted routines step once.
     void Frame()
     {
+        PlayQueuedSkills();
         auto* running = cv::New<cv::List<System::Collections::IEnumerator*>>();
         for (System::Collections::IEnumerator* routine : *routines)
             running->Add(routine);
@@ -362,8 +374,13 @@ public:
     // living target of a source's hit raises its hit-taken event when raisesHits is set.
     void Deal(Game::BattleUnit* target, int32_t amount, Game::BattleUnit* source = nullptr)
     {
+        const int32_t dealt = amount;
+        if (takesDamageHooks)
+            amount = Game::TruncToInt32(target->ApplyDamageTakenHook(float(amount)));
         const int32_t left = -target->AbsorbDamage(-amount);
         std::string line = "  hits " + Name(target) + " " + std::to_string(amount);
+        if (amount != dealt)
+            line += " converted from " + std::to_string(dealt);
         if (left != amount)
             line += " absorbed " + std::to_string(amount - left);
         target->ChangeHpAndRefresh(false, -float(left));
@@ -437,12 +454,81 @@ public:
             entry->Finish();
     }
 
+    // --- the hooked components' trigger stage ----------------------------------------------------
+    bool takesDamageHooks = false;
+    // The queued skill uses: their sources, targets, skill ids and completions, index by index.
+    cv::List<Game::BattleUnit*>* queuedSources = nullptr;
+    cv::List<cv::List<Game::BattleUnit*>*>* queuedTargets = nullptr;
+    cv::List<int32_t>* queuedSkills = nullptr;
+    cv::List<cv::Delegate<void()>*>* queuedCompletions = nullptr;
+    void ResolveAction(Game::BattleUnit* source, Game::BattleUnit* target, int32_t kind, int32_t, int32_t,
+                       float amount) override
+    {
+        if (target == nullptr || target->GetHp() <= 0)
+            return;
+        Line("  action " + std::to_string(kind) + " of " + Name(source) + " on " + Name(target));
+        const int32_t distance = Game::GridCell::GridDistance(source->get_Cell(), target->get_Cell());
+        Deal(target, amount > 0 ? Game::TruncToInt32(amount) : Game::DamageSkill::ComputeHit(source, target, 1, distance),
+             source);
+    }
+    void QueueSkillAction(Game::BattleUnit* source, cv::List<Game::BattleUnit*>* targets, int32_t skillId, int32_t,
+                          cv::Delegate<void()>* completion) override
+    {
+        if (queuedSources == nullptr)
+        {
+            queuedSources = cv::New<cv::List<Game::BattleUnit*>>();
+            queuedTargets = cv::New<cv::List<cv::List<Game::BattleUnit*>*>>();
+            queuedSkills = cv::New<cv::List<int32_t>>();
+            queuedCompletions = cv::New<cv::List<cv::Delegate<void()>*>>();
+        }
+        queuedSources->Add(source);
+        queuedTargets->Add(targets);
+        queuedSkills->Add(skillId);
+        queuedCompletions->Add(completion);
+    }
+    // The uses queued before this frame, in order (one a completion queues waits for the next).
+    void PlayQueuedSkills()
+    {
+        const int32_t count = queuedSources == nullptr ? 0 : queuedSources->get_Count();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Game::BattleUnit* source = (*queuedSources)[0];
+            cv::List<Game::BattleUnit*>* targets = (*queuedTargets)[0];
+            const int32_t skillId = (*queuedSkills)[0];
+            cv::Delegate<void()>* completion = (*queuedCompletions)[0];
+            queuedSources->RemoveAt(0);
+            queuedTargets->RemoveAt(0);
+            queuedSkills->RemoveAt(0);
+            queuedCompletions->RemoveAt(0);
+            std::string line = "  repeat " + std::to_string(skillId) + " of " + Name(source) + " on";
+            for (Game::BattleUnit* target : *targets)
+                line += " " + Name(target);
+            Line(line);
+            for (Game::BattleUnit* target : *targets)
+                if (target != nullptr && target->GetHp() > 0 && source->GetHp() > 0)
+                    Deal(target,
+                         Game::DamageSkill::ComputeHit(source, target, 1,
+                                                       Game::GridCell::GridDistance(source->get_Cell(), target->get_Cell())),
+                         source);
+            if (completion != nullptr)
+                completion->Invoke();
+        }
+    }
+    void ApplySkillTextEffect(Game::BattleUnit*, int32_t, cv::List<cv::Str>*, int32_t, int32_t) override {}
+    void ShowUnitNumber(Game::BattleUnit*, int32_t, int32_t) override {}
+    void MarkCells(cv::List<Game::GridCell>*, int32_t) override {}
+    void EndSkillStep() override {}
+    void PlaceCellMarker(Game::GridCell, System::Object*, float) override {}
+    void RemoveCellMarkers(Game::GridCell) override {}
+    cv::Delegate<void(Game::BattleUnit*)>* CellTurnEndHandler() override { return nullptr; }
+
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(BattleTurnStage, System::Object,
              CV_INTERFACES(Game::IActionStage, Game::ISkillStage, Game::ISequencerListener, Game::ISkillPresenter,
-                           Game::IPassiveStage),
-             CV_NATIVE(table, grid, writing, raisesHits, exchanges, optionPlay),
+                           Game::IPassiveStage, Game::ITriggerStage),
+             CV_NATIVE(table, grid, writing, raisesHits, exchanges, optionPlay, takesDamageHooks),
              CV_NONSERIALIZED(machine, routines, skilled, skills, frameTime, turnUnit, commanded, drawnMarks),
+             CV_NONSERIALIZED(queuedSources, queuedTargets, queuedSkills, queuedCompletions),
              CV_METHODS(OnRecovered, OnEffectRemoved));
 };
 

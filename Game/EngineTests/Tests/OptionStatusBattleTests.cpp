@@ -14,7 +14,10 @@
 // until the turn ends) and the guardian effect, on four commanded units that walk onto their marked
 // entries, over three cycles; the turn order, the marks with their kinds, the plays, strikes,
 // recoveries and effects match the table below, and a second process with the same seed writes it
-// again.
+// again. The same battle once more with the repeat strike on the first enemy (its partner the first
+// ally: one queued strike at each of its turn ends) and a two-turn damage conversion on the first
+// ally (its hits become 0 and heal 10 % of its maximum HP, and it loses its turns while converting),
+// hits passing the damage-taken hooks: its own table, which a second process writes again.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -36,6 +39,8 @@
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Units/DamageConversionComponent.h"
+#include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/Tests/MasterTableChecks.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -54,6 +59,8 @@ constexpr const char* kOptionBattleChild = "VEXRA_OPTION_BATTLE_SEED";
 constexpr uint32_t kBattleSeed = 168;
 constexpr int32_t kCycles = 3;
 extern const char* const kOptionTable;
+constexpr const char* kRepeatBattleChild = "VEXRA_REPEAT_BATTLE_SEED";
+extern const char* const kRepeatTable;
 
 // A passive record: its id, values 1 and 2 at any level and its area code.
 SkillRecord* StatusRecord(int32_t id, float value1, float value2, int32_t area = 2)
@@ -145,7 +152,10 @@ protected:
         stage->commanded->Remove(unit);
     }
 
-    std::string Fight(uint32_t seed)
+    // The seeded battle; with `repeatAndConversion` the second ally also carries the repeat strike
+    // (cast before the battle, on the enemy beside the field's block as its partner) and the first
+    // ally a two-turn damage conversion, and hits pass the damage-taken hooks.
+    std::string Fight(uint32_t seed, bool repeatAndConversion = false)
     {
         GameTests::SeededSource source{seed};
         RandomUtil::SetSource(&source);
@@ -180,6 +190,21 @@ protected:
         first->triggers->Add(guard);
         held->Line("guardian of " + BattleTurnStage::Name(first) + " mode " + std::to_string(guard->OptionMode) +
                    " amount " + std::to_string(guard->Penetration->Amount));
+        if (repeatAndConversion)
+        {
+            held->takesDamageHooks = true;
+            BattleUnit* bearer = BattleUnitList::get_Instance()->GetEngagedEnemyAt(0);
+            bearer->Partner = first;
+            auto* repeat = cv::New<RepeatStrikeSkill>();
+            repeat->Prepare(ActiveRecord(9370, "chara_logic_37", "target_self", 2, 20, 7), bearer);
+            repeat->Execute(1, 1, bearer->get_Cell(), bearer, first, nullptr, held, false);
+            held->Line("repeat strike of " + BattleTurnStage::Name(bearer) + " on " + BattleTurnStage::Name(first));
+            auto* conversion = cv::New<Passive::DamageConversionAction>(first, 0, 10);
+            conversion->Id = 7701;
+            conversion->Turns = 2;
+            conversion->Apply(first);
+            held->Line("conversion on " + BattleTurnStage::Name(first));
+        }
 
         ActionSequencer* sequencer = ActionSequencer::get_Instance();
         sequencer->Begin(0, stage, true);
@@ -197,6 +222,24 @@ protected:
         RandomUtil::SetSource(nullptr);
         RouteSearch::SetPathFinder(previousFinder);
         return table;
+    }
+
+    // The seeded battle of this test: in the child run (the variable set) it prints its table and
+    // stops; here its table must be the expected one, and a child run with the same seed must
+    // print it again.
+    void FightHereAndInAChild(const char* test, const char* variable, bool repeatAndConversion, const char* expected)
+    {
+        if (const char* seed = std::getenv(variable); seed != nullptr)
+        {
+            const std::string table = Fight(uint32_t(std::atoi(seed)), repeatAndConversion);
+            std::cout << "<<<" << table << ">>>" << std::endl;
+            return;
+        }
+        const std::string table = Fight(kBattleSeed, repeatAndConversion);
+        EXPECT_EQ(table, expected);
+        EXPECT_EQ(GameEngineTests::RunChildTest(std::string("OptionStatusBattleTest.") + test, variable,
+                                                std::to_string(kBattleSeed)),
+                  table);
     }
 
     GamePrefsFolder m_Prefs;
@@ -518,19 +561,135 @@ TEST_F(OptionStatusBattleTest, TheGuardianGatesOnTheRecordAndGrantsTheSlotSkills
 
 TEST_F(OptionStatusBattleTest, ThreeStatusesAndTheGuardianMatchTheTableAndASecondProcessWritesItAgain)
 {
-    if (const char* seed = std::getenv(kOptionBattleChild); seed != nullptr)
-    {
-        const std::string table = Fight(uint32_t(std::atoi(seed)));
-        std::cout << "<<<" << table << ">>>" << std::endl;
-        return;
-    }
-    const std::string table = Fight(kBattleSeed);
-    EXPECT_EQ(table, kOptionTable);
-    EXPECT_EQ(GameEngineTests::RunChildTest(
-                  "OptionStatusBattleTest.ThreeStatusesAndTheGuardianMatchTheTableAndASecondProcessWritesItAgain",
-                  kOptionBattleChild, std::to_string(kBattleSeed)),
-              table);
+    FightHereAndInAChild("ThreeStatusesAndTheGuardianMatchTheTableAndASecondProcessWritesItAgain", kOptionBattleChild,
+                         false, kOptionTable);
 }
+
+TEST_F(OptionStatusBattleTest, TheRepeatStrikeAndDamageConversionJoinTheSeededBattleAndASecondProcessWritesItAgain)
+{
+    FightHereAndInAChild("TheRepeatStrikeAndDamageConversionJoinTheSeededBattleAndASecondProcessWritesItAgain",
+                         kRepeatBattleChild, true, kRepeatTable);
+}
+
+const char* const kRepeatTable = R"(status 95 of Ally2 mode 3
+status 99 of Ally3 mode 4
+status 96 of Enemy2 mode 1
+guardian of Ally1 mode 4 amount 0
+  effect 9370 on Enemy1
+repeat strike of Enemy1 on Ally1
+conversion on Ally1
+turn Ally3 hp 968/968
+  command Ally3 to (5, 5) kind 6
+  uses 990003 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 65 hp 815/880
+turn Ally2 hp 970/970
+  marked Ally2 4 kind 11
+  command Ally2 to (0, 1) kind 11
+  route Ally2 (0, 2) (0, 1)
+  regenerates 15
+  regenerates sp 5
+  regenerates 15
+  regenerates sp 5
+  regenerates 15
+  regenerates sp 5
+turn Ally1 hp 858/858
+turn Enemy3 hp 928/928
+  route Enemy3 (3, 6) (3, 5)
+  strikes Ally1 at 1
+  regenerates 85
+  hits Ally1 0 converted from 70 hp 858/858
+turn Enemy2 hp 815/880
+  marked Enemy2 2 kind 11
+  command Enemy2 to (4, 4) kind 11
+  passive 9601 of Enemy2 on Enemy2
+  effect 9601 on Enemy2
+  strikes Ally3 at 1
+  hits Ally3 40 hp 928/968
+turn Enemy1 hp 824/824
+  repeat 9370 of Enemy1 on Ally1
+  regenerates 85
+  hits Ally1 0 converted from 30 hp 858/858
+  route Enemy1 (2, 5)
+cycle 1
+turn Ally3 hp 928/968
+  command Ally3 to (5, 5) kind 6
+  uses 990003 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 65 hp 750/880
+  hits Enemy3 63 hp 865/928
+turn Ally2 hp 970/970
+  marked Ally2 4 kind 11
+  command Ally2 to (0, 0) kind 11
+  route Ally2 (0, 1) (0, 0)
+  regenerates 15
+  regenerates sp 5
+  regenerates 15
+  regenerates sp 5
+  regenerates 15
+  regenerates sp 5
+turn Ally1 hp 858/858
+turn Enemy3 hp 865/928
+  strikes Ally1 at 1
+  regenerates 85
+  hits Ally1 0 converted from 35 hp 858/858
+turn Enemy2 hp 750/880
+  effect 9601 on Enemy2 expires
+  marked Enemy2 2 kind 11
+  command Enemy2 to (4, 4) kind 11
+  passive 9601 of Enemy2 on Enemy2
+  effect 9601 on Enemy2
+  strikes Ally3 at 1
+  hits Ally3 40 hp 903/968
+turn Enemy1 hp 824/824
+  repeat 9370 of Enemy1 on Ally1
+  regenerates 85
+  hits Ally1 0 converted from 30 hp 858/858
+  route Enemy1 (2, 5)
+cycle 2
+turn Ally3 hp 903/968
+  marked Ally3 1 kind 11
+  command Ally3 to (5, 5) kind 11
+  regenerates 10
+  passive 9901 of Ally3 on Enemy2
+  counter Ally3 on Enemy2
+  hits Enemy2 136 hp 614/880
+  uses 990003 on (4, 5) area (4, 5) (4, 6) (4, 4) (5, 5) (3, 5)
+  hits Enemy2 65 hp 549/880
+  hits Enemy3 63 hp 802/928
+turn Ally2 hp 970/970
+  marked Ally2 3 kind 11
+  command Ally2 to (0, 0) kind 11
+  regenerates 15
+  regenerates sp 5
+  regenerates 15
+  regenerates sp 5
+  regenerates 15
+  regenerates sp 5
+turn Ally1 hp 858/858
+  effect 7701 on Ally1 expires
+  marked Ally1 1 kind 11
+  command Ally1 to (3, 4) kind 11
+  passive 9110 of Ally1 on Ally1
+  effect 9110 on Ally1
+  uses 990001 on (2, 5) area (2, 5) (2, 6) (2, 4) (3, 5) (1, 5)
+  hits Enemy1 94 hp 730/824
+  hits Enemy3 94 hp 708/928
+turn Enemy3 hp 708/928
+  strikes Ally1 at 1
+  hits Ally1 35 hp 823/858
+turn Enemy2 hp 549/880
+  effect 9601 on Enemy2 expires
+  marked Enemy2 2 kind 11
+  command Enemy2 to (4, 4) kind 11
+  passive 9601 of Enemy2 on Enemy2
+  effect 9601 on Enemy2
+  strikes Ally3 at 1
+  hits Ally3 40 hp 888/968
+turn Enemy1 hp 730/824
+  repeat 9370 of Enemy1 on Ally1
+  hits Ally1 60 hp 763/858
+  route Enemy1 (2, 5)
+cycle 3
+)";
 
 const char* const kOptionTable = R"(status 95 of Ally2 mode 3
 status 99 of Ally3 mode 4
