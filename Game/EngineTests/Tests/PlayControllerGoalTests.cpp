@@ -348,18 +348,40 @@ TEST_F(PlayControllerGoalTest, TheRecordsAnswerAppliesItsValueOpensItsPopupOrLea
     }
 }
 
-// The party's exit with no units waits its second and suspends; with units it restores the
-// gauges before it leaves.
-TEST_F(PlayControllerGoalTest, ThePartyExitOfNoUnitsWaitsASecondThenSuspends)
+// The party's exit: with no units it waits its second and suspends; with units it hides them in
+// turn, restores their gauges by the recovery percentage and then leaves.
+TEST_F(PlayControllerGoalTest, ThePartyExitHidesTheUnitsRestoresTheGaugesAndSuspends)
 {
-    m_Controller->playPaused = false;
-    m_Controller->StartCoroutine(m_Controller->CreatePartyExitRoutine());
-    EXPECT_TRUE(m_Controller->inputLocked);
-    int frames = 0;
-    for (; frames < 30 && !m_Controller->playPaused; ++frames)
-        Frame();
-    EXPECT_TRUE(m_Controller->playPaused);
-    EXPECT_GE(frames, 10) << "a second";
-    EXPECT_LE(frames, 12);
+    for (const size_t size : {0u, 2u})
+    {
+        SCOPED_TRACE(size);
+        Game::BattleUnitList::get_Instance()->Clear();
+        m_Bodies.clear();
+        m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
+        MakeParty(std::vector<bool>(size, false));
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kRecoveryKey), CV_LIT(u"50"));
+        for (size_t i = 0; i < size; ++i)
+            Unit(static_cast<int>(i))->GetControllerKind1()->SetHp(0);
+        m_Controller->playPaused = false;
+        m_Controller->StartCoroutine(m_Controller->CreatePartyExitRoutine());
+        EXPECT_TRUE(m_Controller->inputLocked);
+        int frames = 0;
+        for (; frames < 30 && !m_Controller->playPaused; ++frames)
+        {
+            Frame();
+            if (size > 0 && frames == 1)
+                EXPECT_TRUE(Root(size - 1)->get_gameObject()->get_activeSelf()) << "one unit at a time";
+        }
+        EXPECT_TRUE(m_Controller->playPaused);
+        // 0.2 s a unit, then a second.
+        EXPECT_GE(frames, 10 + 2 * static_cast<int>(size));
+        EXPECT_LE(frames, 12 + 2 * static_cast<int>(size));
+        for (size_t i = 0; i < size; ++i)
+        {
+            EXPECT_FALSE(Root(i)->get_gameObject()->get_activeSelf());
+            Game::CharacterUnitModel* model = Unit(static_cast<int>(i))->GetControllerKind1();
+            EXPECT_EQ(model->GetHp(), model->GetMaxHp() * 50 / 100);
+        }
+    }
 }
 }  // namespace GoalTests
