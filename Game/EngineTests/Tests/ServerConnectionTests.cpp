@@ -29,6 +29,8 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -1954,6 +1956,122 @@ TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlay
             Shown().lastConfirm->Invoke();
         GameTests::ClearLog();
     }
+    cv::FreeHandle(bodyHandle);
+}
+}  // namespace ServerConnectionTests
+
+// stage goal and party exit
+namespace ServerConnectionTests
+{
+// A stage record pending at the goal while the server account is not ready (the connection lost,
+// no player yet) is not dropped: the request layer keeps it, the stage is left, and the next
+// connection sends it once; its answer is logged as delivered.
+TEST_F(ConnectionTest, AGoalRecordPendingWithoutAReadyAccountGoesOutOnceOnTheNextConnection)
+{
+    uint32_t bodyHandle = 0;
+    PlayController* controller = NewPlayController(bodyHandle);
+    ASSERT_NE(controller, nullptr);
+    ServerSession* session = ServerSession::get_Instance();
+    const int64_t player = session->GetPlayerId();
+    m_Manager->Reset();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    m_Server->SetPayload(1400, GameTests::ReplyWriter().Int32(6).Text(R"({"entryA":"4","entryB":"5"})").Get());
+
+    // The connection is lost and the account not ready when the goal reports.
+    m_Client->CloseConnection();
+    session->SetPlayerId(0);
+    DataRecordSet::get_Instance()->SetPendingRecord(6);
+    GameTests::ClearLog();
+    controller->ReportGoalResult();
+    EXPECT_EQ(controller->goalRecordsKept, 1);
+    EXPECT_EQ(controller->goalExits, 1) << "the stage is left without waiting";
+    EXPECT_FALSE(DataRecordSet::get_Instance()->HasPendingRecord());
+    EXPECT_NE(LogText().find("the stage record of kind 6 goes out on the next connection"), std::string::npos) << LogText();
+    EXPECT_EQ(m_Client->PendingCount(), 1) << "held by the request layer";
+    EXPECT_EQ(SeenCode(1400), 0u);
+
+    // The next connection (past the reconnect interval) sends it, once.
+    session->SetPlayerId(7);
+    gNow = gNow.load() + m_Manager->reconnectIntervalSeconds + 1.0;
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(PumpUntil([&] { return LogText().find("was delivered") != std::string::npos; })) << LogText();
+    for (int i = 0; i < 5; ++i)
+        TickAfter(1.0);
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
+    EXPECT_EQ(SeenCode(1400), 1u) << SeenTexts();
+    GameTests::SeenFrame sent;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        if (frame.Int("code") == 1400)
+            sent = frame;
+    EXPECT_EQ(sent.Int("mainArg"), 6);
+    EXPECT_EQ(UserCollectionModel::get_Instance()->GetEntryValue(1), UserCollectionModel::get_Instance()->HasEntry(1) ? 4 : -1);
+    session->SetPlayerId(player);
+    cv::FreeHandle(bodyHandle);
+}
+
+std::vector<std::string> gGoalPopups;  // the goal's result popups: number and badge
+
+// In play mode 1 with a ready account the goal's result goes out (request 1309: action 3, value
+// "1") and only its answer opens popup 32, with the badge of the answer's area; a refusal opens it
+// with badge 0. A pending record goes out instead (request 1400 of its kind) and its answer leaves
+// the stage.
+TEST_F(ConnectionTest, TheGoalsResultGoesOutBeforeItsPopupAndAPendingRecordInsteadOfIt)
+{
+    InstallUiHooks();
+    PlayController::GoalLink goal = PlayController::GetGoalLink();
+    goal.showResultPopup = [](int32_t number, int32_t badge, PlayController*) {
+        gGoalPopups.push_back(std::to_string(number) + ":" + std::to_string(badge));
+    };
+    PlayController::SetGoalLink(goal);
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->Reset();
+    profile->loaded = true;
+    ASSERT_TRUE(profile->SetModeCode(1));
+    const int64_t player = ServerSession::get_Instance()->GetPlayerId();
+    uint32_t bodyHandle = 0;
+    PlayController* controller = NewPlayController(bodyHandle);
+    ASSERT_NE(controller, nullptr);
+    for (const int32_t result : {0, 10050})
+    {
+        SCOPED_TRACE(result);
+        gGoalPopups.clear();
+        m_Manager->Reset();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        ServerSession::get_Instance()->SetPlayerId(7);
+        m_Server->SetPayload(1309, GameTests::ReplyWriter().Int32(3).Text("490011").Text("40").Text("").Text("").Text("").Text("").Get());
+        m_Server->SetResult(1309, result);
+        controller->resultRequested = false;
+        const size_t before = m_Server->SeenCount();
+        controller->ReportGoalResult();
+        EXPECT_TRUE(gGoalPopups.empty()) << "not before the answer";
+        ASSERT_TRUE(PumpUntil([&] { return !gGoalPopups.empty(); })) << LogText();
+        ASSERT_TRUE(GameTests::WaitFor([&] { return m_Server->SeenCount() > before; }));
+        const GameTests::SeenFrame sent = m_Server->Seen().back();
+        EXPECT_EQ(sent.Int("code"), 1309);
+        EXPECT_EQ(sent.Int("leadNumber"), 3);
+        EXPECT_EQ(sent.fields.at("firstText"), "1");
+        EXPECT_EQ(gGoalPopups, std::vector<std::string>{result == 0 ? "0:2" : "0:0"});
+        if (m_Manager->halted && Shown().lastConfirm != nullptr)
+            Shown().lastConfirm->Invoke();
+        m_Server->SetResult(1309, 0);
+    }
+
+    // A pending record: request 1400 of its kind, whose answer leaves the stage.
+    m_Manager->Reset();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    m_Server->SetPayload(1400, GameTests::ReplyWriter().Int32(6).Text(R"({"popupText":"none"})").Get());
+    DataRecordSet::get_Instance()->SetPendingRecord(6);
+    controller->goalExits = 0;
+    controller->ReportGoalResult();
+    ASSERT_TRUE(PumpUntil([&] { return controller->goalExits > 0; })) << LogText();
+    EXPECT_EQ(SeenCode(1400), 1u);
+    EXPECT_EQ(controller->goalRecordsSent, 1);
+    DataRecordSet::get_Instance()->DropRecord();
+    ServerSession::get_Instance()->SetPlayerId(player);
+    profile->Reset();
     cv::FreeHandle(bodyHandle);
 }
 }  // namespace ServerConnectionTests
