@@ -3,6 +3,7 @@
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldHudRun.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/FieldPanelsRun.h"
 #include "Game/UI/Field/FieldServicePanels.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
@@ -27,5 +28,6 @@ void RegisterFieldPanelClasses(cv::Image* image)
     cv::RegisterClass<PlaySettingsPanel>(image);
     // The field service panels.
     RegisterFieldServicePanelClasses(image);
+    cv::RegisterClass<FieldPanelsRun>(image);
 }
 }  // namespace Game
