@@ -295,3 +295,40 @@ TEST_F(FieldServicePanelTest, ExchangeEntriesCostTheirRowsValueAndOtherKindsAreO
     EXPECT_EQ(m_Server->SeenCount(), before);
 }
 }  // namespace FieldServicePanelTests
+
+namespace FieldServicePanelTests
+{
+TEST_F(FieldServicePanelTest, TheUpgradeShowsItsCostPaysItAndItsAnswerStartsTheFieldRoutine)
+{
+    AddPlayController();
+    int routines = 0;
+    m_Controller->fieldRoutine = cv::Delegate<void()>::FromLambda([&routines] { ++routines; });
+    m_Controller->fieldRoutineFlag = true;
+    GameObject* root = MakeSceneChild(nullptr, "Upgrade");
+    MakeSceneChild(root->get_transform(), "Cost")->AddComponent<NGUI::UILabel>();
+    auto* upgrade = root->AddComponent<Game::FieldUpgradePanel>();
+    upgrade->Initialize();
+    upgrade->cameraRig = m_Rig;
+    upgrade->Open();
+    EXPECT_EQ(Text(root->get_transform()->Find(cv::Str("Cost"))->GetComponent<NGUI::UILabel>()), "500");
+
+    SetBalance(499);
+    size_t before = m_Server->SeenCount();
+    EXPECT_FALSE(upgrade->OnClickUpgrade()) << "a cost the player cannot pay";
+    Step(2);
+    EXPECT_EQ(m_Server->SeenCount(), before);
+
+    SetBalance(1000);
+    m_Server->SetPayload(1400, ActionAnswer(12, ""));
+    before = m_Server->SeenCount();
+    ASSERT_TRUE(upgrade->OnClickUpgrade());
+    ASSERT_TRUE(Answered(before)) << LogText();
+    Step(2);
+    EXPECT_EQ(Commands(before), std::vector<std::string>{"12:"}) << "no parameter";
+    EXPECT_TRUE(FieldServiceData::get_Instance()->IsUpgradeDone());
+    EXPECT_EQ(m_Controller->fieldChanges, 1);
+    EXPECT_EQ(routines, 1);
+    upgrade->Close();
+    EXPECT_FLOAT_EQ(m_Rig->Offset.x, m_Rig->BaseOffset.x);
+}
+}  // namespace FieldServicePanelTests

@@ -16,13 +16,11 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/UI/Field/FieldServicePanels.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class FieldShopPanel;
-class FieldCraftPanel;
-
 class FieldPanelsRun final : public VexraEngine::MonoBehaviour
 {
 public:

@@ -28,12 +28,12 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Scene/Camera/CameraFollowOffset.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game
 {
-class CameraFollowOffset;
 class ServerRequest;
 class UserValueRecord;
 
