@@ -1965,6 +1965,16 @@ public:
     System::Object* InvokeExternalQuery();
     void NotifyEvent(int32_t, int32_t) {}
     void EmptyHook() {}
+    // --- Field service panels ---------------------------------------------------------------
+    // A panel that changed the field data tells the controller: InvokeFieldChanged runs
+    // fieldChanged when one is set; StartFieldRoutine runs fieldRoutine when fieldRoutineFlag is
+    // set (the flow that owns the routine sets both). fieldChanges counts the calls.
+    Callback* fieldChanged = nullptr;
+    Callback* fieldRoutine = nullptr;
+    bool fieldRoutineFlag = false;
+    int32_t fieldChanges = 0;
+    void InvokeFieldChanged();
+    void StartFieldRoutine();
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
@@ -2029,6 +2039,7 @@ public:
                               hazardRoutines, eventObject, hazardTitle, hazardShareText, routineTrace),
              CV_NONSERIALIZED(chargeStops, healEffectBusy, externalQuery, healEffectPlays),
              CV_SERIALIZED(stageMusic, altMusic),
+             CV_NONSERIALIZED(fieldChanged, fieldRoutine, fieldRoutineFlag, fieldChanges),
              CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:
