@@ -12,6 +12,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace PlayControllerActorTests
@@ -244,6 +245,30 @@ TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTh
         Game::BattleUnitList::get_Instance()->Clear();
     }
     s_NewModel = nullptr;
+}
+
+std::vector<BattleUnit*> s_Refreshed;
+
+TEST_F(PlayControllerActorTest, OnlyTheUnitsOfTheCharacterTakeItsWeaponsAndSkillsAgain)
+{
+    PlayController::FieldPlayLink link = PlayController::GetFieldPlayLink();
+    link.refreshUnit = [](BattleUnit* unit, bool ofCharacter) {
+        EXPECT_TRUE(ofCharacter);
+        s_Refreshed.push_back(unit);
+    };
+    PlayController::SetFieldPlayLink(link);
+    s_Refreshed.clear();
+    auto* first = Keep(cv::New<Game::CharacterUnitModel>());
+    auto* second = Keep(cv::New<Game::CharacterUnitModel>());
+    first->unitKey = 11;
+    second->unitKey = 12;
+    BattleUnit* a = Game::BattleUnitList::get_Instance()->Add(first, 0, {1, 1});
+    Game::BattleUnitList::get_Instance()->Add(second, 0, {2, 1});
+    m_Controller->RefreshUnitsOfCharacter(a->GetControllerData());
+    EXPECT_EQ(s_Refreshed, std::vector<BattleUnit*>{a});
+    s_Refreshed.clear();
+    m_Controller->RefreshUnitsOfCharacter(-5);
+    EXPECT_TRUE(s_Refreshed.empty());
 }
 
 TEST_F(PlayControllerActorTest, TheCubeIsDrawnOnlyOnceItsCentreIsSet)
