@@ -1861,7 +1861,7 @@ public:
         // The profile's two bonus numbers of the field-event offer (0 or 1; null: OfferBonusNumber's
         // parameter rows).
         int32_t (*bonusNumber)(int32_t which) = nullptr;
-        // The stage field takes the object at a cell (null: none there).
+        // The stage field takes the object at a cell (null: none there; unset: stageField's).
         VexraEngine::Transform* (*takeObjectAt)(GridCell cell) = nullptr;
         // The enemy at a cell (a boss on its surrounding cells too); null: the unit list's.
         BattleUnit* (*findEnemyAt)(GridCell cell) = nullptr;
@@ -1877,7 +1877,7 @@ public:
         void (*resetManagers)() = nullptr;
         void (*fadeOutThen)(cv::Delegate<void()>* then) = nullptr;
         // The scene actors: the stage field's story actor of a character id and key (null when it
-        // cannot be made), the profile number the player-actor keys follow, the top of a cell's
+        // cannot be made; unset: stageField's), the profile number the player-actor keys follow, the top of a cell's
         // tile ((x, 0, y) without one).
         SceneObjectHandle* (*createStoryActor)(int32_t id, cv::Str key) = nullptr;
         int32_t (*profileNumber)() = nullptr;

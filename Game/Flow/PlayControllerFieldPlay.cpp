@@ -102,7 +102,11 @@ void PlayController::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
         return;
     }
     BattleUnit* owner = run->owner;
-    VexraEngine::Transform* object = playLink.takeObjectAt != nullptr ? playLink.takeObjectAt(cell) : nullptr;
+    VexraEngine::Transform* object = nullptr;
+    if (playLink.takeObjectAt != nullptr)
+        object = playLink.takeObjectAt(cell);
+    else if (IsLive(stageField))
+        object = stageField->TakeObjectAt(cell);
     if (IsLive(object))
     {
         const FieldEventLink& events = GetFieldEventLink();

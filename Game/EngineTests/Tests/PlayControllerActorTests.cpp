@@ -13,6 +13,8 @@
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace PlayControllerActorTests
@@ -245,6 +247,38 @@ TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTh
         Game::BattleUnitList::get_Instance()->Clear();
     }
     s_NewModel = nullptr;
+}
+
+TEST_F(PlayControllerActorTest, WithoutALinkTheStageFieldMakesTheStoryActorAndTakesTheCellsObject)
+{
+    PlayController::FieldPlayLink link;
+    link.profileNumber = [] { return s_Profile; };
+    PlayController::SetFieldPlayLink(link);
+    auto* field = AddScript<Game::SceneBehaviour07>(MakeGameObject("StageField"));
+    m_Controller->stageField = field;
+    field->mapRoot = Object("Map");
+    SceneObjectHandle* made = m_Controller->GetOrCreateActorByKey(U(u"story_guide"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->actorId, 0);
+    EXPECT_EQ(Text(made->actorKey), u"story_guide");
+    EXPECT_EQ(Text(made->root->get_name()), u"story_guide");
+    EXPECT_EQ(made->root->get_parent(), field->mapRoot);
+    EXPECT_EQ(m_Controller->FindActorByKey(U(u"story_guide")), made);
+    EXPECT_EQ(m_Controller->GetOrCreateActorByKey(U(u"")), nullptr) << "an empty key makes nothing";
+    // A cell command aimed at a marked cell takes the marker off the field.
+    auto* marker = cv::New<Game::FieldMarkerRecord>();
+    field->eventMarkers->Add(marker);
+    marker->cell = {4, 4};
+    marker->transform = Object("Rock");
+    auto* run = Keep(cv::New<Game::SkillRun>());
+    run->targetingKind = Game::SkillRun::kCellTargeting;
+    m_Controller->currentSkillRun = run;
+    m_Controller->turnRunning = true;
+    m_Controller->ApplyCellCommand(1, {4, 4}, 1);
+    EXPECT_EQ(field->eventMarkers->get_Count(), 0);
+    EXPECT_EQ(field->clearedMarkers->get_Count(), 1);
+    EXPECT_EQ(field->TakeObjectAt({4, 4}), nullptr) << "taken once";
+    m_Controller->currentSkillRun = nullptr;
 }
 
 std::vector<BattleUnit*> s_Refreshed;
