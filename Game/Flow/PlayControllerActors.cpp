@@ -175,19 +175,21 @@ void PlayController::RebuildUnitModel(int64_t unitId)
         return;
     }
     const FieldPlayLink& link = GetFieldPlayLink();
+    // The new model is made first: a unit whose new model cannot be made keeps its old one.
+    VexraEngine::Transform* model = link.createModel != nullptr ? link.createModel(unit) : nullptr;
+    if (!IsLive(model))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"PlayController: no new model for unit {0}; the old one stays"), unitId));
+        return;
+    }
     const bool selected = unit == selectedUnit;
     if (selected && IsLive(selectionCursor))
         selectionCursor->SetParent(nullptr);
     VexraEngine::Transform* old = unit->root;
     const Vector3f at = IsLive(old) ? old->get_position() : Vector3f::zero;
+    // Destroyed at the end of the frame.
     if (IsLive(old))
         VexraEngine::Object::Destroy(old->get_gameObject());
-    VexraEngine::Transform* model = link.createModel != nullptr ? link.createModel(unit) : nullptr;
-    if (!IsLive(model))
-    {
-        GameLog::Error(cv::Format(CV_LIT(u"PlayController: no new model for unit {0}"), unitId));
-        return;
-    }
     unit->root = model;
     model->set_position(at);
     // The badge, the motion, the field's set-up with its shadow and class prop, the weapons, the

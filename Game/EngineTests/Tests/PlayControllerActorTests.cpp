@@ -239,6 +239,13 @@ TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTh
         const int32_t rebuilds = m_Controller->modelRebuilds;
         m_Controller->RebuildUnitModel(unit->GetControllerData() + 1000);
         EXPECT_EQ(m_Controller->modelRebuilds, rebuilds) << "no unit of the id: nothing";
+        VexraEngine::Transform* old = unit->root;
+        VexraEngine::Transform* pending = s_NewModel;
+        s_NewModel = nullptr;
+        m_Controller->RebuildUnitModel(unit->GetControllerData());
+        EXPECT_EQ(unit->root, old) << "no new model: the old one stays";
+        EXPECT_EQ(m_Controller->selectionCursor->get_parent(), old);
+        s_NewModel = pending;
         m_Controller->RebuildUnitModel(unit->GetControllerData());
         EXPECT_EQ(m_Controller->modelRebuilds, rebuilds + 1);
         EXPECT_EQ(unit->root, s_NewModel);
