@@ -16,12 +16,12 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game
 {
-class BattleUnit;
 
 class SkillRun final : public System::Object
 {
