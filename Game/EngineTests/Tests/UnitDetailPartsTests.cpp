@@ -16,6 +16,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/SceneBehaviour03.h"
+#include "Game/Server/HashedNames.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Units/CellHighlightWidget.h"
 #include "Game/UI/Units/PreviewEffectPlayer.h"
@@ -278,14 +279,31 @@ TEST_F(UnitDetailPartsTest, TheModelIsMadeOnceAndMadeAgainOnlyForAReload)
     ResourceManager* resources = Object::Produce<ResourceManager>();
     SetGameManager(kResourceManager, resources);
     VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "ModelPrefab");
-    MakeSceneChild(prefab->get_transform(), "Body");
+    VexraEngine::Transform* prefabBody = MakeSceneChild(prefab->get_transform(), "Body")->get_transform();
+    MakeSceneChild(prefabBody, "WeaponPoint");
+    MakeSceneChild(prefabBody, "Skin")->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(NewMaterial("Skin"));
     // A unit without a character row has the empty display name: the model prefix alone.
     resources->AddEntry("units/models/", Native(prefab)->GetInstanceID());
-    UnitModelView* view = MakeView(MakeUnit(2, "center"));
+    resources->AddEntry("units/weapons/family_wild_weapon", Native(MakeSceneChild(nullptr, "Staff"))->GetInstanceID());
+    resources->AddEntry("units/overlay", Native(NewMaterial("Overlay"))->GetInstanceID());
+    Game::CharacterUnitModel* unit = MakeUnit(2, "center");
+    unit->classRow = cv::New<Game::CharacterClassRecord>();
+    unit->classRow->familyKey = cv::Str("family_wild");
+    UnitModelView* view = MakeView(unit);
     view->model = nullptr;
     view->LoadModel();
     ASSERT_NE(view->model, nullptr);
     VexraEngine::Transform* first = view->model;
+    // The family's weapon in the body's weapon point is the view's weapon object; the skin's
+    // overlay copy stands beside it, its blend starting just over the model's height.
+    auto* weapon = cv::As<VexraEngine::Transform>(view->modelPanel);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(Utf8Of(weapon->get_parent()->get_gameObject()->get_name()), "WeaponPoint");
+    ASSERT_EQ(first->GetChild(0)->get_childCount(), 3);
+    auto* overlay = first->GetChild(0)->GetChild(2)->GetComponent<VexraEngine::MeshRenderer>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(Utf8Of(overlay->get_sharedMaterial()->get_name()).rfind("Overlay", 0), 0u);
+    EXPECT_NEAR(overlay->get_sharedMaterial()->GetFloat(Game::HashedNames::Get(Game::HashedNames::kBlend)), 200.05f, 1e-4);
     EXPECT_EQ(Utf8Of(first->get_gameObject()->get_name()), "PreviewModel");
     const Vector3f at = first->get_position();
     EXPECT_EQ((std::vector<float>{at.x, at.y, at.z}), (std::vector<float>{0, 200, 0}));
@@ -295,6 +313,8 @@ TEST_F(UnitDetailPartsTest, TheModelIsMadeOnceAndMadeAgainOnlyForAReload)
     view->LoadModel();
     EXPECT_EQ(view->model, first) << "the same unit: reused";
     EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    EXPECT_NE(view->modelPanel, weapon) << "the weapon attached anew";
+    EXPECT_EQ(first->GetChild(0)->Find(cv::Str("WeaponPoint"))->get_childCount(), 1);
     view->modelNeedsReload = true;
     view->LoadModel();
     EXPECT_NE(view->model, first);

@@ -44,7 +44,6 @@ public:
     static constexpr char16_t kPlayMessage[] = u"PlayPreview";
     static constexpr char16_t kModelPrefix[] = u"Units/Models/";
     static constexpr char16_t kControllerPrefix[] = u"Units/Controllers/";
-    static constexpr char16_t kClipPrefix[] = u"Units/Clips/";
     static constexpr char16_t kEffectPrefix[] = u"Units/Effects/";
     static constexpr char16_t kModelName[] = u"PreviewModel";
     // The clip of the override controller the skill clip replaces.
@@ -96,6 +95,8 @@ public:
 
     // --- The model, the camera and the slots
     void LoadModel();
+    // The unit's weapon on the model's weapon points (the panel registry); modelPanel the weapon.
+    void AttachWeapon();
     void SetupPreviewCamera();
     void ResetPreviewCamera() { SetupPreviewCamera(); }
     void RefreshSkillSlots();
@@ -121,7 +122,7 @@ public:
 private:
     VexraEngine::Camera* PreviewCameraComponent() const;
     // The clip of the name: the model's controller's own (its further clips), else the clip
-    // resource under kClipPrefix; null when neither exists.
+    // of the panel registry (UiPanelRegistry::GetClip); null when neither exists.
     VexraEngine::AnimationClip* FindClip(cv::Str name) const;
     void StartCameraRoutine(cv::Coroutine routine);
     void FillSkillSlot(VexraEngine::Transform* slot, int32_t index);
