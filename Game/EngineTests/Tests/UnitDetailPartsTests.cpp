@@ -12,6 +12,7 @@
 
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
@@ -410,5 +411,24 @@ TEST_F(UnitDetailPartsTest, ThePreviewEffectHitsAndEndsOnItsFramesAndAStopEndsIt
     EXPECT_FALSE(player->playing);
     EXPECT_EQ(player->framesPlayed, 1);
     EXPECT_FALSE(view->cameraRunning);
+}
+// The skill trigger relay: a passive skill's event adds the skill's bonus to the shown unit at the
+// boxed level; an active skill's event, or one for a unit whose effects are applied, adds nothing.
+TEST_F(UnitDetailPartsTest, APassiveSkillsEventAppliesItsTriggerToTheShownUnit)
+{
+    // 310501 raises attack (bonus slots 0-2) by 2 + 1 per level above 1.
+    Game::SkillRecord* passive = Game::MasterDataRegistry::get_Instance()->get_SkillTable()->Get(310501);
+    ASSERT_NE(passive, nullptr);
+    Game::CharacterUnitModel* unit = MakeUnit(2, "center");
+    UnitModelView* view = MakeView(unit);
+    view->OnSkillEvent(passive, cv::BoxValue<int32_t>(3));
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4);
+    Game::SkillRecord* active = (*unit->skills)[0];
+    active->logicKey = passive->logicKey;
+    view->OnSkillEvent(active, cv::BoxValue<int32_t>(3));
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4) << "not a passive skill";
+    unit->set_EffectsApplied(true);
+    view->OnSkillEvent(passive, cv::BoxValue<int32_t>(3));
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4) << "the unit's effects hold it already";
 }
 }  // namespace UnitDetailPartsTests

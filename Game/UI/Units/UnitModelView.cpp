@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -623,4 +624,18 @@ void UnitModelView::RefreshGlow()
 {
     MV::RestartParticles(glowEffect, unit != nullptr && unit->GetState() > 0 && rosterKind == 0);
 }
+// --- The skill trigger relay ---------------------------------------------------------------------
+
+void UnitModelView::OnSkillEvent(SkillRecord* skill, System::Object* argument)
+{
+    if (skill != nullptr && skill->triggerKind == CharacterUnitModel::SelfEffectKind())
+        ApplySkillTrigger(skill, argument);
+}
+
+void UnitModelView::ApplySkillTrigger(SkillRecord* skill, System::Object* argument)
+{
+    if (unit != nullptr && !unit->get_EffectsApplied())
+        SkillRegistry::get_Instance()->ApplyTrigger(skill, unit, argument);
+}
+
 }  // namespace Game

@@ -106,6 +106,12 @@ public:
     void RefreshSkillNote();
     void RefreshPortrait();
     void RefreshGlow();
+    // --- The skill trigger relay: a skill's event for the shown unit. A passive skill (its trigger
+    // kind the passive text) applies its trigger to the unit through the skill registry, with the
+    // argument (a boxed level, or none for the level of the slot holding it), unless the unit's
+    // effects are applied already (the unit's skip flag: they hold every passive skill).
+    void OnSkillEvent(SkillRecord* skill, System::Object* argument);
+    void ApplySkillTrigger(SkillRecord* skill, System::Object* argument);
     // Stops the camera routine that runs (nothing when none does).
     void StopCameraRoutine();
     // The first slot 0..3 whose skill has an activation of at least `least`, else -1.
