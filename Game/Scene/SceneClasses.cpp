@@ -24,6 +24,7 @@
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
+#include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/ObjectMover.h"
 
 namespace Game
@@ -78,5 +79,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<LightFlicker>(image);
     // The effect routines' and the skill effect display's parts.
     RegisterUnitEffectPartClasses(image);
+    // The interface's registry of unit figures (models, weapons, overlay copies).
+    cv::RegisterClass<UiPanelRegistry>(image);
 }
 }  // namespace Game
