@@ -81,5 +81,7 @@ void RegisterSceneClasses(cv::Image* image)
     RegisterUnitEffectPartClasses(image);
     // The interface's registry of unit figures (models, weapons, overlay copies).
     cv::RegisterClass<UiPanelRegistry>(image);
+    // The battle field's model owner (previews, entrance members).
+    cv::RegisterClass<FieldModelOwner>(image);
 }
 }  // namespace Game

@@ -140,6 +140,8 @@ def main():
         resources.append('Field/Indicators/' + name)
     resources += ['Field/Decoration', 'Field/PropA', 'Field/PropB', 'Field/ExitSign', 'Field/Indicator',
                   'Field/BattleStage']
+    # The character previews' controller (FieldNames.h: kPreviewController).
+    resources.append('Units/Controllers/preview')
 
     settings = os.path.join(HERE, 'build-settings.txt')
     text = open(settings).read()
