@@ -305,9 +305,11 @@ bool GameObject::ComputeActiveInHierarchy() const
     // Own value: the flag, and never for a game object stored in a file (a prefab). An active
     // game object is active in the hierarchy only when its parent is. The parents are walked
     // iteratively; a chain longer than the number of loaded objects is a cycle in loaded data
-    // and ends there.
+    // and ends there. The count is read (under the object table's lock) only once a chain is longer
+    // than kUncheckedDepth, which no ordinary hierarchy reaches: most calls walk a few parents.
+    constexpr size_t kUncheckedDepth = 64;
     dynamic_array<const GameObject*> chain(MemLabel::TempAlloc);
-    const size_t limit = Object::GetLoadedObjectCount() + 1;
+    size_t limit = 0;
     bool above = true;
     for (const GameObject* current = this; current != nullptr;)
     {
@@ -319,8 +321,15 @@ bool GameObject::ComputeActiveInHierarchy() const
         const bool own = current->m_IsActive && !current->IsPersistent();
         current->SetActiveCache(own ? 1 : 0);
         chain.push_back(current);
-        if (!own || chain.size() > limit)
+        if (!own)
             break;
+        if (chain.size() > kUncheckedDepth)
+        {
+            if (limit == 0)
+                limit = Object::GetLoadedObjectCount() + 1;
+            if (chain.size() > limit)
+                break;
+        }
         current = ParentGameObject(*current);
     }
     // From the top down: each active game object takes the value above it.
