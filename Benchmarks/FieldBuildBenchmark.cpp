@@ -14,6 +14,7 @@
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
+#include "Game/Flow/FieldStageLinks.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldMapController.h"
@@ -94,45 +95,14 @@ void ResetGrid()
 void MakeLinks()
 {
     Game::FieldLink link;
-    link.cellUnder = [](int32_t, Vector3f at) { return GameSceneManager::CellOfWorld(at); };
-    link.areaCells = [](int32_t pattern, GridCell c) {
-        auto* cells = cv::New<cv::List<GridCell>>();
-        const int r = pattern == 5 ? 2 : 1;
-        for (int dx = -r; dx <= r; ++dx)
-            for (int dy = -r; dy <= r; ++dy)
-                if (dx != 0 || dy != 0)
-                    cells->Add(GridCell{c.x + dx, c.y + dy});
-        return cells;
-    };
-    link.cellHasObject = [](GridCell c) { return Grid()->GetObjectByIndex(c) != nullptr; };
-    link.takeFreeCell = [](GridCell c) { Grid()->RemoveFreeCell(c); };
-    link.giveFreeCell = [](GridCell c) {
-        if (!Grid()->IsCellFree(c))
-            Grid()->AddFreeCell(c);
-    };
+    Game::FieldStageLinks::SetGridEntries(link);
     link.fieldReady = [](VexraEngine::MonoBehaviour*) { ++State().ready; };
     SceneBehaviour07::SetLink(link);
 
     Game::FieldBuildLink build;
+    Game::FieldStageLinks::SetGridEntries(build);
     // The tiles' tops lie at y 0 (the layer above reads them off the colliders).
     build.standingPosition = [](GridCell c) { return GameSceneManager::WorldOfCell(c); };
-    build.cellObject = [](GridCell c) { return Grid()->GetObjectByIndex(c); };
-    build.takeCellObject = [](GridCell c) { return Grid()->RemoveObject(c); };
-    build.putCellObject = [](GridCell c, VexraEngine::Transform* t) { Grid()->PlaceObject(c, t); };
-    build.computeSpawnCells = [] { Grid()->CollectCandidateCells(); };
-    build.takeSpawnCell = [] {
-        return Grid()->candidateCells->get_Count() > 0 ? Grid()->TakeRandomCandidateCell() : GridCell::Invalid();
-    };
-    build.takeFreeCell = [] { return Grid()->TakeRandomFreeCell(); };
-    build.freeCellCount = [] { return Grid()->freeCells->get_Count(); };
-    build.isCellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
-    build.refillCandidates = [] {
-        Grid()->CollectCandidateCells();
-        Grid()->CopyCandidatesToSpare();
-    };
-    build.candidateCount = [] { return Grid()->GetSpareCellCount(); };
-    build.takeCandidate = [] { return Grid()->TakeRandomSpareCell(); };
-    build.removeCandidateNeighbours = [](GridCell c) { Grid()->RemoveSpareNeighbours(c); };
     build.findMapRecord = [](bool, cv::Str, int32_t* time, int32_t* fog) {
         *time = 2;
         *fog = 34;

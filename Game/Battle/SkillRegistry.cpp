@@ -912,4 +912,28 @@ void SkillBase::CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* 
     }
 }
 
+// --- The skill trigger of a unit model (the screens' relay of a skill's event) ---------------------
+
+int32_t SkillRegistry::TriggerLevelOf(SkillRecord* skill, CharacterUnitModel* unit, System::Object* argument)
+{
+    if (argument != nullptr && cv::CanUnboxAs(argument->GetClass(), cv::TypeOf<int32_t>()))
+        return cv::UnboxAs<int32_t>(argument);
+    for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
+        if (SkillRecord* held = unit->GetSkillRow(slot); held != nullptr && held->id == skill->id)
+            return unit->GetSkillLevel(slot);
+    return -1;
+}
+
+bool SkillRegistry::ApplyTrigger(SkillRecord* skill, CharacterUnitModel* unit, System::Object* argument)
+{
+    SkillBonusFactory* applier = nullptr;
+    if (skill == nullptr || unit == nullptr || skill->logicKey.IsNull() || !BonusFactories->TryGetValue(skill->logicKey, applier))
+        return false;
+    const int32_t level = TriggerLevelOf(skill, unit, argument);
+    if (level < 0)
+        return false;
+    applier->Invoke(unit, skill, level);
+    return true;
+}
+
 }  // namespace Game

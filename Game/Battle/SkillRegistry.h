@@ -105,6 +105,14 @@ public:
     static void RunApplier(int32_t entry, CharacterUnitModel* model, SkillRecord* skill, int32_t level,
                            bool toSide = false);
 
+    // --- The skill trigger of a unit model outside a battle (SkillRegistry.cpp, its last block) --
+    // When the record's key has a bonus applier, runs it for the unit at the level the argument
+    // gives: a boxed int32 is the level; any other argument (none too) stands for the level of the
+    // unit's slot that holds the skill. True when it ran; nothing for no record or unit, a key
+    // without an applier, or no level (another argument and no slot of the unit holds the skill).
+    bool ApplyTrigger(SkillRecord* skill, CharacterUnitModel* unit, System::Object* argument);
+    static int32_t TriggerLevelOf(SkillRecord* skill, CharacterUnitModel* unit, System::Object* argument);
+
     // The cached predicate of the slot (0 to 5), made by `make` on its first use; the same object
     // from then on (VEXRA_ASSERT for a slot out of range or a make that gives none).
     cv::DelegateBase* CachedPredicate(int32_t slot, cv::DelegateBase* (*make)());

@@ -7,6 +7,7 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/FieldMessages.h"
+#include "Game/Flow/FieldStageLinks.h"
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
@@ -69,6 +70,8 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     RegisterGuideRoutines(image);
+    // The battle stage's field links.
+    RegisterFieldStageLinkClasses(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;

@@ -155,6 +155,12 @@ void CharacterBondManager::SetStageValue(int32_t characterId, int32_t value)
         RaiseBonus(OwnBonus(characterId), stage->bonusKind, stage->bonusAmount);
 }
 
+void CharacterBondManager::RaiseStageValue(int32_t characterId, int32_t value)
+{
+    if (value > GetStageValue(characterId))
+        SetStageValue(characterId, value);
+}
+
 void CharacterBondManager::SetOrInitStageValue(int32_t characterId, int32_t value)
 {
     if (StageValues->ContainsKey(characterId))

@@ -82,6 +82,10 @@ public:
     // above 0 (default 0).
     void SetStageValue(int32_t characterId, int32_t value);
     void SetOrInitStageValue(int32_t characterId, int32_t value);
+    // A character's stage value as a hire's answer reports it: SetStageValue only when the value is
+    // above the stored one (0 for a character without one). SetBondPoints raises the bond points
+    // the same way.
+    void RaiseStageValue(int32_t characterId, int32_t value);
     void SetValueC(int32_t characterId, int32_t value) { ValuesC->set_Item(characterId, value); }
     void SetValueD(int32_t characterId, int32_t value) { ValuesD->set_Item(characterId, value); }
     void SetValueE(int32_t characterId, int32_t value) { ValuesE->set_Item(characterId, value); }

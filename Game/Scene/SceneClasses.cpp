@@ -25,6 +25,7 @@
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
+#include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/ObjectMover.h"
 
 namespace Game
@@ -81,5 +82,9 @@ void RegisterSceneClasses(cv::Image* image)
     RegisterUnitEffectPartClasses(image);
     // The line path the corner points redraw.
     cv::RegisterClass<LinePath>(image);
+    // The interface's registry of unit figures (models, weapons, overlay copies).
+    cv::RegisterClass<UiPanelRegistry>(image);
+    // The battle field's model owner (previews, entrance members).
+    cv::RegisterClass<FieldModelOwner>(image);
 }
 }  // namespace Game

@@ -305,9 +305,14 @@ bool GameObject::ComputeActiveInHierarchy() const
     // Own value: the flag, and never for a game object stored in a file (a prefab). An active
     // game object is active in the hierarchy only when its parent is. The parents are walked
     // iteratively; a chain longer than the number of loaded objects is a cycle in loaded data
-    // and ends there.
-    dynamic_array<const GameObject*> chain(MemLabel::TempAlloc);
-    const size_t limit = Object::GetLoadedObjectCount() + 1;
+    // and ends there. The count is read (under the object table's lock) only once a chain is longer
+    // than kUncheckedDepth, which no ordinary hierarchy reaches: most calls walk a few parents, and
+    // those kept on the stack, so the walk allocates nothing.
+    constexpr size_t kUncheckedDepth = 64;
+    const GameObject* nearChain[kUncheckedDepth];
+    dynamic_array<const GameObject*> farChain(MemLabel::TempAlloc);
+    size_t length = 0;
+    size_t limit = 0;
     bool above = true;
     for (const GameObject* current = this; current != nullptr;)
     {
@@ -318,15 +323,26 @@ bool GameObject::ComputeActiveInHierarchy() const
         }
         const bool own = current->m_IsActive && !current->IsPersistent();
         current->SetActiveCache(own ? 1 : 0);
-        chain.push_back(current);
-        if (!own || chain.size() > limit)
+        if (length < kUncheckedDepth)
+            nearChain[length] = current;
+        else
+            farChain.push_back(current);
+        ++length;
+        if (!own)
             break;
+        if (length > kUncheckedDepth)
+        {
+            if (limit == 0)
+                limit = Object::GetLoadedObjectCount() + 1;
+            if (length > limit)
+                break;
+        }
         current = ParentGameObject(*current);
     }
     // From the top down: each active game object takes the value above it.
-    for (size_t i = chain.size(); i-- > 0;)
+    for (size_t i = length; i-- > 0;)
     {
-        const GameObject* node = chain[i];
+        const GameObject* node = i < kUncheckedDepth ? nearChain[i] : farChain[i - kUncheckedDepth];
         if (node->m_IsActiveCached == 1 && !above)
             node->SetActiveCache(0);
         above = node->m_IsActiveCached != 0;
@@ -398,8 +414,14 @@ void GameObject::ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynami
         bool nowActive;
         bool changed;
     };
-    dynamic_array<WalkFrame> stack(MemLabel::TempAlloc);
-    auto enter = [&stack](GameObject& gameObject) {
+    // The first kNearFrames frames live on the call stack (a game object and a few levels of
+    // children need no allocation); deeper ones in farFrames.
+    constexpr size_t kNearFrames = 16;
+    WalkFrame nearFrames[kNearFrames];
+    dynamic_array<WalkFrame> farFrames(MemLabel::TempAlloc);
+    size_t depth = 0;
+    auto frameAt = [&](size_t i) -> WalkFrame& { return i < kNearFrames ? nearFrames[i] : farFrames[i - kNearFrames]; };
+    auto enter = [&](GameObject& gameObject) {
         if ((gameObject.m_ActivationState & kActivationWalkMask) != 0)
         {
             ReportMessage("GameObject is already being activated or deactivated.", 0, __FILE__, __LINE__,
@@ -412,13 +434,18 @@ void GameObject::ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynami
         const bool changed = old == 255 || (old != 0) != nowActive;
         gameObject.m_ActivationState =
             (gameObject.m_ActivationState & kBeingDestroyed) | (nowActive ? kActivatingChildren : kDeactivatingChildren);
-        stack.push_back(WalkFrame{&gameObject, 0, nowActive, changed});
+        const WalkFrame frame{&gameObject, 0, nowActive, changed};
+        if (depth < kNearFrames)
+            nearFrames[depth] = frame;
+        else
+            farFrames.push_back(frame);
+        ++depth;
     };
 
     enter(*this);
-    while (!stack.empty())
+    while (depth > 0)
     {
-        WalkFrame& top = stack.back();
+        WalkFrame& top = frameAt(depth - 1);
         GameObject& current = *top.gameObject;
         Component* transform = current.GetTransform();
         if (transform != nullptr && gHierarchy != nullptr && gHierarchy->getChildCount != nullptr &&
@@ -426,11 +453,12 @@ void GameObject::ActivateAwakeRecursivelyInternal(int32_t deactivateMode, dynami
         {
             GameObject* child = gHierarchy->getChildGameObject(*transform, top.nextChild++);
             if (child != nullptr)
-                enter(*child);   // may move the stack's storage: top is not used after this
+                enter(*child);   // may move the far frames: top is not used after this
             continue;
         }
         const WalkFrame frame = top;
-        stack.pop_back();
+        if (--depth >= kNearFrames)
+            farFrames.pop_back();
 
         const uint32_t destroying = current.m_ActivationState & kBeingDestroyed;
         if (frame.changed)

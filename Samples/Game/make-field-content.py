@@ -65,7 +65,10 @@ def ground(lines, parent, x0, y0, x1, y1, name='Ground'):
 
 def map_prefab(name, comment, variants, anchors, extra=()):
     """variants: cells of the variant container's children (none: the container is the variant)."""
-    lines = [GENERATED.rstrip('\n'), '# ' + comment, name, 'Tiles ' + name]
+    # The root's renderer (no mesh) holds the ground material its tiles share: the field's
+    # brightness sets the map colour on it.
+    lines = [GENERATED.rstrip('\n'), '# ' + comment, name, '+ MeshRenderer materials="../../field-ground.material"',
+             'Tiles ' + name]
     ground(lines, 'Tiles', 15, 15, 44, 44)
     lines.append('Variants %s @%s' % (name, world(30, 30)))
     for i, cell in enumerate(variants):
@@ -137,6 +140,8 @@ def main():
         resources.append('Field/Indicators/' + name)
     resources += ['Field/Decoration', 'Field/PropA', 'Field/PropB', 'Field/ExitSign', 'Field/Indicator',
                   'Field/BattleStage']
+    # The character previews' controller (FieldNames.h: kPreviewController).
+    resources.append('Units/Controllers/preview')
 
     settings = os.path.join(HERE, 'build-settings.txt')
     text = open(settings).read()

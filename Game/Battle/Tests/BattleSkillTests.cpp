@@ -552,4 +552,40 @@ TEST_F(BattleSkillTest, PricesElementsAndFlaggedSkins)
     CharacterSkinRegistry::get_Instance()->flaggedSkins->set_Item(id, 1);
     EXPECT_EQ(CharacterUnitModel::GetVariantOf(id, true), character->variant) << "a skin id without a row";
 }
+// The skill registry's trigger for a unit model outside a battle (the screens' relay): the bonus
+// applier of the skill's key at the level the argument boxes, or at the level of the unit's slot
+// holding the skill; nothing for a key without an applier or, with no level given, a skill the
+// unit does not hold.
+TEST_F(BattleSkillTest, TheTriggerRunsTheKeysApplierAtTheArgumentsLevelOrTheSlots)
+{
+    SkillRegistry* registry = SkillRegistry::get_Instance();
+    // 310501 raises attack (bonus slots 0-2) by 2 + 1 per level above 1.
+    SkillRecord* passive = Skill(310501);
+    ASSERT_NE(passive, nullptr);
+
+    CharacterUnitModel* boxed = Unit({});
+    EXPECT_TRUE(registry->ApplyTrigger(passive, boxed, cv::BoxValue<int32_t>(3)));
+    for (int32_t slot = 0; slot < 3; ++slot)
+        EXPECT_FLOAT_EQ(boxed->GetBonuses()->GetAt(slot), 4) << slot;
+
+    // No level given: the level of the slot that holds the skill, as its passive applies it.
+    CharacterUnitModel* holder = Unit({310501});
+    CharacterUnitModel* expected = Unit({});
+    registry->ApplyPassive(passive, expected, holder->GetSkillLevel(0));
+    EXPECT_TRUE(registry->ApplyTrigger(passive, holder, nullptr));
+    EXPECT_TRUE(registry->ApplyTrigger(passive, holder, cv::Str("not a level")));
+    EXPECT_FLOAT_EQ(holder->GetBonuses()->GetAt(0), 2 * expected->GetBonuses()->GetAt(0));
+
+    // Nothing happens without a level, an applier, a skill or a unit.
+    CharacterUnitModel* bare = Unit({});
+    EXPECT_FALSE(registry->ApplyTrigger(passive, bare, nullptr)) << "not its skill, no level";
+    auto* unknown = cv::New<SkillRecord>();
+    unknown->id = 1;
+    unknown->logicKey = cv::Str("no_such_logic");
+    EXPECT_FALSE(registry->ApplyTrigger(unknown, bare, cv::BoxValue<int32_t>(1)));
+    EXPECT_FALSE(registry->ApplyTrigger(cv::New<SkillRecord>(), bare, cv::BoxValue<int32_t>(1))) << "no key";
+    EXPECT_FALSE(registry->ApplyTrigger(nullptr, bare, cv::BoxValue<int32_t>(1)));
+    EXPECT_FALSE(registry->ApplyTrigger(passive, nullptr, cv::BoxValue<int32_t>(1)));
+    EXPECT_FLOAT_EQ(bare->GetBonuses()->GetAt(0), 0);
+}
 }  // namespace

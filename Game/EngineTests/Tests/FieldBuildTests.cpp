@@ -17,6 +17,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Stages/StageDraws.h"
+#include "Game/Flow/FieldStageLinks.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"
@@ -105,37 +106,10 @@ void FreeLists()
 
 GameSceneManager* Grid() { return GameSceneManager::GetInstance(); }
 
-// Chebyshev squares: pattern 3 radius 1, pattern 5 radius 2, pattern 8 the four neighbours.
-cv::List<GridCell>* Square(GridCell c, int r)
-{
-    auto* cells = cv::New<cv::List<GridCell>>();
-    for (int dx = -r; dx <= r; ++dx)
-        for (int dy = -r; dy <= r; ++dy)
-            if (dx != 0 || dy != 0)
-                cells->Add(GridCell{c.x + dx, c.y + dy});
-    return cells;
-}
-
 FieldLink GridLink()
 {
     FieldLink link;
-    link.cellUnder = [](int32_t, Vector3f at) { return GameSceneManager::CellOfWorld(at); };
-    link.areaCells = [](int32_t pattern, GridCell c) {
-        if (pattern == 8)
-        {
-            auto* cells = cv::New<cv::List<GridCell>>();
-            for (GridCell d : {GridCell{1, 0}, GridCell{-1, 0}, GridCell{0, 1}, GridCell{0, -1}})
-                cells->Add(GridCell{c.x + d.x, c.y + d.y});
-            return cells;
-        }
-        return Square(c, pattern == 5 ? 2 : 1);
-    };
-    link.cellHasObject = [](GridCell c) { return Grid()->GetObjectByIndex(c) != nullptr; };
-    link.takeFreeCell = [](GridCell c) { Grid()->RemoveFreeCell(c); };
-    link.giveFreeCell = [](GridCell c) {
-        if (!Grid()->IsCellFree(c))
-            Grid()->AddFreeCell(c);
-    };
+    Game::FieldStageLinks::SetGridEntries(link);
     link.fieldReady = [](VexraEngine::MonoBehaviour*) { ++Rec().ready; };
     link.stageInfo = [] {
         Game::FieldStageInfo info;
@@ -148,27 +122,7 @@ FieldLink GridLink()
 FieldBuildLink StageLink()
 {
     FieldBuildLink link;
-    link.standingPosition = [](GridCell c) {
-        const Vector3f top = Grid()->GetCellTopPosition(c);
-        return Grid()->GetObjectByIndex(c) != nullptr ? top : GameSceneManager::WorldOfCell(c);
-    };
-    link.cellObject = [](GridCell c) { return Grid()->GetObjectByIndex(c); };
-    link.takeCellObject = [](GridCell c) { return Grid()->RemoveObject(c); };
-    link.putCellObject = [](GridCell c, VexraEngine::Transform* t) { Grid()->PlaceObject(c, t); };
-    link.computeSpawnCells = [] { Grid()->CollectCandidateCells(); };
-    link.takeSpawnCell = [] {
-        return Grid()->candidateCells->get_Count() > 0 ? Grid()->TakeRandomCandidateCell() : GridCell::Invalid();
-    };
-    link.takeFreeCell = [] { return Grid()->TakeRandomFreeCell(); };
-    link.freeCellCount = [] { return Grid()->freeCells->get_Count(); };
-    link.isCellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
-    link.refillCandidates = [] {
-        Grid()->CollectCandidateCells();
-        Grid()->CopyCandidatesToSpare();
-    };
-    link.candidateCount = [] { return Grid()->GetSpareCellCount(); };
-    link.takeCandidate = [] { return Grid()->TakeRandomSpareCell(); };
-    link.removeCandidateNeighbours = [](GridCell c) { Grid()->RemoveSpareNeighbours(c); };
+    Game::FieldStageLinks::SetGridEntries(link);
     link.findMapRecord = [](bool, cv::Str, int32_t* time, int32_t* fog) {
         *time = 2;
         *fog = 40;

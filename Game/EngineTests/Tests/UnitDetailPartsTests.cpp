@@ -12,10 +12,12 @@
 
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/SceneBehaviour03.h"
+#include "Game/Server/HashedNames.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Units/CellHighlightWidget.h"
 #include "Game/UI/Units/PreviewEffectPlayer.h"
@@ -278,14 +280,31 @@ TEST_F(UnitDetailPartsTest, TheModelIsMadeOnceAndMadeAgainOnlyForAReload)
     ResourceManager* resources = Object::Produce<ResourceManager>();
     SetGameManager(kResourceManager, resources);
     VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "ModelPrefab");
-    MakeSceneChild(prefab->get_transform(), "Body");
+    VexraEngine::Transform* prefabBody = MakeSceneChild(prefab->get_transform(), "Body")->get_transform();
+    MakeSceneChild(prefabBody, "WeaponPoint");
+    MakeSceneChild(prefabBody, "Skin")->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(NewMaterial("Skin"));
     // A unit without a character row has the empty display name: the model prefix alone.
     resources->AddEntry("units/models/", Native(prefab)->GetInstanceID());
-    UnitModelView* view = MakeView(MakeUnit(2, "center"));
+    resources->AddEntry("units/weapons/family_wild_weapon", Native(MakeSceneChild(nullptr, "Staff"))->GetInstanceID());
+    resources->AddEntry("units/overlay", Native(NewMaterial("Overlay"))->GetInstanceID());
+    Game::CharacterUnitModel* unit = MakeUnit(2, "center");
+    unit->classRow = cv::New<Game::CharacterClassRecord>();
+    unit->classRow->familyKey = cv::Str("family_wild");
+    UnitModelView* view = MakeView(unit);
     view->model = nullptr;
     view->LoadModel();
     ASSERT_NE(view->model, nullptr);
     VexraEngine::Transform* first = view->model;
+    // The family's weapon in the body's weapon point is the view's weapon object; the skin's
+    // overlay copy stands beside it, its blend starting just over the model's height.
+    auto* weapon = cv::As<VexraEngine::Transform>(view->modelPanel);
+    ASSERT_NE(weapon, nullptr);
+    EXPECT_EQ(Utf8Of(weapon->get_parent()->get_gameObject()->get_name()), "WeaponPoint");
+    ASSERT_EQ(first->GetChild(0)->get_childCount(), 3);
+    auto* overlay = first->GetChild(0)->GetChild(2)->GetComponent<VexraEngine::MeshRenderer>();
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_EQ(Utf8Of(overlay->get_sharedMaterial()->get_name()).rfind("Overlay", 0), 0u);
+    EXPECT_NEAR(overlay->get_sharedMaterial()->GetFloat(Game::HashedNames::Get(Game::HashedNames::kBlend)), 200.05f, 1e-4);
     EXPECT_EQ(Utf8Of(first->get_gameObject()->get_name()), "PreviewModel");
     const Vector3f at = first->get_position();
     EXPECT_EQ((std::vector<float>{at.x, at.y, at.z}), (std::vector<float>{0, 200, 0}));
@@ -295,6 +314,8 @@ TEST_F(UnitDetailPartsTest, TheModelIsMadeOnceAndMadeAgainOnlyForAReload)
     view->LoadModel();
     EXPECT_EQ(view->model, first) << "the same unit: reused";
     EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
+    EXPECT_NE(view->modelPanel, weapon) << "the weapon attached anew";
+    EXPECT_EQ(first->GetChild(0)->Find(cv::Str("WeaponPoint"))->get_childCount(), 1);
     view->modelNeedsReload = true;
     view->LoadModel();
     EXPECT_NE(view->model, first);
@@ -390,5 +411,24 @@ TEST_F(UnitDetailPartsTest, ThePreviewEffectHitsAndEndsOnItsFramesAndAStopEndsIt
     EXPECT_FALSE(player->playing);
     EXPECT_EQ(player->framesPlayed, 1);
     EXPECT_FALSE(view->cameraRunning);
+}
+// The skill trigger relay: a passive skill's event adds the skill's bonus to the shown unit at the
+// boxed level; an active skill's event, or one for a unit whose effects are applied, adds nothing.
+TEST_F(UnitDetailPartsTest, APassiveSkillsEventAppliesItsTriggerToTheShownUnit)
+{
+    // 310501 raises attack (bonus slots 0-2) by 2 + 1 per level above 1.
+    Game::SkillRecord* passive = Game::MasterDataRegistry::get_Instance()->get_SkillTable()->Get(310501);
+    ASSERT_NE(passive, nullptr);
+    Game::CharacterUnitModel* unit = MakeUnit(2, "center");
+    UnitModelView* view = MakeView(unit);
+    view->OnSkillEvent(passive, cv::BoxValue<int32_t>(3));
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4);
+    Game::SkillRecord* active = (*unit->skills)[0];
+    active->logicKey = passive->logicKey;
+    view->OnSkillEvent(active, cv::BoxValue<int32_t>(3));
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4) << "not a passive skill";
+    unit->set_EffectsApplied(true);
+    view->OnSkillEvent(passive, cv::BoxValue<int32_t>(3));
+    EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 4) << "the unit's effects hold it already";
 }
 }  // namespace UnitDetailPartsTests

@@ -14,6 +14,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/RosterSendRecorder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
@@ -495,6 +496,40 @@ TEST_F(UnitDetailScreenTest, TheResetsTakeTheAnswersPointsAndAnAnswerWithoutThem
     EXPECT_EQ(unit->GetSkillLevel(0), 1);
     EXPECT_EQ(screen->currentTab, UnitDetailScreen::kSkillTab);
     EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CV_LIT(UnitDetailScreen::kSkillResetDoneKey)));
+}
+// A hire's answer raises the hired character's bond points and stage value to its result's, never
+// lowers them, and an answer without a result that reads still hires the unit.
+TEST_F(UnitDetailScreenTest, AHiresAnswerRaisesTheCharactersBondAndStageValues)
+{
+    CharacterBondManager* bonds = CharacterBondManager::get_Instance();
+    bonds->ClearBondAndStage();
+    struct Case
+    {
+        const char* result;
+        int32_t bond, stage;
+    };
+    const Case cases[] = {
+        {R"({"bondPoints":120,"stageValue":3})", 120, 3},
+        {R"({"bondPoints":80,"stageValue":2})", 120, 3},  // lower: kept
+        {R"({"bondPoints":150,"stageValue":7})", 150, 7},
+        {"not json", 150, 7},
+        {"", 150, 7},
+    };
+    int64_t key = 1500;
+    for (const Case& c : cases)
+    {
+        CharacterUnitModel* unit = AddUnit(++key, 0, 1, UnitDetailScreen::kOfferRoster);
+        UnitDetailScreen* screen = MakeScreen();
+        screen->SetupVariant2(unit);
+        ServerRequest* answer = ActionAnswer(UnitDetailScreen::kHireCommand, c.result);
+        const uint32_t kept = cv::NewStrongHandle(answer);
+        screen->OnHireDone(answer);
+        cv::FreeHandle(kept);
+        EXPECT_EQ(bonds->GetBondPoints(unit->GetMasterId()), c.bond) << c.result;
+        EXPECT_EQ(bonds->GetStageValue(unit->GetMasterId()), c.stage) << c.result;
+        EXPECT_EQ(UnitDetailScreen::RosterKindOf(unit), UnitDetailScreen::kMainRoster) << c.result;
+    }
+    bonds->ClearBondAndStage();
 }
 TEST_F(UnitDetailScreenTest, TheScreenHandsItsPartsTheUnitTheTabAndTheClassCategory)
 {

@@ -92,5 +92,8 @@ struct FieldLink
     void (*loadMap)(SceneBehaviour07* field, cv::Str name, cv::Str group, FieldBuilder builder) = nullptr;
     // The builder of a kind on a loaded map.
     void (*buildMap)(SceneBehaviour07* field, FieldBuilder builder, VexraEngine::Transform* mapRoot) = nullptr;
+    // The stage's first entrance record: whether its member entry (0 to 2) is valid and still empty
+    // (unset: none is, so the entrance shows no members).
+    bool (*entranceMemberOpen)(int32_t member) = nullptr;
 };
 }  // namespace Game

@@ -31,6 +31,7 @@
 namespace Game
 {
 class SceneObjectHandle;
+
 class SceneBehaviour07 final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -74,6 +75,10 @@ public:
     ColorRGBAf fogColour = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
     int32_t propCount = 0, secondCount = 0;
     cv::Array<System::Object*>* fixedSlots = nullptr;
+    // The character preview made by CreateCharacterPreviewAt: its name, value and highlight.
+    cv::Str previewName;
+    int32_t previewValue = 0;
+    VexraEngine::GameObject* previewHighlight = nullptr;
     VexraEngine::Transform* indicator = nullptr;
     bool fieldReady = false;
     // The play kind Start read, and the start area the least build reserved.
@@ -256,6 +261,21 @@ public:
     // placed on its spawn point and kept in facilities; a facility's named part removed.
     VexraEngine::Transform* BuildStageObject(cv::Str name, VexraEngine::Transform* spawnPoint);
     void DestroyFacilityPart(cv::Str partName);
+    // Character previews (FieldPreviews.cpp): the model of the name (a name holding
+    // FieldNames::kPlayerModelPart takes the profile's model name there) under a root of the
+    // name, its body's animator on the preview controller, the owner component on the body; its
+    // handle, or null when the name has no model. The second also stores the name and the value
+    // and shows the model part's highlight at the root's height + 0.01.
+    SceneObjectHandle* CreateCharacterPreview(cv::Str name);
+    SceneObjectHandle* CreateCharacterPreviewAt(int32_t value, cv::Str name);
+    static cv::Str ResolvePreviewName(cv::Str name);
+    // The entrance group: for each open member entry i (FieldLink::entranceMemberOpen) the model of
+    // the roster's character i of list kEntranceRosterList, at -forward, -right and +forward times
+    // kEntranceMemberDistance of the spawn point for i = 0, 1, 2, facing the centre, named after
+    // its character, with its highlight at the spawn point's height + 0.01. Null without members.
+    VexraEngine::Transform* BuildEntranceGroup(VexraEngine::Transform* spawnPoint);
+    // The overlay copy of a model's part as a highlight at the height (null without a part).
+    static VexraEngine::Renderer* MakeHighlight(VexraEngine::Transform* model, float height);
     // The per-frame step (the boss walks to its target) and the routines.
     void Update();
     static void TurnModelTowards(VexraEngine::Transform* root, Vector3f target);
@@ -286,7 +306,7 @@ public:
                               unitRangesShown, dark, lightRadius, goalOpenings, introFocus, ambienceOff,
                               revealCells, enemyRoster, enemyRosterActive, refreshes, refreshedCell, buildStep,
                               units, bossUnit, nearestTarget, missingPrefabs, bossStepMin, bossStepMax,
-                              distributionFailures),
+                              distributionFailures, previewName, previewValue, previewHighlight),
              CV_METHODS(Start, OnDestroy, Update));
 
 private:

@@ -4,6 +4,8 @@
 // groups (a folder of map prefabs each) and the resource folder they sit in, the variant container
 // of a map, the shader property names of the field's materials and the preference key of the last
 // play kind. Samples/Game/Field uses the same texts.
+#include <cstdint>
+
 namespace Game::FieldNames
 {
 inline constexpr const char kPlayControllerTag[] = "PlayController";
@@ -56,4 +58,16 @@ inline constexpr const char kIndicatorSpecialName[] = "Special";
 inline constexpr const char kIndicatorFirstName[] = "Exit";
 inline constexpr const char kIndicatorSecondName[] = "Return";
 inline constexpr const char kIndicatorMarkerPart[] = "_marker";
+// Character previews and the entrance group: a model name holding the player-model part takes the
+// profile's model name in its place (profile number 1 the first, 0 the second); the previews'
+// animator controller; the highlight material's height property; the entrance whose group shows
+// the roster's members (list kEntranceRosterList), their distance from the group's centre.
+inline constexpr const char kPlayerModelPart[] = "player";
+inline constexpr const char* const kProfileModelNames[] = {"100004", "100058"};
+inline constexpr const char kPreviewController[] = "Units/Controllers/preview";
+inline constexpr const char kHighlightHeightProperty[] = "_HeightLevel";
+inline constexpr const char kEntranceGroupName[] = "EntranceA";
+inline constexpr const char kEntranceGroupObject[] = "Members";
+inline constexpr int32_t kEntranceRosterList = 11;
+inline constexpr float kEntranceMemberDistance = 0.8f;
 }  // namespace Game::FieldNames

@@ -460,9 +460,17 @@ VexraEngine::Transform* SceneBehaviour07::BuildStageObject(cv::Str name, VexraEn
         VexraEngine::Debug::LogError(cv::Concat({cv::Str("SceneBehaviour07: no facility prefab at "), path}), this);
         return nullptr;
     }
+    // The entrance's group of roster members stands at the spawn point, under the entrance.
+    VexraEngine::Transform* group = name == cv::Str(FieldNames::kEntranceGroupName) ? BuildEntranceGroup(spawnPoint) : nullptr;
     auto* instance = cv::As<VexraEngine::GameObject>(IsLiveObject(mapRoot) ? VexraEngine::Object::Instantiate(prefab, mapRoot)
                                                                             : VexraEngine::Object::Instantiate(prefab));
     VexraEngine::Transform* placed = instance->get_transform();
+    if (group != nullptr)
+    {
+        group->SetParent(placed, false);
+        group->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        group->set_localRotation(VexraEngine::Quaternion::get_identity());
+    }
     placed->SetParent(spawnPoint, false);
     placed->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
     placed->set_localRotation(VexraEngine::Quaternion::get_identity());

@@ -97,6 +97,15 @@ public:
                               animation, renderDepth, slots));
 };
 
+// The owner component on a field model's body (a preview's, an entrance member's): the handle or
+// the character the model shows.
+class FieldModelOwner final : public VexraEngine::MonoBehaviour
+{
+public:
+    System::Object* owner = nullptr;
+    CV_CLASS(FieldModelOwner, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(owner));
+};
+
 struct FieldViewLink
 {
     // The message display: a marker's label (name, position, colour and second colour), a unit's

@@ -49,6 +49,16 @@ namespace Game
 class CharacterUnitModel;
 class ServerRequest;
 
+// The result a hire's answer carries (its action record's third text, a JSON object): the hired
+// character's bond points and stage value, which only raise the stored ones.
+class UnitHireResult final : public System::Object
+{
+public:
+    int32_t bondPoints = 0;
+    int32_t stageValue = 0;
+    CV_CLASS(UnitHireResult, System::Object, CV_SERIALIZED(bondPoints, stageValue));
+};
+
 class UnitDetailScreen final : public PopupScreenComponent
 {
 public:

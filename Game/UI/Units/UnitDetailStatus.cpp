@@ -9,6 +9,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitDispatchManager.h"
@@ -80,10 +81,33 @@ void UDStatusLabel(Transform* at, cv::Str text)
         label->set_text(text);
 }
 
+// The action record a command's answer carries; null when it holds none that reads.
+UserValueRecord* UDAnswerRecord(ServerRequest* answer)
+{
+    return RewardManager::ReadActionRecord(answer);
+}
+
+// The hire's result (the action record's third field, a JSON object); null without one.
+UnitHireResult* UDHireResult(ServerRequest* answer)
+{
+    UserValueRecord* record = UDAnswerRecord(answer);
+    if (record == nullptr || cv::Str::IsNullOrEmpty(record->GetC()))
+        return nullptr;
+    try
+    {
+        return JsonUtil::Deserialize<UnitHireResult>(record->GetC());
+    }
+    catch (System::Exception*)
+    {
+        GameLog::Error(CV_LIT(u"The hire answer's result does not read; the character's records are left as they were."));
+        return nullptr;
+    }
+}
+
 // The third field of the action record a command's answer carries; false (logged) without one.
 bool UDAnswerNumber(ServerRequest* answer, const char* action, int32_t& value)
 {
-    UserValueRecord* record = RewardManager::ReadActionRecord(answer);
+    UserValueRecord* record = UDAnswerRecord(answer);
     if (record == nullptr || !UserValueRecord::TryParseInt(record->GetC(), value))
     {
         GameLog::Error(cv::Format(CV_LIT(u"The {0} answer holds no result number; the unit is left as it was."),
@@ -455,11 +479,18 @@ void UnitDetailScreen::ConfirmHire()
     SendUnitCommand(kHireCommand, &UnitDetailScreen::OnHireDone);
 }
 
-void UnitDetailScreen::OnHireDone(ServerRequest*)
+void UnitDetailScreen::OnHireDone(ServerRequest* response)
 {
     if (unit == nullptr)
         return;
     UnitRosterManager::get_Instance()->ChangeCategory(unit, kMainRoster, true);
+    // The hired character's records: its bond points and stage value only rise.
+    if (UnitHireResult* result = UDHireResult(response))
+    {
+        CharacterBondManager* records = CharacterBondManager::get_Instance();
+        records->SetBondPoints(unit->GetMasterId(), result->bondPoints);
+        records->RaiseStageValue(unit->GetMasterId(), result->stageValue);
+    }
     PopupManager* popups = PopupManager::GetInstance();
     popups->ShowPopup18(cv::BoxValue<int32_t>(0), cv::BoxValue<int32_t>(0), nullptr);
     if (VexraEngine::GameObject* hub = ScreenParts::FindTagged(CV_LIT(kHubSceneTag)))

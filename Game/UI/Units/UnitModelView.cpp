@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -13,6 +14,7 @@
 #include "Game/Scene/Effects/EffectSettings.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Scene/SceneBehaviour03.h"
+#include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
@@ -42,6 +44,8 @@ constexpr float kShakeLift = 0.2f;
 constexpr float kShakeFactor = -0.5f;
 constexpr float kPreviewDelay = 0.5f;
 constexpr float kFadeRate = 2.0f;
+// How far over the model's height the overlay copy's blend starts.
+constexpr float kOverlayRise = 0.05f;
 // Texts and keys of the skill slots and the note.
 constexpr char16_t kCaptionKey[] = u"unit_detail_skills";
 constexpr char16_t kNoSkillKey[] = u"unit_detail_no_skill";
@@ -247,12 +251,11 @@ VexraEngine::AnimationClip* UnitModelView::FindClip(cv::Str name) const
 {
     if (cv::Str::IsNullOrEmpty(name))
         return nullptr;
-    // The model's controller carries the clips its slots take; a clip resource of the name else.
+    // The model's controller carries the clips its slots take; the registry's clip of the name else.
     if (ScreenParts::IsLive(modelOverride))
         if (VexraEngine::AnimationClip* own = modelOverride->get_Item(name); ScreenParts::IsLive(own))
             return own;
-    auto* loaded = VexraEngine::Resources::Load<VexraEngine::AnimationClip>(cv::ConcatParts({MV::Text(kClipPrefix), name}));
-    return ScreenParts::IsLive(loaded) ? loaded : nullptr;
+    return UiPanelRegistry::GetInstance()->GetClip(name);
 }
 
 // --- The model -----------------------------------------------------------------------------------
@@ -266,6 +269,7 @@ void UnitModelView::LoadModel()
         model->get_gameObject()->SetActive(true);
         if (ScreenParts::IsLive(modelAnimator))
             modelAnimator->SetBool(HashedNames::Get(HashedNames::kMoving), true);
+        AttachWeapon();
         return;
     }
     if (ScreenParts::IsLive(model))
@@ -314,6 +318,19 @@ void UnitModelView::LoadModel()
         body->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
     if (ScreenParts::IsLive(modelAnimator))
         modelAnimator->SetBool(HashedNames::Get(HashedNames::kMoving), true);
+    AttachWeapon();
+    // The overlay copy of the body's second part, its blend height just over the model's place.
+    if (VexraEngine::Transform* part = ScreenParts::ChildAt(ScreenParts::ChildAt(model, 0), 1))
+        if (VexraEngine::Renderer* overlay = UiPanelRegistry::GetInstance()->CloneWithOverlayMaterial(part))
+            if (VexraEngine::Material* material = overlay->get_material(); ScreenParts::IsLive(material))
+                material->SetFloat(HashedNames::Get(HashedNames::kBlend), model->get_position().y + MV::kOverlayRise);
+}
+
+void UnitModelView::AttachWeapon()
+{
+    cv::Array<VexraEngine::Transform*>* attached = UiPanelRegistry::OpenPanel(unit, model);
+    if (attached != nullptr && attached->Length() > 0)
+        modelPanel = (*attached)[0];
 }
 
 // --- The skills tab ------------------------------------------------------------------------------
@@ -607,4 +624,18 @@ void UnitModelView::RefreshGlow()
 {
     MV::RestartParticles(glowEffect, unit != nullptr && unit->GetState() > 0 && rosterKind == 0);
 }
+// --- The skill trigger relay ---------------------------------------------------------------------
+
+void UnitModelView::OnSkillEvent(SkillRecord* skill, System::Object* argument)
+{
+    if (skill != nullptr && skill->triggerKind == CharacterUnitModel::SelfEffectKind())
+        ApplySkillTrigger(skill, argument);
+}
+
+void UnitModelView::ApplySkillTrigger(SkillRecord* skill, System::Object* argument)
+{
+    if (unit != nullptr && !unit->get_EffectsApplied())
+        SkillRegistry::get_Instance()->ApplyTrigger(skill, unit, argument);
+}
+
 }  // namespace Game

@@ -44,7 +44,6 @@ public:
     static constexpr char16_t kPlayMessage[] = u"PlayPreview";
     static constexpr char16_t kModelPrefix[] = u"Units/Models/";
     static constexpr char16_t kControllerPrefix[] = u"Units/Controllers/";
-    static constexpr char16_t kClipPrefix[] = u"Units/Clips/";
     static constexpr char16_t kEffectPrefix[] = u"Units/Effects/";
     static constexpr char16_t kModelName[] = u"PreviewModel";
     // The clip of the override controller the skill clip replaces.
@@ -96,6 +95,8 @@ public:
 
     // --- The model, the camera and the slots
     void LoadModel();
+    // The unit's weapon on the model's weapon points (the panel registry); modelPanel the weapon.
+    void AttachWeapon();
     void SetupPreviewCamera();
     void ResetPreviewCamera() { SetupPreviewCamera(); }
     void RefreshSkillSlots();
@@ -105,6 +106,12 @@ public:
     void RefreshSkillNote();
     void RefreshPortrait();
     void RefreshGlow();
+    // --- The skill trigger relay: a skill's event for the shown unit. A passive skill (its trigger
+    // kind the passive text) applies its trigger to the unit through the skill registry, with the
+    // argument (a boxed level, or none for the level of the slot holding it), unless the unit's
+    // effects are applied already (the unit's skip flag: they hold every passive skill).
+    void OnSkillEvent(SkillRecord* skill, System::Object* argument);
+    void ApplySkillTrigger(SkillRecord* skill, System::Object* argument);
     // Stops the camera routine that runs (nothing when none does).
     void StopCameraRoutine();
     // The first slot 0..3 whose skill has an activation of at least `least`, else -1.
@@ -121,7 +128,7 @@ public:
 private:
     VexraEngine::Camera* PreviewCameraComponent() const;
     // The clip of the name: the model's controller's own (its further clips), else the clip
-    // resource under kClipPrefix; null when neither exists.
+    // of the panel registry (UiPanelRegistry::GetClip); null when neither exists.
     VexraEngine::AnimationClip* FindClip(cv::Str name) const;
     void StartCameraRoutine(cv::Coroutine routine);
     void FillSkillSlot(VexraEngine::Transform* slot, int32_t index);

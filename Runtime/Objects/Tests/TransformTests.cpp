@@ -800,3 +800,23 @@ TEST_F(TransformTest, AStoredGameObjectKeepsItsTwoTransforms)
     EXPECT_EQ(&g->GetComponentAtIndex(0), second);
     EXPECT_EQ(second->GetSerializedLocalPosition(), Vector3f(1, 0, 0));
 }
+
+// A chain of parents deeper than the walk checks without the loaded-object count: deactivating the
+// root takes the deepest game object out of the hierarchy, activating it again brings it back, and
+// a game object halfway down follows its own flag.
+TEST_F(TransformTest, ADeepChainFollowsTheActivationOfItsRoot)
+{
+    GameObject* root = MakeGameObject("Root");
+    std::vector<GameObject*> chain{root};
+    for (int i = 0; i < 100; ++i)
+        chain.push_back(MakeGameObject("Link", &TransformOf(chain.back())));
+    GameObject* deepest = chain.back();
+    ASSERT_TRUE(deepest->IsActiveInHierarchy());
+    root->Deactivate();
+    EXPECT_FALSE(deepest->IsActiveInHierarchy());
+    root->Activate();
+    EXPECT_TRUE(deepest->IsActiveInHierarchy());
+    chain[50]->Deactivate();
+    EXPECT_FALSE(deepest->IsActiveInHierarchy());
+    EXPECT_TRUE(chain[49]->IsActiveInHierarchy());
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The battle stage's links of its field (SceneBehaviour07) to the play flow: the field's link
+// (the play controller and the field message display it finds by tag, the grid of the game/scene
+// manager, the current stage's data), its builders' link (the grid's cells and objects, the
+// stage's map row, enemies and objects drawn from the master data, the enemy views on the field)
+// and its view link (the grid's standing positions and free cells). FieldStageLinks sits on the
+// battle stage beside the field: its Awake sets the three links (before any Start of the scene, so
+// the field's start finds them); its OnDestroy clears them again, so a scene without it keeps the
+// unset links. The battle scene carries it on an object of its own beside the stage:
+//
+//     < Field/BattleStage
+//     FieldLinks
+//     + Game.FieldStageLinks stageId=400001        // 0: the area run's current stage
+//
+// The map is loaded from the resources (FieldNames::kMapResourcePrefix + group + "/" + name) and
+// instantiated at once, and the field gets the prop and decoration prefabs of the standard build
+// (FieldBuildNames.h) when it has none.
+// The stage is the area run's current stage; a non-zero stageId names one instead (a stage scene
+// opened on its own). Its map, enemies and objects are drawn once per stage when the field first
+// asks (StageDraws, in the order the builders ask: map, objects, enemies); the theme is the stage's
+// area number, the time of day 1 (the map rows carry none). Entries this layer has no service for
+// yet (the roster's party, the battle unit list, the scenario steps, the mission progress, the
+// event and formation data) stay unset; the field then does without them (FieldLink.h,
+// FieldBuildLink.h). Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Kits/Corvic/Class.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+struct FieldBuildLink;
+struct FieldLink;
+
+class FieldStageLinks final : public VexraEngine::MonoBehaviour
+{
+public:
+    // The stage the field is built for (0: the area run's current stage).
+    int32_t stageId = 0;
+    void Awake();
+    void OnDestroy();
+    // The three links set (and the drawn stage forgotten), and cleared.
+    static void Install(int32_t stageId);
+    static void Clear();
+    // The entries of the field's and the builders' links over the game/scene manager's grid: the
+    // cell under a point, the area patterns (8: the four neighbours, 5: the square of radius 2,
+    // others: radius 1), cell objects and standing positions, the free, spawn and candidate cells
+    // (an empty list draws GridCell::Invalid()), blocked cells. Tests over the real grid start from
+    // them and record the rest.
+    static void SetGridEntries(FieldLink& link);
+    static void SetGridEntries(FieldBuildLink& link);
+    CV_CLASS(FieldStageLinks, VexraEngine::MonoBehaviour, CV_SERIALIZED(stageId), CV_METHODS(Awake, OnDestroy));
+};
+
+// A scripted run's view of the built field (Tools/LoopbackServer's field frame run): its Awake
+// seeds the engine's and the game's random draws (seed) and sets the play kind (the profile's
+// state code, 1: a standard stage) before the field starts; its first update logs the built field
+// ("FieldFrame: map M, fog F, E enemies, P props, D decorations, markers K, ready R"), and at frame
+// darkFrame (0: never) the field's brightness goes to 0 ("FieldFrame: brightness 0").
+class FieldFrameRun final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t seed = 1;
+    int32_t playKind = 1;
+    int32_t darkFrame = 0;
+    bool logged = false;
+    void Awake();
+    void Update();
+    void OnDestroy();
+    CV_CLASS(FieldFrameRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(seed, playKind, darkFrame), CV_NONSERIALIZED(logged),
+             CV_METHODS(Awake, Update, OnDestroy));
+};
+
+void RegisterFieldStageLinkClasses(cv::Image* image);
+}  // namespace Game

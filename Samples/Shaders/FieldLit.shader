@@ -1,0 +1,21 @@
+# The battle field's surfaces (its tiles, units, markers, props and signs): the colour times the
+# main texture, lit by the scene's ambient sky colour and its main directional light, times the map
+# colour the field's brightness sets, plus the flash colour, faded into the fog colour by linear fog.
+shader "Game/FieldLit"
+fallback Standard
+property _Color "Color" color 1 1 1 1
+property _MainTex "Albedo" texture white 2
+property _MapColor "Map Color" color 1 1 1 1
+property _FlashColor "Flash Color" color 0 0 0 0
+property _DepthOffset "Depth Offset" float 0
+subshader
+  tag RenderType Opaque
+  lod 100
+  pass FORWARD
+    statetag LightMode ForwardBase
+    state zTest 4
+    state zWrite 1
+    state culling 2
+    variant FieldLit.glsl
+  end
+end
