@@ -19,6 +19,7 @@
 #include "Game/Battle/Descriptors/StrikeTriggers.h"
 #include "Game/Battle/Descriptors/TurnEndStrikes.h"
 #include "Game/Battle/Skills/SceneSkills.h"
+#include "Game/Battle/Skills/AnnounceEffectSkill.h"
 #include "Game/Battle/Skills/FactorySkills.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/ActionStage.h"
@@ -376,6 +377,9 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<SelfEffectFromDamageSkill>(image);
     cv::RegisterClass<SweepTriggerGrantSkill>(image);
     cv::RegisterClass<RateDownWithFollowUpSkill>(image);
+    // The announcing effect skill of the in-scene rules (its least form; the support variant
+    // derives from it).
+    cv::RegisterClass<AnnounceEffectSkill>(image);
     // The further skill kinds of the factory and the unit states they install.
     cv::RegisterClass<UnitStateKind8>(image);
     cv::RegisterClass<TurnCountState>(image);

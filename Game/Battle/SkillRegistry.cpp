@@ -18,6 +18,7 @@
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
 #include "Game/Battle/Units/RepeatStrikeSkill.h"
+#include "Game/Battle/Support/SkillVariants.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/SceneSkills.h"
 #include "Game/Battle/Skills/FactorySkills.h"
@@ -186,7 +187,7 @@ using Outcome = ActiveSkillFactory::Outcome;
 // The outcome of each class key: the plain damage skill, four keys of the damage skill whose status
 // chance is the record's second value, the classes of this part of the battle, and the classes
 // other parts build (Pending: the linked-effect skill, the in-scene effects' ally restore or
-// strike, a variant of the scene objects' and three of the UI support's variants). A key whose
+// strike and a variant of the scene objects'). A key whose
 // skill rows name their class builds it: 28 the timed state skill (row 312138), 18 and 33 the
 // guarded strike (rows 312266 and 312143, whose strike the skill tells apart by id; it serves two
 // keys alike). The other in-scene kinds take the key of their factory case where that key was
@@ -195,8 +196,9 @@ using Outcome = ActiveSkillFactory::Outcome;
 //     17 primary rate down   19 data modifier      20 self cost          21 percent query down
 //     24 skill text          25 self effect        26 entry rate down    29 double rate down
 //     31 signed down         32 damage share       35 quantity share
-// Key 37 (the active row 312101) builds the repeat-strike skill. Keys 38 and 43 to 45 stay for the
-// classes not built yet.
+// Key 37 (the active row 312101) builds the repeat-strike skill. Keys 43 to 45 build the UI
+// support's three skills: 43 the status-kind skill, 44 the attack-modifier status skill and 45 the
+// announcing effect variant. Key 38 stays for a class not built yet.
 constexpr Outcome kClassOutcomes[] = {
     Outcome::Damage,           Outcome::DamageWithChance, Outcome::DamageWithChance, Outcome::DamageWithChance,
     Outcome::DamageWithChance, Outcome::RecordLink,       Outcome::HealOrStrike,     Outcome::EvasionBuff,
@@ -208,8 +210,8 @@ constexpr Outcome kClassOutcomes[] = {
     Outcome::TimedState,       Outcome::DoubleRateDown,   Outcome::Pending,          Outcome::SignedDown,
     Outcome::DamageShare,      Outcome::GuardedStrike,    Outcome::ConditionState,   Outcome::QuantityShare,
     Outcome::BarrierGrant,     Outcome::RepeatStrike,     Outcome::Pending,          Outcome::ValueTrigger,
-    Outcome::ValueTriggerFlagged, Outcome::SplitTarget,   Outcome::ChosenTarget,     Outcome::Pending,
-    Outcome::Pending,          Outcome::Pending,
+    Outcome::ValueTriggerFlagged, Outcome::SplitTarget,   Outcome::ChosenTarget,     Outcome::SetStatusKind,
+    Outcome::AttackModifierStatus, Outcome::AnnounceEffectVariant,
 };
 static_assert(std::size(kClassOutcomes) == ActiveSkillFactory::kClassKeyCount);
 // The nine status names and their status kinds.
@@ -554,6 +556,9 @@ SkillBase* ActiveSkillFactory::Build(Outcome outcome, SkillRecord* record, Battl
     case Outcome::ConditionState: return cv::New<SceneLogic14>();
     case Outcome::BarrierGrant: return cv::New<SceneLogic17>();
     case Outcome::RepeatStrike: return cv::New<RepeatStrikeSkill>();
+    case Outcome::SetStatusKind: return cv::New<SetStatusKindSkill>(uint8_t{1});
+    case Outcome::AttackModifierStatus: return cv::New<AttackModifierStatusSkill>();
+    case Outcome::AnnounceEffectVariant: return cv::New<AnnounceEffectSkillVariant>();
     case Outcome::Damage:
     case Outcome::Pending: break;
     }

@@ -393,7 +393,9 @@ public:
 // builds a DamageSkill with chance 0, a missing or unknown status name leaves the kind 0. Keys 18
 // and 33 build the GuardedStrikeSkill (the skill rows 312266 and 312143 carry them), key 28 the
 // TimedStateSkill (row 312138); the other in-scene kinds (Skills/SceneSkills.h,
-// Skills/FactorySkills.h) have the keys listed beside the table. The keys whose classes are not
+// Skills/FactorySkills.h) have the keys listed beside the table; keys 43 to 45 build the UI
+// support's SetStatusKindSkill, AttackModifierStatusSkill and AnnounceEffectSkillVariant
+// (Support/SkillVariants.h). The keys whose classes are not
 // built yet build the DamageSkill.
 // GetLevelValues: the level of the last of the unit's four slots holding the record's id (0 when
 // none), then BattleCalc::GetEffectValueInt of blocks 1 and 2 at that level. Null units and
@@ -444,6 +446,10 @@ public:
         BarrierGrant,
         // The repeat-strike skill (Units/RepeatStrikeSkill.h).
         RepeatStrike,
+        // The UI support's three skills (Support/SkillVariants.h).
+        SetStatusKind,
+        AttackModifierStatus,
+        AnnounceEffectVariant,
         // A class of another part of the battle that is not built, or a key not yet assigned to a
         // built class: the DamageSkill stands in.
         Pending,

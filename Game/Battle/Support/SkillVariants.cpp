@@ -128,5 +128,8 @@ void RegisterSkillVariantClasses(cv::Image* image)
     cv::RegisterClass<SkillType41>(image);
     cv::RegisterClass<SkillType37>(image);
     cv::RegisterClass<UnitStateKind6>(image);
+    cv::RegisterClass<SetStatusKindSkill>(image);
+    cv::RegisterClass<AttackModifierStatusSkill>(image);
+    cv::RegisterClass<AnnounceEffectSkillVariant>(image);
 }
 }  // namespace Game

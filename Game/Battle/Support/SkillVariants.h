@@ -26,12 +26,20 @@
 //     UnitStateKind6    a unit status of code 6 and flag 1 with the empty name; End (unit): the
 //                       unit's linked record is cleared and the unit gets a fresh default status;
 //                       the end of its effect ends it (Remove)
+//
+// Three skills of the active skill factory (class keys "chara_logic_43" to "chara_logic_45") carry
+// nothing but the integer they are made with, kept as the base's first flag (SkillBase::firstFlag);
+// their preparation, targets and status are the base's, a hit does nothing and shows 0:
+//     SetStatusKindSkill          made with 1
+//     AttackModifierStatusSkill   made with nothing (0)
+//     AnnounceEffectSkillVariant  an AnnounceEffectSkill (Skills/AnnounceEffectSkill.h) made with 0
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Skills/AnnounceEffectSkill.h"
 #include "Game/Battle/Skills/SceneSkills.h"
 #include "Kits/Corvic/Class.h"
 
@@ -117,6 +125,26 @@ public:
     void Remove(BattleUnit* unit) override { End(unit); }
     void End(BattleUnit* unit);
     CV_CLASS(UnitStateKind6, UnitStatus, CV_NONSERIALIZED(source, carrier));
+};
+
+class SetStatusKindSkill final : public SkillBase
+{
+public:
+    explicit SetStatusKindSkill(uint8_t value) : SkillBase(value, 0) {}
+    CV_CLASS(SetStatusKindSkill, SkillBase);
+};
+
+class AttackModifierStatusSkill final : public SkillBase
+{
+public:
+    CV_CLASS(AttackModifierStatusSkill, SkillBase);
+};
+
+class AnnounceEffectSkillVariant final : public AnnounceEffectSkill
+{
+public:
+    AnnounceEffectSkillVariant() : AnnounceEffectSkill(uint8_t{0}) {}
+    CV_CLASS(AnnounceEffectSkillVariant, AnnounceEffectSkill);
 };
 
 void RegisterSkillVariantClasses(cv::Image* image);

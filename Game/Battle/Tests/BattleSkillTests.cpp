@@ -16,6 +16,7 @@
 #include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/SceneSkills.h"
+#include "Game/Battle/Support/SkillVariants.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterSkinRegistry.h"
@@ -394,7 +395,7 @@ TEST_F(BattleSkillTest, ClassKeysAndStatusNames)
     const std::pair<const char*, O> classes[] = {
         {"chara_logic_00", O::Damage},      {"chara_logic_01", O::DamageWithChance},
         {"chara_logic_10", O::RangedGuard}, {"chara_logic_42", O::ChosenTarget},
-        {"chara_logic_45", O::Pending},     {"chara_logic_46", O::Damage},
+        {"chara_logic_38", O::Pending},     {"chara_logic_46", O::Damage},
         {"chara_logic_7", O::Damage},       {"chara_logic_0x", O::Damage},
         {"skill_burst", O::Damage},         {"", O::Damage}};
     for (auto [key, expected] : classes)
@@ -459,6 +460,59 @@ TEST_F(BattleSkillTest, CompiledSkillRowsBuildTheirClasses)
         ASSERT_NE(skill, nullptr) << row.id;
         EXPECT_TRUE(row.is(skill->CvObject())) << row.id;
     }
+}
+
+TEST_F(BattleSkillTest, TheUiSupportKeysBuildTheirSkillsWithTheirIntegerAndTheStatusOfTheName)
+{
+    // Keys 43 to 45: the class, the integer it is made with (the first flag) and the status kind of
+    // the record's status name; the compiled active rows naming the keys build the same classes,
+    // their status names giving kind 4 (row 312107) and none (312200 names none, 312155 one not in
+    // the table).
+    using O = ActiveSkillFactory::Outcome;
+    const struct
+    {
+        const char* key;
+        O outcome;
+        const cv::Class* klass;
+        uint8_t integer;
+        const System::String* statusName;
+        int32_t statusKind;
+        int32_t row;
+        int32_t rowStatusKind;
+    } cases[] = {
+        {"chara_logic_43", O::SetStatusKind, SetStatusKindSkill::StaticClass(), 1, &MasterTexts::kEffectCode7, 1,
+         312107, 4},
+        {"chara_logic_44", O::AttackModifierStatus, AttackModifierStatusSkill::StaticClass(), 0,
+         &MasterTexts::kEffectCode5, 4, 312200, 0},
+        {"chara_logic_45", O::AnnounceEffectVariant, AnnounceEffectSkillVariant::StaticClass(), 0,
+         &MasterTexts::kEffectCode8, 14, 312155, 0},
+    };
+    int32_t column = 0;
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(ActiveSkillFactory::ClassOf(cv::Str(c.key)), c.outcome) << c.key;
+        auto* record = cv::New<SkillRecord>();
+        record->id = 9400 + column;
+        record->logicKey = cv::Str(c.key);
+        record->effectKey = RowText(c.statusName);
+        BattleUnit* unit = BattleUnitList::get_Instance()->Add(Unit({record->id}), 0, {column++, 0});
+        auto* skill = cv::As<SkillBase>(ActiveSkillFactory::CreateForUnit(record, unit)->CvObject());
+        ASSERT_NE(skill, nullptr) << c.key;
+        EXPECT_EQ(skill->GetClass(), c.klass) << c.key;
+        EXPECT_EQ(skill->firstFlag, c.integer) << c.key;
+        EXPECT_EQ(skill->secondFlag, 0) << c.key;
+        EXPECT_EQ(skill->get_StatusKind(), c.statusKind) << c.key;
+
+        SkillRecord* row = Skill(c.row);
+        ASSERT_NE(row, nullptr) << c.row;
+        EXPECT_EQ(row->logicKey, cv::Str(c.key)) << c.row;
+        BattleUnit* holder = BattleUnitList::get_Instance()->Add(Unit({c.row}), 0, {column++, 0});
+        ISkill* built = ActiveSkillFactory::CreateForUnit(row, holder);
+        EXPECT_EQ(built->CvObject()->GetClass(), c.klass) << c.row;
+        EXPECT_EQ(built->get_StatusKind(), c.rowStatusKind) << c.row;
+    }
+    // The variant is the announcing effect skill of the in-scene rules.
+    EXPECT_NE(cv::As<AnnounceEffectSkill>(cv::New<AnnounceEffectSkillVariant>()), nullptr);
 }
 
 TEST_F(BattleSkillTest, UnitModelsRecomputeTheirSkillBonuses)
