@@ -4,13 +4,16 @@
 //     vexra-player -bundle <BundleFolder> [-frames N] [-batchmode] [-nographics]
 //     vexra-player -data <DataFolder> [-frames N]          (the bundle is the data folder's parent)
 //         [-screen 667x375@2] [-scenario <file>] [-display-mode realtime|fast|manual]
-//         [-device-model <model>] [-nographics] [-framehash]
+//         [-device-model <model>] [-nographics] [-framehash] [-random-seed N]
 //
 // Without -bundle or -data the folders come from VEXRA_BUNDLE_FOLDER or VEXRA_DATA_FOLDER. Frames
 // follow the display link at the interval of the target frame rate (30 a second while the game
 // sets none; `-display-mode fast` runs them unthrottled). With -frames the player terminates after
 // N frames; otherwise it runs until the managed quit, SIGTERM or a scripted quit. The process ends
-// with 1 when a start-up step fails, 0 after the clean-up.
+// with 1 when a start-up step fails, 0 after the clean-up. -random-seed seeds the scripts' random
+// numbers with N (0 to 4294967295) in place of the start's calendar seconds, so that a scripted run
+// draws the same numbers every time; a value that is no such number is refused (exit 2).
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +36,9 @@
 #include "Kits/UIKit/Bundle.h"
 #include "Kits/UIKit/Diagnostics.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/String.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
@@ -134,6 +139,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vexra-player -data <DataFolder> | -bundle <BundleFolder> [-frames N] [-batchmode]\n"
                              "       (or set VEXRA_DATA_FOLDER or VEXRA_BUNDLE_FOLDER)\n");
         return 2;
+    }
+    if (HasARGV("random-seed"))
+    {
+        const char* seed = GetFirstValueForARGV("random-seed");
+        if (seed == nullptr)
+        {
+            ErrorString("-random-seed takes a whole number from 0 to 4294967295, and none was given");
+            return 2;
+        }
+        char* end = nullptr;
+        errno = 0;
+        const unsigned long long value = std::strtoull(seed, &end, 10);
+        if (*seed < '0' || *seed > '9' || *end != '\0' || errno != 0 || value > 0xFFFFFFFFull)
+        {
+            ErrorString(Format("-random-seed takes a whole number from 0 to 4294967295, not \"%s\"", seed).c_str());
+            return 2;
+        }
+        GetGlobalRand().SetSeed(static_cast<uint32_t>(value));
     }
     if (const char* count = GetFirstValueForARGV("frames"))
         launch.frameLimit = std::max(0, std::atoi(count));

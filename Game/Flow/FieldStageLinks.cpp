@@ -18,7 +18,6 @@
 #include "Game/Scene/Field/FieldUnitViews.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Kits/Corvic/Runtime.h"
-#include "Runtime/Core/Math/Random.h"
 
 namespace Game
 {
@@ -336,7 +335,6 @@ void FieldFrameRun::Awake()
     delete RunSource();
     RunSource() = new SeededRandomSource(static_cast<uint64_t>(seed));
     RandomUtil::SetSource(RunSource());
-    GetGlobalRand().SetSeed(static_cast<uint32_t>(seed));
     UserProfile::get_Instance()->SetStateCode(playKind, false);
 }
 

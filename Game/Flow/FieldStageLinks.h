@@ -54,8 +54,9 @@ public:
 };
 
 // A scripted run's view of the built field (Tools/LoopbackServer's field frame run): its Awake
-// seeds the engine's and the game's random draws (seed) and sets the play kind (the profile's
-// state code, 1: a standard stage) before the field starts; its first update logs the built field
+// seeds the game's random draws (seed; the engine's come from the player's -random-seed) and sets
+// the play kind (the profile's state code, 1: a standard stage) before the field starts; its first
+// update logs the built field
 // ("FieldFrame: map M, fog F, E enemies, P props, D decorations, markers K, ready R"), and at frame
 // darkFrame (0: never) the field's brightness goes to 0 ("FieldFrame: brightness 0").
 class FieldFrameRun final : public VexraEngine::MonoBehaviour

@@ -26,7 +26,7 @@ FieldRun
 $readers"
 mkdir -p "$work/sandbox"
 printf '%s\n' "40 quit" >"$work/input.txt"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 40 -screen 128x128@1 \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 40 -screen 128x128@1 -random-seed 1 \
   -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 
 grep -o -E '^(FieldFrame: .*|FieldStageLinks: .*|SceneBehaviour07: .*)' "$work/player.log" >"$work/lines" || true

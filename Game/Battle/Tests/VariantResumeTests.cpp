@@ -20,7 +20,7 @@
 #include "Game/Battle/Units/DamageConversionComponent.h"
 #include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/UI/LanguageSelector.h"
 #include "Game/UI/LocalizedLabel.h"

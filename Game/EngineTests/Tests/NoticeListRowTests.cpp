@@ -12,7 +12,7 @@
 #include "Game/Battle/NoticeListRow.h"
 #include "Game/Battle/NoticeReadMarks.h"
 #include "Game/Common/GameLog.h"
-#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"

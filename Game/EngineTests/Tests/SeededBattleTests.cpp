@@ -18,7 +18,7 @@
 #include "Game/Common/Tests/MasterTableChecks.h"
 #include "Game/EngineTests/Tests/BattlePlayController.h"
 #include "Game/EngineTests/Tests/BattleTurnStage.h"
-#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Player/CharacterUnitModel.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Server/Tests/AnswerFixture.h"

@@ -34,7 +34,7 @@
 #include "Game/Common/Tests/MasterTableChecks.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/EngineTests/Tests/BattleTurnStage.h"
-#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/BattleLog.h"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/EngineTests/Tests/ChildTestRun.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/Common/GameLog.h"
