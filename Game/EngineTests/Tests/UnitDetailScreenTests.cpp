@@ -531,6 +531,34 @@ TEST_F(UnitDetailScreenTest, AHiresAnswerRaisesTheCharactersBondAndStageValues)
     }
     bonds->ClearBondAndStage();
 }
+// A refresh leaves a row whose number it wrote alone, but writes again a row or the caption that
+// something else wrote meanwhile, and looks the caption up again after a language change.
+TEST_F(UnitDetailScreenTest, ARefreshWritesAgainWhatOthersWroteAndTheCaptionAfterALanguageChange)
+{
+    CharacterUnitModel* unit = AddUnit(1450);
+    UnitDetailScreen* screen = MakeScreen();
+    auto* caption = With<NGUI::UILabel>(Child(screen->captionBar->get_gameObject(), "Caption"));
+    screen->SetupVariant2(unit);
+    screen->RefreshStats(false, false);
+    auto* row = screen->statGrid->GetChild(2)->GetChild(0)->GetComponent<NGUI::UILabel>();
+    const std::string shown = Utf8Of(row->get_text());
+    System::String* kept = row->get_text();
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(row->get_text().Get(), kept) << "the same number: the row is not written";
+    row->set_text(cv::Str("999"));
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(Utf8Of(row->get_text()), shown) << "written by another: written again";
+
+    const std::string title = Utf8Of(caption->get_text());
+    caption->set_text(cv::Str("Skills"));
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(Utf8Of(caption->get_text()), title);
+    Localization::SetOverride(CV_LIT(UnitDetailScreen::kCaptionKey), cv::Str("Status!"));
+    screen->OnLocalize();
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(Utf8Of(caption->get_text()), "Status!");
+    Localization::ClearOverrides();
+}
 TEST_F(UnitDetailScreenTest, TheScreenHandsItsPartsTheUnitTheTabAndTheClassCategory)
 {
     CharacterUnitModel* unit = AddUnit(1400);
