@@ -1812,6 +1812,17 @@ public:
     int32_t treasureFailures = 0;
     int32_t turnTreasures = 0;
 
+    // --- Field service panels ---------------------------------------------------------------
+    // A panel that changed the field data tells the controller: InvokeFieldChanged runs
+    // fieldChanged when one is set; StartFieldRoutine runs fieldRoutine when fieldRoutineFlag is
+    // set (the flow that owns the routine sets both). fieldChanges counts the calls.
+    Callback* fieldChanged = nullptr;
+    Callback* fieldRoutine = nullptr;
+    bool fieldRoutineFlag = false;
+    int32_t fieldChanges = 0;
+    void InvokeFieldChanged();
+    void StartFieldRoutine();
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
              CV_NONSERIALIZED(passiveSweeps, passiveWalks, unitPanelRefreshes, sweepHolds, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
@@ -1871,6 +1882,7 @@ public:
              CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
              CV_NONSERIALIZED(missingStrikeClips, supportRoutine, supportRoutines, moveAttackRoutines, multiAttackRoutines,
                               hazardRoutines, eventObject, hazardTitle, hazardShareText, routineTrace),
+             CV_NONSERIALIZED(fieldChanged, fieldRoutine, fieldRoutineFlag, fieldChanges),
              CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:

@@ -22,6 +22,7 @@
 #include "Game/Player/MissionBoard.h"
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/PlacementRecordStore.h"
+#include "Game/Player/FieldServiceData.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/RewardManager.h"
@@ -261,6 +262,8 @@ void RegisterPlayerClasses(cv::Image* image)
     // The placement board's record.
     cv::RegisterClass<PlacementRecord>(image);
     GAME_REGISTER_MANAGER(PlacementRecordStore)
+    // The field's service lists.
+    RegisterFieldServiceClasses(image);
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

@@ -22,4 +22,20 @@ bool RewardManager::SendUserAction(UserValueRecord* record, RequestListener* onS
                          onSuccess, onFailure, nullptr);
     return true;
 }
+
+UserValueRecord* RewardManager::AnswerRecord(ServerRequest* answer)
+{
+    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
+    auto* text = bag != nullptr ? cv::As<System::String>(bag->Get(ActionDataKey())) : nullptr;
+    if (cv::Str::IsNullOrEmpty(text))
+        return nullptr;
+    try
+    {
+        return JsonUtil::Deserialize<UserValueRecord>(text);
+    }
+    catch (System::Exception*)
+    {
+        return nullptr;
+    }
+}
 }  // namespace Game

@@ -3,6 +3,8 @@
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldHudRun.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/FieldPanelsRun.h"
+#include "Game/UI/Field/FieldServicePanels.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Game/UI/Screens/Misc/AutoSettingPanel.h"
@@ -24,5 +26,8 @@ void RegisterFieldPanelClasses(cv::Image* image)
     // The auto setting and play settings popups over the field.
     cv::RegisterClass<AutoSettingPanel>(image);
     cv::RegisterClass<PlaySettingsPanel>(image);
+    // The field service panels.
+    RegisterFieldServicePanelClasses(image);
+    cv::RegisterClass<FieldPanelsRun>(image);
 }
 }  // namespace Game

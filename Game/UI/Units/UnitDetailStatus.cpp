@@ -11,6 +11,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/FieldServiceData.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitRosterManager.h"
@@ -81,27 +82,10 @@ void UDStatusLabel(Transform* at, cv::Str text)
         label->set_text(text);
 }
 
-// The action record a command's answer carries; null when it holds none that reads.
-UserValueRecord* UDAnswerRecord(ServerRequest* answer)
-{
-    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
-    auto* text = bag != nullptr ? cv::As<System::String>(bag->Get(RewardManager::ActionDataKey())) : nullptr;
-    if (cv::Str::IsNullOrEmpty(text))
-        return nullptr;
-    try
-    {
-        return JsonUtil::Deserialize<UserValueRecord>(text);
-    }
-    catch (System::Exception*)
-    {
-        return nullptr;
-    }
-}
-
 // The hire's result (the action record's third field, a JSON object); null without one.
 UnitHireResult* UDHireResult(ServerRequest* answer)
 {
-    UserValueRecord* record = UDAnswerRecord(answer);
+    UserValueRecord* record = RewardManager::AnswerRecord(answer);
     if (record == nullptr || cv::Str::IsNullOrEmpty(record->GetC()))
         return nullptr;
     try
@@ -118,7 +102,7 @@ UnitHireResult* UDHireResult(ServerRequest* answer)
 // The third field of the action record a command's answer carries; false (logged) without one.
 bool UDAnswerNumber(ServerRequest* answer, const char* action, int32_t& value)
 {
-    UserValueRecord* record = UDAnswerRecord(answer);
+    UserValueRecord* record = RewardManager::AnswerRecord(answer);
     if (record == nullptr || !UserValueRecord::TryParseInt(record->GetC(), value))
     {
         GameLog::Error(cv::Format(CV_LIT(u"The {0} answer holds no result number; the unit is left as it was."),
@@ -521,6 +505,15 @@ void UnitDetailScreen::OnHireDone(ServerRequest* response)
         CharacterBondManager* records = CharacterBondManager::get_Instance();
         records->SetBondPoints(unit->GetMasterId(), result->bondPoints);
         records->RaiseStageValue(unit->GetMasterId(), result->stageValue);
+    }
+    // The unit's offer entry counts the sale, and the field's service lists are written back.
+    FieldServiceData* services = FieldServiceData::get_Instance();
+    UnitOfferBlock* offers = services->GetUnitOfferBlock();
+    const int32_t offer = offers != nullptr ? offers->IndexOfUnit(unit->GetUnitKey()) : -1;
+    if (offer >= 0)
+    {
+        offers->offers->get_Item(offer)->soldCount += 1;
+        services->Save();
     }
     PopupManager* popups = PopupManager::GetInstance();
     popups->ShowPopup18(cv::BoxValue<int32_t>(0), cv::BoxValue<int32_t>(0), nullptr);
