@@ -16,6 +16,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/FieldServiceData.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
@@ -498,11 +499,16 @@ TEST_F(UnitDetailScreenTest, TheResetsTakeTheAnswersPointsAndAnAnswerWithoutThem
     EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CV_LIT(UnitDetailScreen::kSkillResetDoneKey)));
 }
 // A hire's answer raises the hired character's bond points and stage value to its result's, never
-// lowers them, and an answer without a result that reads still hires the unit.
-TEST_F(UnitDetailScreenTest, AHiresAnswerRaisesTheCharactersBondAndStageValues)
+// lowers them, and an answer without a result that reads still hires the unit; the unit's offer
+// entry counts the sale and the field's lists are saved (a unit without an entry saves nothing).
+TEST_F(UnitDetailScreenTest, AHiresAnswerRaisesTheCharactersBondAndStageValuesAndCountsTheSale)
 {
     CharacterBondManager* bonds = CharacterBondManager::get_Instance();
     bonds->ClearBondAndStage();
+    FieldServiceData* services = FieldServiceData::get_Instance();
+    ASSERT_TRUE(services->Load(cv::Str(R"({"mode":2,"offer":{"offers":[{"discountPercent":0,"soldCount":0,"unitId":1599},)"
+                                       R"({"discountPercent":10,"soldCount":2,"unitId":1501}]}})")));
+    const int32_t saves = services->saveCount;
     struct Case
     {
         const char* result;
@@ -529,7 +535,39 @@ TEST_F(UnitDetailScreenTest, AHiresAnswerRaisesTheCharactersBondAndStageValues)
         EXPECT_EQ(bonds->GetStageValue(unit->GetMasterId()), c.stage) << c.result;
         EXPECT_EQ(UnitDetailScreen::RosterKindOf(unit), UnitDetailScreen::kMainRoster) << c.result;
     }
+    EXPECT_EQ(services->GetUnitOfferBlock()->offers->get_Item(1)->soldCount, 3) << "unit 1501's entry";
+    EXPECT_EQ(services->GetUnitOfferBlock()->offers->get_Item(0)->soldCount, 0);
+    EXPECT_EQ(services->saveCount, saves + 1) << "saved once, for the unit with an entry";
+    services->Load(cv::Str(R"({"mode":0})"));
     bonds->ClearBondAndStage();
+}
+// A refresh leaves a row whose number it wrote alone, but writes again a row or the caption that
+// something else wrote meanwhile, and looks the caption up again after a language change.
+TEST_F(UnitDetailScreenTest, ARefreshWritesAgainWhatOthersWroteAndTheCaptionAfterALanguageChange)
+{
+    CharacterUnitModel* unit = AddUnit(1450);
+    UnitDetailScreen* screen = MakeScreen();
+    auto* caption = With<NGUI::UILabel>(Child(screen->captionBar->get_gameObject(), "Caption"));
+    screen->SetupVariant2(unit);
+    screen->RefreshStats(false, false);
+    auto* row = screen->statGrid->GetChild(2)->GetChild(0)->GetComponent<NGUI::UILabel>();
+    const std::string shown = Utf8Of(row->get_text());
+    System::String* kept = row->get_text();
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(row->get_text().Get(), kept) << "the same number: the row is not written";
+    row->set_text(cv::Str("999"));
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(Utf8Of(row->get_text()), shown) << "written by another: written again";
+
+    const std::string title = Utf8Of(caption->get_text());
+    caption->set_text(cv::Str("Skills"));
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(Utf8Of(caption->get_text()), title);
+    Localization::SetOverride(CV_LIT(UnitDetailScreen::kCaptionKey), cv::Str("Status!"));
+    screen->OnLocalize();
+    screen->RefreshStats(false, false);
+    EXPECT_EQ(Utf8Of(caption->get_text()), "Status!");
+    Localization::ClearOverrides();
 }
 TEST_F(UnitDetailScreenTest, TheScreenHandsItsPartsTheUnitTheTabAndTheClassCategory)
 {

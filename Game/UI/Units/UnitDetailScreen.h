@@ -174,6 +174,14 @@ public:
     // found for statusLabelRows rows of the grid.
     cv::Array<NGUI::UILabel*>* statusLabels = nullptr;
     int32_t statusLabelRows = -1;
+    // What each of those labels was last given by a refresh: its numbers (two a label) and the
+    // string it held then. A label that still holds that string is not formatted again for the
+    // same numbers; any other write to it (an animation, another screen) makes the next refresh
+    // write it again.
+    cv::Array<int32_t>* shownNumbers = nullptr;
+    cv::Array<cv::Str>* shownTexts = nullptr;
+    // The status caption's text as the last refresh wrote it (null: write it again).
+    cv::Str captionShown;
 
     UnitDetailScreen();
 
@@ -183,6 +191,8 @@ public:
     void OnDestroy();
     // The popup manager's close message.
     void OnPopupClose();
+    // The language changed (the interface's broadcast): the status caption is looked up again.
+    void OnLocalize() { captionShown = cv::Str(); }
     void Initialise();
     // "UnitDetailScreen.Setup" (the unit id) and "UnitDetailScreen.SetupVariant2" (the unit model).
     void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
@@ -246,6 +256,9 @@ public:
     // A status tab label by its index (0-7 the rows, 8-10 the growth stats, 11 the points); null
     // where the prefab has none.
     NGUI::UILabel* StatusLabel(int32_t index);
+    // Writes status label `index` as "first" (or "first / second" with a pair) unless it holds
+    // what the last refresh wrote for the same numbers; true when its text changed.
+    bool ShowStatusNumbers(int32_t index, NGUI::UILabel* label, int32_t first, int32_t second, bool pair);
     // Finds the labels again when the grid's rows changed since they were found.
     void FindStatusLabels();
     // The two gauges' current values of the stat rows "a / full" (full in the home scene for a unit
@@ -281,8 +294,9 @@ public:
                               actionRow, offerPanel, timerPanel, confirmBar, growthBadge, growthStats, model, modelPanel,
                               previewEffect, modelNeedsReload, previewStage, modelView, equipmentTab, unit, currentTab, locked, initialLocked, growthPending,
                               pendingPoints, growthGuideStep, skillGuideStep, classGuideStep, selectedItemId,
-                              selectedSlot, requestInFlight, allocationUnit, allocationPoints, pendingCost, initialised, statusLabels, statusLabelRows),
-             CV_METHODS(Awake, OnEnable, OnDestroy, OnPopupClose, Initialise, Reload, OnTabClicked, ShowTab, RefreshCategoryGrid,
+                              selectedSlot, requestInFlight, allocationUnit, allocationPoints, pendingCost, initialised, statusLabels, statusLabelRows,
+                              shownNumbers, shownTexts, captionShown),
+             CV_METHODS(Awake, OnEnable, OnDestroy, OnPopupClose, OnLocalize, Initialise, Reload, OnTabClicked, ShowTab, RefreshCategoryGrid,
                         ShowNextUnit, ShowPreviousUnit, ToggleLock, AddGrowthPoint1, AddGrowthPoint2, AddGrowthPoint3,
                         ConfirmGrowth, CancelPendingGrowth, OnHireClicked, OnResetClicked, OnReleaseClicked,
                         ReleaseUnit, OnListActionClicked, SendListAction, SendUnitToPlayController, OpenRecordList,

@@ -11,6 +11,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/FieldServiceData.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UnitDispatchManager.h"
 #include "Game/Player/UnitRosterManager.h"
@@ -81,16 +82,10 @@ void UDStatusLabel(Transform* at, cv::Str text)
         label->set_text(text);
 }
 
-// The action record a command's answer carries; null when it holds none that reads.
-UserValueRecord* UDAnswerRecord(ServerRequest* answer)
-{
-    return RewardManager::ReadActionRecord(answer);
-}
-
 // The hire's result (the action record's third field, a JSON object); null without one.
 UnitHireResult* UDHireResult(ServerRequest* answer)
 {
-    UserValueRecord* record = UDAnswerRecord(answer);
+    UserValueRecord* record = RewardManager::ReadActionRecord(answer);
     if (record == nullptr || cv::Str::IsNullOrEmpty(record->GetC()))
         return nullptr;
     try
@@ -107,7 +102,7 @@ UnitHireResult* UDHireResult(ServerRequest* answer)
 // The third field of the action record a command's answer carries; false (logged) without one.
 bool UDAnswerNumber(ServerRequest* answer, const char* action, int32_t& value)
 {
-    UserValueRecord* record = UDAnswerRecord(answer);
+    UserValueRecord* record = RewardManager::ReadActionRecord(answer);
     if (record == nullptr || !UserValueRecord::TryParseInt(record->GetC(), value))
     {
         GameLog::Error(cv::Format(CV_LIT(u"The {0} answer holds no result number; the unit is left as it was."),
@@ -124,7 +119,8 @@ void UnitDetailScreen::GaugeValues(const CharacterUnitModel::Statistics& stats, 
 {
     a = std::min(stats.statA, unit->GetCurrentStatA());
     b = std::min(stats.statB, unit->GetCurrentStatB());
-    if (VexraEngine::SceneManagement::SceneManager::GetActiveScene().get_buildIndex() == 1 && StateCodeOf(unit) > 0)
+    // The scene's index only matters for a unit in play (the state test first: it is cheap).
+    if (StateCodeOf(unit) > 0 && VexraEngine::SceneManagement::SceneManager::GetActiveScene().get_buildIndex() == 1)
     {
         a = stats.statA;
         b = stats.statB;
@@ -139,6 +135,8 @@ void UnitDetailScreen::FindStatusLabels()
     if (statusLabels != nullptr && statusLabelRows == rows)
         return;
     statusLabels = cv::Array<NGUI::UILabel*>::New(kStatRows + 4);
+    shownNumbers = cv::Array<int32_t>::New(2 * (kStatRows + 4));
+    shownTexts = cv::Array<cv::Str>::New(kStatRows + 4);
     statusLabelRows = rows;
     for (int32_t i = 0; i < kStatRows && i < rows; ++i)
         (*statusLabels)[i] = UDLabelAt(ScreenParts::ChildAt(statGrid->GetChild(i), 0));
@@ -155,14 +153,36 @@ NGUI::UILabel* UnitDetailScreen::StatusLabel(int32_t index)
     return label != nullptr && !label->CvEqualsNull() ? label : nullptr;
 }
 
+bool UnitDetailScreen::ShowStatusNumbers(int32_t index, NGUI::UILabel* label, int32_t first, int32_t second, bool pair)
+{
+    System::String* held = label->get_text();
+    int32_t& shownFirst = (*shownNumbers)[2 * index];
+    int32_t& shownSecond = (*shownNumbers)[2 * index + 1];
+    if (held != nullptr && (*shownTexts)[index].Get() == held && shownFirst == first && (!pair || shownSecond == second))
+        return false;
+    const bool changed = pair ? UDSetParts(label, {cv::DecimalDigits(first), cv::TextPart(CV_LIT(kRowSeparator)),
+                                                   cv::DecimalDigits(second)})
+                              : UDSetParts(label, {cv::DecimalDigits(first)});
+    shownFirst = first;
+    shownSecond = second;
+    (*shownTexts)[index] = label->get_text();
+    return changed;
+}
+
 void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthStats)
 {
     if (unit == nullptr)
         return;
     Transform* caption = ScreenParts::ChildAt(captionBar, 0);
     ScreenParts::SetShown(caption, true);
-    if (NGUI::UILabel* captionLabel = UDLabelAt(caption))
+    // The caption is looked up again only when its label holds something else (another tab's
+    // caption) or the language changed since (OnLocalize).
+    if (NGUI::UILabel* captionLabel = UDLabelAt(caption);
+        captionLabel != nullptr && (captionShown.IsNull() || captionLabel->get_text().Get() != captionShown.Get()))
+    {
         captionLabel->set_text(Localization::Get(CV_LIT(kCaptionKey)));
+        captionShown = captionLabel->get_text();
+    }
     if (ScreenParts::IsLive(statGrid) && statGrid->get_childCount() == 0 && ScreenParts::IsLive(statRowPrefab))
     {
         for (int32_t i = 0; i < kStatRows; ++i)
@@ -186,18 +206,13 @@ void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthSta
     // keeps its string, a changed one takes one new string (and the highlight).
     int32_t a = 0, b = 0;
     GaugeValues(stats, a, b);
-    const cv::TextPart separator(CV_LIT(kRowSeparator));
     for (int32_t i = 0; i < kStatRows; ++i)
     {
         NGUI::UILabel* value = StatusLabel(i);
         if (value == nullptr)
             continue;
-        bool changed;
-        if (i < 2)
-            changed = UDSetParts(value, {cv::DecimalDigits(i == 0 ? a : b), separator,
-                                         cv::DecimalDigits(i == 0 ? stats.statA : stats.statB)});
-        else
-            changed = UDSetParts(value, {cv::DecimalDigits(stats.derived[i - 2])});
+        const bool changed = i < 2 ? ShowStatusNumbers(i, value, i == 0 ? a : b, i == 0 ? stats.statA : stats.statB, true)
+                                   : ShowStatusNumbers(i, value, stats.derived[i - 2], 0, false);
         if (highlightChanges && changed)
             value->set_color(kUDChanged);
     }
@@ -212,11 +227,11 @@ void UnitDetailScreen::RefreshStats(bool highlightChanges, bool animateGrowthSta
             scenes->StartSequenceCoroutine(label, cv::EmptyString(), nullptr, cv::EmptyString(), cv::EmptyString(),
                                            nullptr, 0.0f, 0.3f, 0.0f, static_cast<float>(growth[k]));
         else
-            UDSetParts(label, {cv::DecimalDigits(growth[k])});
+            ShowStatusNumbers(kStatRows + k, label, growth[k], 0, false);
     }
     if (!animateGrowthStats)
         if (NGUI::UILabel* points = StatusLabel(kStatRows + 3))
-            UDSetParts(points, {cv::DecimalDigits(unit->get_UnitData()->growthPoints)});
+            ShowStatusNumbers(kStatRows + 3, points, unit->get_UnitData()->growthPoints, 0, false);
 }
 
 void UnitDetailScreen::RefreshGrowthPoints()
@@ -490,6 +505,15 @@ void UnitDetailScreen::OnHireDone(ServerRequest* response)
         CharacterBondManager* records = CharacterBondManager::get_Instance();
         records->SetBondPoints(unit->GetMasterId(), result->bondPoints);
         records->RaiseStageValue(unit->GetMasterId(), result->stageValue);
+    }
+    // The unit's offer entry counts the sale, and the field's service lists are written back.
+    FieldServiceData* services = FieldServiceData::get_Instance();
+    UnitOfferBlock* offers = services->GetUnitOfferBlock();
+    const int32_t offer = offers != nullptr ? offers->IndexOfUnit(unit->GetUnitKey()) : -1;
+    if (offer >= 0)
+    {
+        offers->offers->get_Item(offer)->soldCount += 1;
+        services->Save();
     }
     PopupManager* popups = PopupManager::GetInstance();
     popups->ShowPopup18(cv::BoxValue<int32_t>(0), cv::BoxValue<int32_t>(0), nullptr);
