@@ -1835,6 +1835,8 @@ public:
     //     controller->EnterFieldEvent();     // ... the answer: OnTreasureOpened / CloseFieldEvent
     static constexpr int32_t kFieldEventRequestKind = 2, kTreasureRequestKind = 1, kTreasureBonusRequestKind = 58;
     static constexpr int32_t kHighlightAmount = 80, kCellHighlightAmount = 120, kZoomBack = 30;
+    // The first unit's move speed once a field event resolves (units a second).
+    static constexpr float kEventMoveSpeed = 2.0f;
     static constexpr char16_t kTreasureNamePart[] = u"Treasure";
     static constexpr char16_t kOpeningClip[] = u"open";
     static constexpr char16_t kEventOfferKey[] = u"field_event_offer_count";
@@ -2138,6 +2140,9 @@ public:
     int32_t modelRebuilds = 0;
     static constexpr float kRebuildFocusDistance = 5.0f;
     void RebuildUnitModel(int64_t unitId);
+    // The first player unit becomes the selected unit (none without units); with light the spot
+    // light is switched on for it.
+    void SelectLeadUnit(bool light);
     // The editor's cube (DrawGizmo: at gizmoCenter with gizmoSize, once the centre is not zero).
     Vector3f gizmoCenter = Vector3f::zero;
     Vector3f gizmoSize = Vector3f::one;
