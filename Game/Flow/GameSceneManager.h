@@ -47,6 +47,8 @@ struct FlowScreenLink
     void (*activatePopup)(int32_t popupId) = nullptr;
     // The popup manager's opener of the quit confirmation (popup 1000).
     void (*showQuitConfirmation)() = nullptr;
+    // The saved service data's event report (SaveData::ReportEvent with its flag set).
+    bool (*reportSavedEvent)(cv::Str text) = nullptr;
     static void Set(const FlowScreenLink& link);
     static const FlowScreenLink& Get();
 };
@@ -638,6 +640,12 @@ public:
     static VexraEngine::Transform* CreateQuad(VexraEngine::Material* material);
     // Forgets the stored manager (what the engine calls by name when the manager is destroyed).
     static void ClearInstance() { SetInstance(nullptr); }
+    // --- Numbered events ----------------------------------------------------------------------------
+    // Number 1 to 20 reports its event text (kNumberedEvents) to the saved service data
+    // (FlowScreenLink::reportSavedEvent: SaveData::ReportEvent, which only answers whether its
+    // account service is there); any other number, or no link, reports nothing and answers false.
+    static constexpr int32_t kNumberedEventCount = 20;
+    static bool ReportNumberedEvent(int32_t number);
 
     // Plain state other code sets and reads.
     bool setupMarked = false;

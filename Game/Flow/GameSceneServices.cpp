@@ -124,4 +124,22 @@ VexraEngine::Transform* GameSceneManager::CreateQuad(VexraEngine::Material* mate
     filter->set_mesh(mesh);
     return gameObject->get_transform();
 }
+
+namespace
+{
+// One event text for each of the twenty numbers (number n: entry n - 1).
+constexpr const char* kNumberedEvents[GameSceneManager::kNumberedEventCount] = {
+    "area_clear_01", "area_clear_02", "area_clear_03", "area_clear_04", "area_clear_05",
+    "area_clear_06", "area_clear_07", "area_clear_08", "area_clear_09", "area_clear_10",
+    "area_clear_11", "area_clear_12", "area_clear_13", "area_clear_14", "area_clear_15",
+    "area_clear_16", "area_clear_17", "area_clear_18", "area_clear_19", "area_clear_20"};
+}  // namespace
+
+bool GameSceneManager::ReportNumberedEvent(int32_t number)
+{
+    if (number < 1 || number > kNumberedEventCount)
+        return false;
+    const FlowScreenLink& link = FlowScreenLink::Get();
+    return link.reportSavedEvent != nullptr && link.reportSavedEvent(cv::Str(kNumberedEvents[number - 1]));
+}
 }  // namespace Game

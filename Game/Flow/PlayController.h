@@ -1038,8 +1038,9 @@ public:
     static constexpr char16_t kNoPopupText[] = u"none";
     // What the goal asks above the flow. Unset entries: the result goes out through the record
     // set (DataRecordSet::RequestStatusChange), the record through RewardManager::SendUserAction,
-    // popup 32 through PlayStageLink::showResultPopup (badge lost), popup 66 and the area's first
-    // clear report do nothing.
+    // popup 32 through PlayStageLink::showResultPopup (badge lost), popup 66 does nothing, the
+    // area's first clear goes out as the scene manager's numbered event of the area's number and a
+    // recovered unit's gauges through the roster's items request ("statA" and "statB").
     struct GoalLink
     {
         bool (*sendResult)(RequestListener* answered, RequestListener* failed) = nullptr;
@@ -1047,13 +1048,15 @@ public:
         void (*showResultPopup)(int32_t number, int32_t badge, PlayController* controller) = nullptr;
         void (*showRecordPopup)(bool autoPlay, int32_t first, int32_t second, int32_t third) = nullptr;
         void (*reportFirstClear)(int32_t areaId) = nullptr;
+        void (*reportRecovery)(CharacterUnitModel* unit) = nullptr;
     };
     static void SetGoalLink(const GoalLink& link);
     static const GoalLink& GetGoalLink();
     // A unit whose data carries the leave mark.
     static bool LeavesParty(BattleUnit* unit);
     void RemoveLeaver(BattleUnit* unit);
-    // Raises every active unit's hit and skill points to the percentage of their maxima.
+    // Raises every active unit's hit and skill points to the percentage of their maxima and
+    // reports each active unit's two gauges to the server.
     static void RestoreByPercent(int32_t percent);
     static int32_t RecoveryPercent();
     void ReportGoalResult();
@@ -1832,6 +1835,8 @@ public:
     //     controller->EnterFieldEvent();     // ... the answer: OnTreasureOpened / CloseFieldEvent
     static constexpr int32_t kFieldEventRequestKind = 2, kTreasureRequestKind = 1, kTreasureBonusRequestKind = 58;
     static constexpr int32_t kHighlightAmount = 80, kCellHighlightAmount = 120, kZoomBack = 30;
+    // The first unit's move speed once a field event resolves (units a second).
+    static constexpr float kEventMoveSpeed = 2.0f;
     static constexpr char16_t kTreasureNamePart[] = u"Treasure";
     static constexpr char16_t kOpeningClip[] = u"open";
     static constexpr char16_t kEventOfferKey[] = u"field_event_offer_count";
@@ -2135,6 +2140,9 @@ public:
     int32_t modelRebuilds = 0;
     static constexpr float kRebuildFocusDistance = 5.0f;
     void RebuildUnitModel(int64_t unitId);
+    // The first player unit becomes the selected unit (none without units); with light the spot
+    // light is switched on for it.
+    void SelectLeadUnit(bool light);
     // The editor's cube (DrawGizmo: at gizmoCenter with gizmoSize, once the centre is not zero).
     Vector3f gizmoCenter = Vector3f::zero;
     Vector3f gizmoSize = Vector3f::one;

@@ -207,8 +207,14 @@ void PlayController::RebuildUnitModel(int64_t unitId)
         selectionCursor->SetParent(IsLive(anchor) ? anchor : model, false);
     }
     FocusCameraOn(model, kRebuildFocusDistance);
-    // The lead unit is selected again.
+    SelectLeadUnit(true);
+}
+
+void PlayController::SelectLeadUnit(bool light)
+{
     selectedUnit = BattleUnitList::get_Instance()->GetAt(0);
+    if (light && selectedUnit != nullptr)
+        SetSpotLight(true);
 }
 
 void PlayController::DrawGizmo()

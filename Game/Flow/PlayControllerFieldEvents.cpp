@@ -153,6 +153,9 @@ bool PlayController::ResolveFieldEvent()
     }
     routeLength = 0;
     pickedObject = nullptr;
+    // The first unit slows to the event's pace (the next walk step sets its walk speed again).
+    if (BattleUnit* lead = BattleUnitList::get_Instance()->GetAt(0))
+        lead->speedValue = kEventMoveSpeed;
     const int32_t code = UiNameCode::FromName(row->key3);
     if ((UiNameCode::IsItemCode(code) && StorageFull(1)) || (UiNameCode::IsEquipmentCode(code) && StorageFull(2)))
     {

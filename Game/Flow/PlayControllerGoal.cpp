@@ -17,6 +17,7 @@
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/Audio/SoundManager.h"
@@ -275,6 +276,8 @@ void PlayController::RemoveLeaver(BattleUnit* unit)
         if (unit->HasMarkerObject())
             unit->MarkerObject->SetActive(false);
         BattleUnitList::get_Instance()->RemovePlayerUnit(unit);
+        if (CharacterUnitModel* model = unit->GetControllerKind1())
+            UnitRosterManager::get_Instance()->RefreshCurrentPartyUnits(model->GetUnitKey());
         GameLog::Info(cv::Format(CV_LIT(u"Play controller: a unit leaves the party at the goal ({0} left)"),
                                  BattleUnitList::get_Instance()->get_Count()));
     }
@@ -302,6 +305,15 @@ void PlayController::RestoreByPercent(int32_t percent)
             controller->SetHp(hp);
         if (controller->GetSp() < sp)
             controller->SetSp(sp);
+        if (PlayGoal::goalLink.reportRecovery != nullptr)
+        {
+            PlayGoal::goalLink.reportRecovery(controller);
+            continue;
+        }
+        auto* names = cv::New<cv::List<cv::Str>>();
+        names->Add(CharacterUnitModel::CurrentStatAField());
+        names->Add(CharacterUnitModel::CurrentStatBField());
+        UnitRosterManager::get_Instance()->SendUnitItemsRequest(controller->GetUnitKey(), 0, names);
     }
 }
 
@@ -406,9 +418,13 @@ void PlayController::OnGoalResultReceived(ServerRequest* request)
         if (area != nullptr)
             badge = area->awardCount;
         AreaRewardProgress* progress = AreaRewardProgress::get_Instance();
-        if (area != nullptr && ServerSession::get_Instance()->IsReady() && progress->GetRecordCount(areaId) == 0 &&
-            goalLink.reportFirstClear != nullptr)
-            goalLink.reportFirstClear(areaId);
+        if (area != nullptr && ServerSession::get_Instance()->IsReady() && progress->GetRecordCount(areaId) == 0)
+        {
+            if (goalLink.reportFirstClear != nullptr)
+                goalLink.reportFirstClear(areaId);
+            else
+                GameSceneManager::ReportNumberedEvent(area->areaNumber);
+        }
         UserCollectionModel::get_Instance()->RefreshSwitchedOnKinds();
         progress->AddClaim(areaId, points);
     }

@@ -679,6 +679,22 @@ bool UnitRosterManager::RebuildPartyUnitList(int32_t slotIndex, int32_t number)
     return true;
 }
 
+void UnitRosterManager::RefreshCurrentPartyUnits(int64_t leftKey)
+{
+    auto* kept = cv::New<cv::List<CharacterUnitModel*>>();
+    if (UnitParty* party = GetCurrentParty())
+        AppendAll(kept, party->GetMembers(false));
+    else
+        for (CharacterUnitModel* unit : *partyUnits)
+            if (CategoryOf(unit) != kGuestCategory)
+                kept->Add(unit);
+    for (CharacterUnitModel* unit : *partyUnits)
+        if (CategoryOf(unit) == kGuestCategory && KeyOf(unit) != leftKey)
+            kept->Add(unit);
+    partyUnits->Clear();
+    AppendAll(partyUnits, kept);
+}
+
 void UnitRosterManager::CompactCurrentParty()
 {
     if (UnitParty* party = GetCurrentParty())

@@ -214,6 +214,10 @@ public:
     int32_t GetPartyFilledCount(int32_t kind, int32_t number);
     bool ActivateParty(int32_t slotIndex, int32_t number, bool sync, bool create);
     bool RebuildPartyUnitList(int32_t slotIndex, int32_t number);
+    // The party list after a guest left the party (a unit that leaves at the stage's goal): the
+    // current party's members (without a current party, the listed members that are not guests),
+    // then the listed guests but the one with the key.
+    void RefreshCurrentPartyUnits(int64_t leftKey);
     void CompactCurrentParty();
     bool AddToCurrentParty(int64_t key, bool sync);
     bool CanAddToCurrentParty(CharacterUnitModel* unit);

@@ -45,4 +45,6 @@ void SaveData::ResetAll()
     for (int32_t i = 0; i < kinds->get_Count(); ++i)
         ResetEntry(kinds->get_Item(i));
 }
+
+bool SaveData::ReportEvent(cv::Str, bool) { return table->ContainsKey(2); }
 }  // namespace Game

@@ -35,6 +35,9 @@ public:
     // Nothing when no entry is registered under the kind.
     void ResetEntry(int32_t kind);
     void ResetAll();
+    // Whether the table holds the account service of kind 2 (the event itself goes nowhere until
+    // the account services are built).
+    bool ReportEvent(cv::Str text, bool flag);
     CV_CLASS(SaveData, LazySingleton<SaveData>, CV_NONSERIALIZED(table, entries));
 };
 }  // namespace Game

@@ -198,6 +198,8 @@ void InstallUiHooks()
     screens.resetSavedData = [] { SaveData::GetInstance()->ResetAll(); };
     screens.activatePopup = [](int32_t popupId) { PopupManager::GetInstance()->ActivatePopup(popupId, 0); };
     screens.showQuitConfirmation = [] { PopupManager::GetInstance()->ShowPopup1000(); };
+    // The goal's first clear of an area.
+    screens.reportSavedEvent = [](cv::Str text) { return SaveData::GetInstance()->ReportEvent(text, true); };
     FlowScreenLink::Set(screens);
     // The stage asks the popup manager whether it is busy and how many popups are open; its leave
     // popup is the scene manager's quit confirmation.

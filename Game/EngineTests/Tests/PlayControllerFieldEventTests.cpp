@@ -191,8 +191,10 @@ TEST_F(PlayControllerFieldEventTest, ARequestErrorClosesTheEventWithoutAReply)
 {
     const int32_t id = RowWithCode(1) != 0 ? RowWithCode(1) : RowWithCode(40);
     ASSERT_NE(id, 0);
+    Game::BattleUnit* lead = Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {1, 1});
     SetEvent(PlayController::kInstantEventKind, id, "Event");
     m_Controller->EnterFieldEvent();
+    EXPECT_FLOAT_EQ(lead->speedValue, PlayController::kEventMoveSpeed) << "the first unit slows to 2";
     ASSERT_EQ(s_Sent.size(), 1u);
     const int32_t closed = m_Controller->fieldEventsClosed;
     s_Sent[0].Failed();

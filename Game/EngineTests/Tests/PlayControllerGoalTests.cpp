@@ -9,11 +9,13 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/AreaRewardProgress.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
@@ -30,6 +32,8 @@ using Game::BattleUnit;
 using Game::PlayController;
 
 std::vector<std::string> s_Calls;
+// The unit keys whose gauges were reported after a recovery, in order.
+std::vector<int64_t> s_Recovered;
 std::vector<uint32_t> s_Handles;
 Game::RequestListener* s_Answered = nullptr;
 Game::RequestListener* s_Failed = nullptr;
@@ -103,7 +107,9 @@ protected:
             s_Calls.push_back("popup66:" + std::to_string(a) + "," + std::to_string(b) + "," + std::to_string(c));
         };
         goal.reportFirstClear = [](int32_t areaId) { s_Calls.push_back("first:" + std::to_string(areaId)); };
+        goal.reportRecovery = [](Game::CharacterUnitModel* unit) { s_Recovered.push_back(unit->GetUnitKey()); };
         PlayController::SetGoalLink(goal);
+        s_Recovered.clear();
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
     }
     void TearDown() override
@@ -233,6 +239,12 @@ TEST_F(PlayControllerGoalTest, UnitsWithTheLeaveMarkHideAndTheOrderIsRebuiltFrom
         m_Bodies.clear();
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
         MakeParty(c.leaves);
+        // The roster's party list holds the same units: the leavers are its guests.
+        Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
+        auto* party = cv::New<cv::List<Game::CharacterUnitModel*>>();
+        for (int i = 0; i < Count(); ++i)
+            party->Add(Unit(i)->GetControllerKind1());
+        roster->set_PartyUnitList(party);
         const Vector3f leaderAt = TransformOf(m_Bodies[0]).GetPosition();
         const Vector3f lastAt = TransformOf(m_Bodies.back()).GetPosition();
         RunGoal();
@@ -246,6 +258,11 @@ TEST_F(PlayControllerGoalTest, UnitsWithTheLeaveMarkHideAndTheOrderIsRebuiltFrom
             EXPECT_EQ(Root(i)->get_gameObject()->get_activeSelf(), !c.leaves[i]) << "unit " << i;
         EXPECT_EQ(m_Controller->leaversRemoved,
                   static_cast<int32_t>(std::count(c.leaves.begin(), c.leaves.end(), true)));
+        std::vector<int64_t> listed;
+        for (Game::CharacterUnitModel* unit : *roster->get_PartyUnitList())
+            listed.push_back(unit->GetUnitKey());
+        EXPECT_EQ(listed, c.stay) << "the roster's party list loses the leavers";
+        roster->set_PartyUnitList(cv::New<cv::List<Game::CharacterUnitModel*>>());
         EXPECT_EQ(TransformOf(m_Bodies[0]).GetPosition(), leaderAt) << "the leader stays";
         if (c.leaves.size() == 3)
         {
@@ -277,7 +294,9 @@ TEST_F(PlayControllerGoalTest, TheRecoveryPercentageRaisesTheGaugesOfTheDeployed
         Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kRecoveryKey),
                                               cv::Format(CV_LIT(u"{0}"), percent));
         EXPECT_EQ(PlayController::RecoveryPercent(), percent);
+        s_Recovered.clear();
         PlayController::RestoreByPercent(PlayController::RecoveryPercent());
+        EXPECT_EQ(s_Recovered, (std::vector<int64_t>{1, 2})) << "each deployed unit is reported";
         EXPECT_EQ(first->GetHp(), maxHp * percent / 100);
         EXPECT_EQ(first->GetSp(), maxSp * percent / 100);
         EXPECT_EQ(second->GetHp(), maxHp);
@@ -320,6 +339,34 @@ TEST_F(PlayControllerGoalTest, TheResultsAnswerGivesTheAreasBadgeAndCountsItsCla
     m_Controller->OnGoalResultFailed();
     EXPECT_EQ(Calls(), "popup32:0:0");
     EXPECT_TRUE(Game::DataRecordSet::get_Instance()->firstActive);
+}
+
+// Without a link of its own the first clear goes out as the numbered event of the area's number
+// (area 490011 is number 11); numbers outside 1 to 20 report nothing.
+TEST_F(PlayControllerGoalTest, TheFirstClearOfAnAreaReportsTheNumberedEventOfItsNumber)
+{
+    static std::vector<std::string> s_Events;
+    s_Events.clear();
+    const Game::FlowScreenLink saved = Game::FlowScreenLink::Get();
+    Game::FlowScreenLink screens = saved;
+    screens.reportSavedEvent = [](cv::Str text) {
+        s_Events.push_back(Utf8Of(text));
+        return true;
+    };
+    Game::FlowScreenLink::Set(screens);
+    PlayController::GoalLink goal = PlayController::GetGoalLink();
+    goal.reportFirstClear = nullptr;
+    PlayController::SetGoalLink(goal);
+    Game::AreaRewardProgress::get_Instance()->Build(cv::New<cv::List<Game::Response1211Entry*>>());
+    m_Controller->OnGoalResultReceived(Answer({{"firstText", "490011"}, {"secondText", "40"}}));
+    m_Controller->OnGoalResultReceived(Answer({{"firstText", "490011"}, {"secondText", "40"}}));
+    EXPECT_EQ(s_Events, (std::vector<std::string>{"area_clear_11"})) << "the first clear only";
+    for (const int32_t number : {0, 21})
+        EXPECT_FALSE(Game::GameSceneManager::ReportNumberedEvent(number)) << number;
+    EXPECT_TRUE(Game::GameSceneManager::ReportNumberedEvent(20));
+    EXPECT_EQ(s_Events.back(), "area_clear_20");
+    Game::FlowScreenLink::Set(saved);
+    EXPECT_FALSE(Game::GameSceneManager::ReportNumberedEvent(1)) << "no link: false";
 }
 
 // The record's answer: a first record of kind 5 takes its value and the stage is left (whatever
