@@ -3,6 +3,7 @@
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldHudRun.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/PlacementRun.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Game/UI/Screens/Misc/AutoSettingPanel.h"
@@ -21,6 +22,7 @@ void RegisterFieldPanelClasses(cv::Image* image)
     cv::RegisterClass<MessageLogPanel>(image);
     // The placement board.
     cv::RegisterClass<DragPlacePanel>(image);
+    cv::RegisterClass<PlacementRun>(image);
     // The auto setting and play settings popups over the field.
     cv::RegisterClass<AutoSettingPanel>(image);
     cv::RegisterClass<PlaySettingsPanel>(image);
