@@ -20,6 +20,7 @@
 #include "Runtime/Animation/AvatarSource.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationClipSource.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -993,6 +994,23 @@ Texture* SceneAssets::TextureFromText(const core::string& file, core::string& er
     if (texture != nullptr)
         Add(file, *texture, false);
     return texture;
+}
+
+TextAsset* SceneAssets::TextAssetFromFile(const core::string& file, core::string& error)
+{
+    if (Asset* asset = Find(file))
+        return static_cast<TextAsset*>(Reuse(*asset, TextAsset::GetClassTypeStatic(), "another kind of asset, not a text", error));
+    core::string text;
+    if (!ReadSource(file, "text", text, error))
+        return nullptr;
+    TextAsset* asset = Object::Produce<TextAsset>();
+    asset->SetScript(text);
+    const size_t slash = file.rfind('/');
+    const core::string base(file.c_str() + (slash == core::string::npos ? 0 : slash + 1));
+    const size_t dot = base.rfind('.');
+    asset->SetName(dot == core::string::npos ? base.c_str() : core::string(base.c_str(), dot).c_str());
+    Add(file, *asset, true);
+    return asset;
 }
 
 Sprite* MakeSourceSprite(const SpriteSource& source, int32_t textureID)

@@ -85,6 +85,7 @@ struct SceneFieldValue
 };
 
 class AnimatorController;
+class TextAsset;
 
 // The script asset of the kit's atlas class: its file (the global managers' assets) and path id.
 struct SceneAtlasScript
@@ -145,6 +146,9 @@ public:
     // A sprite over the whole texture of a ".texture" source (made at the first use, the texture
     // written beside it), named after the file; null with the reason in error.
     Sprite* SpriteFromText(const core::string& file, core::string& error);
+    // The text asset of a ".json" or ".txt" file, its bytes as they stand (made at the first use),
+    // named after the file without its extension; null with the reason in error.
+    TextAsset* TextAssetFromFile(const core::string& file, core::string& error);
     bool Empty() const { return m_Assets.empty() && m_Atlases.empty(); }
 
     // --- Kit atlases ---

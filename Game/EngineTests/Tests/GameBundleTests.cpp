@@ -3,6 +3,7 @@
 // expects there, and every layer the masks name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -12,7 +13,9 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
+#include "Game/UI/Field/PlacementBoard.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
@@ -51,6 +54,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSceneBehaviours.h"
@@ -64,6 +68,7 @@
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIPopupList.h"
 #include "Kits/NGUI/UITweener.h"
+#include "Kits/NGUI/UIEventTrigger.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIButton.h"
@@ -431,6 +436,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                 "Skill312269Desc"};
             expected.insert(unitDetailTabRows.begin(), unitDetailTabRows.end());
             expected.insert(groupRows.begin(), groupRows.end());
+            // The placement board's drop messages.
+            expected.insert({"PlacementDropNoCell", "PlacementDropRefused"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1430,4 +1437,90 @@ TEST_F(GameBundleHandleTest, TheStrikeControllerHoldsEveryKindsClipAndTheHazardI
     auto* source = strike->GetComponent<VexraEngine::AudioSource>();
     ASSERT_NE(source, nullptr);
     EXPECT_NE(source->get_clip(), nullptr);
+}
+
+// --- The placement board's content -----------------------------------------------------------------
+// The five layouts are text resources whose entries name object prefabs of the layout folder on
+// the two cell layers (or on another layer: no cell); layout 1 holds the four default positions
+// usable, layout 2 the same with the third one doubled (unusable), layout 3 skips its bad
+// coordinates and keeps the inclusive bounds; the board's prefab has the parts the panel finds at
+// its child paths and its two templates.
+TEST_F(GameBundleTest, ThePlacementLayoutsAreTextResourcesOfCellObjectsAndTheBoardHasItsParts)
+{
+    namespace PB = Game::PlacementBoard;
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto first = [&](const std::string& path) -> Object* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path.c_str()));
+        return range.second - range.first == 1 ? ResolveInstanceID(range.first->object.GetInstanceID()) : nullptr;
+    };
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string layouts = lower(Narrow(Game::DragPlacePanel::kLayoutTextPath));
+    const std::string parts = lower(Narrow(Game::DragPlacePanel::kPrefabFolder)) + PB::kLayoutNamePrefix +
+                              Narrow(Game::DragPlacePanel::kPrefabFolderEnd);
+    std::vector<PB::Grid> grids;
+    for (int32_t level = PB::kFirstLevel; level <= PB::kLastLevel; ++level)
+    {
+        const std::string name = PB::LayoutName(level);
+        SCOPED_TRACE(name);
+        Object* text = first(layouts + name);
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(text->Is<TextAsset>());
+        EXPECT_STREQ(text->GetName(), name.c_str());
+        std::vector<PB::LayoutObject> objects;
+        ASSERT_TRUE(PB::ParseLayout(static_cast<TextAsset*>(text)->GetScript().c_str(), objects));
+        ASSERT_FALSE(objects.empty());
+        std::vector<int32_t> layers;
+        for (const PB::LayoutObject& object : objects)
+        {
+            Object* prefab = first(parts + object.name);
+            ASSERT_NE(prefab, nullptr) << object.name;
+            ASSERT_TRUE(prefab->Is<GameObject>()) << object.name;
+            layers.push_back(static_cast<int32_t>(static_cast<GameObject*>(prefab)->GetLayer()));
+        }
+        grids.emplace_back();
+        grids.back().Fill(PB::CellsOf(objects, layers));
+        if (level == 3)
+        {
+            // 36 white cells and the bound cases: x 4 and -7.9 (truncated to -7) and z 2.6 kept,
+            // x 4.5 and z -2.5 dropped; "1e400", "nan", "x", an empty sixth column and missing
+            // columns skipped.
+            EXPECT_EQ(objects.size(), 36u + 5u);
+            EXPECT_EQ(PB::CellsOf(objects, layers).size(), 36u + 3u);
+            EXPECT_TRUE(grids.back().IsPlaceable(-7 + PB::kBoardOrigin, -2 + PB::kBoardOrigin));
+            EXPECT_TRUE(grids.back().IsPlaceable(-5 + PB::kBoardOrigin, 2 + PB::kBoardOrigin));
+        }
+    }
+    for (const PB::GridPoint& point : PB::DefaultPositions())
+        EXPECT_TRUE(grids[0].IsPlaceable(point.x + PB::kBoardOrigin, point.y + PB::kBoardOrigin)) << point.x << "," << point.y;
+    EXPECT_FALSE(grids[1].IsPlaceable(2 + PB::kBoardOrigin, -1 + PB::kBoardOrigin)) << "the doubled point";
+    EXPECT_TRUE(grids[1].Has(2 + PB::kBoardOrigin, -1 + PB::kBoardOrigin));
+
+    VexraEngine::GameObject* board = PrefabRoot(resources, "ui/field/placementboard");
+    ASSERT_NE(board, nullptr);
+    auto* panel = board->GetComponent<Game::DragPlacePanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->tilePrefab, nullptr);
+    EXPECT_NE(panel->tilePrefab->GetComponent<Game::IntTag>(), nullptr);
+    EXPECT_NE(panel->tilePrefab->GetComponent<Game::LongTag>(), nullptr);
+    EXPECT_NE(panel->tilePrefab->get_transform()->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    ASSERT_NE(panel->iconPrefab, nullptr);
+    EXPECT_NE(panel->iconPrefab->GetComponent<NGUI::UIEventTrigger>(), nullptr);
+    EXPECT_NE(panel->iconPrefab->GetComponent<Game::LongTag>(), nullptr);
+    VexraEngine::Transform* face = panel->iconPrefab->get_transform()->GetChild(0);
+    EXPECT_NE(face->GetComponent<NGUI::UIPanel>(), nullptr);
+    EXPECT_NE(face->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    VexraEngine::Transform* root = board->get_transform();
+    VexraEngine::Transform* title = root->GetChild(0)->GetChild(0);
+    EXPECT_NE(title->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(title->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(title->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr);
+    VexraEngine::Transform* area = root->GetChild(1);
+    EXPECT_EQ(area->GetChild(0)->GetChild(0)->get_childCount(), 0) << "the tiles' container starts empty";
+    EXPECT_NE(area->GetChild(0)->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << "the drop marker";
+    EXPECT_EQ(area->GetChild(1)->get_childCount(), 0) << "the icons' container starts empty";
 }

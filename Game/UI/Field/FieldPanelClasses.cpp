@@ -5,6 +5,7 @@
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/FieldPanelsRun.h"
 #include "Game/UI/Field/FieldServicePanels.h"
+#include "Game/UI/Field/PlacementRun.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Game/UI/Screens/Misc/AutoSettingPanel.h"
@@ -23,6 +24,7 @@ void RegisterFieldPanelClasses(cv::Image* image)
     cv::RegisterClass<MessageLogPanel>(image);
     // The placement board.
     cv::RegisterClass<DragPlacePanel>(image);
+    cv::RegisterClass<PlacementRun>(image);
     // The auto setting and play settings popups over the field.
     cv::RegisterClass<AutoSettingPanel>(image);
     cv::RegisterClass<PlaySettingsPanel>(image);
