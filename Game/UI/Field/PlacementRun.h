@@ -13,13 +13,13 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/UI/Field/DragPlacePanel.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class DragPlacePanel;
 
 class PlacementRun final : public VexraEngine::MonoBehaviour
 {
