@@ -14,6 +14,7 @@
 #include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Scene/Effects/UnitEffectParts.h"
 #include "Game/Scene/Field/FieldEventPart.h"
+#include "Game/Scene/Field/FieldFacility.h"
 #include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Game/Scene/Field/FieldUnitViews.h"
@@ -86,5 +87,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<UiPanelRegistry>(image);
     // The battle field's model owner (previews, entrance members).
     cv::RegisterClass<FieldModelOwner>(image);
+    // The battle field's facility component (entrances and stage facilities).
+    cv::RegisterClass<FieldFacility>(image);
 }
 }  // namespace Game

@@ -14,6 +14,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/Field/FieldFacility.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
@@ -206,5 +207,143 @@ TEST_F(FieldPreviewTest, TheEntranceShowsTheRosterMembersOfItsOpenEntries)
     VexraEngine::Transform* bare = field->BuildStageObject(cv::Str("EntranceA"), spawn);
     ASSERT_NE(bare, nullptr);
     EXPECT_EQ(bare->Find(cv::Str(Game::FieldNames::kEntranceGroupObject)), nullptr);
+}
+// The openers a facility may be handed, one a kind, each recording the kind and the value it ran with.
+struct OpenerRun
+{
+    int32_t kind = -1;
+    int32_t value = 0;
+};
+OpenerRun& LastRun()
+{
+    static OpenerRun run;
+    return run;
+}
+template <int32_t Kind>
+void RecordOpener(int32_t value)
+{
+    LastRun() = {Kind, value};
+}
+Game::FieldFacilityOpener OpenerOf(Game::FieldOpenerKind kind)
+{
+    static const Game::FieldFacilityOpener openers[] = {&RecordOpener<0>, &RecordOpener<1>, &RecordOpener<2>,
+                                                        &RecordOpener<3>, &RecordOpener<4>, &RecordOpener<5>};
+    return openers[static_cast<int32_t>(kind)];
+}
+struct StageState
+{
+    Game::FieldEntranceRecord records[2];
+    int32_t specialKind = 0;
+    int32_t entranceValue = 0;
+};
+StageState& Stage()
+{
+    static StageState state;
+    return state;
+}
+
+// A facility by the name of its spawn point: entrance A runs the entrance opener with the first
+// entrance record's value, entrance B the opener of its record's kind (1 or 2, none for another
+// kind or without a record), any other facility the opener of the stage's special kind 1 to 3
+// (none for 0) with the stage's entrance value. Each stands named on its spawn point under the
+// map, with its body's highlight at its height + 0.01, is kept in the facilities, and its
+// component holds the opener, the value and the field.
+TEST_F(FieldPreviewTest, AFacilityTakesTheOpenerAndValueOfItsNameAndStandsOnItsSpawnPoint)
+{
+    Game::FieldLink link;
+    link.entranceRecord = [](int32_t i) { return Stage().records[i]; };
+    link.opener = &OpenerOf;
+    link.stageInfo = [] {
+        Game::FieldStageInfo info;
+        info.specialKind = Stage().specialKind;
+        info.entranceValue = Stage().entranceValue;
+        return info;
+    };
+    SceneBehaviour07::SetLink(link);
+    for (const char* name : {"entrancea", "entranceb", "shrine"})
+    {
+        VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "Prefab");
+        prefab->AddComponent<Game::FieldFacility>();
+        MakeSceneChild(prefab->get_transform(), "Body")->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(NewMaterial("Stone"));
+        m_Resources->AddEntry((std::string("field/facilities/") + name).c_str(), Native(prefab)->GetInstanceID());
+    }
+    struct Case
+    {
+        const char* label;
+        const char* name;
+        StageState stage;
+        int32_t openerKind;  // -1: none
+        int32_t value;
+    };
+    const Game::FieldEntranceRecord none{};
+    const Case cases[] = {
+        {"entrance A", "EntranceA", {{{true, 0, 41}, none}, 2, 9}, 0, 41},
+        {"entrance A without a record", "EntranceA", {{none, none}, 2, 9}, -1, 0},
+        {"entrance B of kind 1", "EntranceB", {{none, {true, 1, 5}}, 0, 9}, 1, 0},
+        {"entrance B of kind 2", "EntranceB", {{none, {true, 2, 5}}, 0, 9}, 2, 0},
+        {"entrance B of kind 3", "EntranceB", {{none, {true, 3, 5}}, 0, 9}, -1, 0},
+        {"special kind 1", "Shrine", {{none, none}, 1, 12}, 3, 12},
+        {"special kind 3", "Shrine", {{none, none}, 3, 13}, 5, 13},
+        {"no special kind", "Shrine", {{{true, 0, 41}, none}, 0, 14}, -1, 14},
+    };
+    SceneBehaviour07* field = Field();
+    field->mapRoot = MakeSceneChild(nullptr, "Map")->get_transform();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Stage() = c.stage;
+        VexraEngine::Transform* spawn = MakeSceneChild(field->mapRoot, "Spawn")->get_transform();
+        spawn->set_position(Vector3f(4.0f, 2.5f, -1.0f));
+        const int32_t kept = field->facilities->get_Count();
+        VexraEngine::Transform* placed = field->BuildStageObject(cv::Str(c.name), spawn);
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->get_parent(), spawn);
+        EXPECT_EQ(Utf8Of(placed->get_gameObject()->get_name()), c.name);
+        const Vector3f at = placed->get_position();
+        EXPECT_NEAR(at.x, 4.0f, 1e-5f);
+        EXPECT_NEAR(at.y, 2.5f, 1e-5f);
+        EXPECT_NEAR(at.z, -1.0f, 1e-5f);
+        ASSERT_EQ(field->facilities->get_Count(), kept + 1);
+        EXPECT_EQ(field->facilities->get_Item(kept), placed);
+        ASSERT_EQ(placed->get_childCount(), 2) << "the body and its highlight";
+        auto* highlight = placed->GetChild(1)->GetComponent<VexraEngine::Renderer>();
+        ASSERT_NE(highlight, nullptr);
+        EXPECT_NEAR(highlight->get_material()->GetFloat(cv::Str(Game::FieldNames::kHighlightHeightProperty)), 2.51f, 1e-5f);
+        auto* facility = placed->GetComponent<Game::FieldFacility>();
+        ASSERT_NE(facility, nullptr);
+        EXPECT_TRUE(facility->initialised);
+        EXPECT_EQ(facility->field, field);
+        EXPECT_EQ(facility->value, c.value);
+        LastRun() = {};
+        EXPECT_EQ(facility->Open(), c.openerKind >= 0);
+        EXPECT_EQ(LastRun().kind, c.openerKind);
+        if (c.openerKind >= 0)
+        {
+            EXPECT_EQ(LastRun().value, c.value);
+        }
+    }
+}
+
+// A facility's named part goes only from the main facility; without that facility, or without
+// the part, nothing is removed.
+TEST_F(FieldPreviewTest, AFacilityPartIsRemovedOnlyFromTheMainFacility)
+{
+    SceneBehaviour07* field = Field();
+    field->DestroyFacilityPart(cv::Str("Roof"));
+    VexraEngine::Transform* other = MakeSceneChild(nullptr, "Gate")->get_transform();
+    MakeSceneChild(MakeSceneChild(other, "Parts")->get_transform(), "Roof");
+    field->facilities->Add(other);
+    field->DestroyFacilityPart(cv::Str("Roof"));
+    VexraEngine::Transform* main = MakeSceneChild(nullptr, Game::FieldNames::kMainFacilityName)->get_transform();
+    VexraEngine::Transform* parts = MakeSceneChild(main, "Parts")->get_transform();
+    MakeSceneChild(parts, "Roof");
+    MakeSceneChild(parts, "Door");
+    field->facilities->Add(main);
+    field->DestroyFacilityPart(cv::Str("Window"));
+    field->DestroyFacilityPart(cv::Str("Roof"));
+    Frame();
+    EXPECT_EQ(other->Find(cv::Str("Parts/Roof")) != nullptr, true) << "not the main facility";
+    ASSERT_EQ(parts->get_childCount(), 1);
+    EXPECT_EQ(Utf8Of(parts->GetChild(0)->get_gameObject()->get_name()), "Door");
 }
 }  // namespace FieldPreviewTests

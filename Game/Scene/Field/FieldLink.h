@@ -46,6 +46,31 @@ struct FieldStageInfo
     cv::Str eventMapName;
     int32_t eventTheme = 0;
     cv::Str formationMapName;
+    // The stage's special kind (0 for ordinary stages, 1 to 3 pick a facility opener) and the
+    // value its facilities hand their opener.
+    int32_t specialKind = 0;
+    int32_t entranceValue = 0;
+};
+
+// A facility's opener: run with the facility's value when the player opens it.
+using FieldFacilityOpener = void (*)(int32_t value);
+// The popup manager's openers a facility may run: the entrance's, the second entrance's for its
+// kind 1 or 2, and the special stage's for its kind 1 to 3.
+enum class FieldOpenerKind : int32_t
+{
+    Entrance = 0,
+    EntranceKind1 = 1,
+    EntranceKind2 = 2,
+    Special1 = 3,
+    Special2 = 4,
+    Special3 = 5,
+};
+// One of the stage's entrance records (present false: the stage has none there).
+struct FieldEntranceRecord
+{
+    bool present = false;
+    int32_t kind = 0;
+    int32_t value = 0;
 };
 
 struct FieldLink
@@ -95,5 +120,9 @@ struct FieldLink
     // The stage's first entrance record: whether its member entry (0 to 2) is valid and still empty
     // (unset: none is, so the entrance shows no members).
     bool (*entranceMemberOpen)(int32_t member) = nullptr;
+    // The stage's entrance records 0 and 1 (unset: none), and the popup manager's opener of a
+    // kind (unset or null: the facility opens nothing).
+    FieldEntranceRecord (*entranceRecord)(int32_t index) = nullptr;
+    FieldFacilityOpener (*opener)(FieldOpenerKind kind) = nullptr;
 };
 }  // namespace Game

@@ -258,7 +258,12 @@ public:
     // Night: the sun off and the map's night part swept in (on) or out (off).
     void SetNightMode(bool on);
     // The entrance and facility objects: the prefab at kFacilityPrefix + name under the map,
-    // placed on its spawn point and kept in facilities; a facility's named part removed.
+    // placed named on its spawn point with its body's highlight at its height + 0.01 and kept in
+    // facilities; its FieldFacility (when it has one) gets the opener and value of its name (entrance
+    // A: the link's entrance opener and the first entrance record's value, with the roster group;
+    // entrance B: the opener of the second record's kind 1 or 2; any other: the opener of the stage's
+    // special kind 1 to 3 and the stage's entrance value) and the field. A named part of the main
+    // facility (kMainFacilityName) removed.
     VexraEngine::Transform* BuildStageObject(cv::Str name, VexraEngine::Transform* spawnPoint);
     void DestroyFacilityPart(cv::Str partName);
     // Character previews (FieldPreviews.cpp): the model of the name (a name holding

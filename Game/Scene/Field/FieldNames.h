@@ -67,6 +67,8 @@ inline constexpr const char* const kProfileModelNames[] = {"100004", "100058"};
 inline constexpr const char kPreviewController[] = "Units/Controllers/preview";
 inline constexpr const char kHighlightHeightProperty[] = "_HeightLevel";
 inline constexpr const char kEntranceGroupName[] = "EntranceA";
+// The second entrance, whose opener follows the kind of the stage's second entrance record.
+inline constexpr const char kSecondEntranceName[] = "EntranceB";
 inline constexpr const char kEntranceGroupObject[] = "Members";
 inline constexpr int32_t kEntranceRosterList = 11;
 inline constexpr float kEntranceMemberDistance = 0.8f;

@@ -2,6 +2,8 @@
 // its marker and prop queries, the movement range, the field's clearing and the release of its
 // lists (FieldMapController.h). Distances are Manhattan distances between cells.
 #include "Game/Scene/Field/FieldMapController.h"
+
+#include "Game/Scene/Field/FieldFacility.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/SceneObjects.h"
@@ -460,8 +462,37 @@ VexraEngine::Transform* SceneBehaviour07::BuildStageObject(cv::Str name, VexraEn
         VexraEngine::Debug::LogError(cv::Concat({cv::Str("SceneBehaviour07: no facility prefab at "), path}), this);
         return nullptr;
     }
-    // The entrance's group of roster members stands at the spawn point, under the entrance.
-    VexraEngine::Transform* group = name == cv::Str(FieldNames::kEntranceGroupName) ? BuildEntranceGroup(spawnPoint) : nullptr;
+    // The opener and the value the facility hands it: the entrances follow the stage's entrance
+    // records, every other facility the stage's special kind.
+    const FieldLink& link = Link();
+    auto openerOf = [&link](FieldOpenerKind kind) { return link.opener != nullptr ? link.opener(kind) : nullptr; };
+    FieldFacilityOpener opener = nullptr;
+    int32_t value = 0;
+    VexraEngine::Transform* group = nullptr;
+    if (name == cv::Str(FieldNames::kEntranceGroupName))
+    {
+        const FieldEntranceRecord record = link.entranceRecord != nullptr ? link.entranceRecord(0) : FieldEntranceRecord{};
+        if (record.present)
+        {
+            opener = openerOf(FieldOpenerKind::Entrance);
+            value = record.value;
+        }
+        // The entrance's group of roster members stands at the spawn point, under the entrance.
+        group = BuildEntranceGroup(spawnPoint);
+    }
+    else if (name == cv::Str(FieldNames::kSecondEntranceName))
+    {
+        const FieldEntranceRecord record = link.entranceRecord != nullptr ? link.entranceRecord(1) : FieldEntranceRecord{};
+        if (record.present && (record.kind == 1 || record.kind == 2))
+            opener = openerOf(record.kind == 1 ? FieldOpenerKind::EntranceKind1 : FieldOpenerKind::EntranceKind2);
+    }
+    else
+    {
+        const FieldStageInfo info = link.stageInfo != nullptr ? link.stageInfo() : FieldStageInfo{};
+        if (info.specialKind >= 1 && info.specialKind <= 3)
+            opener = openerOf(static_cast<FieldOpenerKind>(static_cast<int32_t>(FieldOpenerKind::Special1) + info.specialKind - 1));
+        value = info.entranceValue;
+    }
     auto* instance = cv::As<VexraEngine::GameObject>(IsLiveObject(mapRoot) ? VexraEngine::Object::Instantiate(prefab, mapRoot)
                                                                             : VexraEngine::Object::Instantiate(prefab));
     VexraEngine::Transform* placed = instance->get_transform();
@@ -475,7 +506,10 @@ VexraEngine::Transform* SceneBehaviour07::BuildStageObject(cv::Str name, VexraEn
     placed->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
     placed->set_localRotation(VexraEngine::Quaternion::get_identity());
     instance->set_name(name);
+    MakeHighlight(placed, placed->get_position().y);
     facilities->Add(placed);
+    if (FieldFacility* facility = instance->GetComponent<FieldFacility>(); IsLiveObject(facility))
+        facility->Initialise(opener, value, this);
     return placed;
 }
 
