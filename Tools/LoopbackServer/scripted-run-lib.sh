@@ -134,6 +134,13 @@ SCENE
   printf '%s\n' "StageTouch" "+ Game.TouchSceneChange scene=\"Field\"" >>"$work/sources/Home.scene"
 }
 
+# scripted_stage_taps QUIT: $work/input.txt with the two taps that take scripted_to_stage's copy
+# from the title home (tick 5) and from home to the stage (tick 150), and the quit at tick QUIT.
+scripted_stage_taps() {
+  printf '%s\n' "5 touch began finger=1 x=64 y=40" "7 touch ended finger=1 x=64 y=40" \
+    "150 touch began finger=1 x=10 y=75" "152 touch ended finger=1 x=10 y=75" "$1 quit" >"$work/input.txt"
+}
+
 # scripted_play PLAYER FRAMES: the player on $work/input.txt, its log in $work/player.log; then the
 # server, which ends after its requests (one that saw fewer is stopped here and fails the check).
 scripted_play() {

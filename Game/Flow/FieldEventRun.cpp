@@ -1,0 +1,219 @@
+#include "Game/Flow/FieldEventRun.h"
+
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/UserValueRecord.h"
+#include "Game/Scene/Ads/AdsHelper.h"
+#include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ParameterStore.h"
+#include "Kits/Corvic/Format.h"
+
+#include <vector>
+
+namespace Game
+{
+namespace
+{
+// The run whose link is set (one run a scene).
+FieldEventRun* activeRun = nullptr;
+
+void Trace(cv::Str line) { GameLog::Info(cv::Str("FieldEventRun: ") + line); }
+
+// The grants of a user action's answer, one line each (what the reward notices show).
+void TraceRewards(ServerRequest* request)
+{
+    if (request == nullptr || request->message == nullptr)
+        return;
+    const cv::Str text =
+        ResultReader::Text(ResultReader::Answer(request->message), RewardManager::ActionDataKey());
+    if (cv::Str::IsNullOrEmpty(text))
+        return;
+    UserValueRecord* bundle = JsonUtil::Deserialize<UserValueRecord>(text);
+    if (bundle == nullptr || bundle->entries == nullptr)
+        return;
+    for (UserValueEntry* entry : *bundle->entries)
+        if (entry != nullptr)
+            Trace(cv::Format(CV_LIT(u"reward kind {0} key {1} count {2}"), entry->int1, entry->text1, entry->int2));
+}
+
+bool SendTraced(UserValueRecord* record, RequestListener* done, RequestListener* failed)
+{
+    const int32_t kind = record->GetA();
+    auto orDash = [](cv::Str text) { return cv::Str::IsNullOrEmpty(text) ? cv::Str(CV_LIT(u"-")) : text; };
+    Trace(cv::Format(CV_LIT(u"request kind {0} (B {1}, C {2}, D {3})"), kind, orDash(record->GetB()), orDash(record->GetC()),
+                     orDash(record->GetD())));
+    auto* tracedDone = RequestListener::FromLambda([kind, done](ServerRequest* request) {
+        Trace(cv::Format(CV_LIT(u"done kind {0}"), kind));
+        TraceRewards(request);
+        if (done != nullptr)
+            done->Invoke(request);
+    });
+    auto* tracedFailed = RequestListener::FromLambda([kind, failed](ServerRequest* request) {
+        Trace(cv::Format(CV_LIT(u"failed kind {0}"), kind));
+        if (failed != nullptr)
+            failed->Invoke(request);
+    });
+    if (activeRun != nullptr && activeRun->listeners != nullptr)
+        for (RequestListener* listener : {done, failed, tracedDone, tracedFailed})
+            activeRun->listeners->Add(listener);
+    return RewardManager::get_Instance()->SendUserAction(record, tracedDone, tracedFailed, RewardManager::kNotifyNotice);
+}
+
+System::Object* AnswerBox(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>* onSecond,
+                          cv::Str, cv::Str, cv::Str, cv::Str)
+{
+    Trace(cv::Format(CV_LIT(u"message {0}: {1}"), type, text));
+    (void)onSecond;
+    // The offer's box is answered with its first button: the video, whose outcome the run set.
+    if (type == 4 && onConfirm != nullptr)
+    {
+        static constexpr const char* kOutcomes[] = {"completed", "failed", "skipped"};
+        const int32_t outcome = static_cast<int32_t>(AdsHelper::GetNextOutcome());
+        Trace(cv::Str("the offer's video is watched: ") + cv::Str(outcome >= 0 && outcome < 3 ? kOutcomes[outcome] : "?"));
+        onConfirm->Invoke();
+    }
+    return nullptr;
+}
+
+std::vector<int32_t> ParseIds(cv::Str text)
+{
+    std::vector<int32_t> ids;
+    if (text.IsNull())
+        return ids;
+    int32_t value = 0;
+    bool any = false;
+    for (int32_t i = 0; i <= text.Length(); ++i)
+    {
+        const char16_t c = i < text.Length() ? text.Chars()[i] : u' ';
+        if (c >= u'0' && c <= u'9')
+        {
+            value = value * 10 + (c - u'0');
+            any = true;
+        }
+        else if (any)
+        {
+            ids.push_back(value);
+            value = 0;
+            any = false;
+        }
+    }
+    return ids;
+}
+}  // namespace
+
+void FieldEventRun::Link()
+{
+    activeRun = this;
+    listeners = cv::New<cv::List<RequestListener*>>();
+    PlayController::FieldEventLink link;
+    link.storageFull = [](int32_t storage) { return storage == 1 && activeRun != nullptr && activeRun->itemsFull; };
+    link.playFieldObjectSound = [] { Trace(CV_LIT(u"the field object's sound")); };
+    link.playSpecialObjectSound = [] { Trace(CV_LIT(u"the special object's sound")); };
+    link.hasBonusPass = [] { return false; };
+    link.treasureRate = [] { return 0; };
+    link.roll = [] { return 50; };
+    link.sendAction = &SendTraced;
+    PlayController::SetFieldEventLink(link);
+    SetMessageDialogShower(&AnswerBox);
+    AdsHelper::SetNextOutcome(static_cast<AdsHelper::Outcome>(videoOutcome));
+    ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
+    ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(0));
+}
+
+void FieldEventRun::OnDestroy()
+{
+    if (activeRun != this)
+        return;
+    PlayController::SetFieldEventLink({});
+    activeRun = nullptr;
+}
+
+void FieldEventRun::Update()
+{
+    ++frame;
+    if (controller == nullptr)
+    {
+        controller = PlayController::FindTagged();
+        if (controller == nullptr)
+            return;
+        Link();
+    }
+    if (frame == treasureFrame)
+    {
+        Trace(CV_LIT(u"a treasure"));
+        Approach(kTreasurePrefab, kTreasureKind, treasureId, 1);
+    }
+    if (frame == gatherFrame)
+    {
+        Trace(CV_LIT(u"a gathering point with the item storage full"));
+        itemsFull = true;
+        Approach(kGatherPrefab, PlayController::kInstantEventKind, gatherId, 1);
+    }
+    if (frame == freeFrame)
+    {
+        Trace(CV_LIT(u"the storage freed, the gathering point again"));
+        itemsFull = false;
+        FieldEventRecord* event = controller->currentFieldEvent;
+        if (event != nullptr && PlayController::IsLive(event->anchor))
+            controller->StartCoroutine(controller->CreateEventApproach(BattleUnitList::get_Instance()->GetAt(0)));
+        else
+            Trace(CV_LIT(u"no event stayed"));
+    }
+    const std::vector<int32_t> specials = ParseIds(specialIds);
+    for (size_t i = 0; i < specials.size(); ++i)
+        if (specialFrame > 0 && frame == specialFrame + static_cast<int32_t>(i) * 60)
+        {
+            Trace(cv::Format(CV_LIT(u"special object {0}"), specials[i]));
+            Approach(kSpecialPrefab, PlayController::kInstantEventKind, specials[i], 1);
+        }
+    if (frame == offerFrame)
+    {
+        Trace(CV_LIT(u"an event with a video offer"));
+        ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(1));
+        Approach(kGatherPrefab, PlayController::kInstantEventKind, offerId, 1);
+    }
+    TraceEvent();
+}
+
+void FieldEventRun::Approach(const char16_t* prefab, int32_t kind, int32_t id, int32_t ahead)
+{
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    if (leader == nullptr || field == nullptr)
+    {
+        Trace(CV_LIT(u"the stage has no leader"));
+        return;
+    }
+    const GridCell at = leader->GetCell();
+    const GridPoint cell{at.x + ahead, at.y};
+    VexraEngine::Transform* anchor = field->InstantiateResourceAtRoot(PlayText(prefab));
+    if (anchor == nullptr)
+    {
+        Trace(cv::Str("no prefab ") + PlayText(prefab));
+        return;
+    }
+    anchor->set_position(GameSceneManager::WorldOfCell(cell));
+    ++eventSerial;
+    controller->SetFieldEvent(kind, id, 7000 + eventSerial, cell, anchor);
+    controller->StartCoroutine(controller->CreateEventApproach(leader));
+}
+
+void FieldEventRun::TraceEvent()
+{
+    // Each frame the event changed hands: whether it is still on the field, the input's lock.
+    if (controller->fieldEventsClosed == tracedClosed && controller->storageFullStops == tracedStops)
+        return;
+    tracedClosed = controller->fieldEventsClosed;
+    tracedStops = controller->storageFullStops;
+    FieldEventRecord* event = controller->currentFieldEvent;
+    const bool stays = event != nullptr && PlayController::IsLive(event->anchor);
+    Trace(cv::Format(CV_LIT(u"events closed {0}, storage stops {1}, event {2}, input {3}"), tracedClosed, tracedStops,
+                     stays ? CV_LIT(u"stays") : CV_LIT(u"gone"),
+                     controller->inputLocked ? CV_LIT(u"locked") : CV_LIT(u"free")));
+}
+}  // namespace Game

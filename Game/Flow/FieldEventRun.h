@@ -1,0 +1,72 @@
+#pragma once
+// The test stage's field-event run (the game bundle's "Field" scene with its test stage builder,
+// Samples/Game), for the scripted run of the field's events and treasures against the game
+// server: at each step's frame (its own frame count from its first update) it lays the step's
+// object (a prefab of resources/Stage) on a cell before the leader, makes it the controller's
+// current field event and starts the leader's approach to it (the controller's event approach),
+// which enters it. The steps, each at its frame (0: not run):
+//   treasureFrame  a treasure ("Stage/Treasure", stage object treasureId): request kind 1, its
+//                  answer's grants shown as the reward notices;
+//   gatherFrame    a gathering point ("Stage/GatheringPoint", gatherId) with the item storage
+//                  marked full: the storage-full message, the event stays;
+//   freeFrame      the storage freed, the same event entered again: request kind 2;
+//   specialFrame   special objects 101 and 102 ("Stage/SpecialObject", specialIds "A B"), each
+//                  a special sound and request kind 2;
+//   offerFrame     an event of the second currency (offerId) with one video offer left: the
+//                  offer's box, answered with its first button (watch), whose video's outcome is
+//                  videoOutcome (0 completed, 1 failed, 2 skipped: a video not completed declines).
+// The run's link to the controller's field services (PlayController::FieldEventLink) sends the
+// requests through the reward manager with the reward notices on, and traces every callback the
+// controller hands out: "FieldEventRun: request kind K", "... done kind K", "... failed kind K",
+// the messages ("message TYPE: TEXT") and the sounds; each step logs its start and, a frame after
+// its last callback, whether its event is still on the field. Its message shower answers the boxes
+// in place of the game's (it restores none: the run ends the scene's play).
+//
+//     Events
+//     + Game.FieldEventRun treasureFrame=120 gatherFrame=220 freeFrame=300 offerFrame=380
+//
+// Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Flow/PlayController.h"
+#include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+class FieldEventRun final : public VexraEngine::MonoBehaviour
+{
+public:
+    static constexpr char16_t kTreasurePrefab[] = u"Stage/Treasure";
+    static constexpr char16_t kGatherPrefab[] = u"Stage/GatheringPoint";
+    static constexpr char16_t kSpecialPrefab[] = u"Stage/SpecialObject";
+    // The event kind of a treasure (an object that leaves the field and opens).
+    static constexpr int32_t kTreasureKind = 1;
+    int32_t treasureFrame = 0, gatherFrame = 0, freeFrame = 0, specialFrame = 0, offerFrame = 0;
+    int32_t treasureId = 403001, gatherId = 409001, offerId = 409002;
+    cv::Str specialIds = cv::EmptyString();
+    int32_t videoOutcome = 2;
+    int32_t frame = 0;
+    bool itemsFull = false;
+    PlayController* controller = nullptr;
+    // The callbacks handed to the request layer, held until the run ends.
+    cv::List<RequestListener*>* listeners = nullptr;
+    int32_t eventSerial = 0;
+    int32_t tracedClosed = 0, tracedStops = 0;
+
+    void Update();
+    void OnDestroy();
+
+    CV_CLASS(FieldEventRun, VexraEngine::MonoBehaviour,
+             CV_SERIALIZED(treasureFrame, gatherFrame, freeFrame, specialFrame, offerFrame, treasureId, gatherId,
+                           offerId, specialIds, videoOutcome),
+             CV_NONSERIALIZED(frame, itemsFull, controller, listeners, eventSerial, tracedClosed, tracedStops), CV_METHODS(Update, OnDestroy));
+
+private:
+    // Lays the prefab on the cell ahead of the leader, sets it as the current event and starts the
+    // leader's approach.
+    void Approach(const char16_t* prefab, int32_t kind, int32_t id, int32_t ahead);
+    void Link();
+    void TraceEvent();
+};
+}  // namespace Game
