@@ -19,8 +19,9 @@ namespace Game
 {
 namespace
 {
-// The run whose link is set (one run a scene).
+// The run whose link is set (one run a scene), and the game's shower it passes boxes on to.
 FieldEventRun* activeRun = nullptr;
+MessageDialogShower gameShower = nullptr;
 
 void Trace(cv::Str line) { GameLog::Info(cv::Str("FieldEventRun: ") + line); }
 
@@ -65,12 +66,15 @@ bool SendTraced(UserValueRecord* record, RequestListener* done, RequestListener*
 }
 
 System::Object* AnswerBox(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>* onSecond,
-                          cv::Str, cv::Str, cv::Str, cv::Str)
+                          cv::Str iconName, cv::Str valueText, cv::Str text3, cv::Str text4)
 {
     Trace(cv::Format(CV_LIT(u"message {0}: {1}"), type, text));
-    (void)onSecond;
-    // The offer's box is answered with its first button: the video, whose outcome the run set.
-    if (type == 4 && onConfirm != nullptr)
+    // The offer's box is answered at once with its first button: the video, whose outcome the run
+    // set; every other box is the game's.
+    if (type != 4)
+        return gameShower != nullptr ? gameShower(type, text, onConfirm, onSecond, iconName, valueText, text3, text4)
+                                     : nullptr;
+    if (onConfirm != nullptr)
     {
         static constexpr const char* kOutcomes[] = {"completed", "failed", "skipped"};
         const int32_t outcome = static_cast<int32_t>(AdsHelper::GetNextOutcome());
@@ -119,6 +123,7 @@ void FieldEventRun::Link()
     link.roll = [] { return 50; };
     link.sendAction = &SendTraced;
     PlayController::SetFieldEventLink(link);
+    gameShower = GetMessageDialogShower();
     SetMessageDialogShower(&AnswerBox);
     AdsHelper::SetNextOutcome(static_cast<AdsHelper::Outcome>(videoOutcome));
     ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
@@ -130,6 +135,8 @@ void FieldEventRun::OnDestroy()
     if (activeRun != this)
         return;
     PlayController::SetFieldEventLink({});
+    SetMessageDialogShower(gameShower);
+    gameShower = nullptr;
     activeRun = nullptr;
 }
 

@@ -19,8 +19,9 @@
 // requests through the reward manager with the reward notices on, and traces every callback the
 // controller hands out: "FieldEventRun: request kind K", "... done kind K", "... failed kind K",
 // the messages ("message TYPE: TEXT") and the sounds; each step logs its start and, a frame after
-// its last callback, whether its event is still on the field. Its message shower answers the boxes
-// in place of the game's (it restores none: the run ends the scene's play).
+// its last callback, whether its event is still on the field. Its message shower answers the
+// offer's box itself and passes every other box on to the game's (the storage-full message shows),
+// which it puts back when it is destroyed, with the controller's link.
 //
 //     Events
 //     + Game.FieldEventRun treasureFrame=120 gatherFrame=220 freeFrame=300 offerFrame=380

@@ -431,6 +431,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                 "Skill312269Desc"};
             expected.insert(unitDetailTabRows.begin(), unitDetailTabRows.end());
             expected.insert(groupRows.begin(), groupRows.end());
+            // The field events' messages (the full storage's stop, the video offer).
+            expected.insert({"StorageFullMessage", "VideoBonusOffer"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
