@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/Flow/SkillRun.h"
 #include "Game/Player/BattleLink.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleRegistry.h"
@@ -314,6 +315,9 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<CycleCall>(image);
     cv::RegisterClass<Singleton<ActionSequencer>>(image);
     cv::RegisterClass<ActionSequencer>(image);
+    // The skill run the play controller's cell commands aim, and a unit's cell targeting.
+    cv::RegisterClass<SkillRun>(image);
+    cv::RegisterClass<ICellTargetHandler>(image);
     // The unit action machine: the play controller's face, the states (bases first), the machine.
     cv::RegisterClass<IActionStage>(image);
     cv::RegisterClass<UnitActionState>(image);

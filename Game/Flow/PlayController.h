@@ -73,6 +73,8 @@
 #include "ScriptingAPI/VectorClasses.h"
 // stage ends and encounters
 #include "Game/Server/RequestCallbacks.h"
+// field events and scene actors
+#include "Game/Battle/Flow/SkillRun.h"
 
 namespace Game
 {
@@ -83,6 +85,11 @@ class PlayController;
 class GameSceneManager;
 // stage ends and encounters
 class UserValueRecord;
+// field events and scene actors
+class SkillRun;
+class StageObjectRecord;
+class CharacterUnitModel;
+class SceneObjectHandle;
 
 
 // The play's field event record (one a controller, reused): the stage object row's id, its kind
@@ -192,13 +199,17 @@ struct PlayInputSource
 
 // A trap on a field cell: its cell, the unit that laid it and the power of its blow. The stage
 // builders add them to the controller's cellTraps; a trap stays when it fires.
+// PlaceCellTrap makes them active with the marker shown on the cell; RemoveCellTrap hides the
+// marker (kept in the pool) and empties the field.
 class CellTrapRecord final : public System::Object
 {
 public:
+    bool active = false;
     GridCell cell;
     BattleUnit* owner = nullptr;
     float power = 0;
-    CV_CLASS(CellTrapRecord, System::Object, CV_NONSERIALIZED(cell, owner, power));
+    VexraEngine::Transform* marker = nullptr;
+    CV_CLASS(CellTrapRecord, System::Object, CV_NONSERIALIZED(active, cell, owner, power, marker));
 };
 
 // A cell effect's marker on a field cell: its cell, the skill effect it stands for and its
@@ -1796,7 +1807,9 @@ public:
     void OnFieldEventFailed(ServerRequest* request);
     bool SendFieldAction(UserValueRecord* record, RequestListener* done, RequestListener* failed);
     void SendPlainFieldEvent();
-    void OfferBonus(cv::Delegate<void()>* requestNow, cv::Delegate<void()>* watch, cv::Delegate<void()>* decline);
+    // The offer's four texts follow its message in the message box.
+    void OfferBonus(cv::Delegate<void()>* requestNow, cv::Delegate<void()>* watch, cv::Delegate<void()>* decline,
+                    cv::Str text1, cv::Str text2, cv::Str text3, cv::Str text4);
     // The offers' buttons: watching runs the rewarded video (AdsHelper) with the bonus request as
     // its continuation; declining, or a video that fails or is skipped, sends the plain request.
     void WatchVideoForEvent();
@@ -1811,6 +1824,156 @@ public:
     int32_t eventOffers = 0;
     int32_t treasureFailures = 0;
     int32_t turnTreasures = 0;
+
+    // --- field events and scene actors (PlayControllerFieldPlay.cpp, PlayControllerActors.cpp,
+    // PlayControllerTraps.cpp) ----------------------------------------------------------------
+    // In a special stage (the play records' first value past its limit) a field event sends no
+    // request: the four special objects below grant their reward locally (a new local record id of
+    // the id kind), the last two also open their event view and suspend the play after 1 s; every
+    // other id is only opened and closed.
+    static constexpr int32_t kSpecialMaterialEvent = 403286, kSpecialEquipmentEvent = 403287;
+    static constexpr int32_t kEventOneViewEvent = 403579, kEventTwoViewEvent = 403580;
+    static constexpr int32_t kEventOneView = 31, kEventTwoView = 20;
+    static constexpr int32_t kMaterialRewardKind = 40, kEquipmentRewardKind = 30;
+    static constexpr int32_t kMaterialIdKind = 9, kEquipmentIdKind = 4;
+    static constexpr float kSpecialSuspendDelay = 1.0f;
+    static constexpr char16_t kSpecialMaterialKeyA[] = u"material_special_ore";
+    static constexpr char16_t kSpecialMaterialKeyB[] = u"material_special_crystal";
+    static constexpr char16_t kSpecialMaterialKeyC[] = u"material_special_shard";
+    static constexpr char16_t kSpecialEquipmentKey[] = u"special_stage_equipment_key";
+    // The offers' texts after the message: the label, and the treasure's bonus row and last text.
+    static constexpr char16_t kOfferLabelText[] = u"video_bonus_label";
+    static constexpr char16_t kTreasureRateRow[] = u"treasure_offer_rate";
+    static constexpr char16_t kTreasureBonusRow[] = u"treasure_offer_bonus";
+    static constexpr char16_t kTreasureOfferTail[] = u"video_bonus_tail";
+    // What the special events, the deployment, leaving the play, the cell commands and the scene
+    // actors ask above the flow. An unset entry takes the game's own service where one is built
+    // (the play records, the reward manager, the user options, the character table), else does
+    // nothing and answers false, 0 or null. Tests and the scripted runs set recording ones.
+    struct FieldPlayLink
+    {
+        bool (*specialStage)() = nullptr;
+        // A local reward: kind, key, count, the new record id, the value and second texts.
+        void (*grantReward)(int32_t kind, cv::Str key, int32_t count, int64_t recordId, cv::Str value,
+                            cv::Str second) = nullptr;
+        // The prefab loader's event view (event 1 or 2, the view number).
+        void (*showEventView)(int32_t event, int32_t view) = nullptr;
+        // The profile's two bonus numbers of the field-event offer (0 or 1).
+        int32_t (*bonusNumber)(int32_t which) = nullptr;
+        // The stage field takes the object at a cell (null: none there).
+        VexraEngine::Transform* (*takeObjectAt)(GridCell cell) = nullptr;
+        // The enemy at a cell (a boss on its surrounding cells too); null: the unit list's.
+        BattleUnit* (*findEnemyAt)(GridCell cell) = nullptr;
+        // The deployment: the roster allows the character, the stage field places it at the slot,
+        // the field messages add the new unit's entry, the UI lays the unit panels out again.
+        bool (*canDeploy)(CharacterUnitModel* data) = nullptr;
+        bool (*placeUnit)(CharacterUnitModel* data, int32_t slot) = nullptr;
+        void (*addUnitEntry)(BattleUnit* unit) = nullptr;
+        void (*layoutUnitPanels)() = nullptr;
+        // Leaving: the play records' saved entry cleared, the game/scene manager's fade-out that
+        // then calls back (null: the call back at once).
+        void (*clearSavedEntry)() = nullptr;
+        void (*resetManagers)() = nullptr;
+        void (*fadeOutThen)(cv::Delegate<void()>* then) = nullptr;
+        // The scene actors: the stage field's story actor of a character id and key (null when it
+        // cannot be made), the profile number the player-actor keys follow, the top of a cell's
+        // tile ((x, 0, y) without one).
+        SceneObjectHandle* (*createStoryActor)(int32_t id, cv::Str key) = nullptr;
+        int32_t (*profileNumber)() = nullptr;
+        Vector3f (*cellTop)(GridCell cell) = nullptr;
+        // The unit model's rebuild: the new model of a character (null: none made), the badge, the
+        // motion, the stage field's set-up, the weapons, the owner tag, the voices and the HUD.
+        VexraEngine::Transform* (*createModel)(BattleUnit* unit) = nullptr;
+        void (*setUpModel)(BattleUnit* unit, VexraEngine::Transform* model) = nullptr;
+        // The unit's refresh and weapons, slot skills and stats of its character (the refresh of the
+        // units of one character).
+        void (*refreshUnit)(BattleUnit* unit, bool ofCharacter) = nullptr;
+        VexraEngine::Transform* (*cursorAnchor)(VexraEngine::Transform* model) = nullptr;
+    };
+    static void SetFieldPlayLink(const FieldPlayLink& link);
+    static const FieldPlayLink& GetFieldPlayLink();
+    // The special stage's handling of the current event (ResolveFieldEvent's step in one).
+    void ResolveSpecialEvent(StageObjectRecord* row);
+    static bool IsSpecialStage();
+    // Whether a field object's name holds kTreasureNamePart.
+    static bool IsTreasureObject(VexraEngine::Transform* object);
+    int32_t specialRewards = 0;
+    int32_t specialSuspends = 0;
+
+    // The cell commands of a skill run aimed at cells (currentSkillRun, only while a turn runs):
+    // a run of the cell targeting takes the field object at the cell (highlighted, its sound, a
+    // treasure opened), else its owner's cell target handler performs the command on the target it
+    // names and accepts; a run of any other targeting is stepped.
+    SkillRun* currentSkillRun = nullptr;
+    int32_t cellCommands = 0;
+    void ApplyCellCommand(int32_t a, GridCell cell, int32_t b);
+    void ApplyCellCommandToCells(int32_t a, cv::List<GridCell>* cells, int32_t b);
+    // A unit deployed from the roster onto the field (the next slot); the unit panels are laid out
+    // again even when the field cannot place it.
+    void DeployUnit(CharacterUnitModel* data);
+    int32_t deployedUnits = 0;
+    // The play's quit: the saved entry cleared, the user options' managers reset, the fade-out,
+    // then the leave step (SuspendForExit).
+    void LeavePlay();
+    void LeaveStep();
+    int32_t playLeaves = 0;
+
+    // Cell traps: PlaceCellTrap adds an active trap with its marker from the pool under
+    // cellTrapParent (the first inactive child, else a new instance of cellTrapPrefab) at the top
+    // of the cell's tile; RemoveCellTrap takes the first trap of the cell, hiding its marker for
+    // reuse. Markers are never destroyed here, so after warm-up no marker is instantiated
+    // (markersMade counts the instances).
+    //
+    //     controller->PlaceCellTrap({3, 4}, unit, 1.5f);
+    //     controller->RemoveCellTrap({3, 4});
+    VexraEngine::GameObject* cellTrapPrefab = nullptr;
+    VexraEngine::Transform* cellTrapParent = nullptr;
+    int32_t markersMade = 0;
+    void PlaceCellTrap(GridCell cell, BattleUnit* owner, float power);
+    void RemoveCellTrap(GridCell cell);
+
+    // Scene actors: the player units on the field, sceneActors (the ones the stage's scripts made)
+    // and placedObjects (the stage's other placed objects) searched by actor id or key. A key that
+    // holds kPlayerActorMarker is resolved by the profile number (1: kPlayerActorKeyA, 0:
+    // kPlayerActorKeyB) for the first two lists; the placed objects are searched by the key as
+    // given. The get-or-create forms make a story actor from the character table's row (by id: none
+    // without a row; by key: id 0 without one); the destroy forms destroy the found actor's model
+    // and drop it from sceneActors (nothing when none is found). A null key finds nothing.
+    //
+    //     SceneObjectHandle* guide = controller->GetOrCreateActorByKey(CV_LIT(u"guide"));
+    //     controller->DestroyActorById(guide->actorId);
+    static constexpr char16_t kPlayerActorMarker[] = u"{player}";
+    static constexpr char16_t kPlayerActorKeyA[] = u"player_actor_first";
+    static constexpr char16_t kPlayerActorKeyB[] = u"player_actor_second";
+    cv::List<SceneObjectHandle*>* sceneActors = nullptr;
+    cv::List<SceneObjectHandle*>* placedObjects = nullptr;
+    static VexraEngine::Transform* GetFirstPlayerUnitTransform() { return GetLeadUnitTransform(); }
+    cv::Str ResolveActorKey(cv::Str key);
+    SceneObjectHandle* FindActorById(int32_t id);
+    SceneObjectHandle* FindActorByKey(cv::Str key);
+    SceneObjectHandle* GetOrCreateActorById(int32_t id);
+    SceneObjectHandle* GetOrCreateActorByKey(cv::Str key);
+    void DestroyActorById(int32_t id);
+    void DestroyActorByKey(cv::Str key);
+    // The units of a character (the unit id its controller reports): every player unit refreshed,
+    // the ones of the id with their character's weapons, slot skills and stats again.
+    void RefreshUnitsOfCharacter(int64_t unitId);
+    // A player unit's model rebuilt after its character changed (nothing when no player unit has
+    // the id): the old model goes, the new one stands where it stood, set up on the field, named by
+    // the character's display name (the badge, motion, shadow, class prop, weapons, owner tag,
+    // voices and HUD through setUpModel); a selected unit keeps the selection cursor and the
+    // camera, and the lead unit is selected again.
+    BattleUnit* selectedUnit = nullptr;
+    VexraEngine::Transform* selectionCursor = nullptr;
+    int32_t modelRebuilds = 0;
+    static constexpr float kRebuildFocusDistance = 5.0f;
+    void RebuildUnitModel(int64_t unitId);
+    // The editor's cube (DrawGizmo: at gizmoCenter with gizmoSize, once the centre is not zero).
+    Vector3f gizmoCenter = Vector3f::zero;
+    Vector3f gizmoSize = Vector3f::one;
+    int32_t gizmoDraws = 0;
+    void SetGizmoCenter(float x, float y, float z) { gizmoCenter = Vector3f(x, y, z); }
+    void DrawGizmo();
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
@@ -1871,6 +2034,11 @@ public:
              CV_NONSERIALIZED(fadePropertyId, appearInProgress, projectileHits, impactsShown, vanishesDone, appearsDone),
              CV_NONSERIALIZED(missingStrikeClips, supportRoutine, supportRoutines, moveAttackRoutines, multiAttackRoutines,
                               hazardRoutines, eventObject, hazardTitle, hazardShareText, routineTrace),
+             // field events and scene actors
+             CV_NONSERIALIZED(specialRewards, specialSuspends, currentSkillRun, cellCommands, deployedUnits, playLeaves,
+                              markersMade, sceneActors, placedObjects, selectedUnit, selectionCursor, modelRebuilds,
+                              gizmoCenter, gizmoSize, gizmoDraws),
+             CV_SERIALIZED(cellTrapPrefab, cellTrapParent),
              CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:

@@ -17,6 +17,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Kits/Corvic/Format.h"
 
@@ -57,6 +58,17 @@ void ZoomBack()
         fieldLink.zoomBack(PlayController::kZoomBack);
 }
 
+void PlayOpening(VexraEngine::Animation* opener)
+{
+    if (PlayController::IsLive(opener))
+        if (VexraEngine::AnimationState* state = opener->get_Item(PlayText(PlayController::kOpeningClip));
+            PlayController::IsLive(state))
+        {
+            state->set_speed(0.3f);
+            opener->Play(PlayText(PlayController::kOpeningClip));
+        }
+}
+
 void Sound(void (*play)())
 {
     if (play != nullptr)
@@ -69,15 +81,17 @@ cv::Str AutoFlagText(bool on) { return on ? CV_LIT(u"1") : CV_LIT(u"0"); }
 
 // The video-bonus offer: with the bonus pass its request at once, else the offer's message box.
 void PlayController::OfferBonus(cv::Delegate<void()>* requestNow, cv::Delegate<void()>* watch,
-                                cv::Delegate<void()>* decline)
+                                cv::Delegate<void()>* decline, cv::Str text1, cv::Str text2, cv::Str text3,
+                                cv::Str text4)
 {
     ++eventOffers;
     if (fieldLink.hasBonusPass != nullptr && fieldLink.hasBonusPass())
         requestNow->Invoke();
     else
-        ShowMessageDialog(4, Localization::Get(PlayText(kOfferTextKey)), watch, decline, cv::Str(), cv::Str(), cv::Str(),
-                          cv::Str());
+        ShowMessageDialog(4, Localization::Get(PlayText(kOfferTextKey)), watch, decline, text1, text2, text3, text4);
 }
+
+bool PlayController::IsTreasureObject(VexraEngine::Transform* object) { return NameHasTreasurePart(object); }
 
 void PlayController::SetFieldEventLink(const FieldEventLink& link) { fieldLink = link; }
 const PlayController::FieldEventLink& PlayController::GetFieldEventLink() { return fieldLink; }
@@ -129,6 +143,14 @@ bool PlayController::ResolveFieldEvent()
     VexraEngine::Animation* opener = nullptr;
     if (IsLive(event->anchor) && event->anchor->get_childCount() > 0)
         opener = event->anchor->GetChild(0)->GetComponent<VexraEngine::Animation>();
+    if (IsSpecialStage())
+    {
+        // A special stage grants its special objects locally and sends no request.
+        ResolveSpecialEvent(row);
+        PlayOpening(opener);
+        CloseFieldEvent(nullptr);
+        return false;
+    }
     routeLength = 0;
     pickedObject = nullptr;
     const int32_t code = UiNameCode::FromName(row->key3);
@@ -144,12 +166,7 @@ bool PlayController::ResolveFieldEvent()
             StopAutoPlay();
         return false;
     }
-    if (IsLive(opener))
-        if (VexraEngine::AnimationState* state = opener->get_Item(PlayText(kOpeningClip)); IsLive(state))
-        {
-            state->set_speed(0.3f);
-            opener->Play(PlayText(kOpeningClip));
-        }
+    PlayOpening(opener);
     if (code == 101 || code == 102)
     {
         ++specialSounds;
@@ -157,8 +174,12 @@ bool PlayController::ResolveFieldEvent()
     }
     else if (code == 2 && OfferCount(kEventOfferKey) > 0)
     {
+        const FieldPlayLink& play = GetFieldPlayLink();
+        const cv::Str label = PlayText(kOfferLabelText);
         OfferBonus(cv::Bind<&PlayController::RequestFieldEventWithBonus>(this),
-                   cv::Bind<&PlayController::WatchVideoForEvent>(this), cv::Bind<&PlayController::DeclineEventOffer>(this));
+                   cv::Bind<&PlayController::WatchVideoForEvent>(this), cv::Bind<&PlayController::DeclineEventOffer>(this),
+                   label, cv::DecimalText(play.bonusNumber != nullptr ? play.bonusNumber(0) : 0), label,
+                   cv::DecimalText(play.bonusNumber != nullptr ? play.bonusNumber(1) : 0));
         return false;
     }
     else
@@ -215,13 +236,16 @@ bool PlayController::OpenTreasure()
     }
     if (fieldLink.treasureAvailable != nullptr && !fieldLink.treasureAvailable())
         return false;
-    const int32_t rate = fieldLink.treasureRate != nullptr ? fieldLink.treasureRate() : 0;
+    const int32_t rate = fieldLink.treasureRate != nullptr ? fieldLink.treasureRate()
+                                                           : ModelTable::get_Instance()->GetInt(PlayText(kTreasureRateRow), 0);
     const int32_t roll = fieldLink.roll != nullptr ? fieldLink.roll() : RandomUtil::Range(0, 100);
     if (roll < rate && OfferCount(kTreasureOfferKey) > 0)
     {
         OfferBonus(cv::Bind<&PlayController::RequestTreasureWithBonus>(this),
                    cv::Bind<&PlayController::WatchVideoForTreasure>(this),
-                   cv::Bind<&PlayController::DeclineTreasureOffer>(this));
+                   cv::Bind<&PlayController::DeclineTreasureOffer>(this), PlayText(kOfferLabelText),
+                   cv::DecimalText(ModelTable::get_Instance()->GetInt(PlayText(kTreasureBonusRow), 0)),
+                   cv::EmptyString(), PlayText(kTreasureOfferTail));
         return true;
     }
     SendFieldAction(cv::New<UserValueRecord>(kTreasureRequestKind), cv::Bind<&PlayController::OnTreasureOpened>(this),

@@ -58,6 +58,10 @@ public:
     VexraEngine::AnimatorOverrideController* overrideController = nullptr;
     VexraEngine::Renderer* partRenderer = nullptr;
     SceneMarker* marker = nullptr;
+    // The actor's key and number as the stage's scripts name it (a story actor's character key and
+    // id; empty and 0 for a handle nobody names).
+    cv::Str actorKey;
+    int32_t actorId = 0;
 
     // A handle over the root: the part renderer of child 0's SceneNames::kModelPartName child and
     // an override controller over the animator's controller. A root without child 0 or without
@@ -124,7 +128,7 @@ public:
     void HideMarker();
 
     CV_CLASS(SceneObjectHandle, System::Object,
-             CV_NONSERIALIZED(root, animator, legacyAnimation, overrideController, partRenderer, marker),
+             CV_NONSERIALIZED(root, animator, legacyAnimation, overrideController, partRenderer, marker, actorKey, actorId),
              CV_METHODS(Create, LoadController, AttachLegacyAnimation, SetLegacyAnimation, SetAnimation, GetName,
                         GetPosition, SetPosition, IsResting, GetStateHash, PlayState, PlayClip, PlayRest,
                         SetActionFlag, ShowMarker, HideMarker));

@@ -478,6 +478,34 @@ TEST_F(FieldBuildTest, AStoredRowWithACellOutsideTheFieldIsSkippedAndLogged)
         EXPECT_TRUE(Logged(log, ("stage object " + std::to_string(id) + " is skipped").c_str())) << log.Console();
 }
 
+TEST_F(FieldBuildTest, AStoredRowOfAnUnknownKindIsSkippedAndLoggedAndTheKnownKindsArePlaced)
+{
+    Ground(0, 0, 29, 29);
+    struct Case { int32_t kind; int32_t id; bool placed; };
+    const Case cases[] = {{5, 801, true}, {4, 802, true}, {0, 803, false}, {9, 804, false}, {-1, 805, false}};
+    for (const Case& c : cases)
+    {
+        auto* row = FieldObjectRef::Make(c.kind, c.id, cv::Str("7"));
+        row->SetCell({static_cast<int32_t>(c.id - 790), 3});
+        Lists()->events->Add(row);
+    }
+    SceneBehaviour07* field = Field();
+    field->mapRoot = Map();
+    LogCapture log;
+    field->DistributeEventMarkers();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        const std::string line = "stage object " + std::to_string(c.id) + " is skipped: its kind " +
+                                 std::to_string(c.kind) + " is unknown";
+        EXPECT_EQ(Logged(log, line.c_str()), !c.placed) << log.Console();
+        bool marked = false;
+        for (int32_t m = 0; m < field->eventMarkers->get_Count(); ++m)
+            marked |= cv::As<Game::FieldMarkerRecord>(field->eventMarkers->get_Item(m))->id == c.id;
+        EXPECT_EQ(marked, c.placed);
+    }
+}
+
 TEST_F(FieldBuildTest, PropsAreBoundedByTheFreeCellsAndTheLeftOutOnesLogged)
 {
     struct Case

@@ -3,8 +3,13 @@
 // and its reply or failure closing the event, the video-bonus offer with the rewarded video's
 // outcomes, and the treasure's requests (kind 1, the bonus kind 58) whose failure, a dropped
 // request's included, unlocks the input.
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Flow/SkillRun.h"
+#include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
@@ -38,6 +43,7 @@ void ClearSent()
     s_Sent.clear();
 }
 std::vector<int32_t> s_Messages;
+std::vector<std::vector<std::u16string>> s_MessageTexts;
 bool s_ItemsFull = false, s_EquipmentFull = false, s_BonusPass = false;
 int32_t s_SpecialSounds = 0, s_Rate = 0;
 
@@ -51,6 +57,7 @@ protected:
         FieldSceneTest::SetUp();
         ClearSent();
         s_Messages.clear();
+        s_MessageTexts.clear();
         s_ItemsFull = s_EquipmentFull = s_BonusPass = false;
         s_SpecialSounds = 0;
         s_Rate = 0;
@@ -66,9 +73,10 @@ protected:
             return true;
         };
         PlayController::SetFieldEventLink(link);
-        Game::SetMessageDialogShower([](int32_t type, cv::Str, cv::Delegate<void()>*, cv::Delegate<void()>*, cv::Str,
-                                        cv::Str, cv::Str, cv::Str) -> System::Object* {
+        Game::SetMessageDialogShower([](int32_t type, cv::Str, cv::Delegate<void()>*, cv::Delegate<void()>*, cv::Str t1,
+                                        cv::Str t2, cv::Str t3, cv::Str t4) -> System::Object* {
             s_Messages.push_back(type);
+            s_MessageTexts.push_back({Text(t1), Text(t2), Text(t3), Text(t4)});
             return nullptr;
         });
         Game::AdsHelper::SetNextOutcome(Game::AdsHelper::Outcome::Completed);
@@ -79,6 +87,7 @@ protected:
     void TearDown() override
     {
         PlayController::SetFieldEventLink({});
+        PlayController::SetFieldPlayLink({});
         Game::SetMessageDialogShower(nullptr);
         ClearSent();
         FieldSceneTest::TearDown();
@@ -226,5 +235,208 @@ TEST_F(PlayControllerFieldEventTest, TreasuresSendTheirKindsAndAFailureOnlyUnloc
         EXPECT_FALSE(m_Controller->inputLocked);
         EXPECT_EQ(m_Controller->treasureFailures, failures + 1);
     }
+}
+
+// --- The special stage, the offers' texts, the cell commands, the deployment and leaving.
+struct Granted
+{
+    int32_t kind;
+    std::u16string key, value;
+};
+std::vector<Granted> s_Granted;
+std::vector<std::pair<int32_t, int32_t>> s_Views;
+
+TEST_F(PlayControllerFieldEventTest, ASpecialStageGrantsItsObjectsLocallyAndSendsNothing)
+{
+    s_Granted.clear();
+    s_Views.clear();
+    PlayController::FieldPlayLink link;
+    link.specialStage = [] { return true; };
+    link.grantReward = [](int32_t kind, cv::Str key, int32_t count, int64_t id, cv::Str value, cv::Str second) {
+        EXPECT_EQ(count, 1);
+        EXPECT_NE(id, 0);
+        EXPECT_TRUE(Text(second).empty());
+        s_Granted.push_back({kind, Text(key), Text(value)});
+    };
+    link.showEventView = [](int32_t event, int32_t view) { s_Views.push_back({event, view}); };
+    PlayController::SetFieldPlayLink(link);
+    const std::u16string equipment = Text(Game::Localization::Get(CV_LIT(PlayController::kSpecialEquipmentKey)));
+    struct Case { int32_t id; int32_t kind; std::u16string key, value; int32_t event, view; };
+    const Case cases[] = {
+        {PlayController::kSpecialMaterialEvent, 40, PlayController::kSpecialMaterialKeyA, u"1", 0, 0},
+        {PlayController::kSpecialEquipmentEvent, 30, equipment, u"", 0, 0},
+        {PlayController::kEventOneViewEvent, 40, PlayController::kSpecialMaterialKeyB, u"", 1, 31},
+        {PlayController::kEventTwoViewEvent, 40, PlayController::kSpecialMaterialKeyC, u"1", 2, 20},
+        {403001, 0, u"", u"", 0, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        s_Granted.clear();
+        s_Views.clear();
+        const int32_t suspends = m_Controller->specialSuspends, closed = m_Controller->fieldEventsClosed;
+        SetEvent(PlayController::kInstantEventKind, c.id, "Event");
+        EXPECT_FALSE(m_Controller->ResolveFieldEvent());
+        EXPECT_TRUE(s_Sent.empty());
+        EXPECT_EQ(m_Controller->fieldEventsClosed, closed + 1) << "opened and closed";
+        EXPECT_FALSE(m_Controller->inputLocked);
+        if (c.kind == 0)
+        {
+            EXPECT_TRUE(s_Granted.empty());
+            continue;
+        }
+        ASSERT_EQ(s_Granted.size(), 1u);
+        EXPECT_EQ(s_Granted[0].kind, c.kind);
+        EXPECT_EQ(s_Granted[0].key, c.key);
+        EXPECT_EQ(s_Granted[0].value, c.value);
+        EXPECT_EQ(m_Controller->specialSuspends, suspends + (c.event != 0 ? 1 : 0));
+        if (c.event != 0)
+            EXPECT_EQ(s_Views, (std::vector<std::pair<int32_t, int32_t>>{{c.event, c.view}}));
+        else
+            EXPECT_TRUE(s_Views.empty());
+    }
+}
+
+TEST_F(PlayControllerFieldEventTest, TheOffersShowTheirLabelAndBonusTexts)
+{
+    PlayController::FieldPlayLink link;
+    link.bonusNumber = [](int32_t which) { return which == 0 ? 7 : 9; };
+    PlayController::SetFieldPlayLink(link);
+    Game::ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(1));
+    Game::ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(1));
+    s_Rate = 100;
+    const std::u16string label = PlayController::kOfferLabelText;
+    SetEvent(PlayController::kInstantEventKind, RowWithCode(2), "Event");
+    EXPECT_FALSE(m_Controller->ResolveFieldEvent());
+    SetEvent(1, 403001, "Treasure_01");
+    EXPECT_TRUE(m_Controller->OpenTreasure());
+    ASSERT_EQ(s_MessageTexts.size(), 2u);
+    EXPECT_EQ(s_Messages, (std::vector<int32_t>{4, 4}));
+    EXPECT_EQ(s_MessageTexts[0], (std::vector<std::u16string>{label, u"7", label, u"9"}));
+    EXPECT_EQ(s_MessageTexts[1], (std::vector<std::u16string>{label, u"0", u"", PlayController::kTreasureOfferTail}));
+    EXPECT_TRUE(s_Sent.empty());
+}
+
+std::vector<Game::GridCell> s_Taken;
+Game::GridCell s_ObjectCell{-1, -1};
+const char* s_ObjectName = "";
+std::vector<VexraEngine::Transform*> s_Highlights;
+
+TEST_F(PlayControllerFieldEventTest, CellCommandsTakeTheCellsObjectOrStepTheRun)
+{
+    static VexraEngine::Transform* object = nullptr;
+    PlayController::FieldPlayLink link;
+    link.takeObjectAt = [](Game::GridCell cell) -> VexraEngine::Transform* {
+        s_Taken.push_back(cell);
+        return cell == s_ObjectCell ? object : nullptr;
+    };
+    PlayController::SetFieldPlayLink(link);
+    PlayController::FieldEventLink events = PlayController::GetFieldEventLink();
+    events.highlight = [](VexraEngine::Transform* anchor, int32_t amount) {
+        EXPECT_EQ(amount, PlayController::kCellHighlightAmount);
+        s_Highlights.push_back(anchor);
+    };
+    PlayController::SetFieldEventLink(events);
+    auto* run = cv::New<Game::SkillRun>();
+    const uint32_t runHandle = cv::NewStrongHandle(run);
+    run->owner = Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {1, 1});
+    struct Case { const char* name; int32_t kind; bool running; bool hasRun; int32_t steps, taken, highlights, treasures; };
+    for (const Case& c : {Case{"Treasure_05", 2, true, true, 0, 1, 1, 1}, Case{"Rock", 2, true, true, 0, 1, 1, 0},
+                          Case{nullptr, 2, true, true, 0, 1, 0, 0}, Case{"Treasure_05", 0, true, true, 1, 0, 0, 0},
+                          Case{"Treasure_05", 2, false, true, 0, 0, 0, 0}, Case{"Treasure_05", 2, true, false, 0, 0, 0, 0}})
+    {
+        SCOPED_TRACE(std::string(c.name != nullptr ? c.name : "none") + " kind " + std::to_string(c.kind));
+        s_Taken.clear();
+        s_Highlights.clear();
+        object = c.name != nullptr ? Anchor(c.name) : nullptr;
+        s_ObjectCell = {4, 5};
+        run->targetingKind = c.kind;
+        run->steps = 0;
+        m_Controller->currentSkillRun = c.hasRun ? run : nullptr;
+        m_Controller->turnRunning = c.running;
+        const int32_t treasures = m_Controller->turnTreasures;
+        m_Controller->ApplyCellCommand(1, {4, 5}, 2);
+        EXPECT_EQ(run->steps, c.steps);
+        EXPECT_EQ(static_cast<int32_t>(s_Taken.size()), c.taken);
+        EXPECT_EQ(static_cast<int32_t>(s_Highlights.size()), c.highlights);
+        EXPECT_EQ(m_Controller->turnTreasures, treasures + c.treasures) << "a turn's treasure only counts";
+        EXPECT_TRUE(s_Sent.empty());
+    }
+    // Every cell of a list in order.
+    s_Taken.clear();
+    run->targetingKind = 2;
+    m_Controller->currentSkillRun = run;
+    m_Controller->turnRunning = true;
+    auto* cells = cv::New<cv::List<Game::GridCell>>();
+    for (Game::GridCell cell : {Game::GridCell{1, 2}, Game::GridCell{3, 4}, Game::GridCell{5, 6}})
+        cells->Add(cell);
+    m_Controller->ApplyCellCommandToCells(1, cells, 2);
+    EXPECT_EQ(s_Taken, (std::vector<Game::GridCell>{{1, 2}, {3, 4}, {5, 6}}));
+    m_Controller->currentSkillRun = nullptr;
+    cv::FreeHandle(runHandle);
+    object = nullptr;
+}
+
+std::vector<std::string> s_Steps;
+bool s_CanDeploy = false, s_Placed = false;
+
+TEST_F(PlayControllerFieldEventTest, ADeployedUnitIsPlacedRegisteredAndThePanelsLaidOut)
+{
+    static Game::CharacterUnitModel* model = nullptr;
+    model = cv::New<Game::CharacterUnitModel>();
+    const uint32_t modelHandle = cv::NewStrongHandle(model);
+    PlayController::FieldPlayLink link;
+    link.canDeploy = [](Game::CharacterUnitModel*) { return s_CanDeploy; };
+    link.placeUnit = [](Game::CharacterUnitModel* data, int32_t slot) {
+        s_Steps.push_back("place " + std::to_string(slot));
+        if (s_Placed)
+            Game::BattleUnitList::get_Instance()->Add(data, 0, {2, 2});
+        return s_Placed;
+    };
+    link.addUnitEntry = [](Game::BattleUnit* unit) {
+        EXPECT_EQ(unit->model, model);
+        s_Steps.push_back("entry");
+    };
+    link.layoutUnitPanels = [] { s_Steps.push_back("layout"); };
+    PlayController::SetFieldPlayLink(link);
+    Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {1, 1});
+    struct Case { bool can, placed; std::vector<std::string> steps; int32_t deployed; };
+    for (const Case& c : {Case{false, true, {}, 0}, Case{true, false, {"place 1", "layout"}, 0},
+                          Case{true, true, {"place 1", "entry", "layout"}, 1}})
+    {
+        s_Steps.clear();
+        s_CanDeploy = c.can;
+        s_Placed = c.placed;
+        const int32_t deployed = m_Controller->deployedUnits;
+        m_Controller->DeployUnit(model);
+        EXPECT_EQ(s_Steps, c.steps);
+        EXPECT_EQ(m_Controller->deployedUnits, deployed + c.deployed);
+    }
+    cv::FreeHandle(modelHandle);
+    model = nullptr;
+}
+
+TEST_F(PlayControllerFieldEventTest, LeavingClearsTheSavedEntryResetsAndLeavesAfterTheFade)
+{
+    static uint32_t fadeThen = 0;
+    s_Steps.clear();
+    PlayController::FieldPlayLink link;
+    link.clearSavedEntry = [] { s_Steps.push_back("clear"); };
+    link.resetManagers = [] { s_Steps.push_back("reset"); };
+    link.fadeOutThen = [](cv::Delegate<void()>* then) {
+        s_Steps.push_back("fade");
+        fadeThen = cv::NewStrongHandle(then);
+    };
+    PlayController::SetFieldPlayLink(link);
+    m_Controller->playPaused = false;
+    m_Controller->LeavePlay();
+    EXPECT_EQ(s_Steps, (std::vector<std::string>{"clear", "reset", "fade"}));
+    EXPECT_FALSE(m_Controller->playPaused) << "the play stops only after the fade";
+    ASSERT_NE(fadeThen, 0u);
+    static_cast<cv::Delegate<void()>*>(cv::HandleTarget(fadeThen))->Invoke();
+    EXPECT_TRUE(m_Controller->playPaused);
+    EXPECT_TRUE(m_Controller->inputLocked);
+    cv::FreeHandle(fadeThen);
+    fadeThen = 0;
 }
 }  // namespace

@@ -54,6 +54,8 @@ Quaternionf QuarterTurn()
 }
 
 constexpr int32_t kMaxStoredCell = 59;
+// The kinds of the event list's rows: a stage object row and a fixed special object.
+constexpr int32_t kStageObjectRowKind = 5, kSpecialObjectKind = 4;
 
 void LogBuildError(SceneBehaviour07* field, std::initializer_list<cv::Str> parts)
 {
@@ -423,6 +425,14 @@ int32_t SceneBehaviour07::DistributeEventMarkers()
         FieldObjectRef* record = events->get_Item(e);
         if (record == nullptr)
             continue;
+        // The event list holds stage object rows (kind 5) and fixed special objects (kind 4); a row
+        // of another kind comes from bad data and is skipped.
+        if (record->kind != kStageObjectRowKind && record->kind != kSpecialObjectKind)
+        {
+            LogBuildError(this, {cv::Str("stage object "), cv::DecimalText(record->id), cv::Str(" is skipped: its kind "),
+                                 cv::DecimalText(record->kind), cv::Str(" is unknown")});
+            continue;
+        }
         GridCell cell{record->x, record->y};
         // A stored row's cell outside the field's 0..59 is bad data: the row is skipped.
         if (record->hasPosition && !layoutOverride &&

@@ -1,0 +1,215 @@
+// The play's scene actors (found, made and removed by number or key), the refresh and model rebuild
+// of the units of a character, and the editor's cube.
+#include "Game/Flow/PlayController.h"
+#include "Game/Flow/PlayControllerTypes.h"
+
+#include <string_view>
+
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/UserProfile.h"
+#include "Kits/Corvic/Format.h"
+
+namespace Game
+{
+namespace ActorDetail
+{
+std::u16string_view KeyView(cv::Str text)
+{
+    return text == nullptr ? std::u16string_view() : std::u16string_view(text.Chars(), static_cast<size_t>(text.Length()));
+}
+
+int32_t ProfileNumber()
+{
+    const PlayController::FieldPlayLink& link = PlayController::GetFieldPlayLink();
+    return link.profileNumber != nullptr ? link.profileNumber() : UserProfile::get_Instance()->GetProfileNumber();
+}
+
+// The first actor of the list the match takes; null when none (or no list).
+template <class Actor, class Match>
+SceneObjectHandle* FindIn(cv::List<Actor*>* list, Match match)
+{
+    if (list == nullptr)
+        return nullptr;
+    for (int32_t i = 0; i < list->get_Count(); ++i)
+        if (Actor* actor = (*list)[i]; actor != nullptr && match(actor))
+            return actor;
+    return nullptr;
+}
+
+template <class Match>
+SceneObjectHandle* FindPlayerUnit(Match match)
+{
+    return FindIn(BattleUnitList::get_Instance()->PlayerUnits, match);
+}
+
+// The stage field's story actor, kept in the scene actors; null when none is made.
+SceneObjectHandle* MakeStoryActor(cv::List<SceneObjectHandle*>*& sceneActors, int32_t id, cv::Str key)
+{
+    const PlayController::FieldPlayLink& link = PlayController::GetFieldPlayLink();
+    SceneObjectHandle* actor = link.createStoryActor != nullptr ? link.createStoryActor(id, key) : nullptr;
+    if (actor == nullptr)
+        return nullptr;
+    if (sceneActors == nullptr)
+        sceneActors = cv::New<cv::List<SceneObjectHandle*>>();
+    sceneActors->Add(actor);
+    return actor;
+}
+}  // namespace ActorDetail
+using namespace ActorDetail;
+
+cv::Str PlayController::ResolveActorKey(cv::Str key)
+{
+    if (KeyView(key).find(kPlayerActorMarker) == std::u16string_view::npos)
+        return key;
+    switch (ProfileNumber())
+    {
+    case 1:
+        return PlayText(kPlayerActorKeyA);
+    case 0:
+        return PlayText(kPlayerActorKeyB);
+    default:
+        return key;
+    }
+}
+
+SceneObjectHandle* PlayController::FindActorById(int32_t id)
+{
+    const auto byId = [id](SceneObjectHandle* actor) { return actor->actorId == id; };
+    if (SceneObjectHandle* unit = FindPlayerUnit(byId))
+        return unit;
+    if (SceneObjectHandle* actor = FindIn(sceneActors, byId))
+        return actor;
+    return FindIn(placedObjects, byId);
+}
+
+SceneObjectHandle* PlayController::FindActorByKey(cv::Str key)
+{
+    if (key == nullptr)
+        return nullptr;
+    const cv::Str resolved = ResolveActorKey(key);
+    const auto keyed = [](cv::Str wanted) {
+        return [wanted](SceneObjectHandle* actor) { return actor->actorKey == wanted; };
+    };
+    if (SceneObjectHandle* unit = FindPlayerUnit(keyed(resolved)))
+        return unit;
+    if (SceneObjectHandle* actor = FindIn(sceneActors, keyed(resolved)))
+        return actor;
+    // The stage's placed objects go by the key as given.
+    return FindIn(placedObjects, keyed(key));
+}
+
+SceneObjectHandle* PlayController::GetOrCreateActorById(int32_t id)
+{
+    if (SceneObjectHandle* actor = FindIn(sceneActors, [id](SceneObjectHandle* a) { return a->actorId == id; }))
+        return actor;
+    CharacterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterTable()->Find(
+        [id](CharacterRecord* r) { return r->id == id; });
+    if (row == nullptr)
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"PlayController: no character row {0} for a scene actor"), id));
+        return nullptr;
+    }
+    return MakeStoryActor(sceneActors, row->id, row->nameKey);
+}
+
+SceneObjectHandle* PlayController::GetOrCreateActorByKey(cv::Str key)
+{
+    if (key == nullptr)
+        return nullptr;
+    if (SceneObjectHandle* actor = FindIn(sceneActors, [key](SceneObjectHandle* a) { return a->actorKey == key; }))
+        return actor;
+    CharacterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterTable()->Find(
+        [key](CharacterRecord* r) { return r->nameKey == key; });
+    // Without a row the actor is made from id 0 and the key itself.
+    return row != nullptr ? MakeStoryActor(sceneActors, row->id, row->nameKey) : MakeStoryActor(sceneActors, 0, key);
+}
+
+namespace ActorDetail
+{
+void DestroyActor(cv::List<SceneObjectHandle*>* sceneActors, SceneObjectHandle* actor)
+{
+    if (actor == nullptr)
+        return;
+    if (PlayController::IsLive(actor->root))
+        VexraEngine::Object::Destroy(actor->root->get_gameObject());
+    // A player unit or placed object keeps its registry entry.
+    if (sceneActors != nullptr)
+        sceneActors->Remove(actor);
+}
+}  // namespace ActorDetail
+
+void PlayController::DestroyActorById(int32_t id) { DestroyActor(sceneActors, FindActorById(id)); }
+void PlayController::DestroyActorByKey(cv::Str key) { DestroyActor(sceneActors, FindActorByKey(key)); }
+
+void PlayController::RefreshUnitsOfCharacter(int64_t unitId)
+{
+    const FieldPlayLink& link = GetFieldPlayLink();
+    cv::List<BattleUnit*>* units = BattleUnitList::get_Instance()->PlayerUnits;
+    if (units == nullptr)
+        return;
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+    {
+        BattleUnit* unit = (*units)[i];
+        if (unit == nullptr)
+            continue;
+        unit->Refresh();
+        if (unit->GetControllerData() != unitId)
+            continue;
+        if (link.refreshUnit != nullptr)
+            link.refreshUnit(unit, true);
+        unit->RecomputeStats();
+    }
+}
+
+void PlayController::RebuildUnitModel(int64_t unitId)
+{
+    BattleUnit* unit = BattleUnitList::get_Instance()->FindByController(unitId);
+    if (unit == nullptr)
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"PlayController: no player unit {0} to rebuild"), unitId));
+        return;
+    }
+    const FieldPlayLink& link = GetFieldPlayLink();
+    const bool selected = unit == selectedUnit;
+    if (selected && IsLive(selectionCursor))
+        selectionCursor->SetParent(nullptr);
+    VexraEngine::Transform* old = unit->root;
+    const Vector3f at = IsLive(old) ? old->get_position() : Vector3f::zero;
+    if (IsLive(old))
+        VexraEngine::Object::Destroy(old->get_gameObject());
+    VexraEngine::Transform* model = link.createModel != nullptr ? link.createModel(unit) : nullptr;
+    if (!IsLive(model))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"PlayController: no new model for unit {0}"), unitId));
+        return;
+    }
+    unit->root = model;
+    model->set_position(at);
+    // The badge, the motion, the field's set-up with its shadow and class prop, the weapons, the
+    // owner tag and the voices belong to the model factory and the stage field.
+    if (link.setUpModel != nullptr)
+        link.setUpModel(unit, model);
+    if (CharacterUnitModel* character = unit->CharacterView)
+        unit->actorKey = character->GetDisplayName();
+    ++modelRebuilds;
+    if (!selected)
+        return;
+    if (IsLive(selectionCursor))
+    {
+        VexraEngine::Transform* anchor = link.cursorAnchor != nullptr ? link.cursorAnchor(model) : model;
+        selectionCursor->SetParent(IsLive(anchor) ? anchor : model, false);
+    }
+    FocusCameraOn(model, kRebuildFocusDistance);
+    // The lead unit is selected again.
+    selectedUnit = BattleUnitList::get_Instance()->GetAt(0);
+}
+
+void PlayController::DrawGizmo()
+{
+    if (VexraEngine::Vector3::op_Equality(gizmoCenter, Vector3f::zero))
+        return;
+    ++gizmoDraws;
+    VexraEngine::Gizmos::DrawCube(gizmoCenter, gizmoSize);
+}
+}  // namespace Game
