@@ -49,6 +49,10 @@ public:
     virtual void SetProgress(int32_t number, float warning) = 0;
     // The field event's pointer is hidden (a unit walks up to the event).
     virtual void HideEventPointer() = 0;
+    // The collection label shows the play records' count while the collection is on, else it is
+    // hidden. Least form: a display without that label does nothing; the field HUD's collection
+    // work gives the display its label.
+    virtual void RefreshCollectionLabel() {}
     CV_INTERFACE(IFieldMessages);
 
 protected:

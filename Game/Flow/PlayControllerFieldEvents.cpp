@@ -203,7 +203,7 @@ void PlayController::RequestFieldEventWithBonus()
     record->SetB(cv::DecimalText(currentFieldEvent->value).Get());
     record->SetC(AutoFlagText(UserOptions::get_Instance()->IsAutoActive()));
     record->SetD(AutoFlagText(true));
-    SendFieldAction(record, cv::Bind<&PlayController::OnFieldEventReply>(this),
+    SendFieldAction(record, cv::Bind<&PlayController::OnEventWithItemDone>(this),
                     cv::Bind<&PlayController::OnFieldEventFailed>(this));
 }
 
@@ -257,8 +257,8 @@ void PlayController::RequestTreasureWithBonus()
 {
     auto* record = cv::New<UserValueRecord>(kTreasureBonusRequestKind);
     record->SetB(CV_LIT(u"1"));
-    SendFieldAction(record, cv::Bind<&PlayController::OnTreasureOpened>(this),
-                    cv::Bind<&PlayController::OnTreasureFailed>(this));
+    SendFieldAction(record, cv::Bind<&PlayController::OnTreasureWithItemDone>(this),
+                    cv::Bind<&PlayController::OnTreasureWithItemFailed>(this));
 }
 
 void PlayController::ContinueAfterEvent()
@@ -269,43 +269,13 @@ void PlayController::ContinueAfterEvent()
             ContinueAutoPlay();
         return;
     }
-    BattleUnitList::get_Instance()->ForEachPlayerUnit(
-        BattleUnitList::UnitAction::FromLambda([this](BattleUnit* unit) { SetWalkPose(unit, true); }));
+    BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&PlayController::StartUnitWalkPose>(this));
     busy = false;
-}
-
-void PlayController::OnTreasureOpened(ServerRequest*)
-{
-    SetInputLocked(false);
-    ContinueAfterEvent();
-}
-
-void PlayController::OnTreasureFailed(ServerRequest*)
-{
-    // The play state stays; only the input comes back (a dropped request fails here too).
-    ++treasureFailures;
-    SetInputLocked(false);
 }
 
 void PlayController::OnFieldEventReply(ServerRequest* request) { CloseFieldEvent(request); }
 void PlayController::OnFieldEventFailed(ServerRequest*) { CloseFieldEvent(nullptr); }
 
-// A video that does not complete counts as a declined offer: the plain request still goes out,
-// so the event is not left open with the input locked.
-void PlayController::WatchVideoForEvent()
-{
-    AdsHelper::ShowRewarded(cv::Bind<&PlayController::RequestFieldEventWithBonus>(this),
-                            cv::Bind<&PlayController::DeclineEventOffer>(this));
-}
-void PlayController::DeclineEventOffer() { SendPlainFieldEvent(); }
-void PlayController::WatchVideoForTreasure()
-{
-    AdsHelper::ShowRewarded(cv::Bind<&PlayController::RequestTreasureWithBonus>(this),
-                            cv::Bind<&PlayController::DeclineTreasureOffer>(this));
-}
-void PlayController::DeclineTreasureOffer()
-{
-    SendFieldAction(cv::New<UserValueRecord>(kTreasureRequestKind), cv::Bind<&PlayController::OnTreasureOpened>(this),
-                    cv::Bind<&PlayController::OnTreasureFailed>(this));
-}
+// The treasure's answers and the offers' buttons: with the other callbacks
+// (PlayControllerCallbacks.cpp).
 }  // namespace Game

@@ -397,7 +397,7 @@ void PlayController::OnResultPopupClosed()
     // The retire's popup reports the retire, whose answer goes home; the others leave at once.
     if (retireConfirmed)
     {
-        GameSceneManager::ReportRetire();
+        ReportRetire();
         return;
     }
     SuspendForExit();

@@ -444,20 +444,16 @@ void PlayController::LosePlay()
         return;
     playLost = true;
     GameLog::Info(CV_LIT(u"Play controller: the play is lost"));
-    if (cv::List<BattleUnit*>* fallen = BattleUnitList::get_Instance()->FallenUnits)
-        for (BattleUnit* unit : *fallen)
-            if (unit != nullptr && unit->GetRosterState() == 0)
-                if (CharacterUnitModel* character = unit->GetControllerKind1(); character != nullptr && character->data != nullptr)
-                    character->data->state = -1;
+    if (BattleUnitList::get_Instance()->FallenUnits != nullptr)
+        BattleUnitList::get_Instance()->ForEachFallenUnit(ReleaseFallenUnitSlotHandler());
     const int32_t mode = PlayMode();
     if ((mode == 1 || mode == 4) && ServerSession::get_Instance()->IsReady())
     {
-        cv::Ref<PlayController> self(this);
-        auto* ended = RequestListener::FromLambda([self](ServerRequest*) {
-            if (self != nullptr)
-                self->EndPlay(true);
-        });
-        if (DataRecordSet::get_Instance()->SendPlayEnd(kLossReport, ended, ended, false))
+        RequestListener* sent = mode == 1 ? cv::Bind<&PlayController::OnLossReportSent>(this)
+                                          : cv::Bind<&PlayController::OnLossReportSentB>(this);
+        RequestListener* failed = mode == 1 ? cv::Bind<&PlayController::OnLossReportFailed>(this)
+                                            : cv::Bind<&PlayController::OnLossReportFailedB>(this);
+        if (DataRecordSet::get_Instance()->SendPlayEnd(kLossReport, sent, failed, false))
         {
             ++lossReports;
             return;
@@ -479,7 +475,7 @@ void PlayController::AskRetire()
     if (PlayBattleLink::Get().beginBusy != nullptr)
         PlayBattleLink::Get().beginBusy();
     ShowMessageDialog(2, Localization::Get(CV_LIT(kRetireKey)), cv::Bind<&PlayController::ConfirmRetire>(this),
-                      cv::Delegate<void()>::FromLambda([] { PlayController::DeclineRetire(); }), cv::EmptyString(),
+                      DeclineRetireHandler(), cv::EmptyString(),
                       cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
 }
 

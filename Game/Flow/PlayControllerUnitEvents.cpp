@@ -98,20 +98,17 @@ void PlayController::RemoveFallenUnit(BattleUnit* unit)
     }
     if (link.showUnitBadge != nullptr)
         link.showUnitBadge(unit);
-    // The party's members take their new places (the handler made once).
-    if (partyIndexHandler == nullptr)
-        partyIndexHandler = cv::Bind<&PlayController::StorePartyIndex>(this);
+    // The party's members take their new places, from the last to the first.
+    BattleUnitList::IndexedAction* renumber = RenumberPlayerUnitHandler();
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (int32_t i = units->get_Count() - 1; i >= 0; --i)
         if (BattleUnit* member = units->GetAt(i))
-            partyIndexHandler->Invoke(member, i);
+            renumber->Invoke(member, i);
     if (link.refreshPartyPanel != nullptr)
         link.refreshPartyPanel();
     if (!IsPartyEmpty())
         RefreshLeader(false);
 }
-
-void PlayController::StorePartyIndex(BattleUnit* unit, int32_t index) { unit->set_PartyIndex(index); }
 
 void PlayController::RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool destroyNow)
 {

@@ -132,7 +132,15 @@ public:
     cv::Str GetEventText() const { return eventText; }
     bool HasFieldGuide() const { return fieldGuide; }
     bool IsKind2() const { return stageKind2; }
+    // The current play record's value (a treasure's answer sets it) and the saves of the play
+    // records asked for. Least form, as the count, until the play records are stored.
+    int32_t currentValue = 0;
+    int32_t recordSaves = 0;
+    void SetCurrentValue(int32_t value) { currentValue = value; }
+    int32_t GetCurrentValue() const { return currentValue; }
+    void SaveRecords() { ++recordSaves; }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
+             CV_NONSERIALIZED(currentValue, recordSaves),
              CV_NONSERIALIZED(firstEntryCount, firstCount, firstKind, linkedValue),
              CV_NONSERIALIZED(stageText, eventText, fieldGuide, stageKind2),
              CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,

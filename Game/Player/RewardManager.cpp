@@ -17,6 +17,7 @@
 #include "Game/Server/CountedEntryStore.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/Server/ParamBag.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
@@ -500,5 +501,20 @@ RewardTriple* RewardManager::FirstTriple(cv::Str kindName, System::Object* key, 
 {
     cv::List<RewardTriple*>* triples = BuildTriples(kindName, key, amount);
     return triples->get_Count() > 0 ? (*triples)[0] : cv::New<RewardTriple>();
+}
+UserValueRecord* RewardManager::ReadActionRecord(ServerRequest* answer)
+{
+    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
+    auto* text = bag != nullptr ? cv::As<System::String>(bag->Get(ActionDataKey())) : nullptr;
+    if (cv::Str::IsNullOrEmpty(text))
+        return nullptr;
+    try
+    {
+        return JsonUtil::Deserialize<UserValueRecord>(text);
+    }
+    catch (System::Exception*)
+    {
+        return nullptr;
+    }
 }
 }  // namespace Game

@@ -174,6 +174,9 @@ public:
     // indicator flag, the request's result handler and the callbacks (either may be null). A null
     // record raises NullReferenceException. True.
     bool SendUserAction(UserValueRecord* record, RequestListener* onSuccess, RequestListener* onFailure, int32_t notify);
+    // The action record an answer of the request carries under ActionDataKey; null (nothing
+    // logged) for no answer, no such text or a text that is no record.
+    static UserValueRecord* ReadActionRecord(ServerRequest* answer);
 
     // The units' new progress from a JSON list of UnitProgressUpdate (kind 103, and an accepted
     // level item's answer): each unit the roster holds takes its four values, and then, when given,

@@ -305,5 +305,9 @@ void InstallUiHooks()
         if (FieldMessageDisplay* display = FieldMessageDisplay::FindOnField())
             display->ShowResultBanner(title, text, colour);
     });
+    // The play controller's callbacks and hooks: the charge popup (popup 100 with its argument).
+    PlayController::CallbackLink callbacks;
+    callbacks.showChargePopup = [](int32_t argument) { PopupManager::GetInstance()->ShowPopup100(argument); };
+    PlayController::SetCallbackLink(callbacks);
 }
 }  // namespace Game

@@ -83,20 +83,7 @@ void UDStatusLabel(Transform* at, cv::Str text)
 // The third field of the action record a command's answer carries; false (logged) without one.
 bool UDAnswerNumber(ServerRequest* answer, const char* action, int32_t& value)
 {
-    auto* bag = answer != nullptr ? cv::As<ParamBag>(answer->get_Result()) : nullptr;
-    auto* text = bag != nullptr ? cv::As<System::String>(bag->Get(RewardManager::ActionDataKey())) : nullptr;
-    UserValueRecord* record = nullptr;
-    if (!cv::Str::IsNullOrEmpty(text))
-    {
-        try
-        {
-            record = JsonUtil::Deserialize<UserValueRecord>(text);
-        }
-        catch (System::Exception*)
-        {
-            record = nullptr;
-        }
-    }
+    UserValueRecord* record = RewardManager::ReadActionRecord(answer);
     if (record == nullptr || !UserValueRecord::TryParseInt(record->GetC(), value))
     {
         GameLog::Error(cv::Format(CV_LIT(u"The {0} answer holds no result number; the unit is left as it was."),
