@@ -996,6 +996,79 @@ public:
     // Suspend's and SuspendForExit's common steps, before the return home.
     void StopForSuspend();
 
+    // --- stage goal and party exit (PlayControllerGoal.cpp) ------------------------------------
+    // The goal routine (CreateGoalRoutine, started once a stage by StartGoal): play stops (paused,
+    // the field locked, input locked, no path line or destination marker, the camera on the
+    // controller, the message panel hidden, speed 1); every unit closes up on the one before it
+    // (CreateCloseUpRoutine) for 0.5 s; from the last unit to the first, a unit with the leave mark
+    // (its data's category, kLeaveMark) leaves the sequencer's records, drops its per-turn effects,
+    // hides (CreateHideRoutine with its ground ring), loses its marker and leaves the unit list,
+    // and every unit stops walking; the order is rebuilt slot by slot (MoveUnitToSlot), the
+    // tracked markers are destroyed and profileNumber taken; a frame later the result is reported
+    // (ReportGoalResult):
+    //  - a pending stage record with the server account ready goes out (request 1400 of its kind);
+    //    its answer (OnGoalRecordReceived) fills collection entries 1 and 2 and either applies its
+    //    value to a first record of kind 5, opens popup 66 with the three numbers of its text, or
+    //    leaves the stage (AfterRecord);
+    //  - a pending record while the account is not ready is handed to the request layer as a
+    //    tracked request (sent now when the connection takes it, else kept in the pending table
+    //    and sent on the next connection, once) with a log line, and the stage is left behind the
+    //    loading cover;
+    //  - otherwise every active unit's hit and skill points rise to the recovery percentage of
+    //    their maxima (kRecoveryKey, truncated; a gauge above it keeps its value) and, in play
+    //    mode 1 with the account ready and the stage not local only, the stage result goes out
+    //    (request 1309 with the value 1): its answer (OnGoalResultReceived) counts the area's claim
+    //    and gives the badge, then popup 32 opens with the profile number and the badge; its
+    //    failure opens popup 32 with badge 0. Other modes end as RequestResult does (2 sends
+    //    nothing, 3 the stage record, 4 the result and the stored index, 6 popup 77).
+    // The party exit (CreatePartyExitRoutine): input locked, the exit effect made, each unit in
+    // turn (0.2 s apart) hidden under the effect with the exit cue, then after 1 s the recovery
+    // percentage is applied and the controller suspends for the exit (SuspendForExit).
+    static constexpr int32_t kLeaveMark = 12;
+    static constexpr char16_t kRecoveryKey[] = u"goal_recovery_percent";
+    // The result answer's area id and points, and the record answer's value, popup text and
+    // collection entries (members of its JSON text); the popup text that opens nothing.
+    static constexpr char16_t kAreaIdField[] = u"firstText";
+    static constexpr char16_t kPointsField[] = u"secondText";
+    static constexpr char16_t kRecordValueField[] = u"mainArg";
+    static constexpr char16_t kRecordTextField[] = u"f1400a";
+    static constexpr char16_t kRecordPopupMember[] = u"popupText";
+    static constexpr char16_t kRecordEntryAMember[] = u"entryA";
+    static constexpr char16_t kRecordEntryBMember[] = u"entryB";
+    static constexpr char16_t kNoPopupText[] = u"none";
+    // What the goal asks above the flow. Unset entries: the result goes out through the record
+    // set (DataRecordSet::RequestStatusChange), the record through RewardManager::SendUserAction,
+    // popup 32 through PlayStageLink::showResultPopup (badge lost), popup 66 and the area's first
+    // clear report do nothing.
+    struct GoalLink
+    {
+        bool (*sendResult)(RequestListener* answered, RequestListener* failed) = nullptr;
+        bool (*sendRecord)(int32_t kind, RequestListener* answered, RequestListener* failed) = nullptr;
+        void (*showResultPopup)(int32_t number, int32_t badge, PlayController* controller) = nullptr;
+        void (*showRecordPopup)(bool autoPlay, int32_t first, int32_t second, int32_t third) = nullptr;
+        void (*reportFirstClear)(int32_t areaId) = nullptr;
+    };
+    static void SetGoalLink(const GoalLink& link);
+    static const GoalLink& GetGoalLink();
+    // A unit whose data carries the leave mark.
+    static bool LeavesParty(BattleUnit* unit);
+    void RemoveLeaver(BattleUnit* unit);
+    // Raises every active unit's hit and skill points to the percentage of their maxima.
+    static void RestoreByPercent(int32_t percent);
+    static int32_t RecoveryPercent();
+    void ReportGoalResult();
+    void OnGoalResultReceived(ServerRequest* request);
+    void OnGoalResultFailed();
+    void OnGoalRecordReceived(ServerRequest* request);
+    // Clears goalRoutine and leaves the stage behind the loading cover (the play's records reset).
+    void AfterRecord();
+    int32_t leaversRemoved = 0;
+    int32_t goalRecordsSent = 0;
+    int32_t goalRecordsKept = 0;
+    int32_t goalResultsSent = 0;
+    int32_t goalBadge = -1;
+    int32_t goalExits = 0;
+
     // --- The battle on the field (PlayControllerBattle.cpp) ------------------------------------
     // A battle runs on the same field: the turn change routine (one at a time, turnRoutine)
     // switches battleMode, pulls the party into a formation of free cells around unit 0 and starts
@@ -2085,6 +2158,8 @@ public:
                               pickupParticles, ambience, mountsMade),
              CV_NONSERIALIZED(goalRoutine, turnRoutine, trackedMarkers, introStarts, cameraIntroStarts, continueDialogs,
                               continueChoices, unitDowned),
+             // stage goal and party exit
+             CV_NONSERIALIZED(leaversRemoved, goalRecordsSent, goalRecordsKept, goalResultsSent, goalBadge, goalExits),
              CV_SERIALIZED(character, walkLayerMask, uiCamera, tileLayerMask, uiLayerMask, destinationMarker,
                            pickupEffectTransform, pathLine, lanternTransform, minimapMaterial, cueClipA, cueClipB,
                            randomFieldEffect),

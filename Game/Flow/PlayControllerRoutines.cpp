@@ -1,6 +1,6 @@
-// The play controller's stage routines: the intro and its camera intro, the suspend, the goal with
-// its close-up and the hiding of the units that leave the party, the party's exit; the continue
-// dialog, a destination's information on the message panel and the tracked markers.
+// The play controller's stage routines: the intro and its camera intro, the suspend, the hiding of
+// a unit; the continue dialog, a destination's information on the message panel and the tracked
+// markers (the goal, its close-up and the party's exit are in PlayControllerGoal.cpp).
 #include "Game/Flow/PlayControllerTypes.h"
 
 #include "Game/Battle/TargetEntry.h"
@@ -76,99 +76,6 @@ cv::Coroutine HideSteps(BattleUnit* unit, VexraEngine::GameObject* extra)
         extra->SetActive(false);
 }
 
-// A unit of the party closes up on the one before it (the first stays, its direction being zero
-// from the goal) for as long as play stays paused; the last one pulls the companion after it.
-cv::Coroutine CloseUpSteps(PlayController* owner, int32_t index, Vector3f direction)
-{
-    BattleUnitList* units = BattleUnitList::get_Instance();
-    BattleUnit* unit = units->GetAt(index);
-    if (unit == nullptr || !PlayController::IsLive(unit->root))
-        co_return;
-    VexraEngine::Transform* body = unit->root;
-    PlayController::SetWalkBlend(unit, 1.0f);
-    owner->PlayLeaderWalk(unit, true);
-    owner->speedFactor = 2.0f;
-    BattleUnit* predecessor = index > 0 ? units->GetAt(index - 1) : nullptr;
-    while (owner->playPaused)
-    {
-        const float dt = VexraEngine::Time::get_deltaTime();
-        if (predecessor != nullptr && PlayController::IsLive(predecessor->root))
-        {
-            const Vector3f gap = body->get_position() - predecessor->root->get_position();
-            body->set_position(body->get_position() - gap * (dt * 3.0f));
-            unit->MoveTowards(predecessor->root->get_position(), 5.0f);
-        }
-        else
-            body->set_position(body->get_position() - direction * (dt * 3.0f));
-        if (index == units->get_Count() - 1 && PlayController::IsLive(owner->companionTransform))
-        {
-            VexraEngine::Transform* companion = owner->companionTransform;
-            const Vector3f gap = companion->get_position() - body->get_position();
-            companion->set_position(companion->get_position() - gap * (dt * 3.0f));
-        }
-        co_yield nullptr;
-    }
-}
-
-cv::Coroutine GoalSteps(PlayController* owner)
-{
-    // Play stops: no input, no path, the panel hidden.
-    owner->playPaused = true;
-    PlayController::OnSceneManager([](GameSceneManager* manager) { manager->SetFieldLocked(true); });
-    owner->turnCount = 0;
-    owner->SetInputLocked(true);
-    owner->SetPathLinePoints(0);
-    if (PlayController::IsLive(owner->destinationMarker))
-        owner->destinationMarker->get_gameObject()->SetActive(false);
-    owner->FocusCamera(nullptr, 5.0f);
-    const PlayStageLink& link = PlayStageLink::Get();
-    if (link.messageRefresh != nullptr)
-        link.messageRefresh(false);
-    if (link.messagePart5 != nullptr)
-        link.messagePart5(false);
-    owner->speedFactor = 1.0f;
-
-    // The party closes up on the leader.
-    BattleUnitList* units = BattleUnitList::get_Instance();
-    for (int32_t i = 0; i < units->get_Count(); ++i)
-        owner->StartCoroutine(owner->CreateCloseUpRoutine(i, Vector3f::zero));
-    co_yield WaitSeconds(0.5f);
-
-    // Nobody walks any more; the order is rebuilt and the tracked markers go.
-    for (int32_t i = units->get_Count() - 1; i >= 0; --i)
-        if (BattleUnit* unit = units->GetAt(i))
-            unit->set_Flag2(false);
-    owner->ClearTrackedMarkers();
-    co_yield nullptr;
-    owner->RequestResult();
-}
-
-cv::Coroutine PartyExitSteps(PlayController* owner)
-{
-    owner->SetInputLocked(true);
-    VexraEngine::Transform* burst = nullptr;
-    if (GameSceneManager* manager = GameSceneManager::GetExisting())
-        burst = manager->InstantiateResourceAtRoot(CV_LIT(PlayController::kPartyExitEffect));
-    VexraEngine::WaitForSeconds* step = WaitSeconds(0.2f);
-    BattleUnitList* units = BattleUnitList::get_Instance();
-    const int32_t count = units->get_Count();
-    for (int32_t index = 0; index < count; ++index)
-    {
-        co_yield step;
-        BattleUnit* unit = units->GetAt(index);
-        if (unit != nullptr && PlayController::IsLive(unit->root))
-        {
-            if (PlayController::IsLive(burst))
-            {
-                burst->set_position(unit->root->get_position());
-                PlayController::PlayParticles(burst);
-            }
-            unit->root->get_gameObject()->SetActive(false);
-        }
-    }
-    co_yield WaitSeconds(1.0f);
-    owner->SuspendForExit();
-}
 }  // namespace
 
 PlayRoutine* PlayController::CreateIntroRoutine()
@@ -185,24 +92,10 @@ PlayRoutine* PlayController::CreateCameraIntroRoutine(VexraEngine::Transform* fo
 
 PlayRoutine* PlayController::CreateSuspendRoutine(float seconds) { return PlayRoutine::Make(SuspendSteps(this, seconds)); }
 
-PlayRoutine* PlayController::CreateGoalRoutine(Vector3f) { return PlayRoutine::Make(GoalSteps(this)); }
-
 PlayRoutine* PlayController::CreateHideRoutine(BattleUnit* unit, VexraEngine::GameObject* extra)
 {
     return PlayRoutine::Make(HideSteps(unit, extra));
 }
-
-PlayRoutine* PlayController::CreateCloseUpRoutine(int32_t index, Vector3f direction)
-{
-    return PlayRoutine::Make(CloseUpSteps(this, index, direction));
-}
-
-PlayRoutine* PlayController::CreateFollowSequence(int32_t index, float x, float y, float z)
-{
-    return CreateCloseUpRoutine(index, Vector3f(x, y, z));
-}
-
-PlayRoutine* PlayController::CreatePartyExitRoutine() { return PlayRoutine::Make(PartyExitSteps(this)); }
 
 void PlayController::ComputeContinueOffer()
 {

@@ -139,8 +139,17 @@ public:
     void SetCurrentValue(int32_t value) { currentValue = value; }
     int32_t GetCurrentValue() const { return currentValue; }
     void SaveRecords() { ++recordSaves; }
+    // The stage record waiting to be reported at the goal (its kind; 0: none). Least form until the
+    // play-state records are built: the kind alone is held, set by the play's records (and the
+    // tests and scripted runs), and sent by the play controller as request 1400 of that kind.
+    int32_t pendingKind = 0;
+    bool HasPendingRecord() const { return pendingKind != 0; }
+    int32_t PendingKind() const { return pendingKind; }
+    void SetPendingRecord(int32_t kind) { pendingKind = kind; }
+    void DropRecord() { pendingKind = 0; }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
              CV_NONSERIALIZED(currentValue, recordSaves),
+             CV_NONSERIALIZED(pendingKind),
              CV_NONSERIALIZED(firstEntryCount, firstCount, firstKind, linkedValue),
              CV_NONSERIALIZED(stageText, eventText, fieldGuide, stageKind2),
              CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,

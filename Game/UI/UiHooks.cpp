@@ -271,6 +271,24 @@ void InstallUiHooks()
         return banner != nullptr ? banner->get_gameObject() : nullptr;
     };
     PlayStageLink::Set(stage);
+    // stage goal and party exit: the goal's result popup 32 carries the area's badge, and a stage
+    // record's answer may open popup 66 (the automatic-play flag, then its three numbers); each
+    // popup 32 hands its close back to the controller.
+    PlayController::GoalLink goal = PlayController::GetGoalLink();
+    goal.showResultPopup = [](int32_t number, int32_t badge, PlayController* controller) {
+        cv::Ref<PlayController> self(controller);
+        auto* closed = cv::Delegate<void()>::FromLambda([self] {
+            if (self != nullptr)
+                self->OnResultPopupClosed();
+        });
+        PopupManager::GetInstance()->ShowPopup32(cv::BoxValue<int32_t>(1), cv::BoxValue<int32_t>(number), closed,
+                                                 cv::BoxValue<int32_t>(badge));
+    };
+    goal.showRecordPopup = [](bool autoPlay, int32_t first, int32_t second, int32_t third) {
+        PopupManager::GetInstance()->ShowPopup66(cv::BoxValue<bool>(autoPlay), cv::BoxValue<int32_t>(first),
+                                                 cv::BoxValue<int32_t>(second), cv::BoxValue<int32_t>(third));
+    };
+    PlayController::SetGoalLink(goal);
     // Every hit on a player unit redraws its HUD panel's bars (a unit without a live panel: nothing,
     // and no UI manager is made for it).
     PlayActionLink actions = PlayActionLink::Get();

@@ -29,6 +29,8 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Battle/BattleUnitRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -1954,6 +1956,57 @@ TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlay
             Shown().lastConfirm->Invoke();
         GameTests::ClearLog();
     }
+    cv::FreeHandle(bodyHandle);
+}
+}  // namespace ServerConnectionTests
+
+// stage goal and party exit
+namespace ServerConnectionTests
+{
+// A stage record pending at the goal while the server account is not ready (the connection lost,
+// no player yet) is not dropped: the request layer keeps it, the stage is left, and the next
+// connection sends it once; its answer is logged as delivered.
+TEST_F(ConnectionTest, AGoalRecordPendingWithoutAReadyAccountGoesOutOnceOnTheNextConnection)
+{
+    uint32_t bodyHandle = 0;
+    PlayController* controller = NewPlayController(bodyHandle);
+    ASSERT_NE(controller, nullptr);
+    ServerSession* session = ServerSession::get_Instance();
+    const int64_t player = session->GetPlayerId();
+    m_Manager->Reset();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    m_Server->SetPayload(1400, GameTests::ReplyWriter().Int32(6).Text(R"({"entryA":"4","entryB":"5"})").Get());
+
+    // The connection is lost and the account not ready when the goal reports.
+    m_Client->CloseConnection();
+    session->SetPlayerId(0);
+    DataRecordSet::get_Instance()->SetPendingRecord(6);
+    GameTests::ClearLog();
+    controller->ReportGoalResult();
+    EXPECT_EQ(controller->goalRecordsKept, 1);
+    EXPECT_EQ(controller->goalExits, 1) << "the stage is left without waiting";
+    EXPECT_FALSE(DataRecordSet::get_Instance()->HasPendingRecord());
+    EXPECT_NE(LogText().find("the stage record of kind 6 goes out on the next connection"), std::string::npos) << LogText();
+    EXPECT_EQ(m_Client->PendingCount(), 1) << "held by the request layer";
+    EXPECT_EQ(SeenCode(1400), 0u);
+
+    // The next connection (past the reconnect interval) sends it, once.
+    session->SetPlayerId(7);
+    gNow = gNow.load() + m_Manager->reconnectIntervalSeconds + 1.0;
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(PumpUntil([&] { return LogText().find("was delivered") != std::string::npos; })) << LogText();
+    for (int i = 0; i < 5; ++i)
+        TickAfter(1.0);
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
+    EXPECT_EQ(SeenCode(1400), 1u) << SeenTexts();
+    GameTests::SeenFrame sent;
+    for (const GameTests::SeenFrame& frame : m_Server->Seen())
+        if (frame.Int("code") == 1400)
+            sent = frame;
+    EXPECT_EQ(sent.Int("mainArg"), 6);
+    EXPECT_EQ(UserCollectionModel::get_Instance()->GetEntryValue(1), UserCollectionModel::get_Instance()->HasEntry(1) ? 4 : -1);
+    session->SetPlayerId(player);
     cv::FreeHandle(bodyHandle);
 }
 }  // namespace ServerConnectionTests
