@@ -9,10 +9,12 @@
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ParameterStore.h"
 #include "Kits/Corvic/Format.h"
 
+#include <cmath>
 #include <vector>
 
 namespace Game
@@ -184,7 +186,98 @@ void FieldEventRun::Update()
         ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(1));
         Approach(kGatherPrefab, PlayController::kInstantEventKind, offerId, 1);
     }
+    RunStageEnd();
     TraceEvent();
+}
+
+void FieldEventRun::PickTile(GridPoint cell)
+{
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    VexraEngine::Transform* tile = field != nullptr ? field->GetObjectByIndex(cell) : nullptr;
+    if (!PlayController::IsLive(tile))
+    {
+        Trace(cv::Format(CV_LIT(u"no tile on {0},{1}"), cell.x, cell.y));
+        return;
+    }
+    Trace(cv::Format(CV_LIT(u"the tile {0},{1} picked"), cell.x, cell.y));
+    // The press picks the tile (the path shown, the walk held), its release lets the walk go.
+    controller->SelectDestination(tile);
+    controller->walkHalted = false;
+    controller->ConfirmDestination();
+}
+
+void FieldEventRun::TraceCloseUp(cv::Str when)
+{
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    BattleUnit* first = units->GetAt(0);
+    BattleUnit* second = units->GetAt(1);
+    if (first == nullptr || second == nullptr || !PlayController::IsLive(first->root) ||
+        !PlayController::IsLive(second->root))
+    {
+        Trace(when + cv::Str(": no second unit"));
+        return;
+    }
+    const Vector3f d = second->root->get_position() - first->root->get_position();
+    // In tenths of a cell, rounded: the steps of the fixed frame time repeat from run to run.
+    const int32_t tenths = static_cast<int32_t>(std::lround(std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) * 10.0f));
+    Trace(cv::Format(CV_LIT(u"{0}: the second unit {1}.{2} cells from the leader"), when, tenths / 10, tenths % 10));
+}
+
+void FieldEventRun::RunStageEnd()
+{
+    BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
+    if (trapFrame > 0 && frame == trapFrame && leader != nullptr)
+    {
+        const GridCell at = leader->GetCell();
+        trapCell = GridCell{at.x + trapAhead, at.y};
+        controller->PlaceCellTrap(trapCell, leader, 1.0f);
+        Trace(cv::Format(CV_LIT(u"a trap marker on {0},{1} ({2} traps, {3} markers made)"), trapCell.x, trapCell.y,
+                         controller->cellTraps != nullptr ? controller->cellTraps->get_Count() : 0,
+                         controller->markersMade));
+    }
+    if (!tracedTrapStep && trapCell.x >= 0 && leader != nullptr && leader->GetCell() == trapCell)
+    {
+        tracedTrapStep = true;
+        Trace(cv::Format(CV_LIT(u"the leader walks on the trap marker on {0},{1}"), trapCell.x, trapCell.y));
+    }
+    if (musicFrame > 0 && frame == musicFrame)
+    {
+        controller->PlayStageMusic();
+        SoundManager* sounds = SoundManager::FindInScene();
+        VexraEngine::AudioClip* clip =
+            sounds != nullptr && PlayController::IsLive(sounds->musicSource) ? sounds->musicSource->get_clip() : nullptr;
+        Trace(cv::Str("the stage music: ") +
+              (PlayController::IsLive(clip) ? cv::Str(clip->get_name()) : cv::Str("none playing")));
+    }
+    if (healFrame > 0 && frame == healFrame && leader != nullptr)
+    {
+        if (!PlayController::IsLive(controller->healEffect))
+            if (GameSceneManager* field = GameSceneManager::GetInstance())
+                controller->healEffect = field->InstantiateResourceAtRoot(PlayText(kHealEffect));
+        const Vector3f at = leader->GetWorldPoint();
+        controller->PlayHealEffectAt(at.x, at.y, at.z);
+        Trace(CV_LIT(u"the heal effect at the leader"));
+    }
+    if (frame == healFrame + 2 && healFrame > 0)
+        Trace(cv::Format(CV_LIT(u"heal effects played: {0}"), controller->healEffectPlays));
+    // The walk as the taps make it: onto the trap's cell (five cells ahead without a trap), then the
+    // goal once the party stands.
+    if (goalFrame > 0 && frame == goalFrame && leader != nullptr)
+        PickTile(trapCell.x >= 0 ? GridPoint{trapCell.x, trapCell.y}
+                                 : GridPoint{leader->GetCell().x + 5, leader->GetCell().y});
+    if (goalFrame > 0 && frame == goalFrame + kGoalLegFrames)
+        PickTile(GridPoint{goalX, goalY});
+    // The goal's close-up: the gap between the leader and the second unit when the goal starts and
+    // half a second into the close-up.
+    if (controller->goalStarted && goalSeenFrame == 0)
+        goalSeenFrame = frame;
+    if (goalSeenFrame > 0 && (frame == goalSeenFrame || frame == goalSeenFrame + kCloseUpFrames))
+        TraceCloseUp(frame == goalSeenFrame ? CV_LIT(u"the goal starts") : CV_LIT(u"the close-up"));
+    if (exitFrame > 0 && frame == exitFrame)
+    {
+        Trace(CV_LIT(u"the party exit"));
+        controller->StartPartyExit();
+    }
 }
 
 void FieldEventRun::Approach(const char16_t* prefab, int32_t kind, int32_t id, int32_t ahead)

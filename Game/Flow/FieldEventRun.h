@@ -15,6 +15,17 @@
 //   offerFrame     an event of the second currency (offerId) with one video offer left: the
 //                  offer's box, answered with its first button (watch), whose video's outcome is
 //                  videoOutcome (0 completed, 1 failed, 2 skipped: a video not completed declines).
+// Then the stage's end, each at its frame (0: not run):
+//   trapFrame      a cell trap laid trapAhead cells before the leader (the controller's pooled
+//                  marker); the leader's step onto its cell is traced once;
+//   musicFrame     the stage music (the controller's hook; the music source's clip is traced);
+//   healFrame      the heal effect (kHealEffect, made once) played at the leader;
+//   goalFrame      the trap's tile (without a trap the one five cells ahead) picked and confirmed
+//                  (as two taps on it), the party walks onto it; kGoalLegFrames later the goal
+//                  tile (goalX, goalY): the party walks there and the goal runs (the close-up,
+//                  the result, popup 32): the gap between the leader and the second unit is
+//                  traced at the goal's start and kCloseUpFrames into the close-up;
+//   exitFrame      the party exit (as an escape item starts it): the units vanish, then home.
 // The run's link to the controller's field services (PlayController::FieldEventLink) sends the
 // requests through the reward manager with the reward notices on, and traces every callback the
 // controller hands out: "FieldEventRun: request kind K", "... done kind K", "... failed kind K",
@@ -41,12 +52,22 @@ public:
     static constexpr char16_t kTreasurePrefab[] = u"Stage/Treasure";
     static constexpr char16_t kGatherPrefab[] = u"Stage/GatheringPoint";
     static constexpr char16_t kSpecialPrefab[] = u"Stage/SpecialObject";
+    static constexpr char16_t kHealEffect[] = u"Effects/BattleHeal";
     // The event kind of a treasure (an object that leaves the field and opens).
     static constexpr int32_t kTreasureKind = 1;
+    // The frames between the walk's first leg (five cells ahead) and the pick of the goal.
+    static constexpr int32_t kGoalLegFrames = 150;
+    // The close-up's trace: at the goal's start and this many frames into it.
+    static constexpr int32_t kCloseUpFrames = 30;
     int32_t treasureFrame = 0, gatherFrame = 0, freeFrame = 0, specialFrame = 0, offerFrame = 0;
     int32_t treasureId = 403001, gatherId = 409001, offerId = 409002;
     cv::Str specialIds = cv::EmptyString();
     int32_t videoOutcome = 2;
+    int32_t trapFrame = 0, trapAhead = 2, musicFrame = 0, healFrame = 0, goalFrame = 0, exitFrame = 0;
+    int32_t goalX = 22, goalY = 10;
+    GridCell trapCell{-1, -1};
+    bool tracedTrapStep = false;
+    int32_t goalSeenFrame = 0;
     int32_t frame = 0;
     bool itemsFull = false;
     PlayController* controller = nullptr;
@@ -61,6 +82,8 @@ public:
     CV_CLASS(FieldEventRun, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(treasureFrame, gatherFrame, freeFrame, specialFrame, offerFrame, treasureId, gatherId,
                            offerId, specialIds, videoOutcome),
+             CV_SERIALIZED(trapFrame, trapAhead, musicFrame, healFrame, goalFrame, exitFrame, goalX, goalY),
+             CV_NONSERIALIZED(trapCell, tracedTrapStep, goalSeenFrame),
              CV_NONSERIALIZED(frame, itemsFull, controller, listeners, eventSerial, tracedClosed, tracedStops), CV_METHODS(Update, OnDestroy));
 
 private:
@@ -69,5 +92,9 @@ private:
     void Approach(const char16_t* prefab, int32_t kind, int32_t id, int32_t ahead);
     void Link();
     void TraceEvent();
+    void RunStageEnd();
+    // Picks and confirms the tile of the cell (as two taps on it do).
+    void PickTile(GridPoint cell);
+    void TraceCloseUp(cv::Str when);
 };
 }  // namespace Game
