@@ -5,9 +5,15 @@
 // the reply handler, 100 a repetition. The peer is the same action request (the same parameters)
 // sent straight through ServerCallGate with an empty handler and a counting callback, on the same
 // server and connection in the same run; goal: at most 1.2x.
+//
+// The cell traps: 100 traps laid on 100 cells and cleared again, their markers drawn from the pool
+// under the trap parent (warmed up by one pass before the timing). The goal: no marker made after
+// the warm-up (the counter "madeAfterWarmUp"); the peer, for the ratio, is the same 100 marker
+// objects activated, placed and deactivated by hand.
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
@@ -55,6 +61,14 @@ struct FieldEventSession
 };
 // In static storage, where the collector sees the objects it holds.
 FieldEventSession g_Session;
+
+constexpr int32_t kTraps = 100;
+struct TrapScene
+{
+    Game::PlayController* controller = nullptr;
+    std::vector<VexraEngine::GameObject*> handMarkers;
+};
+TrapScene g_Traps;
 int g_Completed = 0;
 
 // A stage object row whose reward kind is neither an item, a piece of equipment nor the second
@@ -99,7 +113,71 @@ void Prepare()
     Game::ParameterStore::Set(CV_LIT(Game::PlayController::kEventOfferKey), cv::BoxValue<int32_t>(0));
     s.eventId = PlainRow();
     s.ready = s.eventId != 0;
+
+    // The trap parent and the inactive marker template beside it, and the hand peer's markers.
+    TrapScene& t = g_Traps;
+    t.controller = cv::New<Game::PlayController>();
+    cv::NewStrongHandle(cv::ObjectOf(t.controller));
+    t.controller->cellTrapParent = static_cast<VexraEngine::Transform*>(
+        Scripting::WrapperForObject(MakeChild("Traps", nullptr, Vector3f(0, 0, 0))->GetTransform()));
+    cv::NewStrongHandle(cv::ObjectOf(t.controller->cellTrapParent));
+    GameObject* marker = MakeChild("TrapMarker", nullptr, Vector3f(0, 0, 0));
+    marker->SetActive(false);
+    t.controller->cellTrapPrefab = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(marker));
+    cv::NewStrongHandle(cv::ObjectOf(t.controller->cellTrapPrefab));
+    GameObject* handParent = MakeChild("HandMarkers", nullptr, Vector3f(0, 0, 0));
+    for (int32_t i = 0; i < kTraps; ++i)
+    {
+        GameObject* made = MakeChild("Marker", handParent, Vector3f(0, 0, 0));
+        made->SetActive(false);
+        auto* wrapper = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(made));
+        cv::NewStrongHandle(cv::ObjectOf(wrapper));
+        t.handMarkers.push_back(wrapper);
+    }
 }
+
+Game::GridCell TrapCell(int32_t i) { return Game::GridCell{i % 10 + 20, i / 10 + 20}; }
+
+void LayAndClear(Game::PlayController* controller)
+{
+    for (int32_t i = 0; i < kTraps; ++i)
+        controller->PlaceCellTrap(TrapCell(i), nullptr, 1.0f);
+    for (int32_t i = 0; i < kTraps; ++i)
+        controller->RemoveCellTrap(TrapCell(i));
+}
+
+void BM_CellTrapsFromThePool(benchmark::State& state)
+{
+    Game::PlayController* controller = g_Traps.controller;
+    LayAndClear(controller);
+    const int32_t warm = controller->markersMade;
+    for (auto _ : state)
+        LayAndClear(controller);
+    state.counters["madeInWarmUp"] = warm;
+    state.counters["madeAfterWarmUp"] = controller->markersMade - warm;
+    if (warm != kTraps || controller->cellTraps->get_Count() != 0)
+        state.SkipWithError("the warm-up did not make one marker a trap, or a trap stayed");
+    state.SetItemsProcessed(state.iterations() * kTraps);
+}
+
+void BM_CellTrapMarkersByHand(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < kTraps; ++i)
+        {
+            VexraEngine::GameObject* marker = g_Traps.handMarkers[i];
+            marker->SetActive(true);
+            const Game::GridCell cell = TrapCell(i);
+            marker->get_transform()->set_position(Vector3f(float(cell.x), 0.0f, float(cell.y)));
+        }
+        for (int32_t i = 0; i < kTraps; ++i)
+            g_Traps.handMarkers[i]->SetActive(false);
+    }
+    state.SetItemsProcessed(state.iterations() * kTraps);
+}
+BENCHMARK(BM_CellTrapsFromThePool)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CellTrapMarkersByHand)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // Waits for the reply as a main thread that has nothing else to do.
 template <class Done>
@@ -186,7 +264,8 @@ BENCHMARK(BM_ActionRequestThroughTheGate)->Unit(benchmark::kMillisecond)->UseRea
 int Run(int argc, char** argv)
 {
     return RunInterleavedComparisons("FieldEventBenchmark", argc, argv,
-                                     {{"BM_FieldEventOnLoopback", "BM_ActionRequestThroughTheGate"}});
+                                     {{"BM_FieldEventOnLoopback", "BM_ActionRequestThroughTheGate"},
+                                      {"BM_CellTrapsFromThePool", "BM_CellTrapMarkersByHand"}});
 }
 }  // namespace
 
