@@ -1929,9 +1929,10 @@ public:
                             cv::Str second) = nullptr;
         // The prefab loader's event view (event 1 or 2, the view number).
         void (*showEventView)(int32_t event, int32_t view) = nullptr;
-        // The profile's two bonus numbers of the field-event offer (0 or 1).
+        // The profile's two bonus numbers of the field-event offer (0 or 1; null: OfferBonusNumber's
+        // parameter rows).
         int32_t (*bonusNumber)(int32_t which) = nullptr;
-        // The stage field takes the object at a cell (null: none there).
+        // The stage field takes the object at a cell (null: none there; unset: stageField's).
         VexraEngine::Transform* (*takeObjectAt)(GridCell cell) = nullptr;
         // The enemy at a cell (a boss on its surrounding cells too); null: the unit list's.
         BattleUnit* (*findEnemyAt)(GridCell cell) = nullptr;
@@ -1947,7 +1948,7 @@ public:
         void (*resetManagers)() = nullptr;
         void (*fadeOutThen)(cv::Delegate<void()>* then) = nullptr;
         // The scene actors: the stage field's story actor of a character id and key (null when it
-        // cannot be made), the profile number the player-actor keys follow, the top of a cell's
+        // cannot be made; unset: stageField's), the profile number the player-actor keys follow, the top of a cell's
         // tile ((x, 0, y) without one).
         SceneObjectHandle* (*createStoryActor)(int32_t id, cv::Str key) = nullptr;
         int32_t (*profileNumber)() = nullptr;
@@ -1961,6 +1962,9 @@ public:
         void (*refreshUnit)(BattleUnit* unit, bool ofCharacter) = nullptr;
         VexraEngine::Transform* (*cursorAnchor)(VexraEngine::Transform* model) = nullptr;
     };
+    // The field-event offer's two bonus numbers: at least 1, else the parameter rows below.
+    static constexpr const char16_t* kEventBonusRows[] = {u"field_event_bonus_first", u"field_event_bonus_second"};
+    static int32_t OfferBonusNumber(int32_t which);
     static void SetFieldPlayLink(const FieldPlayLink& link);
     static const FieldPlayLink& GetFieldPlayLink();
     // The special stage's handling of the current event (ResolveFieldEvent's step in one).

@@ -43,16 +43,20 @@ SceneObjectHandle* FindPlayerUnit(Match match)
     return FindIn(BattleUnitList::get_Instance()->PlayerUnits, match);
 }
 
-// The stage field's story actor, kept in the scene actors; null when none is made.
-SceneObjectHandle* MakeStoryActor(cv::List<SceneObjectHandle*>*& sceneActors, int32_t id, cv::Str key)
+// The stage field's story actor, kept in the controller's scene actors; null when none is made.
+SceneObjectHandle* MakeStoryActor(PlayController* controller, int32_t id, cv::Str key)
 {
     const PlayController::FieldPlayLink& link = PlayController::GetFieldPlayLink();
-    SceneObjectHandle* actor = link.createStoryActor != nullptr ? link.createStoryActor(id, key) : nullptr;
+    SceneObjectHandle* actor = nullptr;
+    if (link.createStoryActor != nullptr)
+        actor = link.createStoryActor(id, key);
+    else if (PlayController::IsLive(controller->stageField))
+        actor = controller->stageField->CreateStoryActor(id, key);
     if (actor == nullptr)
         return nullptr;
-    if (sceneActors == nullptr)
-        sceneActors = cv::New<cv::List<SceneObjectHandle*>>();
-    sceneActors->Add(actor);
+    if (controller->sceneActors == nullptr)
+        controller->sceneActors = cv::New<cv::List<SceneObjectHandle*>>();
+    controller->sceneActors->Add(actor);
     return actor;
 }
 }  // namespace ActorDetail
@@ -110,7 +114,7 @@ SceneObjectHandle* PlayController::GetOrCreateActorById(int32_t id)
         GameLog::Info(cv::Format(CV_LIT(u"PlayController: no character row {0} for a scene actor"), id));
         return nullptr;
     }
-    return MakeStoryActor(sceneActors, row->id, row->nameKey);
+    return MakeStoryActor(this, row->id, row->nameKey);
 }
 
 SceneObjectHandle* PlayController::GetOrCreateActorByKey(cv::Str key)
@@ -122,7 +126,7 @@ SceneObjectHandle* PlayController::GetOrCreateActorByKey(cv::Str key)
     CharacterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterTable()->Find(
         [key](CharacterRecord* r) { return r->nameKey == key; });
     // Without a row the actor is made from id 0 and the key itself.
-    return row != nullptr ? MakeStoryActor(sceneActors, row->id, row->nameKey) : MakeStoryActor(sceneActors, 0, key);
+    return row != nullptr ? MakeStoryActor(this, row->id, row->nameKey) : MakeStoryActor(this, 0, key);
 }
 
 namespace ActorDetail
@@ -171,19 +175,21 @@ void PlayController::RebuildUnitModel(int64_t unitId)
         return;
     }
     const FieldPlayLink& link = GetFieldPlayLink();
+    // The new model is made first: a unit whose new model cannot be made keeps its old one.
+    VexraEngine::Transform* model = link.createModel != nullptr ? link.createModel(unit) : nullptr;
+    if (!IsLive(model))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"PlayController: no new model for unit {0}; the old one stays"), unitId));
+        return;
+    }
     const bool selected = unit == selectedUnit;
     if (selected && IsLive(selectionCursor))
         selectionCursor->SetParent(nullptr);
     VexraEngine::Transform* old = unit->root;
     const Vector3f at = IsLive(old) ? old->get_position() : Vector3f::zero;
+    // Destroyed at the end of the frame.
     if (IsLive(old))
         VexraEngine::Object::Destroy(old->get_gameObject());
-    VexraEngine::Transform* model = link.createModel != nullptr ? link.createModel(unit) : nullptr;
-    if (!IsLive(model))
-    {
-        GameLog::Error(cv::Format(CV_LIT(u"PlayController: no new model for unit {0}"), unitId));
-        return;
-    }
     unit->root = model;
     model->set_position(at);
     // The badge, the motion, the field's set-up with its shadow and class prop, the weapons, the

@@ -174,12 +174,10 @@ bool PlayController::ResolveFieldEvent()
     }
     else if (code == 2 && OfferCount(kEventOfferKey) > 0)
     {
-        const FieldPlayLink& play = GetFieldPlayLink();
         const cv::Str label = PlayText(kOfferLabelText);
         OfferBonus(cv::Bind<&PlayController::RequestFieldEventWithBonus>(this),
                    cv::Bind<&PlayController::WatchVideoForEvent>(this), cv::Bind<&PlayController::DeclineEventOffer>(this),
-                   label, cv::DecimalText(play.bonusNumber != nullptr ? play.bonusNumber(0) : 0), label,
-                   cv::DecimalText(play.bonusNumber != nullptr ? play.bonusNumber(1) : 0));
+                   label, cv::DecimalText(OfferBonusNumber(0)), label, cv::DecimalText(OfferBonusNumber(1)));
         return false;
     }
     else

@@ -9,6 +9,7 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Server/ModelTable.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -42,6 +43,14 @@ bool PlayController::IsSpecialStage()
 
 void PlayController::SetFieldPlayLink(const FieldPlayLink& link) { playLink = link; }
 const PlayController::FieldPlayLink& PlayController::GetFieldPlayLink() { return playLink; }
+
+int32_t PlayController::OfferBonusNumber(int32_t which)
+{
+    if (playLink.bonusNumber != nullptr)
+        return playLink.bonusNumber(which);
+    const int32_t value = ModelTable::get_Instance()->GetInt(PlayText(kEventBonusRows[which == 0 ? 0 : 1]), 1);
+    return value > 1 ? value : 1;
+}
 
 void PlayController::ResolveSpecialEvent(StageObjectRecord* row)
 {
@@ -93,7 +102,11 @@ void PlayController::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
         return;
     }
     BattleUnit* owner = run->owner;
-    VexraEngine::Transform* object = playLink.takeObjectAt != nullptr ? playLink.takeObjectAt(cell) : nullptr;
+    VexraEngine::Transform* object = nullptr;
+    if (playLink.takeObjectAt != nullptr)
+        object = playLink.takeObjectAt(cell);
+    else if (IsLive(stageField))
+        object = stageField->TakeObjectAt(cell);
     if (IsLive(object))
     {
         const FieldEventLink& events = GetFieldEventLink();
@@ -155,6 +168,8 @@ void PlayController::LeavePlay()
     ++playLeaves;
     if (playLink.clearSavedEntry != nullptr)
         playLink.clearSavedEntry();
+    else
+        DataRecordSet::get_Instance()->ClearSavedEntry();
     if (playLink.resetManagers != nullptr)
         playLink.resetManagers();
     else

@@ -1,5 +1,6 @@
 #include "Game/Player/DataRecordSet.h"
 
+#include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
@@ -84,4 +85,6 @@ void ServerResultHandlers::OnResult1217(int32_t, RequestCallbacks* request)
             DataRecordSet::get_Instance()->ApplyRules(record);
     });
 }
+
+void DataRecordSet::ClearSavedEntry() { SecurePrefs::SetString(CV_LIT(kSavedEntryKey), cv::EmptyString()); }
 }  // namespace Game

@@ -68,6 +68,10 @@ public:
     void SetCurrentFlag() { currentFlag = true; }
     // True when the first record's value is beyond its limit (the track features are then off).
     bool CheckFirstValueLimit() const { return firstValue > kFirstValueLimit; }
+    // The play records' saved entry in the preference store: leaving a play stores the empty text
+    // under kSavedEntryKey (the records' own issue gives the entry its content and reader).
+    static constexpr char16_t kSavedEntryKey[] = u"play_records_saved_entry";
+    void ClearSavedEntry();
     // Asks the server to start a run: request 1309 with action 2, the mode, record and party numbers
     // as decimal texts and two empty texts, with the callbacks.
     bool SendStart(int32_t modeCode, int32_t recordNumber, int32_t partyNumber, RequestListener* onSuccess,

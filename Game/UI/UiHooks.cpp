@@ -289,6 +289,21 @@ void InstallUiHooks()
                                                  cv::BoxValue<int32_t>(second), cv::BoxValue<int32_t>(third));
     };
     PlayController::SetGoalLink(goal);
+    // field events and scene actors: the special events' views on the prefab loader, a deployed
+    // unit's slot on the field's display and the unit panels laid out again after a deployment.
+    PlayController::FieldPlayLink play = PlayController::GetFieldPlayLink();
+    play.showEventView = [](int32_t event, int32_t view) {
+        if (event == 1)
+            PrefabLoader::GetInstance()->ShowEventOneView(view);
+        else
+            PrefabLoader::GetInstance()->ShowEventTwoView(view);
+    };
+    play.addUnitEntry = [](BattleUnit* unit) {
+        if (FieldMessageDisplay* display = FieldMessageDisplay::FindOnField())
+            display->AddPartySlot(unit->GetControllerKind1());
+    };
+    play.layoutUnitPanels = [] { TheUi()->LayoutUnitPanels(); };
+    PlayController::SetFieldPlayLink(play);
     // Every hit on a player unit redraws its HUD panel's bars (a unit without a live panel: nothing,
     // and no UI manager is made for it).
     PlayActionLink actions = PlayActionLink::Get();

@@ -16,4 +16,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterPlayHudTestScripts(image);
     RegisterMenuScreenTestScripts(image);
     RegisterEffectTestScripts(image);
+    // field events and scene actors
+    RegisterCellAimTestScripts(image);
 }

@@ -29,3 +29,6 @@ void RegisterPlayHudTestScripts(cv::Image* image);
 void RegisterMenuScreenTestScripts(cv::Image* image);
 // The field messages' text log of the effect routines' tests (PlayControllerEffectTests.cpp).
 void RegisterEffectTestScripts(cv::Image* image);
+// field events and scene actors: the unit that aims its own cell commands
+// (PlayControllerFieldEventTests.cpp).
+void RegisterCellAimTestScripts(cv::Image* image);

@@ -12,6 +12,9 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace PlayControllerActorTests
@@ -236,6 +239,13 @@ TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTh
         const int32_t rebuilds = m_Controller->modelRebuilds;
         m_Controller->RebuildUnitModel(unit->GetControllerData() + 1000);
         EXPECT_EQ(m_Controller->modelRebuilds, rebuilds) << "no unit of the id: nothing";
+        VexraEngine::Transform* old = unit->root;
+        VexraEngine::Transform* pending = s_NewModel;
+        s_NewModel = nullptr;
+        m_Controller->RebuildUnitModel(unit->GetControllerData());
+        EXPECT_EQ(unit->root, old) << "no new model: the old one stays";
+        EXPECT_EQ(m_Controller->selectionCursor->get_parent(), old);
+        s_NewModel = pending;
         m_Controller->RebuildUnitModel(unit->GetControllerData());
         EXPECT_EQ(m_Controller->modelRebuilds, rebuilds + 1);
         EXPECT_EQ(unit->root, s_NewModel);
@@ -244,6 +254,62 @@ TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTh
         Game::BattleUnitList::get_Instance()->Clear();
     }
     s_NewModel = nullptr;
+}
+
+TEST_F(PlayControllerActorTest, WithoutALinkTheStageFieldMakesTheStoryActorAndTakesTheCellsObject)
+{
+    PlayController::FieldPlayLink link;
+    link.profileNumber = [] { return s_Profile; };
+    PlayController::SetFieldPlayLink(link);
+    auto* field = AddScript<Game::SceneBehaviour07>(MakeGameObject("StageField"));
+    m_Controller->stageField = field;
+    field->mapRoot = Object("Map");
+    SceneObjectHandle* made = m_Controller->GetOrCreateActorByKey(U(u"story_guide"));
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->actorId, 0);
+    EXPECT_EQ(Text(made->actorKey), u"story_guide");
+    EXPECT_EQ(Text(made->root->get_name()), u"story_guide");
+    EXPECT_EQ(made->root->get_parent(), field->mapRoot);
+    EXPECT_EQ(m_Controller->FindActorByKey(U(u"story_guide")), made);
+    EXPECT_EQ(m_Controller->GetOrCreateActorByKey(U(u"")), nullptr) << "an empty key makes nothing";
+    // A cell command aimed at a marked cell takes the marker off the field.
+    auto* marker = cv::New<Game::FieldMarkerRecord>();
+    field->eventMarkers->Add(marker);
+    marker->cell = {4, 4};
+    marker->transform = Object("Rock");
+    auto* run = Keep(cv::New<Game::SkillRun>());
+    run->targetingKind = Game::SkillRun::kCellTargeting;
+    m_Controller->currentSkillRun = run;
+    m_Controller->turnRunning = true;
+    m_Controller->ApplyCellCommand(1, {4, 4}, 1);
+    EXPECT_EQ(field->eventMarkers->get_Count(), 0);
+    EXPECT_EQ(field->clearedMarkers->get_Count(), 1);
+    EXPECT_EQ(field->TakeObjectAt({4, 4}), nullptr) << "taken once";
+    m_Controller->currentSkillRun = nullptr;
+}
+
+std::vector<BattleUnit*> s_Refreshed;
+
+TEST_F(PlayControllerActorTest, OnlyTheUnitsOfTheCharacterTakeItsWeaponsAndSkillsAgain)
+{
+    PlayController::FieldPlayLink link = PlayController::GetFieldPlayLink();
+    link.refreshUnit = [](BattleUnit* unit, bool ofCharacter) {
+        EXPECT_TRUE(ofCharacter);
+        s_Refreshed.push_back(unit);
+    };
+    PlayController::SetFieldPlayLink(link);
+    s_Refreshed.clear();
+    auto* first = Keep(cv::New<Game::CharacterUnitModel>());
+    auto* second = Keep(cv::New<Game::CharacterUnitModel>());
+    first->unitKey = 11;
+    second->unitKey = 12;
+    BattleUnit* a = Game::BattleUnitList::get_Instance()->Add(first, 0, {1, 1});
+    Game::BattleUnitList::get_Instance()->Add(second, 0, {2, 1});
+    m_Controller->RefreshUnitsOfCharacter(a->GetControllerData());
+    EXPECT_EQ(s_Refreshed, std::vector<BattleUnit*>{a});
+    s_Refreshed.clear();
+    m_Controller->RefreshUnitsOfCharacter(-5);
+    EXPECT_TRUE(s_Refreshed.empty());
 }
 
 TEST_F(PlayControllerActorTest, TheCubeIsDrawnOnlyOnceItsCentreIsSet)

@@ -20,6 +20,44 @@
 #include "Game/Server/ParameterStore.h"
 #include "Kits/Corvic/Runtime.h"
 
+namespace CellAimProbe
+{
+CV_NAMESPACE("CellAimProbe");
+// A unit that aims its own cell commands: it names the target it was given, accepts it when told
+// to, and records the commands it performed.
+class AimingUnit final : public Game::BattleUnit, public Game::ICellTargetHandler
+{
+public:
+    System::Object* named = nullptr;
+    bool accepts = false;
+    int32_t performed = 0, lastA = 0, lastB = 0;
+    Game::GridCell lastCell;
+    System::Object* lastTarget = nullptr;
+    System::Object* lastController = nullptr;
+    bool lastOneDamage = false;
+    System::Object* NameTarget(Game::GridCell) override { return named; }
+    bool AcceptsTarget(System::Object* target) override { return accepts && target == named; }
+    void PerformCommand(int32_t a, int32_t b, Game::GridCell cell, Game::BattleUnit* owner, System::Object* target,
+                        System::Object*, System::Object* controller, bool oneDamage) override
+    {
+        EXPECT_EQ(owner, this);
+        ++performed;
+        lastA = a;
+        lastB = b;
+        lastCell = cell;
+        lastTarget = target;
+        lastController = controller;
+        lastOneDamage = oneDamage;
+    }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(AimingUnit, Game::BattleUnit, CV_INTERFACES(Game::ICellTargetHandler),
+             CV_NONSERIALIZED(named, accepts, performed, lastA, lastB, lastCell, lastTarget, lastController,
+                              lastOneDamage));
+};
+}  // namespace CellAimProbe
+
+void RegisterCellAimTestScripts(cv::Image* image) { cv::RegisterClass<CellAimProbe::AimingUnit>(image); }
+
 namespace
 {
 using Game::PlayController;
@@ -375,6 +413,44 @@ TEST_F(PlayControllerFieldEventTest, CellCommandsTakeTheCellsObjectOrStepTheRun)
     m_Controller->currentSkillRun = nullptr;
     cv::FreeHandle(runHandle);
     object = nullptr;
+}
+
+int32_t s_EnemyLookups = 0;
+
+TEST_F(PlayControllerFieldEventTest, AnAimedCellCommandGoesToTheOwnersHandlerOnlyForATargetItAccepts)
+{
+    PlayController::FieldPlayLink link;
+    link.findEnemyAt = [](Game::GridCell) -> Game::BattleUnit* {
+        ++s_EnemyLookups;
+        return nullptr;
+    };
+    PlayController::SetFieldPlayLink(link);
+    s_EnemyLookups = 0;
+    auto* aiming = Keep(cv::New<CellAimProbe::AimingUnit>());
+    aiming->named = Keep(cv::New<Game::BattleUnit>());
+    auto* run = Keep(cv::New<Game::SkillRun>());
+    run->targetingKind = Game::SkillRun::kCellTargeting;
+    m_Controller->currentSkillRun = run;
+    m_Controller->turnRunning = true;
+    m_Controller->oneDamageMode = true;
+    struct Case { bool handler, accepts; int32_t performed, lookups; };
+    for (const Case& c : {Case{true, false, 0, 0}, Case{true, true, 1, 0}, Case{false, true, 0, 1}})
+    {
+        aiming->performed = 0;
+        aiming->accepts = c.accepts;
+        s_EnemyLookups = 0;
+        run->owner = c.handler ? aiming : Keep(cv::New<Game::BattleUnit>());
+        m_Controller->ApplyCellCommand(3, {6, 7}, 4);
+        EXPECT_EQ(aiming->performed, c.performed);
+        EXPECT_EQ(s_EnemyLookups, c.lookups);
+    }
+    EXPECT_EQ(aiming->lastA, 3);
+    EXPECT_EQ(aiming->lastB, 4);
+    EXPECT_EQ(aiming->lastCell, (Game::GridCell{6, 7}));
+    EXPECT_EQ(aiming->lastTarget, aiming->named);
+    EXPECT_EQ(aiming->lastController, static_cast<System::Object*>(m_Controller));
+    EXPECT_TRUE(aiming->lastOneDamage);
+    m_Controller->currentSkillRun = nullptr;
 }
 
 std::vector<std::string> s_Steps;

@@ -30,6 +30,7 @@
 
 namespace Game
 {
+class SceneObjectHandle;
 class SceneBehaviour07 final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -223,6 +224,13 @@ public:
     VexraEngine::Transform* TakePropAt(GridCell cell);
     FieldMarkerRecord* SceneLogic12(float x, float y, float z);
     FieldMarkerRecord* SceneLogic13(FieldMarkerRecord* record);
+    // field events and scene actors: the field object on a cell taken off the field (its marker
+    // leaves the event markers for the cleared ones; null when no marker stands there), and a story
+    // actor of a character id and key (null for an empty key): a new object named by the key with
+    // the key's model prefab as its child 0 when there is one. The shadow and motion set-up of the
+    // actor come with the stage field's unit work (FieldStoryActors.cpp).
+    VexraEngine::Transform* TakeObjectAt(GridCell cell);
+    SceneObjectHandle* CreateStoryActor(int32_t id, cv::Str key);
     VexraEngine::Transform* FindNearestTarget(GridCell cell, float height);
     void SceneLogic07(bool show, FieldUnit* unit);
     void HideMoveRange();

@@ -247,6 +247,14 @@ FieldMarkerRecord* SceneBehaviour07::SceneLogic12(float x, float y, float z)
     return nullptr;
 }
 
+VexraEngine::Transform* SceneBehaviour07::TakeObjectAt(GridCell cell)
+{
+    for (int32_t i = 0; i < eventMarkers->get_Count(); ++i)
+        if (auto* marker = eventMarkers->get_Item(i); marker != nullptr && marker->cell == cell)
+            return ClearMarkerAt(this, i)->transform;
+    return nullptr;
+}
+
 FieldMarkerRecord* SceneBehaviour07::SceneLogic13(FieldMarkerRecord* record)
 {
     if (record == nullptr)
