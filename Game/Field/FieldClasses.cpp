@@ -9,6 +9,7 @@
 #include "Game/Server/NetUtilities.h"
 #include "Game/Server/PlayProgress.h"
 #include "Game/Flow/SmallBehaviours.h"
+#include "Game/Flow/LinePathPoint.h"
 #include "Game/Flow/TestStageBuilder.h"
 #include "Game/Flow/RoutineShowcase.h"
 #include "Game/Flow/FieldEventRun.h"
@@ -68,5 +69,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<EmptyRecordB>(image);
     cv::RegisterClass<EntryMessageRecord>(image);
     cv::RegisterClass<FiveValueRecord>(image);
+    // The line path's corner points.
+    cv::RegisterClass<LinePathPoint>(image);
 }
 }  // namespace Game

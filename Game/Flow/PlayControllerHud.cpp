@@ -15,6 +15,8 @@ void PlayController::StopRouteWalk(bool stopAutoPlay)
     (void)stopAutoPlay;
     ++routeWalkStops;
     pathLength = 0;
+    // The party stands: every player unit on the field leaves its walking pose.
+    BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&PlayController::StopUnitWalkPose>(this));
 }
 
 void PlayController::ApplyEntry1(BattleUnit* unit)

@@ -8,6 +8,7 @@
 #include "Game/Scene/Effects/EffectPreviewTarget.h"
 #include "Game/Scene/Effects/EffectSettings.h"
 #include "Game/Scene/SceneBehaviour03.h"
+#include "Game/Scene/Effects/LinePath.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
@@ -78,5 +79,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<LightFlicker>(image);
     // The effect routines' and the skill effect display's parts.
     RegisterUnitEffectPartClasses(image);
+    // The line path the corner points redraw.
+    cv::RegisterClass<LinePath>(image);
 }
 }  // namespace Game
