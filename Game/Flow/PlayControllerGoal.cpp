@@ -269,7 +269,8 @@ void PlayController::RemoveLeaver(BattleUnit* unit)
         if (PlayBattleLink::Get().removeRecord != nullptr)
             PlayBattleLink::Get().removeRecord(unit);
         unit->ResetPhaseEffects(false);
-        VexraEngine::GameObject* ring = PlayController::IsLive(unit->groundRing) ? unit->groundRing->get_gameObject() : nullptr;
+        VexraEngine::GameObject* ring =
+            PlayController::IsLive(unit->groundRing) ? unit->groundRing->get_gameObject() : nullptr;
         StartCoroutine(CreateHideRoutine(unit, ring));
         if (unit->HasMarkerObject())
             unit->MarkerObject->SetActive(false);
@@ -333,15 +334,18 @@ void PlayController::ReportGoalResult()
         goalRoutine = nullptr;
         records->DropRecord();
         GameLog::Info(cv::Format(
-            CV_LIT(u"Play controller: the server account is not ready; the stage record of kind {0} goes out on the next connection"),
+            CV_LIT(u"Play controller: the server account is not ready; the stage record of kind {0} goes out on the "
+                   u"next connection"),
             kind));
         auto* answered = RequestListener::FromLambda([kind](ServerRequest* request) {
             ParamBag* answer = PlayGoal::AnswerOf(request);
             PlayGoal::ApplyRecordAnswer(answer, PlayGoal::ReadTextObject(PlayGoal::RecordTextOf(answer)));
-            GameLog::Info(cv::Format(CV_LIT(u"Play controller: the kept stage record of kind {0} was delivered"), kind));
+            GameLog::Info(
+                cv::Format(CV_LIT(u"Play controller: the kept stage record of kind {0} was delivered"), kind));
         });
         auto* failed = RequestListener::FromLambda([kind](ServerRequest*) {
-            GameLog::Error(cv::Format(CV_LIT(u"Play controller: the kept stage record of kind {0} was not delivered"), kind));
+            GameLog::Error(
+                cv::Format(CV_LIT(u"Play controller: the kept stage record of kind {0} was not delivered"), kind));
         });
         PlayGoal::SendRecordOf(kind, answered, failed);
         AfterRecord();

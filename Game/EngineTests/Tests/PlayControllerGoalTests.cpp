@@ -77,7 +77,9 @@ protected:
         profile->SetModeCode(1);
         Game::ServerSession::get_Instance()->SetPlayerId(7);
         Game::PlayStageLink stage;
-        stage.sendStageResult = [](int32_t kind, PlayController*) { s_Calls.push_back("stage-result:" + std::to_string(kind)); };
+        stage.sendStageResult = [](int32_t kind, PlayController*) {
+            s_Calls.push_back("stage-result:" + std::to_string(kind));
+        };
         stage.sendStageRecord = [](int32_t flag) { s_Calls.push_back("stage-record:" + std::to_string(flag)); };
         stage.showResultPopup = [](int32_t popup, int32_t number, PlayController*) {
             s_Calls.push_back("popup" + std::to_string(popup) + ":" + std::to_string(number));
@@ -145,7 +147,10 @@ protected:
             m_Bodies.push_back(body);
         }
     }
-    VexraEngine::Transform* Root(size_t i) { return static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(m_Bodies[i]))); }
+    VexraEngine::Transform* Root(size_t i)
+    {
+        return static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(m_Bodies[i])));
+    }
     BattleUnit* Unit(int i) { return Game::BattleUnitList::get_Instance()->GetAt(i); }
     int32_t Count() { return Game::BattleUnitList::get_Instance()->get_Count(); }
     // Starts the goal and runs it to its report.
@@ -239,7 +244,8 @@ TEST_F(PlayControllerGoalTest, UnitsWithTheLeaveMarkHideAndTheOrderIsRebuiltFrom
         }
         for (size_t i = 0; i < c.leaves.size(); ++i)
             EXPECT_EQ(Root(i)->get_gameObject()->get_activeSelf(), !c.leaves[i]) << "unit " << i;
-        EXPECT_EQ(m_Controller->leaversRemoved, static_cast<int32_t>(std::count(c.leaves.begin(), c.leaves.end(), true)));
+        EXPECT_EQ(m_Controller->leaversRemoved,
+                  static_cast<int32_t>(std::count(c.leaves.begin(), c.leaves.end(), true)));
         EXPECT_EQ(TransformOf(m_Bodies[0]).GetPosition(), leaderAt) << "the leader stays";
         if (c.leaves.size() == 3)
         {
@@ -268,7 +274,8 @@ TEST_F(PlayControllerGoalTest, TheRecoveryPercentageRaisesTheGaugesOfTheDeployed
         second->SetHp(maxHp);
         second->SetSp(maxSp);
         away->SetHp(0);
-        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kRecoveryKey), cv::Format(CV_LIT(u"{0}"), percent));
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kRecoveryKey),
+                                              cv::Format(CV_LIT(u"{0}"), percent));
         EXPECT_EQ(PlayController::RecoveryPercent(), percent);
         PlayController::RestoreByPercent(PlayController::RecoveryPercent());
         EXPECT_EQ(first->GetHp(), maxHp * percent / 100);
@@ -348,18 +355,40 @@ TEST_F(PlayControllerGoalTest, TheRecordsAnswerAppliesItsValueOpensItsPopupOrLea
     }
 }
 
-// The party's exit with no units waits its second and suspends; with units it restores the
-// gauges before it leaves.
-TEST_F(PlayControllerGoalTest, ThePartyExitOfNoUnitsWaitsASecondThenSuspends)
+// The party's exit: with no units it waits its second and suspends; with units it hides them in
+// turn, restores their gauges by the recovery percentage and then leaves.
+TEST_F(PlayControllerGoalTest, ThePartyExitHidesTheUnitsRestoresTheGaugesAndSuspends)
 {
-    m_Controller->playPaused = false;
-    m_Controller->StartCoroutine(m_Controller->CreatePartyExitRoutine());
-    EXPECT_TRUE(m_Controller->inputLocked);
-    int frames = 0;
-    for (; frames < 30 && !m_Controller->playPaused; ++frames)
-        Frame();
-    EXPECT_TRUE(m_Controller->playPaused);
-    EXPECT_GE(frames, 10) << "a second";
-    EXPECT_LE(frames, 12);
+    for (const size_t size : {0u, 2u})
+    {
+        SCOPED_TRACE(size);
+        Game::BattleUnitList::get_Instance()->Clear();
+        m_Bodies.clear();
+        m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
+        MakeParty(std::vector<bool>(size, false));
+        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kRecoveryKey), CV_LIT(u"50"));
+        for (size_t i = 0; i < size; ++i)
+            Unit(static_cast<int>(i))->GetControllerKind1()->SetHp(0);
+        m_Controller->playPaused = false;
+        m_Controller->StartCoroutine(m_Controller->CreatePartyExitRoutine());
+        EXPECT_TRUE(m_Controller->inputLocked);
+        int frames = 0;
+        for (; frames < 30 && !m_Controller->playPaused; ++frames)
+        {
+            Frame();
+            if (size > 0 && frames == 1)
+                EXPECT_TRUE(Root(size - 1)->get_gameObject()->get_activeSelf()) << "one unit at a time";
+        }
+        EXPECT_TRUE(m_Controller->playPaused);
+        // 0.2 s a unit, then a second.
+        EXPECT_GE(frames, 10 + 2 * static_cast<int>(size));
+        EXPECT_LE(frames, 12 + 2 * static_cast<int>(size));
+        for (size_t i = 0; i < size; ++i)
+        {
+            EXPECT_FALSE(Root(i)->get_gameObject()->get_activeSelf());
+            Game::CharacterUnitModel* model = Unit(static_cast<int>(i))->GetControllerKind1();
+            EXPECT_EQ(model->GetHp(), model->GetMaxHp() * 50 / 100);
+        }
+    }
 }
 }  // namespace GoalTests

@@ -2009,4 +2009,69 @@ TEST_F(ConnectionTest, AGoalRecordPendingWithoutAReadyAccountGoesOutOnceOnTheNex
     session->SetPlayerId(player);
     cv::FreeHandle(bodyHandle);
 }
+
+std::vector<std::string> gGoalPopups;  // the goal's result popups: number and badge
+
+// In play mode 1 with a ready account the goal's result goes out (request 1309: action 3, value
+// "1") and only its answer opens popup 32, with the badge of the answer's area; a refusal opens it
+// with badge 0. A pending record goes out instead (request 1400 of its kind) and its answer leaves
+// the stage.
+TEST_F(ConnectionTest, TheGoalsResultGoesOutBeforeItsPopupAndAPendingRecordInsteadOfIt)
+{
+    InstallUiHooks();
+    PlayController::GoalLink goal = PlayController::GetGoalLink();
+    goal.showResultPopup = [](int32_t number, int32_t badge, PlayController*) {
+        gGoalPopups.push_back(std::to_string(number) + ":" + std::to_string(badge));
+    };
+    PlayController::SetGoalLink(goal);
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->Reset();
+    profile->loaded = true;
+    ASSERT_TRUE(profile->SetModeCode(1));
+    const int64_t player = ServerSession::get_Instance()->GetPlayerId();
+    uint32_t bodyHandle = 0;
+    PlayController* controller = NewPlayController(bodyHandle);
+    ASSERT_NE(controller, nullptr);
+    for (const int32_t result : {0, 10050})
+    {
+        SCOPED_TRACE(result);
+        gGoalPopups.clear();
+        m_Manager->Reset();
+        ASSERT_NO_FATAL_FAILURE(Connect());
+        m_Manager->playerStateReady = true;
+        ServerSession::get_Instance()->SetPlayerId(7);
+        m_Server->SetPayload(1309, GameTests::ReplyWriter().Int32(3).Text("490011").Text("40").Text("").Text("").Text("").Text("").Get());
+        m_Server->SetResult(1309, result);
+        controller->resultRequested = false;
+        const size_t before = m_Server->SeenCount();
+        controller->ReportGoalResult();
+        EXPECT_TRUE(gGoalPopups.empty()) << "not before the answer";
+        ASSERT_TRUE(PumpUntil([&] { return !gGoalPopups.empty(); })) << LogText();
+        ASSERT_TRUE(GameTests::WaitFor([&] { return m_Server->SeenCount() > before; }));
+        const GameTests::SeenFrame sent = m_Server->Seen().back();
+        EXPECT_EQ(sent.Int("code"), 1309);
+        EXPECT_EQ(sent.Int("leadNumber"), 3);
+        EXPECT_EQ(sent.fields.at("firstText"), "1");
+        EXPECT_EQ(gGoalPopups, std::vector<std::string>{result == 0 ? "0:2" : "0:0"});
+        if (m_Manager->halted && Shown().lastConfirm != nullptr)
+            Shown().lastConfirm->Invoke();
+        m_Server->SetResult(1309, 0);
+    }
+
+    // A pending record: request 1400 of its kind, whose answer leaves the stage.
+    m_Manager->Reset();
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    m_Server->SetPayload(1400, GameTests::ReplyWriter().Int32(6).Text(R"({"popupText":"none"})").Get());
+    DataRecordSet::get_Instance()->SetPendingRecord(6);
+    controller->goalExits = 0;
+    controller->ReportGoalResult();
+    ASSERT_TRUE(PumpUntil([&] { return controller->goalExits > 0; })) << LogText();
+    EXPECT_EQ(SeenCode(1400), 1u);
+    EXPECT_EQ(controller->goalRecordsSent, 1);
+    DataRecordSet::get_Instance()->DropRecord();
+    ServerSession::get_Instance()->SetPlayerId(player);
+    profile->Reset();
+    cv::FreeHandle(bodyHandle);
+}
 }  // namespace ServerConnectionTests
