@@ -4,12 +4,14 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/LinePathPoint.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Scene/Audio/SoundManager.h"
+#include "Game/Scene/Effects/LinePath.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ParameterStore.h"
 #include "Kits/Corvic/Format.h"
@@ -223,6 +225,24 @@ void FieldEventRun::TraceCloseUp(cv::Str when)
     Trace(cv::Format(CV_LIT(u"{0}: the second unit {1}.{2} cells from the leader"), when, tenths / 10, tenths % 10));
 }
 
+void FieldEventRun::MoveLinePathCorner()
+{
+    VexraEngine::GameObject* pathObject = VexraEngine::GameObject::Find(PlayText(kLinePath));
+    LinePath* path = PlayController::IsLive(pathObject) ? pathObject->GetComponent<LinePath>() : nullptr;
+    if (path == nullptr || pathObject->get_transform()->get_childCount() < 3)
+    {
+        Trace(CV_LIT(u"no line path of three corners or more"));
+        return;
+    }
+    const int32_t before = path->rebuilds;
+    VexraEngine::Transform* corner = pathObject->get_transform()->GetChild(2);
+    corner->set_position(corner->get_position() + Vector3f(1.0f, 0.0f, 0.0f));
+    if (LinePathPoint* point = corner->GetComponent<LinePathPoint>(); point != nullptr)
+        point->RefreshPath();
+    Trace(cv::Format(CV_LIT(u"the line path's third corner moved: {0} corners redrawn ({1} rebuild)"),
+                     pathObject->get_transform()->get_childCount(), path->rebuilds - before));
+}
+
 void FieldEventRun::RunStageEnd()
 {
     BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
@@ -273,6 +293,8 @@ void FieldEventRun::RunStageEnd()
         goalSeenFrame = frame;
     if (goalSeenFrame > 0 && (frame == goalSeenFrame || frame == goalSeenFrame + kCloseUpFrames))
         TraceCloseUp(frame == goalSeenFrame ? CV_LIT(u"the goal starts") : CV_LIT(u"the close-up"));
+    if (pathFrame > 0 && frame == pathFrame)
+        MoveLinePathCorner();
     if (exitFrame > 0 && frame == exitFrame)
     {
         Trace(CV_LIT(u"the party exit"));

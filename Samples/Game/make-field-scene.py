@@ -3,7 +3,7 @@
 cells (a line a tile, a copy of the prefab resources/Stage/Tile, DarkTile or GoalTile), the camera
 rig with the play controller and its scene settings, the tagged stage field and message panel, the
 path line, the marker, the lantern, the interface root, the stage's builder and, after the tiles,
-the cell traps' pool and marker template. The scene text
+the cell traps' pool and marker template and a line path of four corners. The scene text
 format has no loops, so the tiles are written out; edit this script and run it again
 (python3 Samples/Game/make-field-scene.py) rather than editing Field.scene.
 
@@ -76,10 +76,24 @@ Stage
 # After the tiles: the cell traps' pool, whose children are the markers the controller lays (made
 # from the template on first use, hidden when a trap is cleared and taken again for the next), and
 # the marker's template, an inactive copy of resources/Stage/CellTrapMarker (the controller's
-# cellTrapPrefab; the stage music is the generated clip resources/Stage/stage-music.tone).
+# cellTrapPrefab; the stage music is the generated clip resources/Stage/stage-music.tone), and a
+# line path of four corners.
 TRAILER = '''# The cell traps' pool (the controller's cellTrapParent) and the markers' template (its cellTrapPrefab).
 CellTraps
 < Stage/CellTrapMarker
+# A line path of four corners (Game.LinePath over its children, each a Game.LinePathPoint) in the
+# field's far corner, out of the party's sight: a moved corner's refresh redraws it.
+LinePath @20,0.2,20
++ LineRenderer materials="resources/Stage/path.material" startWidth=0.08 endWidth=0.08 useWorldSpace=1
++ Game.LinePath
+LinePathCorner1 LinePath @0,0,0
++ Game.LinePathPoint
+LinePathCorner2 LinePath @3,0,0
++ Game.LinePathPoint
+LinePathCorner3 LinePath @3,0,3
++ Game.LinePathPoint
+LinePathCorner4 LinePath @0,0,3
++ Game.LinePathPoint
 '''
 
 
