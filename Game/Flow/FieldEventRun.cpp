@@ -243,6 +243,30 @@ void FieldEventRun::MoveLinePathCorner()
                      pathObject->get_transform()->get_childCount(), path->rebuilds - before));
 }
 
+void FieldEventRun::RunActors()
+{
+    auto describe = [](SceneObjectHandle* actor) -> cv::Str {
+        if (actor == nullptr)
+            return CV_LIT(u"none");
+        const int32_t models = PlayController::IsLive(actor->root) ? actor->root->get_childCount() : 0;
+        return cv::Format(CV_LIT(u"id {0}, key {1}, {2} model(s)"), actor->actorId, actor->actorKey, models);
+    };
+    SceneObjectHandle* byNumber = controller->GetOrCreateActorById(kActorNumber);
+    SceneObjectHandle* byKey = controller->GetOrCreateActorByKey(PlayText(kActorKey));
+    Trace(cv::Str("the actor by number: ") + describe(byNumber));
+    Trace(cv::Str("the actor by key: ") + describe(byKey));
+    const bool foundAgain = byNumber != nullptr && controller->FindActorById(kActorNumber) == byNumber &&
+                            controller->FindActorByKey(byNumber->actorKey) == byNumber && byKey != nullptr &&
+                            controller->FindActorByKey(PlayText(kActorKey)) == byKey &&
+                            controller->GetOrCreateActorById(kActorNumber) == byNumber;
+    Trace(foundAgain ? CV_LIT(u"both actors found again") : CV_LIT(u"an actor is not found again"));
+    controller->DestroyActorByKey(PlayText(kActorKey));
+    controller->DestroyActorById(kMissingActor);
+    Trace(cv::Format(CV_LIT(u"the actor by key destroyed: {0} scene actor(s) left, by key {1}"),
+                     controller->sceneActors != nullptr ? controller->sceneActors->get_Count() : 0,
+                     controller->FindActorByKey(PlayText(kActorKey)) == nullptr ? CV_LIT(u"none") : CV_LIT(u"still found")));
+}
+
 void FieldEventRun::RunStageEnd()
 {
     BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
@@ -295,6 +319,8 @@ void FieldEventRun::RunStageEnd()
         TraceCloseUp(frame == goalSeenFrame ? CV_LIT(u"the goal starts") : CV_LIT(u"the close-up"));
     if (pathFrame > 0 && frame == pathFrame)
         MoveLinePathCorner();
+    if (actorFrame > 0 && frame == actorFrame)
+        RunActors();
     if (exitFrame > 0 && frame == exitFrame)
     {
         Trace(CV_LIT(u"the party exit"));

@@ -25,6 +25,9 @@
 //                  tile (goalX, goalY): the party walks there and the goal runs (the close-up,
 //                  the result, popup 32): the gap between the leader and the second unit is
 //                  traced at the goal's start and kCloseUpFrames into the close-up;
+//   actorFrame     the scene actors: by number (kActorNumber, its character row's key) and by key
+//                  (kActorKey, no row: id 0), each found again by both searches; the one by key
+//                  destroyed, a destroy no search finds (kMissingActor) changing nothing;
 //   pathFrame      the scene's line path (kLinePath): its third corner moved a cell and refreshed,
 //                  the path's corners and the rebuild the refresh made traced;
 //   exitFrame      the party exit (as an escape item starts it): the units vanish, then home.
@@ -56,6 +59,8 @@ public:
     static constexpr char16_t kSpecialPrefab[] = u"Stage/SpecialObject";
     static constexpr char16_t kHealEffect[] = u"Effects/BattleHeal";
     static constexpr char16_t kLinePath[] = u"LinePath";
+    static constexpr int32_t kActorNumber = 100002, kMissingActor = 999999;
+    static constexpr char16_t kActorKey[] = u"story_guide";
     // The event kind of a treasure (an object that leaves the field and opens).
     static constexpr int32_t kTreasureKind = 1;
     // The frames between the walk's first leg (five cells ahead) and the pick of the goal.
@@ -66,7 +71,7 @@ public:
     int32_t treasureId = 403001, gatherId = 409001, offerId = 409002;
     cv::Str specialIds = cv::EmptyString();
     int32_t videoOutcome = 2;
-    int32_t trapFrame = 0, trapAhead = 2, musicFrame = 0, healFrame = 0, goalFrame = 0, exitFrame = 0, pathFrame = 0;
+    int32_t trapFrame = 0, trapAhead = 2, musicFrame = 0, healFrame = 0, goalFrame = 0, exitFrame = 0, pathFrame = 0, actorFrame = 0;
     int32_t goalX = 22, goalY = 10;
     GridCell trapCell{-1, -1};
     bool tracedTrapStep = false;
@@ -85,7 +90,8 @@ public:
     CV_CLASS(FieldEventRun, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(treasureFrame, gatherFrame, freeFrame, specialFrame, offerFrame, treasureId, gatherId,
                            offerId, specialIds, videoOutcome),
-             CV_SERIALIZED(trapFrame, trapAhead, musicFrame, healFrame, goalFrame, exitFrame, pathFrame, goalX, goalY),
+             CV_SERIALIZED(trapFrame, trapAhead, musicFrame, healFrame, goalFrame, exitFrame, pathFrame, actorFrame, goalX,
+                           goalY),
              CV_NONSERIALIZED(trapCell, tracedTrapStep, goalSeenFrame),
              CV_NONSERIALIZED(frame, itemsFull, controller, listeners, eventSerial, tracedClosed, tracedStops), CV_METHODS(Update, OnDestroy));
 
@@ -100,5 +106,6 @@ private:
     void PickTile(GridPoint cell);
     void TraceCloseUp(cv::Str when);
     void MoveLinePathCorner();
+    void RunActors();
 };
 }  // namespace Game
