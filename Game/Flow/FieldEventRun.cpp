@@ -188,6 +188,18 @@ void FieldEventRun::Update()
         ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(1));
         Approach(kGatherPrefab, PlayController::kInstantEventKind, offerId, 1);
     }
+    if (viewFrame > 0 && frame == viewFrame)
+    {
+        Trace(CV_LIT(u"an event only viewed"));
+        const int32_t entered = controller->fieldEventsEntered;
+        Approach(kViewPrefab, PlayController::kInstantEventKind, viewId, 1);
+        viewEntered = entered;
+    }
+    if (viewEntered >= 0 && controller->fieldEventsEntered != viewEntered)
+    {
+        Trace(cv::Format(CV_LIT(u"the viewed event entered {0} time(s)"), controller->fieldEventsEntered - viewEntered));
+        viewEntered = -1;
+    }
     RunStageEnd();
     TraceEvent();
 }

@@ -15,6 +15,8 @@
 //   offerFrame     an event of the second currency (offerId) with one video offer left: the
 //                  offer's box, answered with its first button (watch), whose video's outcome is
 //                  videoOutcome (0 completed, 1 failed, 2 skipped: a video not completed declines).
+//   viewFrame      an event only viewed ("Stage/EventView", its field-event part of sub-kind 9,
+//                  stage object viewId): its view opens, it is entered and closed unmoved;
 // Then the stage's end, each at its frame (0: not run):
 //   trapFrame      a cell trap laid trapAhead cells before the leader (the controller's pooled
 //                  marker); the leader's step onto its cell is traced once;
@@ -57,6 +59,7 @@ public:
     static constexpr char16_t kTreasurePrefab[] = u"Stage/Treasure";
     static constexpr char16_t kGatherPrefab[] = u"Stage/GatheringPoint";
     static constexpr char16_t kSpecialPrefab[] = u"Stage/SpecialObject";
+    static constexpr char16_t kViewPrefab[] = u"Stage/EventView";
     static constexpr char16_t kHealEffect[] = u"Effects/BattleHeal";
     static constexpr char16_t kLinePath[] = u"LinePath";
     static constexpr int32_t kActorNumber = 100002, kMissingActor = 999999;
@@ -68,7 +71,7 @@ public:
     // The close-up's trace: at the goal's start and this many frames into it.
     static constexpr int32_t kCloseUpFrames = 30;
     int32_t treasureFrame = 0, gatherFrame = 0, freeFrame = 0, specialFrame = 0, offerFrame = 0;
-    int32_t treasureId = 403001, gatherId = 409001, offerId = 409002;
+    int32_t treasureId = 403001, gatherId = 409001, offerId = 409002, viewId = 403201, viewFrame = 0;
     cv::Str specialIds = cv::EmptyString();
     int32_t videoOutcome = 2;
     int32_t trapFrame = 0, trapAhead = 2, musicFrame = 0, healFrame = 0, goalFrame = 0, exitFrame = 0, pathFrame = 0, actorFrame = 0;
@@ -76,6 +79,8 @@ public:
     GridCell trapCell{-1, -1};
     bool tracedTrapStep = false;
     int32_t goalSeenFrame = 0;
+    // The entries counted before the viewed event's approach (-1: none traced now).
+    int32_t viewEntered = -1;
     int32_t frame = 0;
     bool itemsFull = false;
     PlayController* controller = nullptr;
@@ -89,10 +94,10 @@ public:
 
     CV_CLASS(FieldEventRun, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(treasureFrame, gatherFrame, freeFrame, specialFrame, offerFrame, treasureId, gatherId,
-                           offerId, specialIds, videoOutcome),
+                           offerId, specialIds, videoOutcome, viewId, viewFrame),
              CV_SERIALIZED(trapFrame, trapAhead, musicFrame, healFrame, goalFrame, exitFrame, pathFrame, actorFrame, goalX,
                            goalY),
-             CV_NONSERIALIZED(trapCell, tracedTrapStep, goalSeenFrame),
+             CV_NONSERIALIZED(trapCell, tracedTrapStep, goalSeenFrame, viewEntered),
              CV_NONSERIALIZED(frame, itemsFull, controller, listeners, eventSerial, tracedClosed, tracedStops), CV_METHODS(Update, OnDestroy));
 
 private:

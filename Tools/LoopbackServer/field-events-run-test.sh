@@ -19,13 +19,13 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 shift 8
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 10 --body 1309
+scripted_start "$server" "$scenario" 11 --body 1309
 cp -r "$sources" "$work/sources"
 scripted_readers FieldEventFrames "$@"
 scripted_to_stage "$sources" "1204 1208 1402"
 sed -i 's/partyCount=4/partyCount=2/; s/playMode=2/playMode=1/' "$work/sources/Field.scene"
 printf '%s\n' "FieldEvents" \
-  "+ Game.FieldEventRun treasureFrame=200 gatherFrame=300 freeFrame=380 specialFrame=460 specialIds=\"403121 403161\" offerFrame=600 videoOutcome=2 trapFrame=700 musicFrame=710 healFrame=720 pathFrame=730 actorFrame=740 goalFrame=760 exitFrame=1300" \
+  "+ Game.FieldEventRun treasureFrame=200 gatherFrame=300 freeFrame=380 specialFrame=460 specialIds=\"403121 403161\" offerFrame=600 videoOutcome=2 viewFrame=650 trapFrame=700 musicFrame=710 healFrame=720 pathFrame=730 actorFrame=740 goalFrame=760 exitFrame=1300" \
   "$readers" >>"$work/sources/Field.scene"
 # The storage-full message's button (its box shows at about tick 515) at (64, 52).
 scripted_stage_taps 1800 "560 touch began finger=1 x=64 y=52" "562 touch ended finger=1 x=64 y=52"
@@ -36,4 +36,4 @@ grep -o -E '^(SceneLoader: activating .*|FieldEventRun: .*|PlayController: field
 grep '^body ' "$work/server.out" >>"$work/lines" || true
 scripted_requests "$requests"
 scripted_frames "$sources"
-scripted_check "$golden" "1204 1208 1402 1319 1400 1400 1400 1400 1400 1309"
+scripted_check "$golden" "1204 1208 1402 1319 1400 1400 1400 1400 1400 1400 1309"
