@@ -258,8 +258,16 @@ void BM_ActionRequestThroughTheGate(benchmark::State& state)
 }
 // 25 repetitions a side: a round trip on the loopback follows the machine's load.
 constexpr int kRepetitions = 25;
-BENCHMARK(BM_FieldEventOnLoopback)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ActionRequestThroughTheGate)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FieldEventOnLoopback)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ActionRequestThroughTheGate)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 int Run(int argc, char** argv)
 {

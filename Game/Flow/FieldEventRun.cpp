@@ -50,8 +50,8 @@ bool SendTraced(UserValueRecord* record, RequestListener* done, RequestListener*
 {
     const int32_t kind = record->GetA();
     auto orDash = [](cv::Str text) { return cv::Str::IsNullOrEmpty(text) ? cv::Str(CV_LIT(u"-")) : text; };
-    Trace(cv::Format(CV_LIT(u"request kind {0} (B {1}, C {2}, D {3})"), kind, orDash(record->GetB()), orDash(record->GetC()),
-                     orDash(record->GetD())));
+    Trace(cv::Format(CV_LIT(u"request kind {0} (B {1}, C {2}, D {3})"), kind, orDash(record->GetB()),
+                     orDash(record->GetC()), orDash(record->GetD())));
     auto* tracedDone = RequestListener::FromLambda([kind, done](ServerRequest* request) {
         Trace(cv::Format(CV_LIT(u"done kind {0}"), kind));
         TraceRewards(request);
@@ -66,7 +66,8 @@ bool SendTraced(UserValueRecord* record, RequestListener* done, RequestListener*
     if (activeRun != nullptr && activeRun->listeners != nullptr)
         for (RequestListener* listener : {done, failed, tracedDone, tracedFailed})
             activeRun->listeners->Add(listener);
-    return RewardManager::get_Instance()->SendUserAction(record, tracedDone, tracedFailed, RewardManager::kNotifyNotice);
+    return RewardManager::get_Instance()->SendUserAction(record, tracedDone, tracedFailed,
+                                                         RewardManager::kNotifyNotice);
 }
 
 System::Object* AnswerBox(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>* onSecond,
@@ -82,7 +83,8 @@ System::Object* AnswerBox(int32_t type, cv::Str text, cv::Delegate<void()>* onCo
     {
         static constexpr const char* kOutcomes[] = {"completed", "failed", "skipped"};
         const int32_t outcome = static_cast<int32_t>(AdsHelper::GetNextOutcome());
-        Trace(cv::Str("the offer's video is watched: ") + cv::Str(outcome >= 0 && outcome < 3 ? kOutcomes[outcome] : "?"));
+        Trace(cv::Str("the offer's video is watched: ") +
+              cv::Str(outcome >= 0 && outcome < 3 ? kOutcomes[outcome] : "?"));
         onConfirm->Invoke();
     }
     return nullptr;
@@ -129,7 +131,9 @@ void FieldEventRun::Link()
     PlayController::SetFieldEventLink(link);
     gameShower = GetMessageDialogShower();
     SetMessageDialogShower(&AnswerBox);
-    AdsHelper::SetNextOutcome(static_cast<AdsHelper::Outcome>(videoOutcome));
+    AdsHelper::SetNextOutcome(videoOutcome == 0   ? AdsHelper::Outcome::Completed
+                              : videoOutcome == 1 ? AdsHelper::Outcome::Failed
+                                                  : AdsHelper::Outcome::Skipped);
     ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
     ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(0));
 }
@@ -197,7 +201,8 @@ void FieldEventRun::Update()
     }
     if (viewEntered >= 0 && controller->fieldEventsEntered != viewEntered)
     {
-        Trace(cv::Format(CV_LIT(u"the viewed event entered {0} time(s)"), controller->fieldEventsEntered - viewEntered));
+        Trace(cv::Format(CV_LIT(u"the viewed event entered {0} time(s)"),
+                         controller->fieldEventsEntered - viewEntered));
         viewEntered = -1;
     }
     RunStageEnd();
@@ -276,7 +281,8 @@ void FieldEventRun::RunActors()
     controller->DestroyActorById(kMissingActor);
     Trace(cv::Format(CV_LIT(u"the actor by key destroyed: {0} scene actor(s) left, by key {1}"),
                      controller->sceneActors != nullptr ? controller->sceneActors->get_Count() : 0,
-                     controller->FindActorByKey(PlayText(kActorKey)) == nullptr ? CV_LIT(u"none") : CV_LIT(u"still found")));
+                     controller->FindActorByKey(PlayText(kActorKey)) == nullptr ? CV_LIT(u"none")
+                                                                                 : CV_LIT(u"still found")));
 }
 
 void FieldEventRun::RunStageEnd()
@@ -300,8 +306,9 @@ void FieldEventRun::RunStageEnd()
     {
         controller->PlayStageMusic();
         SoundManager* sounds = SoundManager::FindInScene();
-        VexraEngine::AudioClip* clip =
-            sounds != nullptr && PlayController::IsLive(sounds->musicSource) ? sounds->musicSource->get_clip() : nullptr;
+        VexraEngine::AudioClip* clip = sounds != nullptr && PlayController::IsLive(sounds->musicSource)
+                                           ? sounds->musicSource->get_clip()
+                                           : nullptr;
         Trace(cv::Str("the stage music: ") +
               (PlayController::IsLive(clip) ? cv::Str(clip->get_name()) : cv::Str("none playing")));
     }

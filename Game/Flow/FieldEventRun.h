@@ -14,9 +14,11 @@
 //                  a special sound and request kind 2;
 //   offerFrame     an event of the second currency (offerId) with one video offer left: the
 //                  offer's box, answered with its first button (watch), whose video's outcome is
-//                  videoOutcome (0 completed, 1 failed, 2 skipped: a video not completed declines).
+//                  videoOutcome (0 completed, 1 failed, 2 skipped, another value is taken as
+//                  skipped: a video not completed declines).
 //   viewFrame      an event only viewed ("Stage/EventView", its field-event part of sub-kind 9,
-//                  stage object viewId): its view opens, it is entered and closed unmoved;
+//                  stage object viewId): its view opens, it is entered and closed unmoved (the
+//                  request its entry sends closes it once more when answered);
 // Then the stage's end, each at its frame (0: not run):
 //   trapFrame      a cell trap laid trapAhead cells before the leader (the controller's pooled
 //                  marker); the leader's step onto its cell is traced once;
@@ -74,7 +76,8 @@ public:
     int32_t treasureId = 403001, gatherId = 409001, offerId = 409002, viewId = 403201, viewFrame = 0;
     cv::Str specialIds = cv::EmptyString();
     int32_t videoOutcome = 2;
-    int32_t trapFrame = 0, trapAhead = 2, musicFrame = 0, healFrame = 0, goalFrame = 0, exitFrame = 0, pathFrame = 0, actorFrame = 0;
+    int32_t trapFrame = 0, trapAhead = 2, musicFrame = 0, healFrame = 0, goalFrame = 0, exitFrame = 0;
+    int32_t pathFrame = 0, actorFrame = 0;
     int32_t goalX = 22, goalY = 10;
     GridCell trapCell{-1, -1};
     bool tracedTrapStep = false;
@@ -95,10 +98,11 @@ public:
     CV_CLASS(FieldEventRun, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(treasureFrame, gatherFrame, freeFrame, specialFrame, offerFrame, treasureId, gatherId,
                            offerId, specialIds, videoOutcome, viewId, viewFrame),
-             CV_SERIALIZED(trapFrame, trapAhead, musicFrame, healFrame, goalFrame, exitFrame, pathFrame, actorFrame, goalX,
-                           goalY),
+             CV_SERIALIZED(trapFrame, trapAhead, musicFrame, healFrame, goalFrame, exitFrame, pathFrame, actorFrame,
+                           goalX, goalY),
              CV_NONSERIALIZED(trapCell, tracedTrapStep, goalSeenFrame, viewEntered),
-             CV_NONSERIALIZED(frame, itemsFull, controller, listeners, eventSerial, tracedClosed, tracedStops), CV_METHODS(Update, OnDestroy));
+             CV_NONSERIALIZED(frame, itemsFull, controller, listeners, eventSerial, tracedClosed, tracedStops),
+             CV_METHODS(Update, OnDestroy));
 
 private:
     // Lays the prefab on the cell ahead of the leader, sets it as the current event and starts the
