@@ -12,6 +12,7 @@
 #include "Game/Flow/LinePathPoint.h"
 #include "Game/Flow/TestStageBuilder.h"
 #include "Game/Flow/RoutineShowcase.h"
+#include "Game/Flow/FieldEventRun.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
@@ -53,6 +54,8 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<TestStageBuilder>(image);
     // The test stage's routine show (the move, attack and hazard routines' scripted run).
     cv::RegisterClass<RoutineShowcase>(image);
+    // The test stage's field-event run (the field events' and treasures' scripted run).
+    cv::RegisterClass<FieldEventRun>(image);
     cv::RegisterClass<TextHolder>(image);
     cv::RegisterClass<AccountProviderBase>(image);
     cv::RegisterClass<LocalAccountProvider>(image);

@@ -27,6 +27,7 @@ void ShowMessageBoxKey(cv::Str key)
 }
 
 void SetMessageDialogShower(MessageDialogShower shower) { messageDialogShower = shower; }
+MessageDialogShower GetMessageDialogShower() { return messageDialogShower; }
 
 System::Object* ShowMessageDialog(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm,
                                   cv::Delegate<void()>* onSecond, cv::Str iconName, cv::Str valueText, cv::Str text3,

@@ -27,6 +27,8 @@ using MessageDialogShower = System::Object* (*)(int32_t type, cv::Str text, cv::
                                                 cv::Delegate<void()>* onSecond, cv::Str iconName, cv::Str valueText,
                                                 cv::Str text3, cv::Str text4);
 void SetMessageDialogShower(MessageDialogShower shower);
+// The shower set (null when none), so that a scripted run can pass boxes on to it and put it back.
+MessageDialogShower GetMessageDialogShower();
 // The box shown; null when no shower is set (the text is logged).
 System::Object* ShowMessageDialog(int32_t type, cv::Str text, cv::Delegate<void()>* onConfirm,
                                   cv::Delegate<void()>* onSecond, cv::Str iconName, cv::Str valueText, cv::Str text3,

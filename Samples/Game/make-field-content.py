@@ -128,6 +128,11 @@ def main():
     for key in models:
         write('Enemies/%s.prefab' % key, copy_prefab('Field/EnemyTemplate', 'The enemy model "%s"' % key))
         resources.append('Field/Enemies/' + key)
+    # The test stage's two story actors (the play controller's actors by number and by key): the
+    # model of character 100002's key and that of a key no character row has.
+    for key in ('chara_100002', 'story_guide'):
+        write('Enemies/%s.prefab' % key, copy_prefab('Field/EnemyTemplate', 'The story actor "%s"' % key))
+        resources.append('Field/Enemies/' + key)
     for key in bosses:
         write('Boss/%s.prefab' % key, copy_prefab('Field/BossTemplate', 'The boss "%s"' % key))
         resources.append('Field/Boss/' + key)

@@ -2,7 +2,8 @@
 """Writes Field.scene, the game bundle's test stage: 60 x 60 tiles in 4 x 4 chunks of 15 x 15
 cells (a line a tile, a copy of the prefab resources/Stage/Tile, DarkTile or GoalTile), the camera
 rig with the play controller and its scene settings, the tagged stage field and message panel, the
-path line, the marker, the lantern, the interface root and the stage's builder. The scene text
+path line, the marker, the lantern, the interface root, the stage's builder and, after the tiles,
+the cell traps' pool and marker template and a line path of four corners. The scene text
 format has no loops, so the tiles are written out; edit this script and run it again
 (python3 Samples/Game/make-field-scene.py) rather than editing Field.scene.
 
@@ -23,7 +24,7 @@ HEADER = '''# The scene "Field", the test stage (written by make-field-scene.py:
 # the day light (which the darkness switches off), then the main camera looking down at the party.
 = RenderSettings ambientSkyColor="0.55,0.55,0.6" fog=1 fogMode=1 fogColor="0.55,0.65,0.8" fogStartDistance=9 fogEndDistance=24
 CameraRig tag=PlayController
-+ Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material" hitClipNames=strings:"Hit","HitLeft","HitRight" fadeMaterial=&"resources/Stage/fade.material" dissolveMaterial=&"resources/Stage/dissolve.material" dissolveMaterialA=&"resources/Stage/dissolve-a.material"
++ Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material" hitClipNames=strings:"Hit","HitLeft","HitRight" fadeMaterial=&"resources/Stage/fade.material" dissolveMaterial=&"resources/Stage/dissolve.material" dissolveMaterialA=&"resources/Stage/dissolve-a.material" cellTrapPrefab=*"CellTrapMarker" cellTrapParent=*"CellTraps:Transform" stageMusic=&"resources/Stage/stage-music.tone"
 DayLight CameraRig ^50,-30,0
 + Light type=1 color="1,0.97,0.9" intensity=1
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
@@ -72,6 +73,29 @@ Stage
 + Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
 '''
 
+# After the tiles: the cell traps' pool, whose children are the markers the controller lays (made
+# from the template on first use, hidden when a trap is cleared and taken again for the next), and
+# the marker's template, an inactive copy of resources/Stage/CellTrapMarker (the controller's
+# cellTrapPrefab; the stage music is the generated clip resources/Stage/stage-music.tone), and a
+# line path of four corners.
+TRAILER = '''# The cell traps' pool (the controller's cellTrapParent) and the markers' template (its cellTrapPrefab).
+CellTraps
+< Stage/CellTrapMarker
+# A line path of four corners (Game.LinePath over its children, each a Game.LinePathPoint) in the
+# field's far corner, out of the party's sight: a moved corner's refresh redraws it.
+LinePath @20,0.2,20
++ LineRenderer materials="resources/Stage/path.material" startWidth=0.08 endWidth=0.08 useWorldSpace=1
++ Game.LinePath
+LinePathCorner1 LinePath @0,0,0
++ Game.LinePathPoint
+LinePathCorner2 LinePath @3,0,0
++ Game.LinePathPoint
+LinePathCorner3 LinePath @3,0,3
++ Game.LinePathPoint
+LinePathCorner4 LinePath @0,0,3
++ Game.LinePathPoint
+'''
+
 
 def main():
     lines = [HEADER.rstrip('\n')]
@@ -86,6 +110,7 @@ def main():
                         continue
                     prefab = 'GoalTile' if (x, y) == GOAL else 'DarkTile' if (x, y) in DARK else 'Tile'
                     lines.append('< Stage/%s %s @%d,0,%d' % (prefab, chunk, x - 30, y - 30))
+    lines.extend(TRAILER.rstrip('\n').split('\n'))
     path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'Field.scene')
     with open(path, 'w') as out:
         out.write('\n'.join(lines) + '\n')

@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -33,7 +34,8 @@ void OnSignal(int) { gStop = 1; }
 int Usage(const char* why)
 {
     std::fprintf(stderr, "vexra-loopback-server: %s\n", why);
-    std::fprintf(stderr, "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N]\n");
+    std::fprintf(stderr,
+                 "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N] [--body CODE]...\n");
     return 2;
 }
 }  // namespace
@@ -42,6 +44,7 @@ int main(int argc, char** argv)
 {
     std::string scenarioPath;
     long requests = -1;
+    std::set<int32_t> bodyCodes;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -61,6 +64,14 @@ int main(int argc, char** argv)
             requests = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != 0 || requests < 1)
                 return Usage(("not a request count: '" + value + "'").c_str());
+        }
+        else if (arg == "--body")
+        {
+            char* end = nullptr;
+            const long code = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end != 0 || code < 1 || code > 99999)
+                return Usage(("not a request code: '" + value + "'").c_str());
+            bodyCodes.insert(static_cast<int32_t>(code));
         }
         else
             return Usage(("unknown option " + arg).c_str());
@@ -85,6 +96,12 @@ int main(int argc, char** argv)
     };
     GameTests::LoopbackGameServer server([&](const GameTests::SeenFrame& frame) {
         print("request " + std::to_string(frame.Int("code")) + " rid=" + std::to_string(frame.Int("rid")));
+        // The body's fields of the codes asked for, by name, the request's own numbering and
+        // signature left out (they change from run to run).
+        if (bodyCodes.count(frame.Int("code")) != 0)
+            for (const auto& [key, value] : frame.fields)
+                if (key != "rid" && key != "code" && key != "sig" && key != "time")
+                    print("body " + std::to_string(frame.Int("code")) + " " + key + "=" + value);
         seen += 1;
     });
     GameTests::LoopbackAccountServer account([&](const std::string& line) {

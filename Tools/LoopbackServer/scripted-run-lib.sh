@@ -8,12 +8,12 @@
 # manual display mode, and the run's lines and the server's request codes checked.
 # Each step ends the script with the log that explains a failure.
 
-# scripted_start SERVER SCENARIO REQUESTS: the server in the background ($pid), its port ($port),
-# a work folder ($work) removed on exit.
+# scripted_start SERVER SCENARIO REQUESTS [OPTION]...: the server in the background ($pid), its port
+# ($port), a work folder ($work) removed on exit; the options go to the server (e.g. --body CODE).
 scripted_start() {
   work="$(mktemp -d)"
   trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
-  "$1" --scenario "$2" --requests "$3" >"$work/server.out" &
+  "$1" --scenario "$2" --requests "$3" "${@:4}" >"$work/server.out" &
   pid=$!
   stop_after="$3"
   for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
@@ -132,6 +132,16 @@ Touch
 SCENE
   } >"$work/sources/Title.scene"
   printf '%s\n' "StageTouch" "+ Game.TouchSceneChange scene=\"Field\"" >>"$work/sources/Home.scene"
+}
+
+# scripted_stage_taps QUIT [LINE]...: $work/input.txt with the two taps that take scripted_to_stage's
+# copy from the title home (tick 5) and from home to the stage (tick 150), the further input lines
+# given, and the quit at tick QUIT.
+scripted_stage_taps() {
+  local quit="$1"
+  shift
+  printf '%s\n' "5 touch began finger=1 x=64 y=40" "7 touch ended finger=1 x=64 y=40" \
+    "150 touch began finger=1 x=10 y=75" "152 touch ended finger=1 x=10 y=75" "$@" "$quit quit" >"$work/input.txt"
 }
 
 # scripted_play PLAYER FRAMES: the player on $work/input.txt, its log in $work/player.log; then the

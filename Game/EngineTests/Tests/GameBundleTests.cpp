@@ -438,6 +438,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert(groupRows.begin(), groupRows.end());
             // The placement board's drop messages.
             expected.insert({"PlacementDropNoCell", "PlacementDropRefused"});
+            // The field events' messages (the full storage's stop, the video offer).
+            expected.insert({"StorageFullMessage", "VideoBonusOffer"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
