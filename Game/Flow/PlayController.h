@@ -2149,88 +2149,6 @@ public:
     int32_t gizmoDraws = 0;
     void SetGizmoCenter(float x, float y, float z) { gizmoCenter = Vector3f(x, y, z); }
     void DrawGizmo();
-    // --- callbacks and hooks (PlayControllerCallbacks.cpp, PlayControllerHooks.cpp) -------------
-    // The small handlers the controller hands to the request layer, the message boxes, the popups,
-    // the rewarded video and the unit list's walks. A failed action request changes nothing of the
-    // play but the input lock and the continuation; a failed loss report ends the play as a
-    // delivered one does. A handler runs once, on the main thread; one whose controller was
-    // destroyed before the answer came does nothing. The class-level handlers (static here) are
-    // made once and kept (the *Handler accessors).
-    //
-    //     SendFieldAction(record, cv::Bind<&PlayController::OnTreasureOpenedB>(this),
-    //                     cv::Bind<&PlayController::OnTreasureFailedB>(this));
-    // What the callbacks ask of the screens above the flow: the charge popup (popup 100 with its
-    // argument); unset: nothing opens.
-    struct CallbackLink
-    {
-        void (*showChargePopup)(int32_t argument) = nullptr;
-    };
-    static void SetCallbackLink(const CallbackLink& link);
-    static constexpr int32_t kChargePopupArgument = 2;
-    static constexpr char16_t kNoChargeKey[] = u"auto_play_no_charge";
-    // The lost play: a fallen unit's roster slot released (state 0 becomes -1; others, and a unit
-    // without a character, stay); the loss report's answer and failure (B: play mode 4's) end it.
-    static void ReleaseFallenUnitSlot(BattleUnit* unit);
-    void OnLossReportSent(ServerRequest* request);
-    void OnLossReportFailed(ServerRequest* request);
-    void OnLossReportSentB(ServerRequest* request);
-    void OnLossReportFailedB(ServerRequest* request);
-    // The retire popup's close: the retire report (GameSceneManager::ReportRetire).
-    static void ReportRetire();
-    // The offers' video continuations: the bonus requests.
-    void RequestEventWithBonusNow();
-    void RequestTreasureWithBonusNow();
-    // A field event's bonus answer: its value E becomes the event offer count, then the event
-    // closes without a result (its failure closes it through OnFieldEventFailed).
-    void OnEventWithItemDone(ServerRequest* request);
-    // A treasure's answers: the plain ones (B: after a declined offer) set the current play
-    // record's value to the record's value C, save the records, unlock and continue; the bonus
-    // answer stores value C as the treasure offer count and value D as the record's value, unlocks
-    // and, with a route pending, walks the units on (busy cleared). Failures unlock and continue
-    // (the bonus one walks on with a route pending), counted in treasureFailures. An answer whose
-    // action record cannot be read is logged and only unlocks and continues.
-    void OnTreasureOpenedB(ServerRequest* request);
-    void OnTreasureFailedB(ServerRequest* request);
-    void OnTreasureWithItemDone(ServerRequest* request);
-    void OnTreasureWithItemFailed(ServerRequest* request);
-    // The per-unit actions: the walk pose on (the walking flag set) or off; a player unit's new
-    // place after a unit left (its order and its character record's, not saved); a partner cleared.
-    void StartUnitWalkPose(BattleUnit* unit);
-    void StartUnitWalkPoseB(BattleUnit* unit) { StartUnitWalkPose(unit); }
-    void StartUnitWalkPoseC(BattleUnit* unit) { StartUnitWalkPose(unit); }
-    void StopUnitWalkPose(BattleUnit* unit) { SetWalkPose(unit, false); }
-    static void RenumberPlayerUnit(BattleUnit* unit, int32_t index);
-    static void ClearUnitPartner(BattleUnit* unit);
-    static void ClearEnemyPartner(BattleUnit* unit);
-    // Every player unit on the field, then every enemy, loses its partner.
-    static void ClearUnitPartners();
-    // Auto-play stops: with no charge left (a kind-2 box of kNoChargeKey whose button opens the
-    // charge popup), and once more (as StopAutoPlay).
-    void StopAutoPlayNoCharge();
-    static void OpenChargePopup();
-    void StopAutoPlayAgain() { StopAutoPlay(); }
-    static cv::Delegate<void()>* DeclineRetireHandler();
-    static BattleUnitList::UnitAction* ReleaseFallenUnitSlotHandler();
-    static BattleUnitList::IndexedAction* RenumberPlayerUnitHandler();
-    int32_t chargeStops = 0;
-
-    // The hooks: the stage music and the second clip (nothing while it is unset or destroyed, the
-    // music playing on), the heal effect moved to a point and played (a second request waits
-    // while one plays: one frame apart), the collection label's refresh, the query hook
-    // (externalQuery; nothing in the game sets it) and two hooks that do nothing.
-    VexraEngine::AudioClip* stageMusic = nullptr;
-    VexraEngine::AudioClip* altMusic = nullptr;
-    bool healEffectBusy = false;
-    cv::Delegate<System::Object*()>* externalQuery = nullptr;
-    int32_t healEffectPlays = 0;
-    void PlayStageMusic();
-    void PlayAltMusic();
-    void PlayAltMusicAgain() { PlayAltMusic(); }
-    void PlayHealEffectAt(float x, float y, float z);
-    PlayRoutine* CreateHealEffectRoutine(float x, float y, float z);
-    System::Object* InvokeExternalQuery();
-    void NotifyEvent(int32_t, int32_t) {}
-    void EmptyHook() {}
 
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
@@ -2301,8 +2219,6 @@ public:
                               markersMade, sceneActors, placedObjects, selectedUnit, selectionCursor, modelRebuilds,
                               gizmoCenter, gizmoSize, gizmoDraws),
              CV_SERIALIZED(cellTrapPrefab, cellTrapParent),
-             CV_NONSERIALIZED(chargeStops, healEffectBusy, externalQuery, healEffectPlays),
-             CV_SERIALIZED(stageMusic, altMusic),
              CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:
