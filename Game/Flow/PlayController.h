@@ -1553,6 +1553,19 @@ public:
                    cv::Delegate<void()>* done) override;
     void OnEffectWithoutTargets(bool) override {}
     int32_t passivePlays = 0;
+    // --- The skill presenter's scene operations (PlayControllerPresenter.cpp) ----------------
+    // SuppressHitEvents sets suppressHitEvents: ResolveAction raises no hit events (kinds 8 and 10)
+    // for the rest of the action; the next action's start clears it (BeginUnitTurn and Strike, the
+    // two places an action of a unit starts). PlayUnitEffect shows the heal effect (healEffect,
+    // through PlayHealEffectAt: one at a time) at the unit's scene position moved
+    // kUnitEffectTowardCamera units toward the main camera, so it draws in front of the model; the
+    // unit's position itself without a main camera or with the camera on the unit; nothing for a
+    // unit without a scene object.
+    static constexpr float kUnitEffectTowardCamera = 0.5f;
+    void SuppressHitEvents() override;
+    void PlayUnitEffect(BattleUnit* unit) override;
+    Vector3f UnitEffectPoint(BattleUnit* unit);
+    void ClearHitSuppression() { suppressHitEvents = false; }
 
     // --- Unit events and knock-back (PlayControllerUnitEvents.cpp, PlayControllerKnockback.cpp) ---
     // A unit's defeat is handled once however many hits reach it in its last frame (the unit's

@@ -406,9 +406,14 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
         }
     // A unit whose defeat is handled already (an earlier hit of its last frame) falls no more: its
     // fall event, kill and defeat come once.
-    const bool fell = target->GetHp() <= 0 && !target->defeated;
+    bool fell = target->GetHp() <= 0 && !target->defeated;
     if (fell && !halve)
+    {
         target->Raise<22>(hpPrevious, dealt);
+        // A fall handler may keep the unit standing (a passive skill's survival at one hit point):
+        // then it does not fall.
+        fell = target->GetHp() <= 0;
+    }
     if (!fell)
     {
         if (kind <= 4 && hpPrevious >= 1 && currentAction == nullptr)

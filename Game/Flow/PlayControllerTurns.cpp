@@ -184,6 +184,7 @@ PlayRoutine* PlayController::CreateLimitSequence(float ratio)
 
 void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
 {
+    ClearHitSuppression();
     UserOptions* options = UserOptions::get_Instance();
     if (options->IsAutoActive())
     {
@@ -959,6 +960,7 @@ void PlayController::HideCommandMenus()
 // records.
 void PlayController::Strike(BattleUnit* unit)
 {
+    ClearHitSuppression();
     BattleUnit* target = unit->Partner;
     if (target == nullptr || target->GetHp() <= 0)
         return;

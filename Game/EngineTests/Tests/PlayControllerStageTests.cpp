@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Passive/StrikeActions.h"
+#include "Game/Battle/SkillRegistry.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Server/ServerDataList.h"
@@ -2755,5 +2757,132 @@ TEST_F(PlayControllerTurnTest, AnEndedUnitTurnEndsTheMachinesTurnOfThatUnitWitho
         << "the machine's turn of the unit ended: " << Utf8Of(machine->DescribeCurrent());
     EXPECT_TRUE(unit->doneMark);
     Game::PlayActionLink::Set(saved);
+}
+
+// --- The controller as the skill presenter: hit-event suppression and the unit effect ---------
+
+// A passive effect built for the holder from a row carrying the factory's key, presented by the
+// controller.
+Game::SkillEffect* PresentedEffect(PlayController* controller, BattleUnit* holder, const char* key, int32_t id)
+{
+    auto* row = cv::New<Game::SkillRecord>();
+    row->id = id;
+    row->logicKey = cv::Str(key);
+    row->assetName = cv::Str("presented_asset");
+    row->areaCode = 2;
+    row->mainBase = 12, row->mainGrowth = 2, row->subBase = 6, row->subGrowth = 1;
+    return Game::SkillRegistry::get_Instance()->CreateEffect(row, holder, 3, 0, controller);
+}
+
+// The defender's save-at-one skill asks for no hit events when it is hit: the rest of that attack
+// raises none (on the attacker or the defender), and the next action, however it starts, raises
+// them again.
+TEST_F(PlayControllerTurnTest, ASuppressedAttackRaisesNoMoreHitEventsUntilTheNextActionStarts)
+{
+    const std::pair<BattleUnit*, BattleUnit*> duel = Duel();
+    BattleUnit* attacker = duel.first;
+    BattleUnit* target = duel.second;
+    Game::SkillEffect* save = PresentedEffect(m_Controller, target, "effect_logic_078", 990177);
+    ASSERT_NE(save, nullptr);
+    ASSERT_EQ(save->factory, 77);
+    int32_t dealt = 0, taken = 0;
+    attacker->AddKind8Handler(
+        Game::UnitAmountHandler::FromLambda([&dealt](BattleUnit*, int32_t) { ++dealt; }));
+    target->AddKind10Handler(
+        Game::UnitPairAmountHandler::FromLambda([&taken](BattleUnit*, BattleUnit*, int32_t) { ++taken; }));
+    // How the next action starts; a strike's blow is that action's first hit.
+    struct NextAction
+    {
+        const char* name;
+        std::function<void()> start;
+    };
+    const NextAction starts[] = {
+        {"a strike", [&] {
+             attacker->set_Partner(target);
+             m_Controller->Strike(attacker);
+         }},
+        {"a unit's turn, then a hit", [&] {
+             m_Controller->BeginUnitTurn(attacker, 0);
+             EXPECT_FALSE(m_Controller->suppressHitEvents) << "the turn's start clears the request";
+             m_Controller->ResolveAction(attacker, target, 1, 0, 0);
+         }},
+    };
+    for (const NextAction& next : starts)
+    {
+        SCOPED_TRACE(next.name);
+        m_Controller->ClearHitSuppression();  // a fresh attack (the last row's hit asked again)
+        target->SetHp(target->Controller->GetMaxHp());
+        const int32_t dealtBefore = dealt, takenBefore = taken;
+        m_Controller->ResolveAction(attacker, target, 1, 0, 0);
+        EXPECT_EQ(dealt, dealtBefore + 1);
+        EXPECT_EQ(taken, takenBefore + 1) << "the hit that asks for the suppression is raised";
+        EXPECT_TRUE(m_Controller->suppressHitEvents);
+        m_Controller->ResolveAction(attacker, target, 1, 0, 0);
+        m_Controller->ResolveAction(attacker, target, 5, 0, 0);
+        EXPECT_EQ(dealt, dealtBefore + 1) << "the rest of the attack raises none";
+        EXPECT_EQ(taken, takenBefore + 1);
+        target->SetHp(target->Controller->GetMaxHp());
+        next.start();
+        EXPECT_EQ(dealt, dealtBefore + 2) << "the next action's hit raises them again";
+        EXPECT_EQ(taken, takenBefore + 2);
+        EXPECT_TRUE(m_Controller->suppressHitEvents) << "and the skill asks again when hit";
+    }
+    Game::BattleHitCalculator::Set({});
+}
+
+// The survive-at-one skill plays the controller's unit effect (the heal effect) once at its
+// holder, moved toward the main camera (the holder's own position without one); the holder
+// stands at one hit point and does not fall; a second deadly hit finds the skill spent.
+TEST_F(PlayControllerTurnTest, TheSurvivalSkillPlaysTheUnitEffectOnceAtTheHolder)
+{
+    const std::pair<BattleUnit*, BattleUnit*> duel = Duel();
+    BattleUnit* attacker = duel.first;
+    BattleUnit* target = duel.second;
+    m_Controller->healEffect = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("UnitEffect"))));
+    GameObject* cameraObject = MakeGameObject("PresenterCamera");
+    auto* camera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
+    target->root->set_position(Vector3f(12, 0, 12));
+    attacker->root->set_position(Vector3f(11, 0, 12));
+    struct Row
+    {
+        const char* name;
+        BattleUnit* holder;
+        BattleUnit* striker;
+        bool withCamera;
+        Vector3f expected;
+    };
+    const Row rows[] = {
+        {"camera 4 units in front", target, attacker, true, Vector3f(12, 0, 11.5f)},
+        {"no camera", attacker, target, false, Vector3f(11, 0, 12)},
+    };
+    int32_t id = 990278;
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        Game::SkillEffect* survive = PresentedEffect(m_Controller, row.holder, "effect_logic_079", id++);
+        ASSERT_NE(survive, nullptr);
+        ASSERT_EQ(survive->factory, 78);
+        m_Controller->mainCamera = row.withCamera ? camera : nullptr;
+        if (row.withCamera)
+            camera->get_transform()->set_position(Vector3f(12, 0, 8));
+        const int32_t plays = m_Controller->healEffectPlays;
+        const int32_t max = row.holder->Controller->GetMaxHp();
+        row.holder->SetHp(max);
+        m_Controller->ApplyDamage(1, max + 50, false, row.striker, row.holder, false, false, 0);
+        EXPECT_EQ(row.holder->GetHp(), 1);
+        EXPECT_FALSE(row.holder->defeated) << "the saved holder does not fall";
+        EXPECT_EQ(m_Controller->healEffectPlays, plays + 1);
+        const Vector3f at = m_Controller->healEffect->get_position();
+        EXPECT_NEAR(at.x, row.expected.x, 1e-4f);
+        EXPECT_NEAR(at.y, row.expected.y, 1e-4f);
+        EXPECT_NEAR(at.z, row.expected.z, 1e-4f);
+        Frame();
+        Frame();
+        m_Controller->ApplyDamage(1, max + 50, false, row.striker, row.holder, false, false, 0);
+        EXPECT_EQ(m_Controller->healEffectPlays, plays + 1) << "once: the second deadly hit plays nothing";
+        EXPECT_LE(row.holder->GetHp(), 0);
+    }
+    m_Controller->mainCamera = nullptr;
+    Game::BattleHitCalculator::Set({});
 }
 }  // namespace

@@ -1,0 +1,28 @@
+// The play controller's scene side of the skill presenter: the hit-event suppression a passive
+// skill asks for during an attack, and the unit effect a passive skill plays at its holder.
+#include "Game/Flow/PlayController.h"
+
+#include "Game/Battle/BattleUnit.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+namespace Game
+{
+void PlayController::SuppressHitEvents() { suppressHitEvents = true; }
+
+Vector3f PlayController::UnitEffectPoint(BattleUnit* unit)
+{
+    const Vector3f at = unit->root->get_position();
+    if (!IsLive(mainCamera))
+        return at;
+    const Vector3f toCamera = mainCamera->get_transform()->get_position() - at;
+    return at + NormalizeSafe(toCamera) * kUnitEffectTowardCamera;
+}
+
+void PlayController::PlayUnitEffect(BattleUnit* unit)
+{
+    if (unit == nullptr || unit->root == nullptr || unit->IsGone())
+        return;
+    const Vector3f point = UnitEffectPoint(unit);
+    PlayHealEffectAt(point.x, point.y, point.z);
+}
+}  // namespace Game
