@@ -36,6 +36,6 @@ public:
         opener(value);
         return true;
     }
-    CV_CLASS(FieldFacility, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(value, field, initialised));
+    CV_CLASS(FieldFacility, VexraEngine::MonoBehaviour, CV_NATIVE(opener), CV_NONSERIALIZED(value, field, initialised));
 };
 }  // namespace Game
