@@ -1889,11 +1889,16 @@ public:
     void ContinueAfterEvent();
     // The reply handlers: a treasure's answer and its failure (both unlock and continue the
     // play; PlayControllerCallbacks.cpp); the field event's answer (closes with the reply) and
-    // failure (closes without one).
+    // failure (closes without one). A field event's request records the event it was sent for
+    // (awaitedFieldEvent, the event's id; 0: none); an answer or failure that comes after that
+    // event was closed (an event only viewed closes as it is entered) closes nothing more, logged:
+    // AwaitsFieldEvent tells and takes the mark.
     void OnTreasureOpened(ServerRequest* request);
     void OnTreasureFailed(ServerRequest* request);
     void OnFieldEventReply(ServerRequest* request);
     void OnFieldEventFailed(ServerRequest* request);
+    bool AwaitsFieldEvent();
+    int32_t awaitedFieldEvent = 0;
     bool SendFieldAction(UserValueRecord* record, RequestListener* done, RequestListener* failed);
     void SendPlainFieldEvent();
     // The offer's four texts follow its message in the message box.
@@ -2182,7 +2187,7 @@ public:
                               enemyFlashes, hitReactions, hitEffectPlays, impactEffects, hitStops, cameraShakes,
                               cameraHits, playLosses, shakeAmplitude, defeatedUnits, chargeStarts),
              CV_SERIALIZED(impactEffectObject, unitTextures, hitClipNames),
-             CV_NONSERIALIZED(oneShotStateId, actionStateId, actionClipNames, unitAttacks, fieldEventsEntered, fieldEventsClosed,
+             CV_NONSERIALIZED(oneShotStateId, actionStateId, actionClipNames, unitAttacks, fieldEventsEntered, fieldEventsClosed, awaitedFieldEvent,
                               readyMarksShown),
              CV_NONSERIALIZED(routeLength, pickedObject, fieldRequests, storageFullStops, specialSounds, eventOffers,
                               treasureFailures, turnTreasures),

@@ -140,7 +140,8 @@ void PlayController::OnEventWithItemDone(ServerRequest* request)
         return;
     if (UserValueRecord* record = ActionRecordOf(request, u"the field event's bonus"))
         StoreCount(kEventOfferKey, record->GetE());
-    CloseFieldEvent(nullptr);
+    if (AwaitsFieldEvent())
+        CloseFieldEvent(nullptr);
 }
 
 void PlayController::WatchVideoForTreasure()

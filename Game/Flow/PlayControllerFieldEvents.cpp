@@ -194,6 +194,7 @@ void PlayController::SendPlainFieldEvent()
     auto* record = cv::New<UserValueRecord>(kFieldEventRequestKind);
     record->SetB(cv::DecimalText(currentFieldEvent->value).Get());
     record->SetC(AutoFlagText(UserOptions::get_Instance()->IsAutoActive()));
+    awaitedFieldEvent = currentFieldEvent->eventId;
     SendFieldAction(record, cv::Bind<&PlayController::OnFieldEventReply>(this),
                     cv::Bind<&PlayController::OnFieldEventFailed>(this));
 }
@@ -204,6 +205,7 @@ void PlayController::RequestFieldEventWithBonus()
     record->SetB(cv::DecimalText(currentFieldEvent->value).Get());
     record->SetC(AutoFlagText(UserOptions::get_Instance()->IsAutoActive()));
     record->SetD(AutoFlagText(true));
+    awaitedFieldEvent = currentFieldEvent->eventId;
     SendFieldAction(record, cv::Bind<&PlayController::OnEventWithItemDone>(this),
                     cv::Bind<&PlayController::OnFieldEventFailed>(this));
 }
@@ -211,6 +213,7 @@ void PlayController::RequestFieldEventWithBonus()
 void PlayController::CloseFieldEvent(System::Object* reply)
 {
     ++fieldEventsClosed;
+    awaitedFieldEvent = 0;
     FieldEventRecord* event = currentFieldEvent;
     if (IsLive(event->anchor) && event->anchor->get_childCount() > 1)
         event->anchor->GetChild(1)->get_gameObject()->SetActive(false);
@@ -274,8 +277,26 @@ void PlayController::ContinueAfterEvent()
     busy = false;
 }
 
-void PlayController::OnFieldEventReply(ServerRequest* request) { CloseFieldEvent(request); }
-void PlayController::OnFieldEventFailed(ServerRequest*) { CloseFieldEvent(nullptr); }
+bool PlayController::AwaitsFieldEvent()
+{
+    const int32_t awaited = awaitedFieldEvent;
+    if (awaited != 0 && currentFieldEvent->eventId == awaited)
+        return true;
+    GameLog::Info(CV_LIT(u"PlayController: a field event's answer came after its event closed; nothing more is closed"));
+    return false;
+}
+
+void PlayController::OnFieldEventReply(ServerRequest* request)
+{
+    if (AwaitsFieldEvent())
+        CloseFieldEvent(request);
+}
+
+void PlayController::OnFieldEventFailed(ServerRequest*)
+{
+    if (AwaitsFieldEvent())
+        CloseFieldEvent(nullptr);
+}
 
 // The treasure's answers and the offers' buttons: with the other callbacks
 // (PlayControllerCallbacks.cpp).

@@ -203,6 +203,32 @@ TEST_F(PlayControllerFieldEventTest, ARequestErrorClosesTheEventWithoutAReply)
     EXPECT_FALSE(m_Controller->inputLocked);
 }
 
+// An event closed before its request is answered (an event only viewed closes as it is entered):
+// the late answer or failure closes nothing more, nor the next event set in the meantime.
+TEST_F(PlayControllerFieldEventTest, AnAnswerAfterItsEventClosedClosesNothingMore)
+{
+    const int32_t id = RowWithCode(1) != 0 ? RowWithCode(1) : RowWithCode(40);
+    ASSERT_NE(id, 0);
+    Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {1, 1});
+    for (const bool fails : {false, true})
+    {
+        SCOPED_TRACE(fails ? "a late failure" : "a late answer");
+        ClearSent();
+        SetEvent(PlayController::kInstantEventKind, id, "Event");
+        m_Controller->EnterFieldEvent();
+        ASSERT_EQ(s_Sent.size(), 1u);
+        m_Controller->CloseFieldEvent(nullptr);
+        SetEvent(PlayController::kInstantEventKind, id + 1, "Next");
+        const int32_t closed = m_Controller->fieldEventsClosed;
+        if (fails)
+            s_Sent[0].Failed();
+        else
+            s_Sent[0].Done();
+        EXPECT_EQ(m_Controller->fieldEventsClosed, closed);
+        EXPECT_NE(m_Controller->currentFieldEvent->anchor, nullptr) << "the next event stays";
+    }
+}
+
 TEST_F(PlayControllerFieldEventTest, SpecialCodesPlayTheSpecialSound)
 {
     for (int32_t code : {101, 102})
