@@ -19,6 +19,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/FactoryCallbacks.h"
 #include "Game/Battle/Passive/FactoryTable.h"
+#include "Game/Battle/Passive/ObjectActions.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/StatusActions.h"
@@ -212,6 +213,12 @@ std::string ActionText(Passive::SkillAction* action)
             flag("debuff", a->IsDebuff);
     else if (auto* a = cv::As<ParticleLinkAction>(o))
         t += " inner=" + ActionText(a->Inner);
+    else if (auto* a = cv::As<SpawnObjectsAction>(o))
+    {
+        num("mode", float(a->Mode));
+        t += " entryTrigger=" + (a->EntryTrigger != nullptr ? ClassName(a->EntryTrigger) : std::string("-"));
+        t += " inner=" + (a->Inner != nullptr ? ActionText(a->Inner) : std::string("-"));
+    }
     else if (auto* a = cv::As<DefenseAction>(o))
         flag("percent", a->IsPercent), num("amount", a->Amount), num("turns", float(a->Turns)),
             flag("firstEvent", a->UseFirstEvent), flag("debuff", a->IsDebuff), flag("permanent", a->IsPermanent);
@@ -279,11 +286,14 @@ protected:
         MasterDataTest::SetUp();
         registry = SkillRegistry::get_Instance();
     }
-    BattleUnit* Holder()
+    // skill: its first skill (an option status's marking reads its mode from that skill's asset).
+    BattleUnit* Holder(SkillRecord* skill = nullptr)
     {
         auto* unit = cv::New<BattleUnit>();
         TestUnitController* controller = TestUnitController::Make(2, 4100, 80, 100);
         controller->level = 5;
+        if (skill != nullptr)
+            controller->skill = skill;
         unit->SetController(controller);
         unit->IsEnemy = true;
         unit->UnitNumber = 41;
@@ -377,6 +387,35 @@ TEST_F(FactoryTableTest, EveryFactoryWithARowBuildsTheEffectOfItsGoldenTextAndAt
         text += Describe(number, keys.at(number), row, patched, effect);
     }
     ExpectGolden("factory-table", text);
+}
+
+// The factories past the table's last row build option statuses (all but 103, which has its row,
+// and 110, which builds none): each built once through the registry's option-status builder for the
+// fixture holder, written the same way with its mode, against its own golden text.
+TEST_F(FactoryTableTest, EveryOptionStatusFactoryBuildsTheStatusOfItsGoldenText)
+{
+    const std::map<int32_t, std::string> keys = KeysByFactory();
+    std::vector<std::string> log;
+    auto* presenter = cv::New<GameTests::PresenterProbe>();
+    const uint32_t keep = cv::NewStrongHandle(presenter);
+    presenter->log = &log;
+    std::string text;
+    for (int32_t number = FactoryTable::LastRow() + 1; number <= 111; ++number)
+    {
+        if (!SkillRegistry::IsOptionStatusFactory(number))
+        {
+            text += "A" + std::to_string(number) + " (builds no option status)\n";
+            continue;
+        }
+        const std::string key = keys.count(number) != 0 ? keys.at(number) : "option_status_" + std::to_string(number);
+        bool patched = false;
+        SkillRecord* row = RowOf(key, number, patched);
+        PassiveSkillEffect* effect = registry->BuildOptionStatus(number, row, presenter, Holder(row), 3, 2);
+        ASSERT_NE(effect, nullptr) << number;
+        text += Describe(number, key, row, patched, effect) + "  mode=" + std::to_string(effect->OptionMode) + "\n";
+    }
+    cv::FreeHandle(keep);
+    ExpectGolden("option-statuses", text);
 }
 
 TEST_F(FactoryTableTest, TwoEffectsOfOneFactoryShareNoTriggerGateActionOrCapture)
