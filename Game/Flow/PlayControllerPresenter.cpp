@@ -3,7 +3,6 @@
 #include "Game/Flow/PlayController.h"
 
 #include "Game/Battle/BattleUnit.h"
-#include "Runtime/Core/Math/Vector3.h"
 
 namespace Game
 {
