@@ -56,6 +56,9 @@ int32_t TeamBonus(TeamKey key)
     return AccountBonusTable::get_Instance()->others->TryGetValue(TeamKeyText(key), value) ? value : 0;
 }
 int32_t Trunc(float value) { return TruncToInt32(value); }
+// `percent` % of `whole`, truncated: divided by 100 last, so that 10 % of 250 is 25 (a factor of
+// 0.01f first gives 24.999998 and so 24).
+int32_t PercentOfWhole(float percent, int32_t whole) { return Trunc(percent * float(whole) / 100.0f); }
 float Entry(StatBlock* bonuses, int32_t index) { return bonuses->GetAt(index); }
 }  // namespace
 
@@ -573,8 +576,7 @@ void BattleUnit::ApplyRecoveryRecord(System::Object* record, bool flag)
         return;
     float a = action->Amount;
     if (action->IsPercent)
-        // Divided by 100 last: 10 % of 250 is 25 (a factor of 0.01f first would make it 24).
-        a = float(Trunc(a * float(Controller->GetMaxHp()) / 100.0f));
+        a = float(PercentOfWhole(a, Controller->GetMaxHp()));
     if (a > 0)
     {
         const float c = RecoveryPercentOf(false);
@@ -603,7 +605,7 @@ void BattleUnit::RecoverHp(int32_t amount, bool flag)
 
 void BattleUnit::RecoverHpPercent(bool flag, float percent)
 {
-    RecoverHp(Trunc(percent * 0.01f * float(Controller->GetMaxHp())), flag);
+    RecoverHp(PercentOfWhole(percent, Controller->GetMaxHp()), flag);
 }
 
 void BattleUnit::RecoverSp(int32_t amount, bool flag)
@@ -616,7 +618,7 @@ void BattleUnit::RecoverSp(int32_t amount, bool flag)
 
 void BattleUnit::RecoverSpPercent(bool flag, float percent)
 {
-    RecoverSp(Trunc(percent * 0.01f * float(Controller->GetMaxSp())), flag);
+    RecoverSp(PercentOfWhole(percent, Controller->GetMaxSp()), flag);
 }
 
 void BattleUnit::ChangeHpAndRefresh(bool flag, float amount)
@@ -1256,7 +1258,7 @@ bool BattleUnitList::RecoverAllHpPercent(int32_t percent)
 {
     for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
         if (BattleUnit* unit = (*PlayerUnits)[i])
-            unit->RecoverHp(TruncToInt32(float(percent) * 0.01f * float(unit->Controller->GetMaxHp())), true);
+            unit->RecoverHp(PercentOfWhole(float(percent), unit->Controller->GetMaxHp()), true);
     return true;
 }
 
@@ -1278,7 +1280,7 @@ bool BattleUnitList::RecoverAllSpPercent(int32_t percent)
 {
     for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
         if (BattleUnit* unit = (*PlayerUnits)[i])
-            unit->RecoverSp(TruncToInt32(float(percent) * 0.01f * float(unit->Controller->GetMaxSp())), true);
+            unit->RecoverSp(PercentOfWhole(float(percent), unit->Controller->GetMaxSp()), true);
     return true;
 }
 
@@ -1386,9 +1388,8 @@ void BattleUnitList::RestorePartyGauges(int32_t percent)
         const int32_t maxSp = controller->GetMaxSp();
         if (!unit->IsActiveUnit() || unit->GetHp() < 1)
             return;
-        const float part = float(percent) * 0.01f;
-        controller->ChangeHp(false, float(TruncToInt32(part * float(maxHp))));
-        controller->ChangeSp(false, float(TruncToInt32(part * float(maxSp))));
+        controller->ChangeHp(false, float(PercentOfWhole(float(percent), maxHp)));
+        controller->ChangeSp(false, float(PercentOfWhole(float(percent), maxSp)));
         UnitRosterManager::get_Instance()->SendUnitItemsRequest(unit->GetControllerData(), 0, keys);
     }
 }

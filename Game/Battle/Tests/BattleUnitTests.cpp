@@ -282,6 +282,27 @@ TEST_F(BattleUnitTest, AttackBonusAgainstALeaderAndBySideAndChargeTurnsAtLeastOn
     EXPECT_EQ(unit->GetSkillChargeTurns(), 4);
 }
 
+// A percentage of a maximum is exact in whole numbers: 10 % of 250 is 25 and 30 % of 970 is 291,
+// as every percent recovery takes it (a factor of 0.01f first gives 24 and 290).
+TEST_F(BattleUnitTest, APercentOfTheMaximumRecoversItsWholeNumber)
+{
+    struct Case
+    {
+        float percent;
+        int32_t maximum, expected;
+    };
+    for (const Case& c : {Case{10, 250, 25}, Case{30, 970, 291}, Case{7, 100, 7}, Case{100, 333, 333}, Case{0, 500, 0}})
+    {
+        SCOPED_TRACE(std::to_string(c.percent) + " % of " + std::to_string(c.maximum));
+        // The skill points' form (the hit points' shows its number on the unit's view, which this
+        // fixture has not; both take one rounding).
+        BattleUnit* unit = Unit(1, 1, c.maximum);
+        model->sp = 0, model->maxSp = c.maximum;
+        unit->RecoverSpPercent(false, c.percent);
+        EXPECT_EQ(model->sp, c.expected);
+    }
+}
+
 TEST_F(BattleUnitTest, RecoveryTakesTheRecoveryPercentAndTellsTheListener)
 {
     // A percentage record of 25 on a maximum of 399: 99 before bonuses.
