@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +41,16 @@ void Start()
     StartFuzzMainThread();
     char folder[] = "/tmp/vexra-font-fuzz-XXXXXX";
     if (mkdtemp(folder) != nullptr)
+    {
         ct::SetFontFolder(folder);
+        // The folder goes when the process ends normally (a run's last input, or the replay).
+        static std::string s_Folder;
+        s_Folder = folder;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(s_Folder, ignored);
+        });
+    }
     GetGraphicsCaps().maxTextureSize = 4096;
     GetGraphicsCaps().npotSupport = 2;
     TypeRegistryStartup();

@@ -334,6 +334,9 @@ TEST_F(SoundTest, CallsOffTheMainThreadHalt)
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     EXPECT_DEATH(
         {
+            // The child made a temporary folder of its own in SetUp and never reaches TearDown.
+            std::error_code ignored;
+            std::filesystem::remove_all(m_Root, ignored);
             std::thread t([ci] { ci->setPan(0.5f); });
             t.join();
         },
