@@ -1969,11 +1969,11 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
 
 bool SampleBundleFolder::Create(const core::string& sources, core::string& error)
 {
+    char pattern[] = "/tmp/vexra-bundle-XXXXXX";
     ownFileSystem = GetFileSystem() == nullptr;
     if (ownFileSystem)
         CreateFileSystem();
     CreatePersistentManager();
-    char pattern[] = "/tmp/vexra-bundle-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
     {
         error = "Cannot create a folder under /tmp";
@@ -1982,6 +1982,21 @@ bool SampleBundleFolder::Create(const core::string& sources, core::string& error
     folder = pattern;
     if (!WriteSampleBundle(sources, folder, error))
         return false;
+    return LoadGlobalAssets(error);
+}
+
+bool SampleBundleFolder::Open(const core::string& written, core::string& error)
+{
+    ownFileSystem = GetFileSystem() == nullptr;
+    if (ownFileSystem)
+        CreateFileSystem();
+    CreatePersistentManager();
+    folder = written;
+    return LoadGlobalAssets(error);
+}
+
+bool SampleBundleFolder::LoadGlobalAssets(core::string& error)
+{
     // As at start-up: the global managers' assets (the script assets the scenes name) come first.
     if (GetPathNamePersistentManager()->LoadFileCompletely(Data("globalgamemanagers.assets")) != 0)
     {
@@ -1996,6 +2011,15 @@ void SampleBundleFolder::Remove()
     DestroyPersistentManager();
     if (!folder.empty())
         DeleteFileOrDirectory(folder);
+    folder.clear();
+    if (ownFileSystem)
+        DestroyFileSystem();
+    ownFileSystem = false;
+}
+
+void SampleBundleFolder::Close()
+{
+    DestroyPersistentManager();
     folder.clear();
     if (ownFileSystem)
         DestroyFileSystem();

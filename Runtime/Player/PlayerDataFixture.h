@@ -32,12 +32,20 @@ struct SampleBundleFolder
     // Writes the bundle and loads its global managers' assets, as the player's start-up does.
     // False (with the reason in error) when the folder or a file cannot be written or loaded.
     bool Create(const core::string& sources, core::string& error);
+    // The same over a bundle an earlier Create wrote (and Close kept): its global managers'
+    // assets loaded again, nothing written.
+    bool Open(const core::string& written, core::string& error);
     // Once the objects loaded from it are gone: the persistent manager, the file system when it
     // was made here, and the folder.
     void Remove();
+    // The same, but the folder stays for a later Open (its owner deletes it).
+    void Close();
     // <folder>/Data/<file>, as the persistent manager names the bundle's files.
     core::string Data(const char* file) const;
 
     core::string folder;
     bool ownFileSystem = false;
+
+private:
+    bool LoadGlobalAssets(core::string& error);
 };

@@ -3,6 +3,8 @@
 // expects there, and every layer the masks name.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -118,12 +120,27 @@ VexraEngine::GameObject* PrefabRoot(ResourceManager* resources, const char* path
 class GameBundleTest : public BindingsTest
 {
 protected:
+    // The bundle is written once for the suite (its first test) and opened again by the others:
+    // every test reads it, none writes to it.
     void SetUp() override
     {
         BindingsTest::SetUp();
         AllObjects(m_Before);
         core::string error;
-        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game"), error)) << error.c_str();
+        if (s_Written.empty())
+        {
+            ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game"), error)) << error.c_str();
+            s_Written = m_Bundle.folder.c_str();
+        }
+        else
+            ASSERT_TRUE(m_Bundle.Open(core::string(s_Written.c_str()), error)) << error.c_str();
+    }
+    static void TearDownTestSuite()
+    {
+        std::error_code ignored;
+        if (!s_Written.empty())
+            std::filesystem::remove_all(s_Written, ignored);
+        s_Written.clear();
     }
     // What the test loaded goes before the next bundle's files get their ids: the prefabs' roots
     // (with their components and children), then the managers and assets, among them the
@@ -133,7 +150,7 @@ protected:
     {
         DestroyObjectsLoadedSince(m_Before);
         BindingsTest::TearDown();
-        m_Bundle.Remove();
+        m_Bundle.Close();
     }
     static void AllObjects(std::set<int32_t>& ids) { CollectAllObjectIds(ids); }
     // The global managers' object of a manager slot (stored at path id slot + 1).
@@ -147,6 +164,7 @@ protected:
     }
     SampleBundleFolder m_Bundle;
     std::set<int32_t> m_Before;
+    static inline std::string s_Written;
 };
 }  // namespace
 
