@@ -1970,10 +1970,7 @@ bool WriteSampleBundle(const core::string& sources, const core::string& bundle, 
 bool SampleBundleFolder::Create(const core::string& sources, core::string& error)
 {
     char pattern[] = "/tmp/vexra-bundle-XXXXXX";
-    ownFileSystem = GetFileSystem() == nullptr;
-    if (ownFileSystem)
-        CreateFileSystem();
-    CreatePersistentManager();
+    StartManagers();
     if (mkdtemp(pattern) == nullptr)
     {
         error = "Cannot create a folder under /tmp";
@@ -1987,12 +1984,17 @@ bool SampleBundleFolder::Create(const core::string& sources, core::string& error
 
 bool SampleBundleFolder::Open(const core::string& written, core::string& error)
 {
+    StartManagers();
+    folder = written;
+    return LoadGlobalAssets(error);
+}
+
+void SampleBundleFolder::StartManagers()
+{
     ownFileSystem = GetFileSystem() == nullptr;
     if (ownFileSystem)
         CreateFileSystem();
     CreatePersistentManager();
-    folder = written;
-    return LoadGlobalAssets(error);
 }
 
 bool SampleBundleFolder::LoadGlobalAssets(core::string& error)
@@ -2011,15 +2013,19 @@ void SampleBundleFolder::Remove()
     DestroyPersistentManager();
     if (!folder.empty())
         DeleteFileOrDirectory(folder);
-    folder.clear();
-    if (ownFileSystem)
-        DestroyFileSystem();
-    ownFileSystem = false;
+    StopManagers();
 }
 
 void SampleBundleFolder::Close()
 {
     DestroyPersistentManager();
+    StopManagers();
+}
+
+// The folder forgotten and the file system gone when it was made here (after the persistent
+// manager, which reads through it).
+void SampleBundleFolder::StopManagers()
+{
     folder.clear();
     if (ownFileSystem)
         DestroyFileSystem();

@@ -47,5 +47,7 @@ struct SampleBundleFolder
     bool ownFileSystem = false;
 
 private:
+    void StartManagers();
+    void StopManagers();
     bool LoadGlobalAssets(core::string& error);
 };
