@@ -201,7 +201,7 @@ protected:
     {
         m_Server->SetPayload(1216, answer);
         CharacterEntryListPanel* panel = MakeEntryList();
-        const size_t before = m_Server->SeenCount();
+        const size_t before = SettledSeenCount();
         Game::PopupManager::GetInstance()->ShowPopup40Variant2(characterId);
         EXPECT_TRUE(Answered(before)) << LogText();
         Step();
@@ -210,7 +210,7 @@ protected:
     bool Reloaded(CharacterEntryListPanel* panel, const std::string& answer)
     {
         m_Server->SetPayload(1216, answer);
-        const size_t before = m_Server->SeenCount();
+        const size_t before = SettledSeenCount();
         panel->Reload();
         const bool answered = Answered(before);
         Step();
@@ -321,7 +321,7 @@ TEST_F(CollectionTest, ATilesButtonsOpenPopups39And8AndTheEntryList)
     EXPECT_EQ(RecordingScreen::Log(), (std::vector<std::string>{"ScrollContainerPanel.Setup(" + id + ")hidden",
                                                               "ItemDetailPanel.Setup(null," + id + ")hidden"}));
     // Popup 42's confirm reloads popup 40: before any character was chosen it asks nothing.
-    const size_t before = m_Server->SeenCount();
+    const size_t before = SettledSeenCount();
     Game::PopupManager::GetInstance()->ShowPopup40();
     Step(3);
     EXPECT_EQ(m_Server->SeenCount(), before);
@@ -401,7 +401,7 @@ TEST_F(CollectionTest, TheOwnEntrysActionIsRefusedAndAnothersSendsRequest1316)
     panel->SetListMode(1);
     ASSERT_TRUE(Answered(reloaded)) << LogText();
     Step();
-    const size_t before = m_Server->SeenCount();
+    const size_t before = SettledSeenCount();
     ClickEntry(panel, 1);
     ASSERT_TRUE(PumpUntil([&] { return SeenOf(1216) >= 3 && m_Client->PendingCount() == 0; })) << LogText();
     std::vector<GameTests::SeenFrame> seen = m_Server->Seen();
@@ -472,7 +472,7 @@ TEST_F(CollectionTest, HugeAnswersAndUnknownCharactersAreBoundedAndLogged)
     panel->get_gameObject()->SetActive(false);
     panel->Setup(999999);
     m_Server->SetPayload(1216, EntriesAnswer(999999, 0.0f, {}, {{5, 6, "ok", "", 0, 0}}));
-    const size_t before = m_Server->SeenCount();
+    const size_t before = SettledSeenCount();
     panel->get_gameObject()->SetActive(true);
     ASSERT_TRUE(Answered(before)) << LogText();
     Step();

@@ -164,7 +164,7 @@ TEST_F(FieldServicePanelTest, TheShopBuysAnEntryOnceAfterItsPriceAndStoresTheAns
     for (const Case& c : {Case{1, false, "already bought"}, Case{2, false, "a price the player cannot pay"},
                           Case{-1, false, "no entry"}})
     {
-        const size_t before = m_Server->SeenCount();
+        const size_t before = SettledSeenCount();
         EXPECT_EQ(shop->BuyEntry(c.index), c.sent) << c.why;
         Step(2);
         EXPECT_EQ(m_Server->SeenCount(), before) << c.why;
@@ -172,7 +172,7 @@ TEST_F(FieldServicePanelTest, TheShopBuysAnEntryOnceAfterItsPriceAndStoresTheAns
 
     m_Server->SetPayload(1400, ActionAnswer(10, "1"));
     SetBalance(1000);
-    const size_t before = m_Server->SeenCount();
+    const size_t before = SettledSeenCount();
     const int32_t saves = FieldServiceData::get_Instance()->saveCount;
     ASSERT_TRUE(shop->BuyEntry(0));
     ASSERT_TRUE(Answered(before)) << LogText();
@@ -201,7 +201,7 @@ TEST_F(FieldServicePanelTest, AShopAnswerOutsideThePlaySceneChangesNothing)
     auto* shop = MakePanel<Game::FieldShopPanel>("Shop");
     shop->Open();
     m_Server->SetPayload(1400, ActionAnswer(10, "1"));
-    const size_t before = m_Server->SeenCount();
+    const size_t before = SettledSeenCount();
     ASSERT_TRUE(shop->BuyEntry(0));
     ASSERT_TRUE(Answered(before)) << LogText();
     Step(2);
@@ -244,7 +244,7 @@ TEST_F(FieldServicePanelTest, TheCraftNeedsTheOwnedItemThePriceAndRoomInStorage)
     EXPECT_EQ(LabelOf(craft->listRoot->GetChild(0), 3), "40");
 
     Game::UserStorage* storage = Game::UserStorage::get_Instance();
-    const size_t before = m_Server->SeenCount();
+    const size_t before = SettledSeenCount();
     EXPECT_FALSE(craft->Craft()) << "without the owned item";
     storage->kind201List->Add(cv::New<Game::DataEntry>(201, piece->id, 0, false));
     while (!storage->IsFull(1) && storage->kind1List->get_Count() < 10000)
@@ -289,7 +289,7 @@ TEST_F(FieldServicePanelTest, ExchangeEntriesCostTheirRowsValueAndOtherKindsAreO
     EXPECT_EQ(LabelOf(exchange->listRoot->GetChild(0), 3), std::to_string(item->value));
     EXPECT_EQ(LabelOf(exchange->listRoot->GetChild(2), 3), "99999");
     EXPECT_EQ(LabelOf(exchange->listRoot->GetChild(2), 2), "") << "another kind has no description";
-    const size_t before = m_Server->SeenCount();
+    const size_t before = SettledSeenCount();
     EXPECT_FALSE(exchange->Exchange(2)) << "99999 is out of reach";
     Step(2);
     EXPECT_EQ(m_Server->SeenCount(), before);
@@ -313,14 +313,14 @@ TEST_F(FieldServicePanelTest, TheUpgradeShowsItsCostPaysItAndItsAnswerStartsTheF
     EXPECT_EQ(Text(root->get_transform()->Find(cv::Str("Cost"))->GetComponent<NGUI::UILabel>()), "500");
 
     SetBalance(499);
-    size_t before = m_Server->SeenCount();
+    size_t before = SettledSeenCount();
     EXPECT_FALSE(upgrade->OnClickUpgrade()) << "a cost the player cannot pay";
     Step(2);
     EXPECT_EQ(m_Server->SeenCount(), before);
 
     SetBalance(1000);
     m_Server->SetPayload(1400, ActionAnswer(12, ""));
-    before = m_Server->SeenCount();
+    before = SettledSeenCount();
     ASSERT_TRUE(upgrade->OnClickUpgrade());
     ASSERT_TRUE(Answered(before)) << LogText();
     Step(2);

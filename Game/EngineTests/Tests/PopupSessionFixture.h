@@ -83,6 +83,15 @@ protected:
         return PumpUntil([&] { return m_Server->SeenCount() >= before + 1 && m_Client->PendingCount() == 0; });
     }
 
+    // The server's count of requests once the client holds none waiting: a request sent just
+    // before (a parameter sync of the set-up) is counted here, not after the step a test checks.
+    size_t SettledSeenCount()
+    {
+        if (m_Client->PendingCount() != 0)
+            EXPECT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
+        return m_Server->SeenCount();
+    }
+
     std::string m_Folder;
     TestTimeAndInputManagers m_Time;
 };
