@@ -112,12 +112,19 @@ def main():
         'map_special', 'The special-stage map: two variants (the first is always taken) and the gate anchors.',
         [(30, 30), (20, 20)], [(20, 20), (40, 20), (20, 40), (40, 40)],
         ['Anchor%d_Gate Anchors @%s' % (i, world(30, 18 + 6 * i)) for i in range(1, 5)] + slopes))
+    # The event map serves the anchor field (play kind 6: the four anchors) and the gate field
+    # (kind 2): beside each anchor its gate anchor (two for anchor 3, turned by 90 degrees, so one
+    # step opens two gates), the two door anchors and the exit anchor.
+    gates = ['Anchor%d_Gate Anchors @%s ^0,%d,0' % (i, world(x, y), turn)
+             for i, x, y, turn in ((1, 22, 20, 0), (2, 38, 20, 0), (3, 22, 40, 90), (3, 23, 41, 90), (4, 38, 40, 0))]
+    doors = ['Door%d Anchors @%s ^0,%d,0' % (j, world(29 + 2 * j, 16), 180 * j) for j in range(2)]
     write('Maps/Event/map_event.prefab', map_prefab(
-        'map_event', 'The event map: three variants, the event anchor and the scenario anchors.',
+        'map_event', 'The event map: three variants, the event anchor, the scenario anchors and the gate field\'s '
+        'gate and door anchors.',
         [(30, 30), (20, 20), (40, 40)], [(20, 20), (40, 20), (20, 40), (40, 40)],
         ['EventAnchor map_event @%s' % world(30, 36), 'Scenario map_event'] +
         ['Anchor%d Scenario @%s' % (i, world(24 + 2 * i, 32)) for i in range(1, 7)] +
-        ['Enemies Scenario'] + ['Enemy Enemies @%s' % world(28 + i, 38) for i in range(3)]))
+        ['Enemies Scenario'] + ['Enemy Enemies @%s' % world(28 + i, 38) for i in range(3)] + gates + doors))
     write('Maps/Formation/map_formation.prefab', map_prefab(
         'map_formation', 'The formation map: the formation container and grass prop ground.',
         [(30, 30), (32, 30)], [(20, 20), (40, 20), (20, 40), (40, 40)],
@@ -145,6 +152,23 @@ def main():
         resources.append('Field/Indicators/' + name)
     resources += ['Field/Decoration', 'Field/PropA', 'Field/PropB', 'Field/ExitSign', 'Field/Indicator',
                   'Field/BattleStage']
+    # The gate field's gate and door (FieldBuildNames.h: kGatePrefab, kDoorPrefab, the door's
+    # legacy state kDoorState) and its two sounds (kGateSound, kOpenSound: tone sources).
+    copy_texture('Gates')
+    write('Gates/Gate.prefab', GENERATED + '# A gate on a cell of the gate field: a dark bar across the cell.\n'
+          'Gate\nBar Gate @0,0.5,0 scale=1,1,0.2\n+ MeshFilter mesh="../box.mesh"\n'
+          '+ MeshRenderer materials="../field-boss.material"\n')
+    write('Gates/Door.prefab', GENERATED + '# A door of the gate field: its legacy state "Open" slides the leaf up; the build '
+          'sets each door\'s time.\nDoor\n+ Animation clip="door-open.clip" playAutomatically=0 wrapMode=1\n'
+          'Leaf Door @0,0.5,0 scale=1,1,0.1\n+ MeshFilter mesh="../box.mesh"\n'
+          '+ MeshRenderer materials="../field-sign.material"\n')
+    write('Gates/door-open.clip', GENERATED + '# The door\'s legacy clip "Open": the leaf slides up by one in one second.\n'
+          'legacy 1\nname Open\nfloat 4 m_LocalPosition.y Leaf\n  key 0  0.5  0 0\n  key 1  1.5  0 0\n')
+    write('../Sound/Field/GateOpen.tone', GENERATED + '# The gates opening: a low tone.\n'
+          'tone frequency=220 length=0.3 volume=0.5\n')
+    write('../Sound/Field/Open.tone', GENERATED + '# Something on the field opens: a short high tone.\n'
+          'tone frequency=880 length=0.1 volume=0.5\n')
+    resources += ['Field/Gates/Gate', 'Field/Gates/Door', 'Sound/Field/GateOpen', 'Sound/Field/Open']
     # The character previews' controller (FieldNames.h: kPreviewController).
     resources.append('Units/Controllers/preview')
 
