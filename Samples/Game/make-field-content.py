@@ -174,14 +174,18 @@ def main():
 
     settings = os.path.join(HERE, 'build-settings.txt')
     text = open(settings).read()
+    # The block is replaced where it stands; the lines after it (other areas' blocks) are kept.
+    after = ''
     if BLOCK_BEGIN in text:
+        if BLOCK_END in text:
+            after = text[text.index(BLOCK_END) + len(BLOCK_END):].lstrip('\n')
         text = text[:text.index(BLOCK_BEGIN)].rstrip('\n') + '\n'
     block = [BLOCK_BEGIN,
              '# The battle field\'s maps, enemy models, bosses, markers, decoration, props, exit sign,',
              '# indicator and stage (Game/Scene/Field/FieldNames.h, FieldBuildNames.h).']
     block += ['resource ' + r for r in resources] + [BLOCK_END]
     with open(settings, 'w') as out:
-        out.write(text + '\n'.join(block) + '\n')
+        out.write(text + '\n'.join(block) + '\n' + after)
 
 
 if __name__ == '__main__':
