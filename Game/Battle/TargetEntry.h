@@ -40,6 +40,8 @@ public:
         return entry;
     }
     void AddTarget(System::Object* unit) { units->Add(unit); }
+    // The entry's action code (its kind), as the field's markers read it.
+    int32_t get_Code() const { return kind; }
     // The kinds of the battle's reach: a cell reached at a distance of 2 or more, one from which
     // the unit can strike, its own cell or one next to it, an ally's cell it may swap with, an
     // ally's cell whose unit it may move onto its own (Passive/ActionEntryFactory.h attaches the

@@ -4,6 +4,7 @@
 #include "Game/Common/Singleton.h"
 #include <string_view>
 
+#include "Game/Flow/FieldMarkerMesh.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/FieldMessages.h"
@@ -72,6 +73,8 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterGuideRoutines(image);
     // The battle stage's field links.
     RegisterFieldStageLinkClasses(image);
+    // The field marker mesh.
+    cv::RegisterClass<ProceduralMeshBehaviour>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;
