@@ -42,7 +42,16 @@ void ProceduralMeshBehaviour::Start()
     if (auto* renderer = GetComponent<VexraEngine::Renderer>(); IsLiveObject(renderer))
         MarkerMaterial = renderer->get_material();
     if (auto* filter = GetComponent<VexraEngine::MeshFilter>(); IsLiveObject(filter))
+    {
         MarkerMesh = filter->get_mesh();
+        // A filter without a mesh (the layer's prefab names none) gets its own.
+        if (!IsLiveObject(MarkerMesh))
+        {
+            MarkerMesh = cv::New<VexraEngine::Mesh>();
+            MarkerMesh->Construct();
+            filter->set_mesh(MarkerMesh);
+        }
+    }
 }
 
 Vector2f ProceduralMeshBehaviour::PictureOrigin(int32_t code)

@@ -12,8 +12,8 @@
 // Cell (x, y) is the field object GameSceneManager::GetObjectByIndex gives (none outside the 60 x
 // 60 field: the cell is skipped); its square is centred at world (x - 30, z = y - 30), 0.1 above the
 // top of the object's collider. An object without a collider is skipped with a warning. Start
-// caches the mesh filter's mesh and the renderer's material instance; without them a build logs
-// and leaves the layer as it is. Main thread only.
+// caches the mesh filter's mesh (a new one when the filter has none) and the renderer's material
+// instance; without a mesh filter a build logs and leaves the layer as it is. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

@@ -81,6 +81,47 @@ def map_prefab(name, comment, variants, anchors, extra=()):
     return '\n'.join(lines) + '\n'
 
 
+# The digits of the marker atlas's numbers, 3 x 5 each (rows from the top, '#' set).
+DIGITS = ['###,#.#,#.#,#.#,###', '.#.,##.,.#.,.#.,###', '###,..#,###,#..,###', '###,..#,###,..#,###',
+          '#.#,#.#,###,..#,..#', '###,#..,###,..#,###', '###,#..,###,#.#,###', '###,..#,..#,..#,..#',
+          '###,#.#,###,#.#,###', '###,#.#,###,..#,###']
+
+
+def marker_atlas(cell=16, columns=8, rows=4):
+    """The marker atlas: columns x rows pictures of cell x cell texels, picture n (column n % 8, row
+    n // 8 from the bottom, as the texture coordinates count) a tinted square with a dark border and
+    its number n in white, the number's top towards the picture's higher v."""
+    width, height = cell * columns, cell * rows
+    texels = [[None] * width for _ in range(height)]
+    for n in range(columns * rows):
+        column, row = n % columns, n // columns
+        tint = ((n * 53) % 160 + 60, (n * 97) % 160 + 60, (n * 29) % 160 + 60)
+        for y in range(cell):
+            for x in range(cell):
+                border = x in (0, cell - 1) or y in (0, cell - 1)
+                texels[row * cell + y][column * cell + x] = (40, 40, 40) if border else tint
+        text = '%d' % n
+        left = (cell - (len(text) * 8 - 2)) // 2
+        for d, ch in enumerate(text):
+            glyph = DIGITS[int(ch)].split(',')
+            for gy, line in enumerate(glyph):
+                for gx, mark in enumerate(line):
+                    if mark != '#':
+                        continue
+                    for sy in range(2):
+                        for sx in range(2):
+                            x = left + d * 8 + gx * 2 + sx
+                            y = cell - 3 - (gy * 2 + sy)
+                            texels[row * cell + y][column * cell + x] = (255, 255, 255)
+    lines = [GENERATED.rstrip('\n'),
+             '# The field markers\' atlas: 8 x 4 numbered pictures of 16 x 16, picture n at column n % 8 and',
+             '# row n // 8 (row 0 at v = 0); the marker layer takes the picture of a cell\'s action code.',
+             'Texture2D size=%dx%d format=RGBA32 mips=0 filter=0 name="marker-atlas"' % (width, height)]
+    for y in range(height):
+        lines.append(' '.join('%02x%02x%02xff' % t for t in texels[y]))
+    return '\n'.join(lines) + '\n'
+
+
 def copy_prefab(template, what):
     return GENERATED + '# %s: a copy of the template.\n< %s\n' % (what, template)
 
@@ -108,6 +149,11 @@ def main():
     for i in range(2):
         slopes += ['Slope%d map_special @%s ^20,0,0 layer=FieldObject' % (i, world(16 + i, 45)),
                    '+ MeshFilter mesh="../../tile.mesh"', '+ MeshRenderer materials="../../field-ground.material"']
+    # A slope turned by 45 degrees about the vertical axis: its marker keeps the previous square's
+    # corner heights.
+    slopes += ['Slope2 map_special @%s ^0,45,0 layer=FieldObject' % world(18, 45),
+               '+ MeshFilter mesh="../../tile.mesh"', '+ MeshRenderer materials="../../field-ground.material"',
+               '+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1']
     write('Maps/Special/map_special.prefab', map_prefab(
         'map_special', 'The special-stage map: two variants (the first is always taken) and the gate anchors.',
         [(30, 30), (20, 20)], [(20, 20), (40, 20), (20, 40), (40, 40)],
@@ -169,6 +215,16 @@ def main():
     write('../Sound/Field/Open.tone', GENERATED + '# Something on the field opens: a short high tone.\n'
           'tone frequency=880 length=0.1 volume=0.5\n')
     resources += ['Field/Gates/Gate', 'Field/Gates/Door', 'Sound/Field/GateOpen', 'Sound/Field/Open']
+    # The marker layer (Game/Flow/FlowNames.h: kMarkerMeshPrefab): its mesh filter, built at run time,
+    # and its renderer with the fade material over the numbered atlas.
+    write('marker-atlas.texture', marker_atlas())
+    write('field-marker-layer.material', GENERATED + '# The marker layer: the atlas\'s pictures, faded through "_Fade" '
+          '(Game/FieldMarker, Samples/Shaders).\nexternal "library/vexra default resources"\nname field-marker-layer\n'
+          'shader 1 95\ncolor _Color 1 1 1 1\nfloat _Fade 0\ntexture _MainTex marker-atlas.texture\n')
+    write('MarkerMesh.prefab', GENERATED + '# The battle field\'s marker layer: one mesh of squares the behaviour builds.\n'
+          'MarkerMesh\n+ MeshFilter\n+ MeshRenderer materials="field-marker-layer.material"\n'
+          '+ Game.ProceduralMeshBehaviour\n')
+    resources.append('Field/MarkerMesh')
     # The character previews' controller (FieldNames.h: kPreviewController).
     resources.append('Units/Controllers/preview')
 
