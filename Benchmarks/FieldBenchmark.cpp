@@ -7,18 +7,37 @@
 //   layer; two passes, 7,200 downward rays, the tiles already tagged by an earlier scan) against
 //   the same 7,200 rays cast straight through VexraEngine::Physics::Raycast with their hit records
 //   and hit transforms; goal: at most 1.2x.
+// - ProceduralMeshBehaviour::BuildFromCells over 300 cells of that field (their tiles' tops, the
+//   atlas picture, the managed vertex, texture-coordinate and index lists, the mesh upload with
+//   its normals and the restarted fade) against the same 300 tile lookups and corners written
+//   into std::vector arrays in a plain loop; goal: at most 3x (the difference being the upload).
+// - The plans of 40 units (20 a side, reach 1, in a band across the field) rebuilt by
+//   PlayController::BuildMoveTargets and refreshed (TargetEntry::Refresh), against the same
+//   squares' codes written plainly into std::vector entries over an occupancy array; goal: the 40
+//   rebuilds under 2 ms (the time is the figure; the ratio is the peer's).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <vector>
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/TargetEntry.h"
+#include "Game/Flow/FieldMarkerMesh.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Scene/SceneObjects.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 
 namespace
 {
@@ -32,6 +51,9 @@ GameSceneManager*& Manager()
     static GameSceneManager* manager = nullptr;
     return manager;
 }
+
+// The marker layer's and the plans' fixture (below).
+void PrepareMarkersAndPlans();
 
 void PrepareField()
 {
@@ -49,6 +71,7 @@ void PrepareField()
     if (GetPhysicsScene() != nullptr)
         GetPhysicsScene()->Simulate(0.02f);
     manager->ScanField(nullptr);
+    PrepareMarkersAndPlans();
 }
 
 void BM_FieldFindPath(benchmark::State& state)
@@ -175,10 +198,203 @@ void BM_PeerDirectRaycasts(benchmark::State& state)
 }
 BENCHMARK(BM_PeerDirectRaycasts)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// --- The marker layer and the units' plans ---
+constexpr int kMarkerCells = 300;
+constexpr int kPlanUnits = 40;
+
+// In static storage, where the collector sees the objects it holds.
+struct MarkerFixture
+{
+    Game::ProceduralMeshBehaviour* markers = nullptr;
+    cv::List<GridPoint>* cells = nullptr;
+    Game::PlayController* controller = nullptr;
+    cv::List<Game::BattleUnit*>* units = nullptr;
+};
+MarkerFixture g_MarkerFixture;
+
+void PrepareMarkersAndPlans()
+{
+    // The fades read the frame time: a time manager on a still clock.
+    static TestTimeAndInputManagers time;
+    time.Make(10.0);
+    time.time->ResetTime(true);
+    MarkerFixture& f = g_MarkerFixture;
+    auto* object = cv::New<VexraEngine::GameObject>();
+    VexraEngine::GameObject::Internal_CreateGameObject(object, cv::Str("Markers"));
+    object->AddComponent<VexraEngine::MeshFilter>();
+    f.markers = object->AddComponent<Game::ProceduralMeshBehaviour>();
+    f.markers->Start();
+    // 20 x 15 cells in the middle of the field.
+    f.cells = cv::New<cv::List<GridPoint>>();
+    for (int i = 0; i < kMarkerCells; ++i)
+        f.cells->Add(GridPoint{20 + i % 20, 22 + i / 20});
+
+    f.controller = cv::New<Game::PlayController>();
+    f.controller->battleMode = true;
+    f.units = cv::New<cv::List<Game::BattleUnit*>>();
+    Game::BattleUnitList* list = Game::BattleUnitList::get_Instance();
+    // The party along row 26, the enemies along row 30, 3 cells apart: each unit's square holds
+    // opponents within its attack range.
+    for (int i = 0; i < kPlanUnits / 2; ++i)
+    {
+        Game::BattleUnit* member = list->Add(Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0), 0, GridPoint{i * 3, 26});
+        member->MovePoints = 2;
+        auto* enemy = cv::New<Game::BattleUnit>();
+        enemy->SetController(cv::New<Game::EnemyUnitModel>(int64_t{100 + i}, 420513));
+        enemy->IsEnemy = true;
+        enemy->side = Game::BattleUnit::kOpposingSide;
+        enemy->set_CellRaw(GridPoint{i * 3 + 1, 30});
+        enemy->MovePoints = 2;
+        list->EngageEnemy(enemy);
+        for (Game::BattleUnit* u : {member, enemy})
+        {
+            u->RefreshStats();
+            f.units->Add(u);
+        }
+    }
+}
+
+void BM_MarkerMeshBuild(benchmark::State& state)
+{
+    MarkerFixture& f = g_MarkerFixture;
+    for (auto _ : state)
+    {
+        f.markers->BuildFromCells(f.cells, 7);
+        benchmark::DoNotOptimize(f.markers->Vertices->get_Count());
+    }
+    state.counters["squares"] = f.markers->Vertices->get_Count() / 4;
+}
+BENCHMARK(BM_MarkerMeshBuild)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PeerMarkerArrays(benchmark::State& state)
+{
+    MarkerFixture& f = g_MarkerFixture;
+    GameSceneManager* manager = Manager();
+    std::vector<Vector3f> vertices;
+    std::vector<Vector2f> uvs;
+    std::vector<int32_t> triangles;
+    for (auto _ : state)
+    {
+        vertices.clear();
+        uvs.clear();
+        triangles.clear();
+        const Vector2f p = Game::ProceduralMeshBehaviour::PictureOrigin(7);
+        for (int32_t i = 0; i < f.cells->get_Count(); ++i)
+        {
+            const GridPoint cell = (*f.cells)[i];
+            VexraEngine::Transform* tile = manager->GetObjectByIndex(cell);
+            if (!Game::IsLiveObject(tile))
+                continue;
+            VexraEngine::Collider* collider = tile->GetComponent<VexraEngine::Collider>();
+            if (!Game::IsLiveObject(collider))
+                continue;
+            const float h = VexraEngine::Bounds::get_max(collider->get_bounds()).y + 0.1f;
+            const float x = float(cell.x) - 30.0f, z = float(cell.y) - 30.0f;
+            const int32_t base = int32_t(vertices.size());
+            vertices.insert(vertices.end(), {Vector3f(x - 0.5f, h, z + 0.5f), Vector3f(x + 0.5f, h, z + 0.5f),
+                                             Vector3f(x - 0.5f, h, z - 0.5f), Vector3f(x + 0.5f, h, z - 0.5f)});
+            uvs.insert(uvs.end(), {Vector2f(p.x, p.y + 0.25f), Vector2f(p.x + 0.125f, p.y + 0.25f), p,
+                                   Vector2f(p.x + 0.125f, p.y)});
+            for (int32_t index : {0, 1, 2, 2, 1, 3})
+                triangles.push_back(base + index);
+        }
+        benchmark::DoNotOptimize(vertices.data());
+        benchmark::DoNotOptimize(uvs.data());
+        benchmark::DoNotOptimize(triangles.data());
+    }
+    state.counters["squares"] = double(vertices.size() / 4);
+}
+BENCHMARK(BM_PeerMarkerArrays)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PlanRebuild40(benchmark::State& state)
+{
+    MarkerFixture& f = g_MarkerFixture;
+    int32_t entries = 0;
+    for (auto _ : state)
+    {
+        entries = 0;
+        for (Game::BattleUnit* unit : *f.units)
+        {
+            f.controller->BuildMoveTargets(unit, true);
+            for (Game::TargetEntry* entry : *unit->Actions)
+                entry->Refresh();
+            entries += unit->Actions->get_Count();
+        }
+        benchmark::DoNotOptimize(entries);
+    }
+    state.counters["entries"] = entries;
+}
+BENCHMARK(BM_PlanRebuild40)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The same squares written plainly: each unit's cells within the search range (no opponent's
+// cell, a Manhattan distance below 2 near, else reachable), then every opponent within the attack
+// range listed on the cells within one of it.
+struct PlainEntry
+{
+    GridPoint cell;
+    int32_t kind;
+    int32_t opponents;
+};
+void BM_PeerPlainPlans(benchmark::State& state)
+{
+    MarkerFixture& f = g_MarkerFixture;
+    constexpr int32_t range = Game::PlayController::kSearchRange, attack = Game::PlayController::kAttackRange;
+    std::array<int8_t, kSize * kSize> side{};
+    std::vector<PlainEntry> entries;
+    int32_t total = 0;
+    for (auto _ : state)
+    {
+        side.fill(-1);
+        for (Game::BattleUnit* unit : *f.units)
+            side[size_t(unit->GetCell().x * kSize + unit->GetCell().y)] = unit->IsEnemy ? 1 : 0;
+        total = 0;
+        for (Game::BattleUnit* unit : *f.units)
+        {
+            entries.clear();
+            const GridPoint own = unit->GetCell();
+            const int8_t mine = unit->IsEnemy ? 1 : 0;
+            entries.push_back({own, Game::TargetEntry::kNear, 0});
+            for (int32_t dx = range; dx >= -range; --dx)
+                for (int32_t dy = range; dy >= -range; --dy)
+                {
+                    const GridPoint cell{own.x + dx, own.y + dy};
+                    if ((dx == 0 && dy == 0) || cell.x < 0 || cell.x >= kSize || cell.y < 0 || cell.y >= kSize)
+                        continue;
+                    const int8_t at = side[size_t(cell.x * kSize + cell.y)];
+                    if (at >= 0 && at != mine)
+                        continue;
+                    const int32_t manhattan = std::abs(dx) + std::abs(dy);
+                    entries.push_back({cell, manhattan < 2 ? Game::TargetEntry::kNear : Game::TargetEntry::kReachable, 0});
+                }
+            for (Game::BattleUnit* other : *f.units)
+            {
+                if (other->IsEnemy == unit->IsEnemy)
+                    continue;
+                const GridPoint o = other->GetCell();
+                if (std::max(std::abs(o.x - own.x), std::abs(o.y - own.y)) > attack)
+                    continue;
+                for (PlainEntry& entry : entries)
+                    if (std::max(std::abs(entry.cell.x - o.x), std::abs(entry.cell.y - o.y)) <= 1)
+                    {
+                        entry.kind = Game::TargetEntry::kStrike;
+                        ++entry.opponents;
+                    }
+            }
+            total += int32_t(entries.size());
+        }
+        benchmark::DoNotOptimize(total);
+    }
+    state.counters["entries"] = total;
+}
+BENCHMARK(BM_PeerPlainPlans)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
 int Run(int argc, char** argv)
 {
     return RunInterleavedComparisons("FieldBenchmark", argc, argv,
-                                     {{"BM_FieldFindPath", "BM_PeerArrayFindPath"}, {"BM_FieldScan", "BM_PeerDirectRaycasts"}});
+                                     {{"BM_FieldFindPath", "BM_PeerArrayFindPath"},
+                                      {"BM_FieldScan", "BM_PeerDirectRaycasts"},
+                                      {"BM_MarkerMeshBuild", "BM_PeerMarkerArrays"},
+                                      {"BM_PlanRebuild40", "BM_PeerPlainPlans"}});
 }
 }  // namespace
 

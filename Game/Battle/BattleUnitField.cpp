@@ -2,6 +2,8 @@
 // reachable-cell records.
 #include "Game/Battle/BattleUnit.h"
 
+#include <cstdlib>
+
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/TargetEntry.h"
 
@@ -40,12 +42,20 @@ void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
 {
     if (kind == kSwap)
         return;
-    if (kind == kStrike && (mode < 10 || mode > 30) && !force && units->get_Count() > 0)
+    if (kind == kStrike && (mode < 10 || mode > 30))
     {
-        BattleUnit* first = FirstUnit();
-        if (first != nullptr && first->IsActiveUnit())
-            return;
-        units->Clear();
+        if (units->get_Count() == 0)
+        {
+            if (!force)
+                return;
+        }
+        else
+        {
+            BattleUnit* first = FirstUnit();
+            if (first == nullptr || first->IsActiveUnit())
+                return;
+            units->Clear();
+        }
     }
     kind = mode;
     if (mode == 8 || mode == 9 || (mode >= 11 && mode <= 30))
@@ -56,6 +66,41 @@ void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
         if (auto* unit = cv::As<BattleUnit>(owner); unit != nullptr)
             if (const float amount = unit->GetMoveRecoveryBonus(); amount > 0)
                 attached = cv::New<EffectRecordAction>(unit, false, amount);
+}
+
+void TargetEntry::Engage(BattleUnit* unit)
+{
+    if (kind == kSwap)
+        return;
+    kind = kStrike;
+    for (int32_t i = units->get_Count() - 1; i >= 0; --i)
+    {
+        auto* standing = cv::As<BattleUnit>((*units)[i]);
+        if (standing == nullptr || !standing->IsActiveUnit())
+            units->RemoveAt(i);
+    }
+    units->Add(unit);
+    attached = nullptr;
+}
+
+bool TargetEntry::Refresh()
+{
+    if (kind != kStrike)
+        return true;
+    for (int32_t i = units->get_Count() - 1; i >= 0; --i)
+    {
+        auto* standing = cv::As<BattleUnit>((*units)[i]);
+        if (standing == nullptr || !standing->IsActiveUnit())
+            units->RemoveAt(i);
+    }
+    if (units->get_Count() > 0)
+        return true;
+    auto* unit = cv::As<BattleUnit>(owner);
+    const GridCell from = unit != nullptr ? unit->GetCell() : cell;
+    const int32_t apart = std::abs(cell.x - from.x) + std::abs(cell.y - from.y);
+    Mark(apart < 2 ? kNear : kReachable, nullptr, true);
+    units->Clear();
+    return false;
 }
 
 TargetEntry* BattleUnit::FindTargetEntry(GridCell at)

@@ -40,6 +40,8 @@ public:
         return entry;
     }
     void AddTarget(System::Object* unit) { units->Add(unit); }
+    // The entry's action code (its kind), as the field's markers read it.
+    int32_t get_Code() const { return kind; }
     // The kinds of the battle's reach: a cell reached at a distance of 2 or more, one from which
     // the unit can strike, its own cell or one next to it, an ally's cell it may swap with, an
     // ally's cell whose unit it may move onto its own (Passive/ActionEntryFactory.h attaches the
@@ -67,12 +69,26 @@ public:
     // kind 7 or 29 entry sets the owner's FirstCommand first); then its kind becomes kConsumed.
     void Consume();
     // A mark of the mode: a swap entry (kind 8) keeps its kind; any other takes the mode and, for
-    // modes 8, 9 and 11 to 30, the object as its attached action. A strike entry (kind 6) given a
-    // mode outside 10 to 30 is re-marked only with force, with no unit on it, or when its first
-    // unit is no longer active (the list is then cleared). Mode 7 attaches, in place of the
-    // object, a recovery of the owner's hit points by its own bonus entry 44 (a flat amount; none
-    // while the entry is 0 or less), which Consume applies to the owner.
+    // modes 8, 9 and 11 to 30, the object as its attached action. A strike entry (kind 6) takes a
+    // mode from 10 to 30 at once; any other mode it takes only when its first unit is there and
+    // out of the fight (the list is then cleared), or, with no unit on it, with force: it stays
+    // engaged while its first unit is active. Mode 7 attaches, in place of the object, a recovery
+    // of the owner's hit points by its own bonus entry 44 (a flat amount; none while the entry is 0
+    // or less), which Consume applies to the owner.
     void Mark(int32_t mode, System::Object* object, bool force);
+    // The kinds of a skill's area (11 to 30): their entries carry the caller's action.
+    static bool IsAreaCode(int32_t code) { return code >= 11 && code <= 30; }
+    // The entry is done (kConsumed) without applying what it carries.
+    void MarkDone() { kind = kConsumed; }
+    // The entry waits on the unit: a swap entry keeps its kind; any other becomes a strike entry
+    // whose units drop those no longer active (from the last to the first) and take the unit, and
+    // it carries nothing.
+    void Engage(BattleUnit* unit);
+    // One planning pass over the entry. A strike entry keeps its units still active and stands
+    // (true) while one is left; with none it falls back to a near cell (kind 7, within a Manhattan
+    // distance of 1 from its owner) or a reachable one (5), its units cleared, and answers false.
+    // Every other kind stands.
+    bool Refresh();
     CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units, attached, owner));
 };
 }  // namespace Game

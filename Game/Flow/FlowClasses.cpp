@@ -4,6 +4,8 @@
 #include "Game/Common/Singleton.h"
 #include <string_view>
 
+#include "Game/Flow/FieldMarkerMesh.h"
+#include "Game/Flow/FieldMarkerRun.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/FieldMessages.h"
@@ -72,6 +74,9 @@ void RegisterFlowClasses(cv::Image* image)
     RegisterGuideRoutines(image);
     // The battle stage's field links.
     RegisterFieldStageLinkClasses(image);
+    // The field marker mesh and its scripted run.
+    cv::RegisterClass<ProceduralMeshBehaviour>(image);
+    cv::RegisterClass<FieldMarkerRun>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;

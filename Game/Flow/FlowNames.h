@@ -50,4 +50,10 @@ inline constexpr char16_t kOverlayTextA[] = u"overlay.field";
 inline constexpr char16_t kOverlayTextB[] = u"overlay.battle";
 // The lap label's text before the first lap of GaugeLapsRoutine is done.
 inline constexpr char16_t kGaugeLapsInitialText[] = u"0";
+// --- The field marker mesh (FieldMarkerMesh.h) ---
+// The name part of a slope tile (its corners follow its turn) and the marker layer's prefab (its
+// mesh filter and its renderer with the fade material over the marker atlas: Samples/Game).
+inline constexpr char16_t kSlopeMarkerName[] = u"Slope";
+inline constexpr char kMarkerMeshPrefab[] = "Field/MarkerMesh";
+// --- End of the field marker mesh ---
 }  // namespace Game::FlowNames

@@ -1791,8 +1791,8 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error)
 
 namespace
 {
-// The text, texture or controller a resource path names ("resources/<path>.json" or ".txt",
-// ".texture" or ".controller"),
+// The text, audio clip, texture or controller a resource path names ("resources/<path>.json" or
+// ".txt", ".tone" or ".wav", ".texture" or ".controller"),
 // made into the assets; false with the error set when there is neither or it cannot be read.
 bool ReadAssetResource(const core::string& sources, const core::string& data, const core::string& resourcePath,
                        SceneAssets& assets, core::string& error)
@@ -1802,11 +1802,18 @@ bool ReadAssetResource(const core::string& sources, const core::string& data, co
     assets.SetSourcesFolder(core::string(stem.c_str(), slash));
     assets.SetDataFolder(data);
     const core::string file(stem.c_str() + slash + 1);
-    // A text asset: the layout data and other texts a script reads through Resources.Load.
-    for (const char* extension : {".json", ".txt"})
+    // A text asset (the layout data and other texts a script reads through Resources.Load) or an
+    // audio clip (a sound a script loads by path: a tone source or a WAV file).
+    struct Kind
+    {
+        const char* extension;
+        bool text;
+    };
+    for (const auto& [extension, text] : {Kind{".json", true}, Kind{".txt", true}, Kind{".tone", false}, Kind{".wav", false}})
         if (IsFileCreated(stem + extension))
         {
-            if (assets.TextAssetFromFile(file + extension, error) != nullptr)
+            if (text ? assets.TextAssetFromFile(file + extension, error) != nullptr
+                     : assets.AudioClipFromWav(file + extension, error) != nullptr)
                 return true;
             error = Format("%s/%s%s: %s", kResourcesFolder, resourcePath.c_str(), extension, error.c_str());
             return false;
@@ -1823,7 +1830,7 @@ bool ReadAssetResource(const core::string& sources, const core::string& data, co
                        folder == core::string::npos ? "" : core::string(resourcePath.c_str(), folder + 1).c_str(), error.c_str());
         return false;
     }
-    error = Format("no resource '%s' (%s/%s.prefab, .json, .txt, .texture or .controller)", resourcePath.c_str(), kResourcesFolder,
+    error = Format("no resource '%s' (%s/%s.prefab, .json, .txt, .tone, .wav, .texture or .controller)", resourcePath.c_str(), kResourcesFolder,
                    resourcePath.c_str());
     return false;
 }

@@ -81,6 +81,47 @@ def map_prefab(name, comment, variants, anchors, extra=()):
     return '\n'.join(lines) + '\n'
 
 
+# The digits of the marker atlas's numbers, 3 x 5 each (rows from the top, '#' set).
+DIGITS = ['###,#.#,#.#,#.#,###', '.#.,##.,.#.,.#.,###', '###,..#,###,#..,###', '###,..#,###,..#,###',
+          '#.#,#.#,###,..#,..#', '###,#..,###,..#,###', '###,#..,###,#.#,###', '###,..#,..#,..#,..#',
+          '###,#.#,###,#.#,###', '###,#.#,###,..#,###']
+
+
+def marker_atlas(cell=16, columns=8, rows=4):
+    """The marker atlas: columns x rows pictures of cell x cell texels, picture n (column n % 8, row
+    n // 8 from the bottom, as the texture coordinates count) a tinted square with a dark border and
+    its number n in white, the number's top towards the picture's higher v."""
+    width, height = cell * columns, cell * rows
+    texels = [[None] * width for _ in range(height)]
+    for n in range(columns * rows):
+        column, row = n % columns, n // columns
+        tint = ((n * 53) % 160 + 60, (n * 97) % 160 + 60, (n * 29) % 160 + 60)
+        for y in range(cell):
+            for x in range(cell):
+                border = x in (0, cell - 1) or y in (0, cell - 1)
+                texels[row * cell + y][column * cell + x] = (40, 40, 40) if border else tint
+        text = '%d' % n
+        left = (cell - (len(text) * 8 - 2)) // 2
+        for d, ch in enumerate(text):
+            glyph = DIGITS[int(ch)].split(',')
+            for gy, line in enumerate(glyph):
+                for gx, mark in enumerate(line):
+                    if mark != '#':
+                        continue
+                    for sy in range(2):
+                        for sx in range(2):
+                            x = left + d * 8 + gx * 2 + sx
+                            y = cell - 3 - (gy * 2 + sy)
+                            texels[row * cell + y][column * cell + x] = (255, 255, 255)
+    lines = [GENERATED.rstrip('\n'),
+             '# The field markers\' atlas: 8 x 4 numbered pictures of 16 x 16, picture n at column n % 8 and',
+             '# row n // 8 (row 0 at v = 0); the marker layer takes the picture of a cell\'s action code.',
+             'Texture2D size=%dx%d format=RGBA32 mips=0 filter=0 name="marker-atlas"' % (width, height)]
+    for y in range(height):
+        lines.append(' '.join('%02x%02x%02xff' % t for t in texels[y]))
+    return '\n'.join(lines) + '\n'
+
+
 def copy_prefab(template, what):
     return GENERATED + '# %s: a copy of the template.\n< %s\n' % (what, template)
 
@@ -108,16 +149,28 @@ def main():
     for i in range(2):
         slopes += ['Slope%d map_special @%s ^20,0,0 layer=FieldObject' % (i, world(16 + i, 45)),
                    '+ MeshFilter mesh="../../tile.mesh"', '+ MeshRenderer materials="../../field-ground.material"']
+    # A slope turned by 45 degrees about the vertical axis: its marker keeps the previous square's
+    # corner heights.
+    slopes += ['Slope2 map_special @%s ^0,45,0 layer=FieldObject' % world(18, 45),
+               '+ MeshFilter mesh="../../tile.mesh"', '+ MeshRenderer materials="../../field-ground.material"',
+               '+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1']
     write('Maps/Special/map_special.prefab', map_prefab(
         'map_special', 'The special-stage map: two variants (the first is always taken) and the gate anchors.',
         [(30, 30), (20, 20)], [(20, 20), (40, 20), (20, 40), (40, 40)],
         ['Anchor%d_Gate Anchors @%s' % (i, world(30, 18 + 6 * i)) for i in range(1, 5)] + slopes))
+    # The event map serves the anchor field (play kind 6: the four anchors) and the gate field
+    # (kind 2): beside each anchor its gate anchor (two for anchor 3, turned by 90 degrees, so one
+    # step opens two gates), the two door anchors and the exit anchor.
+    gates = ['Anchor%d_Gate Anchors @%s ^0,%d,0' % (i, world(x, y), turn)
+             for i, x, y, turn in ((1, 22, 20, 0), (2, 38, 20, 0), (3, 22, 40, 90), (3, 23, 41, 90), (4, 38, 40, 0))]
+    doors = ['Door%d Anchors @%s ^0,%d,0' % (j, world(29 + 2 * j, 16), 180 * j) for j in range(2)]
     write('Maps/Event/map_event.prefab', map_prefab(
-        'map_event', 'The event map: three variants, the event anchor and the scenario anchors.',
+        'map_event', 'The event map: three variants, the event anchor, the scenario anchors and the gate field\'s '
+        'gate and door anchors.',
         [(30, 30), (20, 20), (40, 40)], [(20, 20), (40, 20), (20, 40), (40, 40)],
         ['EventAnchor map_event @%s' % world(30, 36), 'Scenario map_event'] +
         ['Anchor%d Scenario @%s' % (i, world(24 + 2 * i, 32)) for i in range(1, 7)] +
-        ['Enemies Scenario'] + ['Enemy Enemies @%s' % world(28 + i, 38) for i in range(3)]))
+        ['Enemies Scenario'] + ['Enemy Enemies @%s' % world(28 + i, 38) for i in range(3)] + gates + doors))
     write('Maps/Formation/map_formation.prefab', map_prefab(
         'map_formation', 'The formation map: the formation container and grass prop ground.',
         [(30, 30), (32, 30)], [(20, 20), (40, 20), (20, 40), (40, 40)],
@@ -145,19 +198,50 @@ def main():
         resources.append('Field/Indicators/' + name)
     resources += ['Field/Decoration', 'Field/PropA', 'Field/PropB', 'Field/ExitSign', 'Field/Indicator',
                   'Field/BattleStage']
+    # The gate field's gate and door (FieldBuildNames.h: kGatePrefab, kDoorPrefab, the door's
+    # legacy state kDoorState) and its two sounds (kGateSound, kOpenSound: tone sources).
+    copy_texture('Gates')
+    write('Gates/Gate.prefab', GENERATED + '# A gate on a cell of the gate field: a dark bar across the cell.\n'
+          'Gate\nBar Gate @0,0.5,0 scale=1,1,0.2\n+ MeshFilter mesh="../box.mesh"\n'
+          '+ MeshRenderer materials="../field-boss.material"\n')
+    write('Gates/Door.prefab', GENERATED + '# A door of the gate field: its legacy state "Open" slides the leaf up; the build '
+          'sets each door\'s time.\nDoor\n+ Animation clip="door-open.clip" playAutomatically=0 wrapMode=1\n'
+          'Leaf Door @0,0.5,0 scale=1,1,0.1\n+ MeshFilter mesh="../box.mesh"\n'
+          '+ MeshRenderer materials="../field-sign.material"\n')
+    write('Gates/door-open.clip', GENERATED + '# The door\'s legacy clip "Open": the leaf slides up by one in one second.\n'
+          'legacy 1\nname Open\nfloat 4 m_LocalPosition.y Leaf\n  key 0  0.5  0 0\n  key 1  1.5  0 0\n')
+    write('../Sound/Field/GateOpen.tone', GENERATED + '# The gates opening: a low tone.\n'
+          'tone frequency=220 length=0.3 volume=0.5\n')
+    write('../Sound/Field/Open.tone', GENERATED + '# Something on the field opens: a short high tone.\n'
+          'tone frequency=880 length=0.1 volume=0.5\n')
+    resources += ['Field/Gates/Gate', 'Field/Gates/Door', 'Sound/Field/GateOpen', 'Sound/Field/Open']
+    # The marker layer (Game/Flow/FlowNames.h: kMarkerMeshPrefab): its mesh filter, built at run time,
+    # and its renderer with the fade material over the numbered atlas.
+    write('marker-atlas.texture', marker_atlas())
+    write('field-marker-layer.material', GENERATED + '# The marker layer: the atlas\'s pictures, faded through "_Fade" '
+          '(Game/FieldMarker, Samples/Shaders).\nexternal "library/vexra default resources"\nname field-marker-layer\n'
+          'shader 1 95\ncolor _Color 1 1 1 1\nfloat _Fade 0\ntexture _MainTex marker-atlas.texture\n')
+    write('MarkerMesh.prefab', GENERATED + '# The battle field\'s marker layer: one mesh of squares the behaviour builds.\n'
+          'MarkerMesh\n+ MeshFilter\n+ MeshRenderer materials="field-marker-layer.material"\n'
+          '+ Game.ProceduralMeshBehaviour\n')
+    resources.append('Field/MarkerMesh')
     # The character previews' controller (FieldNames.h: kPreviewController).
     resources.append('Units/Controllers/preview')
 
     settings = os.path.join(HERE, 'build-settings.txt')
     text = open(settings).read()
+    # The block is replaced where it stands; the lines after it (other areas' blocks) are kept.
+    after = ''
     if BLOCK_BEGIN in text:
+        if BLOCK_END in text:
+            after = text[text.index(BLOCK_END) + len(BLOCK_END):].lstrip('\n')
         text = text[:text.index(BLOCK_BEGIN)].rstrip('\n') + '\n'
     block = [BLOCK_BEGIN,
              '# The battle field\'s maps, enemy models, bosses, markers, decoration, props, exit sign,',
              '# indicator and stage (Game/Scene/Field/FieldNames.h, FieldBuildNames.h).']
     block += ['resource ' + r for r in resources] + [BLOCK_END]
     with open(settings, 'w') as out:
-        out.write(text + '\n'.join(block) + '\n')
+        out.write(text + '\n'.join(block) + '\n' + after)
 
 
 if __name__ == '__main__':

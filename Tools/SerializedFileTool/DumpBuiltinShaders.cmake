@@ -14,10 +14,10 @@ foreach(order little big)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "dump ${out}: ${error}")
   endif()
-  foreach(expected "endian ${order}\n" "objects 78\n" "m_Name (string) = \"Hidden/Internal-ErrorShader\""
+  foreach(expected "endian ${order}\n" "objects 79\n" "m_Name (string) = \"Hidden/Internal-ErrorShader\""
                    "m_Name (string) = \"Hidden/Internal-Clear\"" "m_Name (string) = \"Hidden/BlitCopy\""
                    "m_Name (string) = \"Hidden/VR/BlitCopyFromTexArray\"" "m_Name (string) = \"Hidden/BlitCopyDepth\""
-                   "m_Name (string) = \"Hidden/Internal-StencilWrite\"" "m_Name (string) = \"Standard\"" "m_Name (string) = \"GUI/Text Shader\"" "m_Name (string) = \"UI/Default\"" "m_Name (string) = \"UI/DefaultETC1\"" "m_Name (string) = \"Game/TileOverlay\"" "m_Name (string) = \"Game/FieldLit\"" "m_Name (string) = \"Hidden/Internal-GUITexture\"" "m_Name (string) = \"Hidden/Internal-GUITextureClip\""
+                   "m_Name (string) = \"Hidden/Internal-StencilWrite\"" "m_Name (string) = \"Standard\"" "m_Name (string) = \"GUI/Text Shader\"" "m_Name (string) = \"UI/Default\"" "m_Name (string) = \"UI/DefaultETC1\"" "m_Name (string) = \"Game/TileOverlay\"" "m_Name (string) = \"Game/FieldLit\"" "m_Name (string) = \"Game/FieldMarker\"" "m_Name (string) = \"Hidden/Internal-GUITexture\"" "m_Name (string) = \"Hidden/Internal-GUITextureClip\""
                    "m_Name (string) = \"Hidden/Internal-GUITextureBlit\"" "m_Name (string) = \"Hidden/Internal-GUITextureClipText\"" "m_Name (string) = \"Hidden/CubeBlend\"" "m_Name (string) = \"Hidden/CubeCopy\"" "m_Name (string) = \"Hidden/CubeBlur\"" "m_Name (string) = \"Hidden/Internal-ScreenSpaceShadows\"" "m_Name (string) = \"Hidden/Internal-DeferredShading\"" "m_Name (string) = \"Hidden/Internal-PrePassLighting\"" "m_Name (string) = \"Hidden/Internal-CombineDepthNormals\"" "m_Name (string) = \"Hidden/Internal-MotionVectors\"" "m_Name (string) = \"Hidden/Internal-DeferredReflections\"" "m_Name (string) = \"Arial\"" "m_Name (string) = \"Font Texture\"" "m_Name (string) = \"Font Material\"" "m_Name (string) = \"Soft.psd\"" "m_Name (string) = \"VexraWaterMark-dev.png\""
                    "m_Name (string) = \"VexraSplash-cube.png\"" "m_Name (string) = \"icosphere.fbx\"" "m_Name (string) = \"pyramid.fbx\"" "m_PixelsToUnits (float) = 100" "m_PathID (SInt64) = 10403"
                    "m_Name (string) = \"UIControls/Standard.png\"" "m_Name (string) = \"UIControls/ViewMask.png\""

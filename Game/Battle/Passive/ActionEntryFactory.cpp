@@ -16,6 +16,23 @@ TargetEntry* ActionEntryFactory::Make(IPassiveStage* presenter, BattleUnit* owne
     return entry;
 }
 
+TargetEntry* ActionEntryFactory::Create(IPassiveStage* presenter, int32_t code, GridCell cell, BattleUnit* owner,
+                                        int32_t value)
+{
+    Require(owner);
+    TargetEntry* entry = TargetEntry::Make(cell, 0, value);
+    entry->owner = owner;
+    if (code == TargetEntry::kSwap || code == TargetEntry::kDisplace)
+    {
+        entry->kind = code;
+        Attach(entry, presenter, owner);
+    }
+    else if ((code >= TargetEntry::kReachable && code <= TargetEntry::kNear) || TargetEntry::IsAreaCode(code))
+        entry->Mark(code, nullptr, false);
+    entry->madeKind = entry->kind;
+    return entry;
+}
+
 System::Object* ActionEntryFactory::Attach(TargetEntry* entry, IPassiveStage* presenter, BattleUnit* owner)
 {
     Require(entry);

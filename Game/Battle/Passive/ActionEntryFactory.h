@@ -34,6 +34,10 @@ public:
     // The entry's place-exchange action for kinds 8 and 9 (the ally on the entry's cell, the owner's
     // cell as it stands now); the entry's owner becomes the owner. Answers the attached action or null.
     static System::Object* Attach(TargetEntry* entry, IPassiveStage* presenter, BattleUnit* owner);
+    // A new entry of the owner by its action code: codes 5 to 7 and the area codes (11 to 30) are
+    // marked with nothing attached, 8 and 9 carry their place exchange (Attach), any other code
+    // gives an entry of kind 0 that carries nothing. The value is the entry's grid distance.
+    static TargetEntry* Create(IPassiveStage* presenter, int32_t code, GridCell cell, BattleUnit* owner, int32_t value);
 };
 }  // namespace Passive
 }  // namespace Game

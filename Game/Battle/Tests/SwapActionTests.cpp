@@ -1,5 +1,6 @@
 // The place-exchange actions: the cells, walk targets, turn modes and damage factor after a swap or
-// a displacement, the special entry and the ended turn, and the walks the sequencer's run starts.
+// a displacement, the special entry and the ended turn, and the walks the sequencer's run starts;
+// then the action entries' code rules.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,6 +21,7 @@ namespace
 using namespace Game;
 using namespace Game::Passive;
 using GameTests::PassiveStageProbe;
+using GameTests::ProbeAction;
 using GameTests::TestUnitController;
 
 class SwapActionTest : public GameTests::MasterDataTest
@@ -180,5 +182,150 @@ TEST_F(SwapActionTest, TheEntryFactoryGivesSwapAndDisplaceEntriesTheirExchangeWi
     EXPECT_EQ(swapEntry->kind, TargetEntry::kConsumed);
     EXPECT_EQ(ActionSequencer::get_Instance()->Special, swap->Entry);
     EXPECT_THROW(ActionEntryFactory::Make(stage, nullptr, {3, 2}, TargetEntry::kSwap, 1), System::NullReferenceException*);
+}
+// A unit's action entries by their code: the codes Create takes and the ones it leaves at 0, the
+// area codes, a strike entry that stays engaged while its first unit is in the fight, the marks an
+// engaged entry takes at once, engaging, the planning pass's fall back and the entry's use.
+class CellActionRuleTest : public SwapActionTest
+{
+protected:
+    static void Fall(BattleUnit* unit) { unit->SetHp(0); }
+    ProbeAction* Probe(const char* name)
+    {
+        auto* action = cv::New<ProbeAction>();
+        action->log = &log;
+        action->name = cv::Str(name);
+        return action;
+    }
+};
+
+TEST_F(CellActionRuleTest, CreateKeepsTheCodesOfAPlanAndLeavesAnyOtherAtZero)
+{
+    BattleUnit* owner = Unit(1, {2, 2});
+    BattleUnit* ally = Unit(2, {3, 2});
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (BattleUnit* unit : {owner, ally})
+        unit->GetTeam() ? list->EngageEnemy(unit) : list->PlayerUnits->Add(unit);
+    const struct
+    {
+        int32_t code, kind;
+        bool carries;
+    } cases[] = {{4, 0, false},  {32, 0, false}, {0, 0, false},  {-1, 0, false}, {5, 5, false},
+                 {6, 6, false},  {7, 7, false},  {8, 8, true},   {9, 9, true},   {10, 0, false},
+                 {11, 11, false}, {30, 30, false}, {31, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.code);
+        TargetEntry* entry = ActionEntryFactory::Create(stage, c.code, {3, 2}, owner, 1);
+        EXPECT_EQ(entry->kind, c.kind);
+        EXPECT_EQ(entry->madeKind, c.kind) << "a reset goes back to the created code";
+        EXPECT_EQ(entry->attached != nullptr, c.carries);
+        EXPECT_EQ(entry->distance, 1);
+        EXPECT_EQ(entry->owner, static_cast<System::Object*>(owner));
+    }
+    for (int32_t code : {10, 31, 9, 0})
+        EXPECT_FALSE(TargetEntry::IsAreaCode(code)) << code;
+    for (int32_t code : {11, 20, 30})
+        EXPECT_TRUE(TargetEntry::IsAreaCode(code)) << code;
+}
+
+TEST_F(CellActionRuleTest, AnEngagedEntryWaitsWhileItsFirstUnitIsInTheFight)
+{
+    BattleUnit* owner = Unit(1, {2, 2});
+    BattleUnit* first = Unit(2, {4, 2});
+    BattleUnit* second = Unit(3, {4, 3});
+    TargetEntry* entry = TargetEntry::Make({3, 2}, TargetEntry::kReachable);
+    entry->owner = owner;
+    entry->Engage(first);
+    entry->Engage(second);
+    ASSERT_EQ(entry->kind, TargetEntry::kStrike);
+    ASSERT_EQ(entry->units->get_Count(), 2);
+
+    // Codes outside 10 to 30 wait on the first unit, force or not.
+    entry->Mark(TargetEntry::kNear, nullptr, false);
+    entry->Mark(TargetEntry::kReachable, nullptr, true);
+    EXPECT_EQ(entry->kind, TargetEntry::kStrike);
+    EXPECT_EQ(entry->units->get_Count(), 2);
+    // An area code is taken at once with its action; code 10 keeps the action it holds.
+    ProbeAction* area = Probe("area");
+    entry->Mark(12, area, false);
+    EXPECT_EQ(entry->kind, 12);
+    EXPECT_EQ(entry->attached, static_cast<System::Object*>(area));
+    entry->Engage(first);
+    EXPECT_EQ(entry->attached, nullptr) << "engaging drops the action";
+    entry->Mark(10, area, false);
+    EXPECT_EQ(entry->kind, 10);
+    EXPECT_EQ(entry->attached, nullptr);
+
+    // The first unit out of the fight: the mark is taken and the units cleared.
+    entry->Engage(second);
+    EXPECT_EQ(entry->units->get_Count(), 4) << "first, second, first, second";
+    Fall(first);
+    entry->Mark(TargetEntry::kReachable, nullptr, false);
+    EXPECT_EQ(entry->kind, TargetEntry::kReachable);
+    EXPECT_EQ(entry->units->get_Count(), 0);
+    // Engaging again drops the fallen unit; an empty engaged entry changes only with force.
+    entry->units->Add(first);
+    entry->Engage(second);
+    ASSERT_EQ(entry->units->get_Count(), 1);
+    EXPECT_EQ((*entry->units)[0], static_cast<System::Object*>(second));
+    entry->units->Clear();
+    entry->Mark(TargetEntry::kReachable, nullptr, false);
+    EXPECT_EQ(entry->kind, TargetEntry::kStrike);
+    entry->Mark(TargetEntry::kReachable, nullptr, true);
+    EXPECT_EQ(entry->kind, TargetEntry::kReachable);
+    // A swap entry keeps its kind when engaged.
+    TargetEntry* swap = TargetEntry::Make({3, 3}, TargetEntry::kSwap);
+    swap->Engage(first);
+    EXPECT_EQ(swap->kind, TargetEntry::kSwap);
+    EXPECT_EQ(swap->units->get_Count(), 0);
+}
+
+TEST_F(CellActionRuleTest, APlanningPassFallsBackWhenEveryEngagedUnitFellAndUseMarksTheEntryDone)
+{
+    BattleUnit* owner = Unit(1, {2, 2});
+    const struct
+    {
+        GridCell cell;
+        int32_t fallBack;
+    } cases[] = {{{2, 2}, TargetEntry::kNear}, {{3, 2}, TargetEntry::kNear}, {{2, 1}, TargetEntry::kNear},
+                 {{3, 3}, TargetEntry::kReachable}, {{5, 2}, TargetEntry::kReachable}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.cell.x) + "," + std::to_string(c.cell.y));
+        BattleUnit* a = Unit(2, {6, 6});
+        BattleUnit* b = Unit(3, {6, 7});
+        TargetEntry* entry = TargetEntry::Make(c.cell, TargetEntry::kReachable);
+        entry->owner = owner;
+        entry->Engage(a);
+        entry->Engage(b);
+        Fall(a);
+        EXPECT_TRUE(entry->Refresh()) << "one unit is still in the fight";
+        ASSERT_EQ(entry->units->get_Count(), 1);
+        EXPECT_EQ((*entry->units)[0], static_cast<System::Object*>(b));
+        Fall(b);
+        EXPECT_FALSE(entry->Refresh());
+        EXPECT_EQ(entry->kind, c.fallBack);
+        EXPECT_EQ(entry->units->get_Count(), 0);
+        EXPECT_TRUE(entry->Refresh()) << "any other kind stands";
+    }
+
+    // Use: an entry without an action is only marked done; a done entry does nothing more; an
+    // entry marked done applies nothing.
+    TargetEntry* plain = TargetEntry::Make({3, 2}, TargetEntry::kReachable);
+    plain->owner = owner;
+    plain->Consume();
+    EXPECT_EQ(plain->kind, TargetEntry::kConsumed);
+    TargetEntry* area = TargetEntry::Make({3, 2}, TargetEntry::kReachable);
+    area->owner = owner;
+    area->Mark(14, Probe("area"), false);
+    area->MarkDone();
+    EXPECT_EQ(area->kind, TargetEntry::kConsumed);
+    area->Consume();
+    EXPECT_TRUE(log.empty()) << "a done entry applies nothing";
+    area->kind = 14;
+    area->Consume();
+    EXPECT_EQ(log.size(), 1u) << "the area's action applied once";
+    EXPECT_EQ(area->kind, TargetEntry::kConsumed);
 }
 }  // namespace

@@ -5,6 +5,7 @@
 // formation fields.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -20,6 +21,7 @@
 #include "Game/Flow/FieldStageLinks.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Runtime/Core/Math/Random.h"
@@ -56,6 +58,8 @@ struct Recorded
     std::vector<GridCell> blocked, reserved;
     bool reservedKindThree = false;
     VexraEngine::Transform* exit = nullptr;
+    GridCell exitCell = GridCell::Invalid();
+    std::vector<VexraEngine::Transform*> movedCellObjects, putOnCell;
     int attribute = 0;
     bool anchorsHeld = false;
     int stageKind = 0, firstKind = 0;
@@ -147,13 +151,18 @@ FieldBuildLink StageLink()
     link.eventStepCount = [] { return Rec().stepCount; };
     link.formationAttribute = [] { return Rec().attribute; };
     link.hasAnchorCells = [] { return Rec().anchorsHeld; };
-    link.applyAnchorCells = [](cv::List<GridCell>* cells, GridCell) {
+    link.applyAnchorCells = [](cv::List<GridCell>* cells, GridCell exit) {
+        Rec().exitCell = exit;
         std::vector<GridCell> copy;
         for (int32_t i = 0; i < cells->get_Count(); ++i)
             copy.push_back(cells->get_Item(i));
         Rec().anchorCells.push_back(copy);
     };
-    link.putOnCell = [](VexraEngine::Transform* t, GridCell c) { t->set_position(GameSceneManager::WorldOfCell(c)); };
+    link.putOnCell = [](VexraEngine::Transform* t, GridCell c) {
+        Rec().putOnCell.push_back(t);
+        t->set_position(GameSceneManager::WorldOfCell(c));
+    };
+    link.moveCellChild = [](VexraEngine::Transform* cellObject, Vector3f) { Rec().movedCellObjects.push_back(cellObject); };
     link.formationCount = [] { return static_cast<int32_t>(Rec().offsets.size()); };
     link.formationOffset = [](int32_t i) { return Rec().offsets[static_cast<size_t>(i)]; };
     link.raycastHitsLayer = [](int32_t, Vector3f p, int32_t) {
@@ -1104,5 +1113,85 @@ TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithS
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(first, expected.str()) << "the field as written to field-400001.txt";
+}
+
+// The gate field of the event map from the game bundle, the event at step 5 (gates 1 to 4 reached)
+// with seed 1: every gate, door and the exit on the cells of its golden list, each door's "Open"
+// state at its time; opening gate 2 takes only its gate away and plays the gate sound from the
+// bundle on the sound manager's first free channel.
+TEST_F(FieldStageGoldenTest, TheEventMapsGateFieldStandsOnItsGoldenCellsAndOpensGateTwoOnly)
+{
+    namespace Names = Game::FieldBuildNames;
+    GetGlobalRand().SetSeed(1);
+    m_Tags->RegisterTag(TagManager::kFirstUserTag + std::size(kTags), Game::SoundNames::kSoundTag);
+    VexraEngine::GameObject* soundObject = Made(MakeSceneChild(nullptr, "Sound"));
+    Tag(static_cast<GameObject*>(Native(soundObject)), Game::SoundNames::kSoundTag);
+    auto* sounds = soundObject->AddComponent<Game::SoundManager>();
+    ASSERT_EQ(sounds->Channels()->get_Count(), 4);
+
+    VexraEngine::GameObject* root = Place(std::string(Game::FieldNames::kMapResourcePrefix) + "Event/map_event");
+    ASSERT_NE(root, nullptr);
+    Grid()->ScanField(nullptr);
+    Rec().stepCount = 5;
+    SceneBehaviour07* field = Field();
+    field->playKind = 2;
+    LogCapture log;
+    field->BuildGateField(root->get_transform());
+    ASSERT_TRUE(field->fieldReady) << log.Console();
+    EXPECT_EQ(Rec().ready, 1) << "handed over once";
+
+    std::ostringstream text;
+    for (int32_t i = 0; i < field->gates->get_Count(); ++i)
+    {
+        auto* gate = cv::As<Game::FieldGateRecord>(field->gates->get_Item(i));
+        Made(gate->gate->get_gameObject());
+        text << "gate " << gate->number << " " << CellText(gate->cell) << " yaw "
+             << static_cast<int>(std::lround(gate->gate->get_eulerAngles().y)) << " cell object "
+             << (gate->cellObject != nullptr ? Utf8Of(gate->cellObject->get_name()) : "-") << "\n";
+    }
+    // The doors: the objects put on cells that carry an animation.
+    std::vector<VexraEngine::GameObject*> doors;
+    for (VexraEngine::Transform* placed : Rec().putOnCell)
+        if (placed->GetComponent<VexraEngine::Animation>() != nullptr)
+            doors.push_back(Made(placed->get_gameObject()));
+    ASSERT_EQ(doors.size(), 2u);
+    for (VexraEngine::GameObject* door : doors)
+    {
+        auto* animation = door->GetComponent<VexraEngine::Animation>();
+        ASSERT_NE(animation, nullptr);
+        VexraEngine::AnimationState* state = animation->get_Item(cv::Str(Names::kDoorState));
+        ASSERT_NE(state, nullptr);
+        text << "door " << CellText(GameSceneManager::CellOfWorld(door->get_transform()->get_position())) << " time "
+             << state->get_time() << "\n";
+    }
+    text << "anchors " << Cells(Rec().anchorCells.at(0)) << "\nexit " << CellText(Rec().exitCell) << "\n";
+    const std::string goldenPath = std::string(VEXRA_SOURCE_DIR) + "/Game/EngineTests/Tests/Fixtures/gate-field-event.golden";
+    std::ofstream("gate-field-event.txt") << text.str();
+    std::ifstream golden(goldenPath);
+    ASSERT_TRUE(golden.good()) << goldenPath;
+    std::stringstream expected;
+    expected << golden.rdbuf();
+    EXPECT_EQ(text.str(), expected.str()) << "the field as written to gate-field-event.txt";
+
+    // Gate 2 opens alone: its gate hidden, its cell object back in the grid and moved down once,
+    // the gate sound on the first free channel.
+    field->OpenGates(2);
+    for (int32_t i = 0; i < field->gates->get_Count(); ++i)
+    {
+        auto* gate = cv::As<Game::FieldGateRecord>(field->gates->get_Item(i));
+        SCOPED_TRACE(gate->number);
+        EXPECT_EQ(gate->gate->get_gameObject()->get_activeSelf(), gate->number != 2);
+        EXPECT_EQ(Grid()->GetObjectByIndex(gate->cell) != nullptr, gate->number == 2);
+    }
+    ASSERT_EQ(Rec().movedCellObjects.size(), 1u);
+    VexraEngine::AudioClip* played = (*sounds->Channels())[0]->get_clip();
+    ASSERT_NE(played, nullptr);
+    EXPECT_EQ(Utf8Of(played->get_name()), "GateOpen");
+    EXPECT_EQ(played, VexraEngine::Resources::Load<VexraEngine::AudioClip>(cv::Str(Names::kGateSound)));
+    (*sounds->Channels())[0]->set_clip(nullptr);
+    // A number no gate has only plays the sound.
+    field->OpenGates(7);
+    EXPECT_EQ(Rec().movedCellObjects.size(), 1u);
+    EXPECT_EQ((*sounds->Channels())[0]->get_clip(), played);
 }
 }  // namespace FieldBuildTests
