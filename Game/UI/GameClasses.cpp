@@ -68,6 +68,7 @@
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 // The event screen's exchange entries and popup.
 #include "Game/UI/Exchange/ExchangeEntry.h"
+#include "Game/UI/Store/PurchaseService.h"
 
 namespace Game
 {
@@ -158,6 +159,7 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCollectionClasses(image);
     // The event screen's exchange entries and popup.
     Exchange::RegisterExchangeClasses(image);
+    RegisterStoreClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
