@@ -5,6 +5,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/Player/ExchangeRecords.h"
+#include "Game/UI/Exchange/ExchangePopup.h"
 #include "Kits/Corvic/Convert.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -181,5 +182,9 @@ void RegisterExchangeClasses(cv::Image* image)
     cv::RegisterClass<OneTimeRewardList>(image);
     cv::RegisterClass<MaterialTrade>(image);
     cv::RegisterClass<MaterialTradeList>(image);
+    cv::RegisterClass<ExchangeCount>(image);
+    cv::RegisterClass<PurchaseCounter>(image);
+    cv::RegisterClass<PurchaseCounters>(image);
+    cv::RegisterClass<UiPanelBehaviour02>(image);
 }
 }  // namespace Game::Exchange
