@@ -6,6 +6,7 @@
 #include "Game/Data/UiNameCode.h"
 #include "Game/Player/ExchangeRecords.h"
 #include "Game/UI/Exchange/ExchangePopup.h"
+#include "Game/UI/Exchange/ExchangePopupRun.h"
 #include "Kits/Corvic/Convert.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -186,5 +187,6 @@ void RegisterExchangeClasses(cv::Image* image)
     cv::RegisterClass<PurchaseCounter>(image);
     cv::RegisterClass<PurchaseCounters>(image);
     cv::RegisterClass<UiPanelBehaviour02>(image);
+    cv::RegisterClass<ExchangePopupRun>(image);
 }
 }  // namespace Game::Exchange
