@@ -465,6 +465,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"PlacementDropNoCell", "PlacementDropRefused"});
             // The field events' messages (the full storage's stop, the video offer).
             expected.insert({"StorageFullMessage", "VideoBonusOffer"});
+            // The exchange confirmation's texts (popup 59) and the exchange popup run's rows.
+            expected.insert({"ExchangeTotalLimit", "ExchangePeriodLimit", "ExchangeLimitA", "ExchangeLimitB",
+                             "ExchangeDone", "ExchangeFailed", "ExchangeNoVideo", "CurrencyTitle", "CurrencyInfo",
+                             "OneTimeFormat", "ExchangeRunStepTitle", "ExchangeRunStepText", "ExchangeRunPackTitle",
+                             "ExchangeRunPackText"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

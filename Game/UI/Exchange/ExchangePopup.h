@@ -37,6 +37,8 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Common/Singleton.h"
+#include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -47,10 +49,6 @@ class UserValueRecord;
 class PurchaseProductRecord;
 class OneTimeReward;
 class MaterialTrade;
-namespace Exchange
-{
-class ExchangeEntry;
-}
 
 // How often a thing was obtained, as the exchange counts list stores it.
 class ExchangeCount final : public System::Object
