@@ -99,6 +99,12 @@ protected:
         store.Reset();
         store.SetProduct({"gems_small", "$0.99", "USD", true, ""});
         store.SetProduct({"gems_large", "$9.99", "USD", true, ""});
+        // The service's store as before any start, whichever test ran first.
+        Game::PurchaseService* service = Game::PurchaseService::get_Instance();
+        service->purchaser->StoreController = nullptr;
+        service->purchaser->StoreExtensions = nullptr;
+        service->pendingProduct = cv::Str();
+        service->completion = nullptr;
         Game::AdsHelper::SetNextOutcome(Game::AdsHelper::Outcome::Completed);
         popup = MakePopup();
     }
