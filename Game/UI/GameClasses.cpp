@@ -66,6 +66,9 @@
 #include "Game/UI/Units/UnitDetailClasses.h"
 // The character collection.
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
+// The event screen's exchange entries and popup.
+#include "Game/UI/Exchange/ExchangeEntry.h"
+#include "Game/UI/Store/PurchaseService.h"
 
 namespace Game
 {
@@ -154,6 +157,9 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.
     RegisterCollectionClasses(image);
+    // The event screen's exchange entries and popup.
+    Exchange::RegisterExchangeClasses(image);
+    RegisterStoreClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -94,6 +94,13 @@
 // The unit detail popup.
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
+// The exchange confirmation (popup 59).
+#include "Game/UI/Exchange/ExchangePopup.h"
+#include "Game/UI/Exchange/ExchangeEntry.h"
+#include "Kits/NGUI/UIGrid.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace
 {
@@ -458,6 +465,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"PlacementDropNoCell", "PlacementDropRefused"});
             // The field events' messages (the full storage's stop, the video offer).
             expected.insert({"StorageFullMessage", "VideoBonusOffer"});
+            // The exchange confirmation's texts (popup 59) and the exchange popup run's rows.
+            expected.insert({"ExchangeTotalLimit", "ExchangePeriodLimit", "ExchangeLimitA", "ExchangeLimitB",
+                             "ExchangeDone", "ExchangeFailed", "ExchangeNoVideo", "CurrencyTitle", "CurrencyInfo",
+                             "OneTimeFormat", "ExchangeRunStepTitle", "ExchangeRunStepText", "ExchangeRunPackTitle",
+                             "ExchangeRunPackText"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1543,4 +1555,50 @@ TEST_F(GameBundleTest, ThePlacementLayoutsAreTextResourcesOfCellObjectsAndTheBoa
     EXPECT_EQ(area->GetChild(0)->GetChild(0)->get_childCount(), 0) << "the tiles' container starts empty";
     EXPECT_NE(area->GetChild(0)->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << "the drop marker";
     EXPECT_EQ(area->GetChild(1)->get_childCount(), 0) << "the icons' container starts empty";
+}
+
+// The exchange confirmation (popup 59): the parts its behaviour takes by position and the row
+// template; a copy opened on a bundle row adds a filled row a reward line from the template.
+TEST_F(GameBundleTest, TheExchangePopupHoldsItsPartsAndGrowsItsGridFromTheRowTemplate)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* prefab = PrefabRoot(resources, "ui/popups/popup59");
+    ASSERT_NE(prefab, nullptr);
+    auto* behaviour = prefab->GetComponent<Game::UiPanelBehaviour02>();
+    ASSERT_NE(behaviour, nullptr);
+    ASSERT_NE(behaviour->lineTemplate, nullptr);
+    VexraEngine::Transform* row = behaviour->lineTemplate->get_transform();
+    EXPECT_NE(row->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << "the frame";
+    EXPECT_NE(row->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << "the amount";
+    EXPECT_NE(row->Find(CV_LIT(Game::UiPanelBehaviour02::kRowBadgeChild)), nullptr);
+    VexraEngine::Transform* body = prefab->get_transform()->GetChild(0);
+    for (int32_t i : {2, 3, 4})
+        EXPECT_NE(body->GetChild(i)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+    EXPECT_NE(body->GetChild(1)->GetChild(1)->GetChild(0)->GetComponent<NGUI::UIGrid>(), nullptr);
+    EXPECT_NE(body->GetChild(4)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    ASSERT_GT(data->get_RewardBundleTable()->MergeAllJson(cv::Str(
+                  R"([{"id":909201,"number":9201,"rewardKind1":"coin","rewardAmount1":100,"rewardKind2":"gem","rewardAmount2":5}])")),
+              0);
+    ASSERT_GT(data->get_EventEntryTable()->MergeAllJson(cv::Str(
+                  R"([{"id":929201,"number":9201,"entryKey":"pack_z","layoutKey":"bundle","bundleId":909201,"rewardKind":"gem","rewardAmount":50}])")),
+              0);
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
+    ASSERT_NE(copy, nullptr);
+    const uint32_t held = cv::NewStrongHandle(copy);
+    copy->SetActive(false);
+    auto* popup = copy->GetComponent<Game::UiPanelBehaviour02>();
+    auto* args = cv::Array<System::Object*>::New(2);
+    (*args)[0] = cv::BoxValue(929201);
+    (*args)[1] = cv::BoxValue(true);
+    popup->ReceiveCall(CV_LIT(u"UiPanelBehaviour02.Setup"), args);
+    copy->SetActive(true);
+    VexraEngine::Transform* grid = copy->get_transform()->GetChild(0)->GetChild(1)->GetChild(1)->GetChild(0);
+    ASSERT_EQ(grid->get_childCount(), 3);
+    EXPECT_EQ(Utf8Of(grid->GetChild(1)->GetChild(2)->GetComponent<NGUI::UILabel>()->get_text()), "100");
+    EXPECT_TRUE(popup->bundleView->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(popup->singleView->get_gameObject()->get_activeSelf());
+    VexraEngine::Object::Destroy(copy);
+    cv::FreeHandle(held);
 }

@@ -1,0 +1,199 @@
+// The exchange popup's entries from their five sources: the limits and texts of an exchange row,
+// the reward lines of a bundle row, a step row's cost kind, a store product matched to its row,
+// the two description forms of one-time rewards and the things material trades resolve to.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Common/Localization.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/UiNameCode.h"
+#include "Game/Player/ExchangeRecords.h"
+#include "Game/UI/Exchange/ExchangeEntry.h"
+
+namespace ExchangeEntryTests
+{
+using Game::Exchange::ExchangeEntry;
+using Game::Exchange::RewardLine;
+using Game::Localization;
+
+cv::Str T(const std::string& text) { return cv::Str(text.c_str()); }
+
+std::string Lines(ExchangeEntry* entry)
+{
+    std::string out;
+    for (RewardLine* line : *entry->rewards)
+        out += std::to_string(line->kind) + ":" + Utf8Of(line->id) + "x" + std::to_string(line->count) + " ";
+    return out;
+}
+
+class ExchangeEntryTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        data = Game::MasterDataRegistry::get_Instance();
+        // Rows of the cases' own: a plain row with the second limit only, two bundle rows (one
+        // bundle of a single triple, one of four) and one whose bundle is missing.
+        ASSERT_GT(data->get_RewardBundleTable()->MergeAllJson(T(
+                      R"([{"id":909001,"number":9001,"rewardKind1":"gem","rewardAmount1":0},)"
+                      R"({"id":909002,"number":9002,"rewardKind1":"coin","rewardAmount1":100,)"
+                      R"("rewardKind2":"item","rewardId2":"item_a","rewardAmount2":2,"rewardKind5":"gem","rewardAmount5":5,)"
+                      R"("rewardKind10":"coin","rewardAmount10":7,"rewardKind3":"coin","rewardAmount3":0}])")),
+                  0);
+        ASSERT_GT(data->get_EventEntryTable()->MergeAllJson(T(
+                      R"([{"id":929001,"number":9001,"entryKey":"pack_a","rewardKind":"gem","rewardId":"shop_a","rewardAmount":50,)"
+                      R"("price":480,"discountPercent":30,"periodDays":7,"limitA":0,"limitB":1},)"
+                      R"({"id":929002,"number":9002,"entryKey":"pack_b","layoutKey":"bundle","bundleId":909001,)"
+                      R"("rewardKind":"coin","rewardId":"","rewardAmount":10,"limitA":1},)"
+                      R"({"id":929003,"number":9003,"entryKey":"pack_c","layoutKey":"bundle","bundleId":909002,)"
+                      R"("rewardKind":"gem","rewardAmount":3},)"
+                      R"({"id":929004,"number":9004,"entryKey":"pack_d","layoutKey":"bundle","bundleId":1,"rewardKind":"gem"}])")),
+                  0);
+        Localization::SetOverride(CV_LIT(u"929001_desc"), CV_LIT(u"{0}% off"));
+        Localization::SetOverride(CV_LIT(u"929001_title"), CV_LIT(u"Pack A"));
+    }
+    void TearDown() override
+    {
+        Localization::ClearOverrides();
+        BindingsTest::TearDown();
+    }
+    Game::MasterDataRegistry* data = nullptr;
+};
+
+TEST_F(ExchangeEntryTest, AnExchangeRowGivesItsLimitsAndItsDescriptionFormattedWithItsDiscount)
+{
+    auto* entry = cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929001));
+    EXPECT_EQ(Utf8Of(entry->key), "pack_a");
+    EXPECT_TRUE(entry->hasLimit);  // limit A 0 and limit B 1
+    EXPECT_EQ(entry->kind, ExchangeEntry::kRealMoney);
+    EXPECT_EQ(entry->cost, 480);
+    EXPECT_EQ(entry->period, 7);
+    EXPECT_EQ(Utf8Of(entry->title), "929001_title");  // the key: the popup localises it
+    EXPECT_EQ(Utf8Of(entry->description), "30% off");
+    EXPECT_EQ(entry->rewards->get_Count(), 0);
+
+    // A compiled-in row declares no limit.
+    EXPECT_FALSE(cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(920001))->hasLimit);
+}
+
+TEST_F(ExchangeEntryTest, ABundleRowListsItsOwnRewardThenTheFirstTripleAndTheFilledOnes)
+{
+    auto* single = cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929002));
+    const int32_t gem = Game::UiNameCode::FromName(CV_LIT(u"gem"));
+    const int32_t coin = Game::UiNameCode::FromName(CV_LIT(u"coin"));
+    const int32_t item = Game::UiNameCode::FromName(CV_LIT(u"item"));
+    // The first triple counts even at 0; the empty ones after it do not.
+    EXPECT_EQ(Lines(single), std::to_string(coin) + ":x10 " + std::to_string(gem) + ":x0 ");
+    EXPECT_TRUE(single->hasLimit);
+
+    auto* four = cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929003));
+    EXPECT_EQ(Lines(four), std::to_string(gem) + ":x3 " + std::to_string(coin) + ":x100 " + std::to_string(item) +
+                               ":item_ax2 " + std::to_string(gem) + ":x5 " + std::to_string(coin) + ":x7 ");
+
+    EXPECT_THROW(cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929004)), System::NullReferenceException*);
+    EXPECT_THROW(cv::New<ExchangeEntry>(static_cast<Game::EventEntryRecord*>(nullptr)), System::NullReferenceException*);
+}
+
+TEST_F(ExchangeEntryTest, AStepRowCostsItsKindAndAStoreProductShowsTheRowOfItsKey)
+{
+    ASSERT_GT(data->get_StepRewardTable()->MergeAllJson(T(
+                  R"([{"id":719001,"no":9001,"key1":"step","limitKey":"limited","costKind":"gem","cost":120,"limitA":1,"limitB":2}])")),
+              0);
+    Localization::SetOverride(CV_LIT(u"719001_title"), CV_LIT(u"Step"));
+    auto* step = cv::New<ExchangeEntry>(data->get_StepRewardTable()->Get(719001));
+    EXPECT_EQ(step->kind, Game::UiNameCode::FromName(CV_LIT(u"gem")));
+    EXPECT_EQ(Utf8Of(step->kindName), "gem");
+    EXPECT_EQ(step->cost, 120);
+    EXPECT_TRUE(step->hasLimit);
+    EXPECT_EQ(step->limitA * 10 + step->limitB, 12);
+    EXPECT_EQ(Utf8Of(step->title), "Step");
+    EXPECT_FALSE(cv::New<ExchangeEntry>(data->get_StepRewardTable()->Get(714001))->hasLimit);
+
+    Game::PurchaseProductRecord* product = data->get_PurchaseProductTable()->GetAt(0);
+    ASSERT_NE(product, nullptr);
+    // No exchange row names the product yet.
+    EXPECT_THROW(cv::New<ExchangeEntry>(product), System::NullReferenceException*);
+    ASSERT_GT(data->get_EventEntryTable()->MergeAllJson(T(R"([{"id":929010,"number":9010,"entryKey":"store_a","rewardId":")" +
+                                                          Utf8Of(product->productId) +
+                                                          R"(","price":99,"limitA":3,"periodDays":2}])")),
+              0);
+    auto* sold = cv::New<ExchangeEntry>(product);
+    EXPECT_EQ(sold->id, 929010);
+    EXPECT_EQ(Utf8Of(sold->key), "store_a");
+    EXPECT_EQ(sold->kind, ExchangeEntry::kRealMoney);
+    EXPECT_FALSE(sold->hasLimit);  // a product's limits are read but not declared
+    EXPECT_EQ(sold->limitA * 100 + sold->cost, 399);
+}
+
+TEST_F(ExchangeEntryTest, OneTimeRewardsOfTheFixedTypesDescribeThemselvesWithTheirTitle)
+{
+    Localization::SetOverride(CV_LIT(u"42_title"), CV_LIT(u"Gift"));
+    Localization::SetOverride(CV_LIT(u"one_time_reward_12"), CV_LIT(u"Daily"));
+    Localization::SetOverride(CV_LIT(u"one_time_reward_format"), CV_LIT(u"{0}: {1}"));
+    Localization::SetOverride(CV_LIT(u"42_info"), CV_LIT(u"About the gift"));
+    auto make = [](int32_t type) {
+        auto* record = cv::New<Game::OneTimeReward>();
+        record->key = CV_LIT(u"42");
+        record->amount = 5;
+        record->type = type;
+        return cv::New<ExchangeEntry>(record);
+    };
+    ExchangeEntry* fixed = make(12);
+    EXPECT_EQ(fixed->id, 42);
+    EXPECT_EQ(fixed->kind, ExchangeEntry::kOneTimeKind);
+    EXPECT_EQ(fixed->cost, 5);
+    EXPECT_TRUE(fixed->fixedDescription);
+    EXPECT_EQ(Utf8Of(fixed->descriptionKey), "one_time_reward_12");
+    EXPECT_EQ(Utf8Of(fixed->description), "Daily: Gift");
+    for (int32_t type : {10, 16, 0})
+    {
+        ExchangeEntry* other = make(type);
+        EXPECT_FALSE(other->fixedDescription) << type;
+        EXPECT_EQ(Utf8Of(other->description), "About the gift") << type;
+    }
+}
+
+TEST_F(ExchangeEntryTest, AMaterialTradeResolvesItsThingByKind)
+{
+    Game::MaterialRecord* material = data->get_MaterialTable()->GetAt(0);
+    Game::ItemRecord* item = data->get_ItemTable()->GetAt(0);
+    ASSERT_NE(material, nullptr);
+    ASSERT_NE(item, nullptr);
+    Localization::SetOverride(CV_LIT(u"currency_title"), CV_LIT(u"Stamina"));
+    Localization::SetOverride(ExchangeEntry::KeyOf(material->id, CV_LIT(ExchangeEntry::kTitleSuffix)), CV_LIT(u"Ore"));
+    struct Case
+    {
+        cv::Str kind;
+        cv::Str itemKey;
+        std::string title, descriptionKey;
+    };
+    const std::string materialId = std::to_string(material->id), itemId = std::to_string(item->id);
+    const Case cases[] = {
+        {CV_LIT(u"stamina"), CV_LIT(u"anything"), "Stamina x3", "currency_info"},
+        {CV_LIT(u"material"), material->nameKey, "Ore x3", materialId + "_info"},
+        {CV_LIT(u"item"), item->nameKey, itemId + "_title x3", itemId + "_info"},
+        {CV_LIT(u"material"), CV_LIT(u"no_such_material"), "0_title x3", "0_info"},
+        {CV_LIT(u"gem"), CV_LIT(u"x"), "0_title x3", "0_info"},
+    };
+    for (const Case& c : cases)
+    {
+        auto* record = cv::New<Game::MaterialTrade>();
+        record->id = 7;
+        record->key = CV_LIT(u"trade");
+        record->itemKey = c.itemKey;
+        record->kindName = c.kind;
+        record->amount = 3;
+        record->cost = 25;
+        auto* entry = cv::New<ExchangeEntry>(record);
+        EXPECT_EQ(Utf8Of(entry->title), c.title) << Utf8Of(record->kindName);
+        EXPECT_EQ(Utf8Of(entry->descriptionKey), c.descriptionKey) << Utf8Of(record->kindName);
+        EXPECT_EQ(entry->kind, ExchangeEntry::kMaterialKind);
+        EXPECT_EQ(Utf8Of(entry->kindName), Utf8Of(Game::UiNameCode::ToName(2)));
+        EXPECT_EQ(entry->id * 100 + entry->cost, 725);
+        EXPECT_FALSE(entry->hasLimit);
+    }
+}
+}  // namespace ExchangeEntryTests
