@@ -27,6 +27,8 @@
 #include "Game/UI/CombinePricePanels.h"
 #include "Game/UI/ResultPopups.h"
 #include "Game/UI/RewardPopups.h"
+// The effect popups, the cut-in and the dialogue presenter.
+#include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
@@ -154,6 +156,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.
     RegisterCollectionClasses(image);
+    // The effect popups, the cut-in and the dialogue presenter.
+    RegisterEffectPopupClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
