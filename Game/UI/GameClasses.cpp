@@ -28,6 +28,7 @@
 #include "Game/UI/ResultPopups.h"
 #include "Game/UI/RewardPopups.h"
 // The effect popups, the cut-in and the dialogue presenter.
+#include "Game/UI/Popups/CutInEffect.h"
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
@@ -158,6 +159,7 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCollectionClasses(image);
     // The effect popups, the cut-in and the dialogue presenter.
     RegisterEffectPopupClasses(image);
+    RegisterCutInClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -11,11 +11,11 @@
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
+#include "Game/EngineTests/Tests/QuietBurst.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
-#include "Runtime/Particles/ParticleSystem.h"
 
 namespace EffectPopupTests
 {
@@ -43,15 +43,7 @@ protected:
         Game::GameLog::SetSink(nullptr);
         PopupSessionTest::TearDown();
     }
-    // A particle system that does not play on awake, on a new child of the parent.
-    VexraEngine::ParticleSystem* Burst(VexraEngine::Transform* parent, const char* name)
-    {
-        VexraEngine::GameObject* holder = MakeSceneChild(parent, name);
-        auto* system = static_cast<::ParticleSystem*>(
-            AddComponent(*static_cast<GameObject*>(Native(holder)), ::ParticleSystem::GetClassTypeStatic()));
-        system->SetPlayOnAwakeRecursive(false);
-        return cv::As<VexraEngine::ParticleSystem>(Wrap(system));
-    }
+    static VexraEngine::ParticleSystem* Burst(VexraEngine::Transform* parent, const char* name) { return QuietBurst(parent, name); }
     static bool Playing(VexraEngine::ParticleSystem* system) { return system->get_isPlaying(); }
     static bool Shown(VexraEngine::Component* part) { return part->get_gameObject()->get_activeSelf(); }
     // Frames of 0.1 s until the condition holds (at most `limit`; -1 when it never does). A wait
