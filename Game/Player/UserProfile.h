@@ -169,12 +169,19 @@ public:
     int32_t GetContinueValue(int32_t variant);
     void SetMapIconFlag(bool on) { mapIconFlag = on; }
 
-    // --- The current result list (the cut-in's bursts) ---------------------------------------
+    // --- The current result list (the cut-in's bursts) and the dialogue's profile texts ---------
     // The reward kinds of the current results. Least form: set by whoever presents a result,
     // until the profile record keeps its result list.
     cv::List<int32_t>* resultKinds = nullptr;
     void SetResultKinds(cv::List<int32_t>* kinds) { resultKinds = kinds; }
     int32_t GetResultCount() const { return resultKinds != nullptr ? resultKinds->get_Count() : 0; }
+    // The dialogue's other profile texts: the player's chosen preference text and the start
+    // scene's name. Least form: set by the screens that choose them (empty until then), until the
+    // profile record keeps them.
+    cv::Str preferenceText;
+    cv::Str startSceneName;
+    cv::Str GetPreferenceText() const { return preferenceText.IsNull() ? cv::Str(cv::EmptyString()) : preferenceText; }
+    cv::Str GetStartSceneName() const { return startSceneName.IsNull() ? cv::Str(cv::EmptyString()) : startSceneName; }
     // 1 to 5 for a result of reward kinds 11 to 15, else 0 (and 0 outside the list).
     int32_t GetResultGrade(int32_t index)
     {
@@ -355,7 +362,7 @@ public:
                               flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
                               spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene),
              CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB),
-             CV_NONSERIALIZED(resultKinds));
+             CV_NONSERIALIZED(resultKinds, preferenceText, startSceneName));
 
 private:
     UserProfileData* Record() const;

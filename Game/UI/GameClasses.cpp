@@ -29,6 +29,7 @@
 #include "Game/UI/RewardPopups.h"
 // The effect popups, the cut-in and the dialogue presenter.
 #include "Game/UI/Popups/CutInEffect.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
@@ -160,6 +161,7 @@ void RegisterUiClasses(cv::Image* image)
     // The effect popups, the cut-in and the dialogue presenter.
     RegisterEffectPopupClasses(image);
     RegisterCutInClasses(image);
+    RegisterDialogueClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -5,21 +5,19 @@
 
 #include <initializer_list>
 
-#include "Game/EngineTests/Tests/PopupSessionFixture.h"
-#include "Game/EngineTests/Tests/QuietBurst.h"
+#include "Game/EngineTests/Tests/PresentationPopupFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/UI/Popups/CutInEffect.h"
 
 namespace CutInEffectTests
 {
-class CutInEffectTest : public PopupSessionTest
+class CutInEffectTest : public PresentationPopupTest
 {
 protected:
     void SetUp() override
     {
-        PopupSessionTest::SetUp();
-        Step(3);  // the clock's first frames behind, each frame now 0.1 s
+        PresentationPopupTest::SetUp();
         VexraEngine::GameObject* root = MakeSceneChild(nullptr, "CutIn");
         MakeSceneChild(root->get_transform(), "CameraHolder");
         m_Effect = root->AddComponent<Game::CutInEffect>();
@@ -33,9 +31,12 @@ protected:
     void TearDown() override
     {
         Game::UserProfile::get_Instance()->SetResultKinds(nullptr);
-        PopupSessionTest::TearDown();
+        PresentationPopupTest::TearDown();
     }
-    static VexraEngine::ParticleSystem* Burst(VexraEngine::Transform* parent, const char* name) { return QuietBurst(parent, name); }
+    static VexraEngine::ParticleSystem* Burst(VexraEngine::Transform* parent, const char* name)
+    {
+        return QuietBurst(parent, name);
+    }
     static void Results(std::initializer_list<int32_t> kinds)
     {
         auto* list = cv::New<cv::List<int32_t>>();

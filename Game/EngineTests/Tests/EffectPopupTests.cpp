@@ -9,9 +9,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/EngineTests/Tests/CapturedLog.h"
-#include "Game/EngineTests/Tests/PopupSessionFixture.h"
-#include "Game/EngineTests/Tests/QuietBurst.h"
+#include "Game/EngineTests/Tests/PresentationPopupFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Kits/NGUI/UILabel.h"
@@ -28,22 +26,13 @@ cv::Array<System::Object*>* OneNumber(int32_t value)
     return args;
 }
 
-class EffectPopupTest : public PopupSessionTest
+class EffectPopupTest : public PresentationPopupTest
 {
 protected:
-    void SetUp() override
+    static VexraEngine::ParticleSystem* Burst(VexraEngine::Transform* parent, const char* name)
     {
-        PopupSessionTest::SetUp();
-        CapturedLog::Lines().clear();
-        Game::GameLog::SetSink(&CapturedLog::Capture);
-        Step(3);  // the clock's first frames behind, each frame now 0.1 s
+        return QuietBurst(parent, name);
     }
-    void TearDown() override
-    {
-        Game::GameLog::SetSink(nullptr);
-        PopupSessionTest::TearDown();
-    }
-    static VexraEngine::ParticleSystem* Burst(VexraEngine::Transform* parent, const char* name) { return QuietBurst(parent, name); }
     static bool Playing(VexraEngine::ParticleSystem* system) { return system->get_isPlaying(); }
     static bool Shown(VexraEngine::Component* part) { return part->get_gameObject()->get_activeSelf(); }
     // Frames of 0.1 s until the condition holds (at most `limit`; -1 when it never does). A wait
@@ -90,8 +79,9 @@ TEST_F(EffectPopupTest, PopupAPlaysItsTwoBurstsAndClosesWithACallbackNoneOrOneTh
         if (kind == Callback::Counted)
             callback = cv::Delegate<void()>::FromLambda([&called] { ++called; });
         if (kind == Callback::Raises)
-            callback = cv::Delegate<void()>::FromLambda(
-                [] { cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "the row is gone")); });
+            callback = cv::Delegate<void()>::FromLambda([] {
+                cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "the row is gone"));
+            });
         popup->Setup(callback);
         EXPECT_TRUE(Playing(first));
         EXPECT_FALSE(Playing(second));

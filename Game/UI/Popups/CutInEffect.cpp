@@ -18,8 +18,7 @@ constexpr int32_t kNoReceiver = static_cast<int32_t>(VexraEngine::SendMessageOpt
 void Tell(const char* tag, cv::Str message, bool value)
 {
     if (VexraEngine::GameObject* target = ScreenParts::FindTagged(cv::Str(tag)))
-        target->SendMessage(message, cv::BoxValue<bool>(value),
-                            kNoReceiver);
+        target->SendMessage(message, cv::BoxValue<bool>(value), kNoReceiver);
 }
 
 void SetStartSize(CutInEffect* effect, float size)
@@ -43,7 +42,6 @@ VexraEngine::Transform* FirstChild(VexraEngine::Transform* at) { return ScreenPa
 using namespace CutInParts;
 
 void CutInEffect::Initialize() { effectRoot = get_transform(); }
-
 
 void CutInEffect::OnShown()
 {
@@ -117,7 +115,7 @@ void CutInEffect::ShowModel()
         unitModel->set_parent(effectRoot);
         unitModel->set_rotation(VexraEngine::Quaternion::get_identity());
         unitModel->set_localPosition(UserProfile::get_Instance()->GetProfileNumber() != 0 ? Vector3f(0.0f, 0.08f, 0.35f)
-                                                                                        : Vector3f(0.0f, 0.0f, 0.5f));
+                                                                                          : Vector3f(0.0f, 0.0f, 0.5f));
         if (VexraEngine::Transform* body = FirstChild(unitModel))
         {
             body->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, 180.0f, 0.0f));
@@ -206,7 +204,8 @@ cv::Coroutine CutInEffect::Steps::ResultBursts(CutInEffect* effect)
         if (!ScreenParts::IsLive(burst))
             co_return;
         const bool high = profile->GetResultGrade(i) >= 3;
-        burst->get_main().set_startColor(VexraEngine::ParticleSystem::MinMaxGradient(high ? kHighGradeColour : kLowGradeColour));
+        burst->get_main().set_startColor(
+            VexraEngine::ParticleSystem::MinMaxGradient(high ? kHighGradeColour : kLowGradeColour));
         PopupSteps::Show(ScreenParts::ChildAt(burst->get_transform(), 0), !high);
         PopupSteps::Show(ScreenParts::ChildAt(burst->get_transform(), 1), high);
         burst->Play();
@@ -215,7 +214,8 @@ cv::Coroutine CutInEffect::Steps::ResultBursts(CutInEffect* effect)
     }
 }
 
-cv::Coroutine CutInEffect::Steps::TweenFieldOfView(CutInEffect* effect, int32_t speed, float delay, float from, float to)
+cv::Coroutine CutInEffect::Steps::TweenFieldOfView(CutInEffect* effect, int32_t speed, float delay, float from,
+                                                   float to)
 {
     co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
     auto* camera = ScreenParts::PartOf<VexraEngine::Camera>(FirstChild(effect->effectRoot));

@@ -60,7 +60,8 @@ void EffectPopupC::Begin(bool variant, bool succeeded, cv::Str pictureName, int3
         shown->set_spriteName(pictureName);
     VexraEngine::Component* part = succeeded ? successPart : failurePart;
     if (ScreenParts::IsLive(part))
-        if (auto* label = ScreenParts::PartOf<NGUI::UILabel>(UIManager::FindNamed(part->get_transform(), kPartLabelName)))
+        if (auto* label =
+                ScreenParts::PartOf<NGUI::UILabel>(UIManager::FindNamed(part->get_transform(), kPartLabelName)))
             label->set_text(text);
     StartCoroutine(PlayRoutine::Make(Steps::Run(this, variant, succeeded, count)));
 }
