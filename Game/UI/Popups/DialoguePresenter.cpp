@@ -153,6 +153,17 @@ DialoguePresenter::DialoguePresenter()
       portraitName(cv::EmptyString()),
       pages(cv::New<cv::List<cv::Str>>())
 {
+    // The layout the scene data may replace: a side speaker's text beside the portrait, the
+    // centre's wider; the tail and the name plate over the speaker's side.
+    (*labelWidths)[0] = 560;
+    (*labelWidths)[1] = 760;
+    const float side[3] = {1.0f, -1.0f, 0.0f};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        (*textPositions)[i] = Vector3f(120.0f * side[i], -20.0f, 0.0f);
+        (*tailPositions)[i] = Vector3f(-300.0f * side[i], 80.0f, 0.0f);
+        (*namePositions)[i] = Vector3f(-300.0f * side[i], 70.0f, 0.0f);
+    }
 }
 
 void DialoguePresenter::Awake()
