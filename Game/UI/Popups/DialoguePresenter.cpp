@@ -1,4 +1,5 @@
 #include "Game/UI/Popups/DialoguePresenter.h"
+#include "Game/UI/Popups/DialogueRun.h"
 
 #include <string>
 
@@ -189,6 +190,8 @@ void DialoguePresenter::ReceiveCall(cv::Str call, cv::Array<System::Object*>* ar
     const std::u16string name = Units(call);
     if (name == u"DialoguePresenter.SetupVariant2" || name == u"TweenPresenter.SetupVariant2")
     {
+        // An opener's message is a message of its own, even after a script ran on this popup.
+        scriptMode = false;
         cv::Str text = cv::EmptyString(), speaker = cv::EmptyString();
         int32_t size = 0, style = 0;
         ScreenParts::ArgText(args, 1, text);
@@ -353,7 +356,9 @@ void DialoguePresenter::AdvancePage()
 {
     if (typing)
     {
-        if (auto* typewriter = ScreenParts::PartOf<NGUI::TypewriterEffect>(ScreenParts::ChildAt(activePanel, 0)))
+        // A typewriter still typing shows its page whole (a shaking page's typewriter types nothing).
+        if (auto* typewriter = ScreenParts::PartOf<NGUI::TypewriterEffect>(ScreenParts::ChildAt(activePanel, 0));
+            typewriter != nullptr && typewriter->get_isActive())
             typewriter->Finish();
         return;
     }
@@ -382,7 +387,8 @@ void DialoguePresenter::AdvancePage()
 void DialoguePresenter::SkipPage()
 {
     if (typing)
-        if (auto* typewriter = ScreenParts::PartOf<NGUI::TypewriterEffect>(ScreenParts::ChildAt(activePanel, 0)))
+        if (auto* typewriter = ScreenParts::PartOf<NGUI::TypewriterEffect>(ScreenParts::ChildAt(activePanel, 0));
+            typewriter != nullptr && typewriter->get_isActive())
             typewriter->Finish();
     AdvancePage();
 }
@@ -600,6 +606,7 @@ cv::Coroutine DialoguePresenter::Steps::Script(DialoguePresenter* presenter, cv:
             co_yield nullptr;
         presenter->advanceRequested = false;
     }
+    presenter->scriptMode = false;
     if (presenter->finishCallback != nullptr)
     {
         presenter->finishNotified = true;
@@ -663,5 +670,6 @@ void RegisterDialogueClasses(cv::Image* image)
 {
     cv::RegisterClass<DialogueScriptLine>(image);
     cv::RegisterClass<DialoguePresenter>(image);
+    cv::RegisterClass<DialogueRun>(image);
 }
 }  // namespace Game
