@@ -293,6 +293,7 @@ TEST_F(DialoguePresenterTest, AScriptShowsEachCommandInItsPanelWaitsForTapsAndRe
     Game::Localization::SetOverride(CV_LIT(u"2_text"), CV_LIT(u"Hear {Name}"));
     Game::Localization::SetOverride(CV_LIT(u"5_name"), CV_LIT(u"{name}"));
     auto* lines = Game::DialogueScriptLine::ParseScript(U(script));
+    const uint32_t kept = cv::NewStrongHandle(lines);  // until the presenter's script holds it
     ASSERT_EQ(lines->get_Count(), 5);
     EXPECT_EQ(CapturedLog::Count("DialoguePresenter: 1 script lines without a line id skipped"), 1u);
     int finished = 0;
@@ -323,6 +324,7 @@ TEST_F(DialoguePresenterTest, AScriptShowsEachCommandInItsPanelWaitsForTapsAndRe
     EXPECT_EQ(finished, 0);
     tap();
     EXPECT_EQ(finished, 1);
+    cv::FreeHandle(kept);
     EXPECT_EQ(reports, (std::vector<std::string>{"ren/voice_1", "player_a/voice_5"}));
     EXPECT_TRUE(Open(4)) << "the finish callback closes the popup, not the presenter";
 }
