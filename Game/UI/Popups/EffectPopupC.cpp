@@ -1,4 +1,5 @@
 #include "Game/UI/Popups/EffectPopups.h"
+#include "Game/UI/Popups/EffectPopupRun.h"
 #include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -115,5 +116,6 @@ void RegisterEffectPopupClasses(cv::Image* image)
     cv::RegisterClass<EffectPopupA>(image);
     cv::RegisterClass<EffectPopupB>(image);
     cv::RegisterClass<EffectPopupC>(image);
+    cv::RegisterClass<EffectPopupRun>(image);
 }
 }  // namespace Game
