@@ -27,6 +27,10 @@
 #include "Game/UI/CombinePricePanels.h"
 #include "Game/UI/ResultPopups.h"
 #include "Game/UI/RewardPopups.h"
+// The effect popups, the cut-in and the dialogue presenter.
+#include "Game/UI/Popups/CutInEffect.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
+#include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
@@ -160,6 +164,10 @@ void RegisterUiClasses(cv::Image* image)
     // The event screen's exchange entries and popup.
     Exchange::RegisterExchangeClasses(image);
     RegisterStoreClasses(image);
+    // The effect popups, the cut-in and the dialogue presenter.
+    RegisterEffectPopupClasses(image);
+    RegisterCutInClasses(image);
+    RegisterDialogueClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -101,6 +101,8 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Kits/Corvic/Runtime.h"
+// The dialogue's script lines.
+#include "Game/UI/Popups/DialoguePresenter.h"
 
 namespace
 {
@@ -326,6 +328,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Acquisition/FloatingRewards", {"Entry"}},
         {"UI/Popups/Popup18", {"Picture", "Info", "Intro", "Flash", "PointsBlock", "Frame"}},
         {"UI/Popups/Popup58", {"FirstBurst", "SecondBurst"}},
+        // The effect popups 43 and 60 and the dialogue presenter.
+        {"UI/Popups/Popup43", {"OpenBurst", "MainPicture", "AltPicture", "Count", "Success", "Failure"}},
+        {"UI/Popups/Popup60", {"OpenBurst", "Reveal", "Name"}},
+        {"UI/Popups/Popup4", {"NarrationPanel", "DialogueBox", "PlainPanel", "ResultPanel", "Arrow", "TapArea"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
         {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},
@@ -470,6 +476,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "ExchangeDone", "ExchangeFailed", "ExchangeNoVideo", "CurrencyTitle", "CurrencyInfo",
                              "OneTimeFormat", "ExchangeRunStepTitle", "ExchangeRunStepText", "ExchangeRunPackTitle",
                              "ExchangeRunPackText"});
+            // The dialogue presenter's story fixture, its ranks and choices, and popup 60's name of 7.
+            for (int line = 1; line <= 10; ++line)
+                expected.insert("Dialogue" + std::to_string(line) + "Text");
+            expected.insert({"Dialogue2Name", "Dialogue3Name", "Dialogue4Name", "Dialogue5Name", "Dialogue8Name",
+                             "Dialogue10Name", "DialogueRank1", "DialogueRank2", "DialogueRank3", "DialogueRank4",
+                             "DialogueRank5", "DialogueRankNone", "DialogueChoiceA", "DialogueChoiceB", "EffectName7"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1601,4 +1613,36 @@ TEST_F(GameBundleTest, TheExchangePopupHoldsItsPartsAndGrowsItsGridFromTheRowTem
     EXPECT_FALSE(popup->singleView->get_gameObject()->get_activeSelf());
     VexraEngine::Object::Destroy(copy);
     cv::FreeHandle(held);
+// The dialogue's story fixture is a text resource of ten script lines using every command word
+// and style (an unknown command among them), and the cut-in's prefab names its parts.
+TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheCutInItsParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    const ResourceManager::Range range = resources->GetPathRange(core::string("dialogue/scripts/story"));
+    ASSERT_EQ(range.second - range.first, 1);
+    Object* text = ResolveInstanceID(range.first->object.GetInstanceID());
+    ASSERT_TRUE(text != nullptr && text->Is<TextAsset>());
+    auto* lines = Game::DialogueScriptLine::ParseScript(cv::Str(static_cast<TextAsset*>(text)->GetScript().c_str()));
+    ASSERT_EQ(lines->get_Count(), 10);
+    std::set<std::string> commands, styles;
+    for (int32_t i = 0; i < lines->get_Count(); ++i)
+    {
+        EXPECT_EQ(lines->get_Item(i)->lineId, i + 1);
+        commands.insert(Utf8Of(lines->get_Item(i)->command));
+        styles.insert(Utf8Of(lines->get_Item(i)->style));
+    }
+    EXPECT_EQ(commands, (std::set<std::string>{"talk", "narrate", "flash", "pause"}));
+    EXPECT_EQ(styles, (std::set<std::string>{"", "shake", "left", "right"}));
+    const ResourceManager::Range cutIn = resources->GetPathRange(core::string("ui/cutin/cutineffect"));
+    ASSERT_EQ(cutIn.second - cutIn.first, 1);
+    Object* root = ResolveInstanceID(cutIn.first->object.GetInstanceID());
+    ASSERT_TRUE(root != nullptr && root->Is<GameObject>());
+    const Transform* transform = static_cast<const Transform*>(static_cast<GameObject*>(root)->GetTransform());
+    std::set<std::string> children;
+    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
+    EXPECT_EQ(children, (std::set<std::string>{"CameraHolder", "Burst", "Trail", "Flash", "Result", "Overlay"}));
+    EXPECT_EQ(std::string(transform->GetChild(0).GetGameObjectPtr()->GetName()), "CameraHolder");
+    EXPECT_EQ(transform->GetChild(4).GetChildrenCount(), 2u) << "the result burst's cyan and yellow children";
 }
