@@ -1613,6 +1613,8 @@ TEST_F(GameBundleTest, TheExchangePopupHoldsItsPartsAndGrowsItsGridFromTheRowTem
     EXPECT_FALSE(popup->singleView->get_gameObject()->get_activeSelf());
     VexraEngine::Object::Destroy(copy);
     cv::FreeHandle(held);
+}
+
 // The dialogue's story fixture is a text resource of ten script lines using every command word
 // and style (an unknown command among them), and the cut-in's prefab names its parts.
 TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheCutInItsParts)
