@@ -1,0 +1,11 @@
+#include "Game/UI/Popups/ResultPopupClasses.h"
+
+#include "Game/UI/Popups/UnitRevealPanel.h"
+
+namespace Game
+{
+void RegisterResultPresenterClasses(cv::Image* image)
+{
+    RegisterUnitRevealClasses(image);
+}
+}  // namespace Game
