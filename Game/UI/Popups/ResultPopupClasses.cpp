@@ -1,5 +1,6 @@
 #include "Game/UI/Popups/ResultPopupClasses.h"
 
+#include "Game/UI/Popups/AnimatedPresenter.h"
 #include "Game/UI/Popups/UnitRevealPanel.h"
 
 namespace Game
@@ -7,5 +8,6 @@ namespace Game
 void RegisterResultPresenterClasses(cv::Image* image)
 {
     RegisterUnitRevealClasses(image);
+    RegisterAnimatedPresenterClasses(image);
 }
 }  // namespace Game
