@@ -168,6 +168,11 @@ public:
     static constexpr const char16_t kContinueCutKey[] = u"continue_value_cut";
     int32_t GetContinueValue(int32_t variant);
     void SetMapIconFlag(bool on) { mapIconFlag = on; }
+    // The flag that has rewarded videos grant without showing one (AdsHelper). Least form, kept for
+    // the process and off by default, until the profile record's flag is stored.
+    bool skipAdsFlag = false;
+    bool GetSkipAdsFlag() const { return skipAdsFlag; }
+    void SetSkipAdsFlag(bool on) { skipAdsFlag = on; }
     int32_t GetProfileNumber();
     int32_t GetModeCode();
     int32_t get_ModeCode() { return GetModeCode(); }
@@ -339,7 +344,8 @@ public:
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
                               flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
                               spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene),
-             CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB));
+             CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB),
+             CV_NONSERIALIZED(skipAdsFlag));
 
 private:
     UserProfileData* Record() const;

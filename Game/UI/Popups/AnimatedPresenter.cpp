@@ -5,6 +5,7 @@
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/ServerStorage.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -38,11 +39,7 @@ void AnimatedPresenter::Setup(int32_t kind, int32_t key, int32_t amount)
 {
     Awake();
     get_gameObject()->SetActive(true);
-    if (presentRoutine != nullptr)
-    {
-        StopCoroutine(presentRoutine);
-        presentRoutine->Dispose();
-    }
+    StopSteps(this, presentRoutine);
     auto* steps = cv::New<PresentSteps>();
     steps->presenter = this;
     steps->kind = kind;

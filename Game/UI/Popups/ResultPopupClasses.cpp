@@ -1,6 +1,8 @@
 #include "Game/UI/Popups/ResultPopupClasses.h"
 
 #include "Game/UI/Popups/AnimatedPresenter.h"
+#include "Game/UI/Popups/RewardResultPanel.h"
+#include "Game/UI/Popups/SequentialRevealPanel.h"
 #include "Game/UI/Popups/UnitRevealPanel.h"
 
 namespace Game
@@ -9,5 +11,7 @@ void RegisterResultPresenterClasses(cv::Image* image)
 {
     RegisterUnitRevealClasses(image);
     RegisterAnimatedPresenterClasses(image);
+    RegisterRewardResultClasses(image);
+    RegisterSequentialRevealClasses(image);
 }
 }  // namespace Game

@@ -10,6 +10,7 @@
 #include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/HashedNames.h"
+#include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -140,8 +141,7 @@ void UnitRevealPanel::StopRoutines()
     // continuation (the old reveal) never runs.
     if (introRoutine != nullptr)
     {
-        StopCoroutine(introRoutine);
-        introRoutine->Dispose();
+        StopSteps(this, introRoutine);
         introRoutine = nullptr;
         onIntroDone = nullptr;
         if (ScreenParts::IsLive(unitModel))
@@ -149,12 +149,8 @@ void UnitRevealPanel::StopRoutines()
         unitModel = nullptr;
         PopupManager::GetInstance()->SetBackConfirmTarget(nullptr);
     }
-    if (revealRoutine != nullptr)
-    {
-        StopCoroutine(revealRoutine);
-        revealRoutine->Dispose();
-        revealRoutine = nullptr;
-    }
+    StopSteps(this, revealRoutine);
+    revealRoutine = nullptr;
 }
 
 VexraEngine::Transform* UnitRevealPanel::MakeModel(CharacterUnitModel* unit, bool relayHits)
@@ -305,11 +301,7 @@ void UnitRevealPanel::ShowResults(cv::List<int32_t>* flags, cv::List<int64_t>* u
     ScreenParts::SetShown(effectInstance, false);
     ScreenParts::SetShown(levelGroup, false);
     ScreenParts::SetShown(slotRow, true);
-    if (revealRoutine != nullptr)
-    {
-        StopCoroutine(revealRoutine);
-        revealRoutine->Dispose();
-    }
+    StopSteps(this, revealRoutine);
     auto* steps = cv::New<RevealListSteps>();
     steps->panel = this;
     steps->flags = flags;
