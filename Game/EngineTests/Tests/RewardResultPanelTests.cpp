@@ -310,6 +310,8 @@ TEST_F(SequentialRevealTest, SevenSlotsSitInAFivePlusTwoGridAndRevealOneAfterAno
     SequentialRevealPanel* panel = MakeReveal();
     panel->Setup(Entries(7, 3));
     ASSERT_EQ(slots->get_childCount(), 7);
+    EXPECT_EQ(slots->GetChild(0)->get_localPosition().x, -280.0f);
+    EXPECT_EQ(slots->GetChild(4)->get_localPosition().y, 100.0f);
     EXPECT_EQ(slots->GetChild(6)->get_localPosition().x, 70.0f);
     EXPECT_EQ(ActiveSlots(), 1) << "slot 0 shows at once, the others wait their turn";
     Step(3);
