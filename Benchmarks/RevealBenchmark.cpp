@@ -28,7 +28,7 @@ struct RevealScene
     Game::SequentialRevealPanel* panel = nullptr;
     VexraEngine::GameObject* prefab = nullptr;
     VexraEngine::GameObject* peerContainer = nullptr;
-    cv::List<Game::SequentialRevealPanel::Entry*>* entries = nullptr;
+    cv::List<Game::RevealGridEntry*>* entries = nullptr;
 };
 RevealScene* s_Reveal = nullptr;
 // The engine's clock, still at 10 s after three frames of 1/60 s: the slot routines' frame time
@@ -66,15 +66,10 @@ void Prepare()
     scene.panel = AddKitScript<Game::SequentialRevealPanel>(root);
     scene.panel->slotPrefab = scene.prefab;
     scene.panel->Initialise();
-    scene.entries = cv::New<cv::List<Game::SequentialRevealPanel::Entry*>>();
+    scene.entries = cv::New<cv::List<Game::RevealGridEntry*>>();
     cv::NewStrongHandle(scene.entries);
     for (int32_t i = 0; i < kSlots; ++i)
-    {
-        auto* entry = cv::New<Game::SequentialRevealPanel::Entry>();
-        entry->characterId = 100002 + i;
-        entry->rarity = 1 + i % 5;
-        scene.entries->Add(entry);
-    }
+        scene.entries->Add(cv::New<Game::RevealGridEntry>(100002 + i, 1 + i % 5));
     scene.panel->Setup(scene.entries);
     scene.peerContainer = Wrapped(MakeChild("PeerSlots", nullptr, Vector3f(0, 0, 0)));
 }

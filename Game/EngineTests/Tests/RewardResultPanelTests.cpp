@@ -267,16 +267,11 @@ protected:
         panel->Initialise();
         return panel;
     }
-    static cv::List<SequentialRevealPanel::Entry*>* Entries(int count, int32_t rarity)
+    static cv::List<Game::RevealGridEntry*>* Entries(int count, int32_t rarity)
     {
-        auto* list = cv::New<cv::List<SequentialRevealPanel::Entry*>>();
+        auto* list = cv::New<cv::List<Game::RevealGridEntry*>>();
         for (int i = 0; i < count; ++i)
-        {
-            auto* entry = cv::New<SequentialRevealPanel::Entry>();
-            entry->characterId = 100002 + i;
-            entry->rarity = rarity;
-            list->Add(entry);
-        }
+            list->Add(cv::New<Game::RevealGridEntry>(100002 + i, rarity));
         return list;
     }
     int ActiveSlots()

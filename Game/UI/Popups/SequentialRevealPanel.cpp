@@ -15,12 +15,23 @@
 
 namespace Game
 {
-void SequentialRevealPanel::Initialise() { slotContainer = ScreenParts::ChildAt(get_transform(), 0); }
+void SequentialRevealPanel::Initialise()
+{
+    slotContainer = ScreenParts::ChildAt(get_transform(), 0);
+    if (!ScreenParts::IsLive(slotPrefab))
+        if (VexraEngine::Transform* kept = UIManager::FindNamed(get_transform(), kItemTemplateName))
+        {
+            // The template sits apart from the grid's slots.
+            slotPrefab = kept->get_gameObject();
+            kept->SetParent(get_transform(), false);
+            slotPrefab->SetActive(false);
+        }
+}
 
 void SequentialRevealPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
 {
     if (call == cv::Str(CV_LIT(kSetupCall)) || call == cv::Str(CV_LIT(kOwnSetupCall)))
-        Setup(cv::As<cv::List<Entry*>>(ScreenParts::ArgAt(args, 0)));
+        Setup(cv::As<cv::List<RevealGridEntry*>>(ScreenParts::ArgAt(args, 0)));
 }
 
 Vector3f SequentialRevealPanel::SlotPlace(int32_t n, int32_t i)
@@ -40,7 +51,7 @@ void SequentialRevealPanel::StopRunning()
     running->Clear();
 }
 
-void SequentialRevealPanel::Setup(cv::List<Entry*>* entries)
+void SequentialRevealPanel::Setup(cv::List<RevealGridEntry*>* entries)
 {
     if (!ScreenParts::IsLive(slotContainer))
         Initialise();
@@ -64,8 +75,8 @@ void SequentialRevealPanel::Setup(cv::List<Entry*>* entries)
         steps->count = n;
         if (n > 0)
         {
-            Entry* entry = (*entries)[i];
-            steps->rarity = entry != nullptr ? entry->rarity : 0;
+            RevealGridEntry* entry = (*entries)[i];
+            steps->rarity = entry != nullptr ? entry->value : 0;
             VexraEngine::Transform* slot = ScreenParts::ChildAt(slotContainer, i);
             if (slot == nullptr && ScreenParts::IsLive(slotContainer) && ScreenParts::IsLive(slotPrefab))
                 if (VexraEngine::GameObject* made = NGUI::NGUITools::AddChild(slotContainer->get_gameObject(), slotPrefab))
@@ -133,7 +144,6 @@ void SequentialRevealPanel::Close() { PopupManager::GetInstance()->ClosePopup(kP
 void RegisterSequentialRevealClasses(cv::Image* image)
 {
     cv::RegisterClass<SequentialRevealPanel>(image);
-    cv::RegisterClass<SequentialRevealPanel::Entry>(image);
     cv::RegisterClass<SequentialRevealPanel::SlotSteps>(image);
 }
 }  // namespace Game

@@ -8,8 +8,10 @@
 //
 //     panel->Setup(entries);   // "MaterialFadeItem.Setup" from the opener
 //
-// Child 0 of the root holds the slots (reused; more made from `slotPrefab` with NGUITools::AddChild);
-// a slot's child 0 carries the picture's renderer. An entry whose rarity has no row, or whose row
+// Child 0 of the root holds the slots (reused; more made from `slotPrefab` with NGUITools::AddChild,
+// else from the child kItemTemplateName, moved out of the grid at Awake); a slot's child 0 carries
+// the picture's renderer. The entries are RevealGridEntry (PopupSetupPanels.h): the character and
+// its rarity (the entry's value). An entry whose rarity has no row, or whose row
 // names a kind outside the kind table, presents nothing (logged once a setup) and the sequence goes
 // on; an empty list closes the popup after the first slot's wait. At most kMaxSlots entries are
 // revealed (the rest logged once). Main thread only.
@@ -18,6 +20,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/PopupSetupPanels.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -37,15 +40,8 @@ public:
     static constexpr float kStagger = 0.2f;
     static constexpr float kFadeSpeed = 0.5f;
     static constexpr int32_t kMaxSlots = 50;
+    static constexpr const char16_t kItemTemplateName[] = u"ItemTemplate";
 
-    // A result entry: whose picture shows, and the rarity that picks its reward row.
-    class Entry final : public System::Object
-    {
-    public:
-        int32_t characterId = 0;
-        int32_t rarity = 0;
-        CV_CLASS(Entry, System::Object, CV_SERIALIZED(characterId, rarity));
-    };
     // One slot's reveal.
     class SlotSteps final : public PlayRoutine
     {
@@ -67,15 +63,16 @@ public:
     // Entries presented nothing for in this setup (logged once when the last slot ends).
     int32_t unpresented = 0;
 
+    void Awake() { Initialise(); }
     void Initialise();
     void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
-    void Setup(cv::List<Entry*>* entries);
+    void Setup(cv::List<RevealGridEntry*>* entries);
     void Close();
     // Slot i of n.
     static Vector3f SlotPlace(int32_t n, int32_t i);
 
     CV_CLASS(SequentialRevealPanel, PopupScreenComponent, CV_SERIALIZED(slotPrefab, revealSound),
-             CV_NONSERIALIZED(slotContainer, running, unpresented), CV_METHODS(Initialise, Close));
+             CV_NONSERIALIZED(slotContainer, running, unpresented), CV_METHODS(Awake, Initialise, Close));
 
 private:
     static cv::Coroutine RevealRoutine(SlotSteps* steps);
