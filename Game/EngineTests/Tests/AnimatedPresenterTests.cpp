@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/EngineTests/Tests/CapturedLog.h"
-#include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/ResultPopupFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/UI/Popups/AnimatedPresenter.h"
 #include "Game/UI/UIManager.h"
@@ -18,20 +17,13 @@ using Game::AnimatedPresenter;
 using VexraEngine::GameObject;
 using VexraEngine::Transform;
 
-class AnimatedPresenterTest : public GameClockSceneTest
+class AnimatedPresenterTest : public ResultPopupClockTest
 {
 protected:
     void SetUp() override
     {
-        GameClockSceneTest::SetUp();
+        ResultPopupClockTest::SetUp();
         Game::UIManager::GetInstance()->ClearCalls();
-        CapturedLog::Lines().clear();
-        Game::GameLog::SetSink(&CapturedLog::Capture);
-    }
-    void TearDown() override
-    {
-        Game::GameLog::SetSink(nullptr);
-        GameClockSceneTest::TearDown();
     }
     // The root: the stage (the presented object, the burst), the content group.
     AnimatedPresenter* MakePresenter()

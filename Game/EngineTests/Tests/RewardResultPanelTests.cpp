@@ -9,8 +9,7 @@
 #include <vector>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/EngineTests/Tests/CapturedLog.h"
-#include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/ResultPopupFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/UserCollectionModel.h"
@@ -42,15 +41,12 @@ bool RecordSend(Game::UserValueRecord* record, Game::RequestDone*)
     return true;
 }
 
-class RewardResultPanelTest : public GameClockSceneTest
+class RewardResultPanelTest : public ResultPopupClockTest
 {
 protected:
     void SetUp() override
     {
-        GameClockSceneTest::SetUp();
-        auto* managerObject = cv::New<GameObject>();
-        managerObject->Construct(cv::Str("GameSceneManager"));
-        Game::GameSceneManager::SetInstance(managerObject->AddComponent<Game::GameSceneManager>());
+        ResultPopupClockTest::SetUp();
         Game::UserProfile* profile = Game::UserProfile::get_Instance();
         if (profile->levelInfo == nullptr)
             profile->levelInfo = cv::New<Game::PlayerLevelInfo>();
@@ -62,19 +58,15 @@ protected:
         SentCodes().clear();
         Game::RequestParams::SetSender(&RecordSend);
         Game::UIManager::GetInstance()->ClearCalls();
-        CapturedLog::Lines().clear();
-        Game::GameLog::SetSink(&CapturedLog::Capture);
     }
     void TearDown() override
     {
-        Game::GameLog::SetSink(nullptr);
         Game::RequestParams::SetSender(nullptr);
         Game::UserProfile::get_Instance()->SetSkipAdsFlag(false);
         Game::UserCollectionModel::get_Instance()->Load(cv::New<cv::List<Game::UserCollectionEntry*>>());
         AdsHelper::SetNextOutcome(AdsHelper::Outcome::Completed);
         Game::GameSceneManager::SetPopupHold(false);
-        Game::GameSceneManager::SetInstance(nullptr);
-        GameClockSceneTest::TearDown();
+        ResultPopupClockTest::TearDown();
     }
     void AutoSetting()
     {

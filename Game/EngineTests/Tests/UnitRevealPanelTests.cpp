@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/EngineTests/Tests/CapturedLog.h"
-#include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/ResultPopupFixture.h"
 #include "Game/EngineTests/Tests/RecordingScreen.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -26,28 +25,21 @@ using Game::UnitRevealPanel;
 using VexraEngine::GameObject;
 using VexraEngine::Transform;
 
-class UnitRevealPanelTest : public GameClockSceneTest
+class UnitRevealPanelTest : public ResultPopupClockTest
 {
 protected:
     void SetUp() override
     {
-        GameClockSceneTest::SetUp();
-        auto* managerObject = cv::New<GameObject>();
-        managerObject->Construct(cv::Str("GameSceneManager"));
-        Game::GameSceneManager::SetInstance(managerObject->AddComponent<Game::GameSceneManager>());
+        ResultPopupClockTest::SetUp();
         roster = Game::UnitRosterManager::get_Instance();
         ClearRoster();
-        CapturedLog::Lines().clear();
-        Game::GameLog::SetSink(&CapturedLog::Capture);
     }
     void TearDown() override
     {
-        Game::GameLog::SetSink(nullptr);
         Game::PopupManager::GetInstance()->SetBackConfirmTarget(nullptr);
         Game::PopupManager::GetInstance()->ForgetAll();
         ClearRoster();
-        Game::GameSceneManager::SetInstance(nullptr);
-        GameClockSceneTest::TearDown();
+        ResultPopupClockTest::TearDown();
     }
     void ClearRoster()
     {
