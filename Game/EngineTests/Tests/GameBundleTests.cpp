@@ -94,6 +94,11 @@
 // The unit detail popup.
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
+// The result popups.
+#include "Game/UI/Popups/AnimatedPresenter.h"
+#include "Game/UI/Popups/RewardResultPanel.h"
+#include "Game/UI/Popups/SequentialRevealPanel.h"
+#include "Game/UI/Popups/UnitRevealPanel.h"
 
 namespace
 {
@@ -350,6 +355,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
         {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
         {"UI/Popups/Popup38", {"Grid", "Window"}},
+        // The result popups.
+        {"UI/Popups/Popup34", {"SlotRow", "CloseGroup", "LevelGroup", "UnitSlot"}},
+        {"UI/Popups/Popup66", {"Stage", "Content"}},
+        {"UI/Popups/Popup77", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton"}},
         {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
         {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Check", "Window"}},
         {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
@@ -458,6 +467,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"PlacementDropNoCell", "PlacementDropRefused"});
             // The field events' messages (the full storage's stop, the video offer).
             expected.insert({"StorageFullMessage", "VideoBonusOffer"});
+            // The result popups' labels and messages.
+            expected.insert({"UnitRevealClose", "ResultPresenterReward", "ResultItemsTitle", "ResultValuesTitle",
+                             "ResultNote", "PresenterNotice", "PresenterNoEntry"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1543,4 +1555,43 @@ TEST_F(GameBundleTest, ThePlacementLayoutsAreTextResourcesOfCellObjectsAndTheBoa
     EXPECT_EQ(area->GetChild(0)->GetChild(0)->get_childCount(), 0) << "the tiles' container starts empty";
     EXPECT_NE(area->GetChild(0)->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << "the drop marker";
     EXPECT_EQ(area->GetChild(1)->get_childCount(), 0) << "the icons' container starts empty";
+}
+
+// The result popups' prefabs: each root carries its screen, with the parts the screen takes by
+// position or by name and its slot templates.
+TEST_F(GameBundleTest, TheResultPopupsHoldTheirScreensPartsAndTemplates)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* reveal = PrefabRoot(resources, "ui/popups/popup34");
+    ASSERT_NE(reveal, nullptr);
+    auto* units = reveal->GetComponent<Game::UnitRevealPanel>();
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(units->slotPrefab, nullptr);
+    VexraEngine::Transform* slot = units->slotPrefab->get_transform();
+    EXPECT_NE(slot->GetChild(0)->GetComponent<VexraEngine::Renderer>(), nullptr) << "the portrait";
+    EXPECT_NE(slot->GetChild(1)->GetComponent<NGUI::UIPanel>(), nullptr) << "the card";
+    EXPECT_NE(slot->GetChild(1)->GetChild(2)->GetChild(0)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+    EXPECT_NE(reveal->get_transform()->GetChild(2)->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr)
+        << "the level group's label";
+
+    VexraEngine::GameObject* presenter = PrefabRoot(resources, "ui/popups/popup66");
+    ASSERT_NE(presenter, nullptr);
+    EXPECT_NE(presenter->GetComponent<Game::AnimatedPresenter>(), nullptr);
+    EXPECT_NE(presenter->get_transform()->GetChild(0)->GetChild(1)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+
+    VexraEngine::GameObject* result = PrefabRoot(resources, "ui/popups/popup77");
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result->GetComponent<Game::RewardResultPanel>(), nullptr);
+    for (const char16_t* name : {Game::RewardResultPanel::kItemGroupName, Game::RewardResultPanel::kValueGroupName,
+                                 Game::RewardResultPanel::kNoteName, Game::RewardResultPanel::kCloseButtonName,
+                                 Game::RewardResultPanel::kVideoButtonName})
+        EXPECT_NE(Game::UIManager::FindNamed(result->get_transform(), name), nullptr) << std::u16string(name).size();
+    VexraEngine::Transform* rows = Game::UIManager::FindNamed(result->get_transform(), Game::RewardResultPanel::kValueGroupName)->GetChild(1);
+    ASSERT_EQ(rows->get_childCount(), 4);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NE(rows->GetChild(i)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+
+    VexraEngine::GameObject* grid = PrefabRoot(resources, "ui/popups/popup38");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NE(grid->GetComponent<Game::SequentialRevealPanel>(), nullptr);
 }
