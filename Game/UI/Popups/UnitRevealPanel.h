@@ -21,6 +21,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/PlayRoutine.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
@@ -30,8 +31,6 @@
 
 namespace Game
 {
-class CharacterUnitModel;
-
 class UnitRevealPanel final : public PopupScreenComponent
 {
 public:
