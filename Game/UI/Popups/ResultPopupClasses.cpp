@@ -1,6 +1,7 @@
 #include "Game/UI/Popups/ResultPopupClasses.h"
 
 #include "Game/UI/Popups/AnimatedPresenter.h"
+#include "Game/UI/Popups/ResultPopupRun.h"
 #include "Game/UI/Popups/RewardResultPanel.h"
 #include "Game/UI/Popups/SequentialRevealPanel.h"
 #include "Game/UI/Popups/UnitRevealPanel.h"
@@ -13,5 +14,6 @@ void RegisterResultPresenterClasses(cv::Image* image)
     RegisterAnimatedPresenterClasses(image);
     RegisterRewardResultClasses(image);
     RegisterSequentialRevealClasses(image);
+    RegisterResultPopupRunClasses(image);
 }
 }  // namespace Game
