@@ -16,13 +16,12 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/UI/Popups/RewardResultPanel.h"
 #include "Kits/Corvic/Class.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class RewardResultPanel;
-
 class ResultPopupRun final : public VexraEngine::MonoBehaviour
 {
 public:
