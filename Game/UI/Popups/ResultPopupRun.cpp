@@ -2,6 +2,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Ads/AdsHelper.h"
@@ -21,6 +23,14 @@ void ResultPopupRun::Start()
     if (profile->levelInfo == nullptr || profile->levelInfo->get_ProfileData() == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->SetStateCode(1, false);
+    // The reveal's units: a leader (state 2) and `revealCount` units of the roster, made here (the
+    // session's answers bring none for the player).
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    if (roster->GetLeaderUnit() == nullptr)
+        roster->CreateUnit(kFirstUnitKey, kRevealCharacter, 0, UnitRosterManager::kLeaderState, 1, 0);
+    for (int32_t i = 0; i < revealCount; ++i)
+        if (roster->TryGet(kFirstUnitKey + 1 + i) == nullptr)
+            roster->CreateUnit(kFirstUnitKey + 1 + i, kRevealCharacter, 0, 0, 1 + i, 0);
 }
 
 void ResultPopupRun::SetupResult()
@@ -93,14 +103,41 @@ void ResultPopupRun::Step(int32_t key)
             SetupResult();
             break;
         }
+        case 5:
+            ShowUnitReveal();
+            break;
         default:
             break;
     }
 }
 
+void ResultPopupRun::ShowUnitReveal()
+{
+    PopupManager* popups = PopupManager::GetInstance();
+    popups->ClosePopup(77, false);
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    CharacterUnitModel* leader = roster->GetLeaderUnit();
+    auto* keys = cv::New<cv::List<int64_t>>();
+    auto* flags = cv::New<cv::List<int32_t>>();
+    for (CharacterUnitModel* unit : *roster->mainUnits)
+        if (unit != leader && keys->get_Count() < revealCount)
+        {
+            keys->Add(unit->GetUnitKey());
+            flags->Add(1);
+        }
+    // The leader one level up (XP, level, growth points, skill points as the result orders them).
+    auto* result = cv::New<cv::List<int32_t>>();
+    const int32_t level = roster->GetLeaderLevel();
+    for (int32_t value : {0, level + 1, 0, 0})
+        result->Add(value);
+    GameLog::Info(cv::Format(CV_LIT(u"ResultPopupRun: {0} units revealed, the leader from level {1} to {2}"),
+                             cv::DecimalText(keys->get_Count()), cv::DecimalText(level), cv::DecimalText(level + 1)));
+    popups->ShowPopup34(flags, keys, result);
+}
+
 void ResultPopupRun::Update()
 {
-    for (int32_t key = 1; key <= 4; ++key)
+    for (int32_t key = 1; key <= 5; ++key)
         if (VexraEngine::Input::GetKeyDown(48 + key))
             Step(key);
     ServerClient* client = ServerClient::Instance();
