@@ -242,6 +242,10 @@ public:
     // systems at or below it play; nothing for a destroyed object. The two values (scale and
     // delay of the full effect) are kept for it.
     void PlayLevelUpEffect(VexraEngine::GameObject* target, float scale, float delay);
+    // The field held under a result popup (true) and released (false). Least form: the flag the
+    // hold and release routines will read, kept for the process, until they are built.
+    static inline bool popupHeld = false;
+    static void SetPopupHold(bool hold) { popupHeld = hold; }
     // The widget routines take any kit object with an alpha (`KitAlpha`: a panel or a widget,
     // NGUI::UIRect). The popups' openings: the pulse hides it for one frame; the rise hides it a
     // frame, then raises its alpha at 2 a second while the guard's object is active; the swing-in

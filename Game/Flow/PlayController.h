@@ -1099,6 +1099,9 @@ public:
     // retire, whose answer goes home).
     void OnStageResultAnswered(int32_t kind, bool delivered);
     void OnResultPopupClosed();
+    // The reward presenter's end (popup 66, opened by the stage record's answer): the stage is
+    // left as after a record answer without a popup (AfterRecord).
+    void EndPresentation();
     int32_t resultPopupsClosed = 0;
     // Leaving a battle in play mode 1 while automatic play runs with no scripted event to hand out
     // tells the player so in a message box (kEventMessageKey's text), counted in eventMessages.

@@ -495,4 +495,12 @@ void PlayController::AfterRecord()
         leave->Invoke();
     }
 }
+
+// --- The reward presenter's end ------------------------------------------------------------------
+
+void PlayController::EndPresentation()
+{
+    GameLog::Info(CV_LIT(u"Play controller: the reward presentation is over"));
+    AfterRecord();
+}
 }  // namespace Game

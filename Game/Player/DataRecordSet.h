@@ -27,6 +27,7 @@ public:
     int32_t progress = 0;
     DataRecord* current = nullptr;
     int32_t stateCode = 0;
+    bool IsState7() const { return stateCode == 7; }
     // The value stored in the set's first record (reward kind 104).
     int32_t firstValue = 0;
     // The set's mode (1: a run the tracks report their switched-off kinds after).

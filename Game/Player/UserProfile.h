@@ -190,6 +190,11 @@ public:
         const int32_t kind = resultKinds->get_Item(index);
         return kind >= 11 && kind <= 15 ? kind - 10 : 0;
     }
+    // The flag that has rewarded videos grant without showing one (AdsHelper). Least form, kept for
+    // the process and off by default, until the profile record's flag is stored.
+    bool skipAdsFlag = false;
+    bool GetSkipAdsFlag() const { return skipAdsFlag; }
+    void SetSkipAdsFlag(bool on) { skipAdsFlag = on; }
     int32_t GetProfileNumber();
     int32_t GetModeCode();
     int32_t get_ModeCode() { return GetModeCode(); }
@@ -362,7 +367,7 @@ public:
                               flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
                               spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene),
              CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB),
-             CV_NONSERIALIZED(resultKinds, preferenceText, startSceneName));
+             CV_NONSERIALIZED(resultKinds, preferenceText, startSceneName), CV_NONSERIALIZED(skipAdsFlag));
 
 private:
     UserProfileData* Record() const;

@@ -138,6 +138,8 @@ public:
     bool AdvanceState();
     static void NotifyConnected();
     int32_t GetState() const { return state; }
+    // The state field the reward result popup reads (1 holds back its video offer).
+    int32_t GetStateField() const { return state; }
     void SetStateChangedHandler(cv::Delegate<void(int32_t)>* handler) { stateChanged = handler; }
     // In the title scene stores the value; always restarts the reconnect interval.
     void SetAutoConnect(bool value);

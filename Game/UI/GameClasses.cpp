@@ -62,6 +62,8 @@
 #include "Game/UI/Screens/Inventory/InventoryScreenRun.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Game/UI/RewardScreenClasses.h"
+// The result popups (level-up and unit reveal, reward presenter, reward results, sequential reveal).
+#include "Game/UI/Popups/ResultPopupClasses.h"
 #include "Game/UI/UiSupportClasses.h"
 #include "Game/UI/Units/UnitListClasses.h"
 // The unit detail screen's parts.
@@ -168,6 +170,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterEffectPopupClasses(image);
     RegisterCutInClasses(image);
     RegisterDialogueClasses(image);
+    // The result popups (level-up and unit reveal, reward presenter, reward results, sequential reveal).
+    RegisterResultPresenterClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

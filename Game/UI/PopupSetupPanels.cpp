@@ -114,88 +114,6 @@ void ItemDetailPanel::ShowEmptyStats()
         SetupSetText(StatLabel(i), CV_LIT(kPlaceholder));
 }
 
-// --- Popup 38 ------------------------------------------------------------------------------------
-
-Vector3f MaterialFadeItem::GridPosition(int32_t count, int32_t columns, int32_t index, float columnStep, float rowStep)
-{
-    if (count <= 0 || columns <= 0)
-        return Vector3f(0.0f, 0.0f, 0.0f);
-    const int32_t rows = (count + columns - 1) / columns;
-    const int32_t row = index / columns;
-    const int32_t column = index % columns;
-    const int32_t inRow = row == rows - 1 ? count - row * columns : columns;
-    const float x = (static_cast<float>(column) - static_cast<float>(inRow - 1) * 0.5f) * columnStep;
-    const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * rowStep;
-    return Vector3f(x, y, 0.0f);
-}
-
-void MaterialFadeItem::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
-{
-    if (call == cv::Str(CV_LIT(u"MaterialFadeItem.Setup")))
-        Setup(cv::As<cv::List<RevealGridEntry*>>(ScreenParts::ArgAt(args, 0)));
-}
-
-void MaterialFadeItem::Awake()
-{
-    if (!ScreenParts::IsLive(container))
-        container = ScreenParts::ChildAt(get_transform(), 0);
-    if (!ScreenParts::IsLive(itemPrefab))
-        if (VexraEngine::Transform* kept = UIManager::FindNamed(get_transform(), kItemTemplateName))
-        {
-            itemPrefab = kept->get_gameObject();
-            // The template sits apart from the grid's items.
-            kept->SetParent(get_transform(), false);
-            itemPrefab->SetActive(false);
-        }
-}
-
-void MaterialFadeItem::Setup(cv::List<RevealGridEntry*>* entries)
-{
-    if (!ScreenParts::IsLive(container))
-        Awake();
-    if (!ScreenParts::IsLive(container))
-        return;
-    GameSceneManager::DeactivateChildren(container);
-    if (entries == nullptr)
-        return;
-    const int32_t n = entries->get_Count();
-    for (int32_t i = 0; i < n; ++i)
-    {
-        VexraEngine::GameObject* item = nullptr;
-        if (container->get_childCount() > i)
-            item = container->GetChild(i)->get_gameObject();
-        else if (ScreenParts::IsLive(itemPrefab))
-            item = NGUI::NGUITools::AddChild(container->get_gameObject(), itemPrefab);
-        if (item == nullptr)
-        {
-            GameLog::Error(CV_LIT(u"Popup 38: no item to show a picture on."));
-            return;
-        }
-        item->SetActive(false);
-        RevealGridEntry* entry = (*entries)[i];
-        auto* renderer = ScreenParts::PartAt<VexraEngine::Renderer>(item->get_transform(), {0});
-        if (!SetupShowPicture(renderer, entry != nullptr ? entry->characterId : 0))
-        {
-            GameLog::Error(CV_LIT(u"Popup 38: an item has no picture renderer; the items after it are not placed."));
-            return;
-        }
-        item->get_transform()->set_localPosition(GridPosition(n, kColumns, i, kColumnStep, kRowStep));
-        StartCoroutine(RevealRoutine(item, entry != nullptr ? entry->value : 0, i, n));
-    }
-}
-
-cv::Coroutine MaterialFadeItem::RevealRoutine(VexraEngine::GameObject* item, int32_t, int32_t index, int32_t count)
-{
-    if (index > 0)
-        co_yield cv::New<VexraEngine::WaitForSeconds>(kRevealStep * static_cast<float>(index));
-    if (ScreenParts::IsLive(item))
-        item->SetActive(true);
-    if (index != count - 1)
-        co_return;
-    co_yield cv::New<VexraEngine::WaitForSeconds>(kCloseDelay);
-    PopupManager::GetInstance()->ClosePopup(kPopupId, false);
-}
-
 // --- Popup 71 ------------------------------------------------------------------------------------
 
 void RankedListPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
@@ -337,7 +255,6 @@ void RegisterPopupSetupClasses(cv::Image* image)
 {
     cv::RegisterClass<ItemDetailPanel>(image);
     cv::RegisterClass<RevealGridEntry>(image);
-    cv::RegisterClass<MaterialFadeItem>(image);
     cv::RegisterClass<RankedListPanel>(image);
 }
 }  // namespace Game

@@ -1,5 +1,5 @@
 #pragma once
-// The screens of popups 8, 38 and 71 in their least forms (their list and detail screens are not
+// The screens of popups 8 and 71 in their least forms (their list and detail screens are not
 // built), each with the set-up through which its opener hands it the caller's arguments:
 //
 // - ItemDetailPanel, popup 8 (`ShowPopup8` calls "ItemDetailPanel.Setup" with an owner or null and
@@ -9,13 +9,8 @@
 //   stats, or kPlaceholder each without an owner. A missing picture renderer stops the set-up
 //   before the rows are built (logged).
 //
-// - MaterialFadeItem, popup 38 (`ShowPopup38` calls "MaterialFadeItem.Setup" with a list of
-//   RevealGridEntry after the activation): the container's children are hidden and reused, new
-//   items copied from `itemPrefab` (else the container's child kItemTemplateName) as needed; item
-//   i shows entry i's picture on its first child's renderer, sits on a grid of 5 columns 140 apart
-//   and rows 200 apart (each row and the block of rows centred) and is revealed by its routine
-//   kRevealStep x i seconds later; the last item's routine closes popup 38 kCloseDelay after its
-//   reveal. A null list only empties the grid; an item without a renderer stops the set-up there.
+// - RevealGridEntry: an entry of popup 38's reveal (SequentialRevealPanel, Game/UI/Popups): the
+//   character whose picture shows and the value (the rarity) that picks its reward.
 //
 // - RankedListPanel, popup 71 (`ShowPopup71` calls "RankedListPanel.Setup" with an inventory
 //   stack's unique id, `ShowPopup71Variant2` "RankedListPanel.SetupVariant2" with a material's name
@@ -82,32 +77,6 @@ public:
     RevealGridEntry() = default;
     RevealGridEntry(int32_t id, int32_t v) : characterId(id), value(v) {}
     CV_CLASS(RevealGridEntry, System::Object, CV_SERIALIZED(characterId, value));
-};
-
-class MaterialFadeItem final : public PopupScreenComponent
-{
-public:
-    static constexpr int32_t kPopupId = 38;
-    static constexpr int32_t kColumns = 5;
-    static constexpr float kColumnStep = 140.0f;
-    static constexpr float kRowStep = 200.0f;
-    static constexpr float kRevealStep = 0.2f;
-    static constexpr float kCloseDelay = 1.5f;
-    static constexpr const char16_t kItemTemplateName[] = u"ItemTemplate";
-
-    VexraEngine::GameObject* itemPrefab = nullptr;
-    VexraEngine::Transform* container = nullptr;
-
-    // Item `index` of `count` on the grid of `columns` (row r is r x rowStep below the top row).
-    static Vector3f GridPosition(int32_t count, int32_t columns, int32_t index, float columnStep, float rowStep);
-
-    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
-    void Awake();
-    void Setup(cv::List<RevealGridEntry*>* entries);
-    static cv::Coroutine RevealRoutine(VexraEngine::GameObject* item, int32_t value, int32_t index, int32_t count);
-
-    CV_CLASS(MaterialFadeItem, PopupScreenComponent, CV_SERIALIZED(itemPrefab), CV_NONSERIALIZED(container),
-             CV_METHODS(Awake, Setup));
 };
 
 class RankedListPanel final : public PopupScreenComponent

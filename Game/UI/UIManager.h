@@ -551,6 +551,15 @@ public:
     void HideHudForAuto(bool hide) { Record(kHudHiddenForAuto, hide ? 1 : 0, nullptr, 0); }
     void SetMapViewHidden(bool hidden) { Record(kMapViewHidden, hidden ? 1 : 0, nullptr, 0); }
     void SetEventButtonVisible(bool visible) { Record(kEventButton, visible ? 1 : 0, nullptr, 0); }
+    // The result popups' calls (recorded until the menu's overlay state, its periodic routine and
+    // the prompt preference are built): the overlay state (false: the menu under a popup), the
+    // periodic routine on or off, the prompt flag read again.
+    static constexpr const char16_t* kOverlayMode = u"OverlayMode";
+    static constexpr const char16_t* kTickerActive = u"TickerActive";
+    static constexpr const char16_t* kPromptFlag = u"PromptFlag";
+    void SetOverlayMode(bool on) { Record(kOverlayMode, on ? 1 : 0, nullptr, 0); }
+    void SetTickerActive(bool on) { Record(kTickerActive, on ? 1 : 0, nullptr, 0); }
+    void ReloadPromptFlag() { Record(kPromptFlag, 0, nullptr, 0); }
     void RestartBannerRoutine(int32_t value) { StartBanner(value); }
     void SetHubCovered(bool covered) { hubCovered = covered; }
     bool TryShowUnitEntry(int64_t ownerKey);

@@ -103,6 +103,11 @@
 #include "Kits/Corvic/Runtime.h"
 // The dialogue's script lines.
 #include "Game/UI/Popups/DialoguePresenter.h"
+// The result popups.
+#include "Game/UI/Popups/AnimatedPresenter.h"
+#include "Game/UI/Popups/RewardResultPanel.h"
+#include "Game/UI/Popups/SequentialRevealPanel.h"
+#include "Game/UI/Popups/UnitRevealPanel.h"
 
 namespace
 {
@@ -363,6 +368,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
         {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
         {"UI/Popups/Popup38", {"Grid", "Window"}},
+        // The result popups.
+        {"UI/Popups/Popup34", {"SlotRow", "CloseGroup", "LevelGroup", "UnitSlot"}},
+        {"UI/Popups/Popup66", {"Stage", "Content"}},
+        {"UI/Popups/Popup77", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton"}},
         {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
         {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Check", "Window"}},
         {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
@@ -482,6 +491,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"Dialogue2Name", "Dialogue3Name", "Dialogue4Name", "Dialogue5Name", "Dialogue8Name",
                              "Dialogue10Name", "DialogueRank1", "DialogueRank2", "DialogueRank3", "DialogueRank4",
                              "DialogueRank5", "DialogueRankNone", "DialogueChoiceA", "DialogueChoiceB", "EffectName7"});
+            // The result popups' labels and messages.
+            expected.insert({"UnitRevealClose", "ResultPresenterReward", "ResultItemsTitle", "ResultValuesTitle",
+                             "ResultNote", "PresenterNotice", "PresenterNoEntry"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1647,4 +1659,41 @@ TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheC
     EXPECT_EQ(children, (std::set<std::string>{"CameraHolder", "Burst", "Trail", "Flash", "Result", "Overlay"}));
     EXPECT_EQ(std::string(transform->GetChild(0).GetGameObjectPtr()->GetName()), "CameraHolder");
     EXPECT_EQ(transform->GetChild(4).GetChildrenCount(), 2u) << "the result burst's cyan and yellow children";
+// The result popups' prefabs: each root carries its screen, with the parts the screen takes by
+// position or by name and its slot templates.
+TEST_F(GameBundleTest, TheResultPopupsHoldTheirScreensPartsAndTemplates)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* reveal = PrefabRoot(resources, "ui/popups/popup34");
+    ASSERT_NE(reveal, nullptr);
+    auto* units = reveal->GetComponent<Game::UnitRevealPanel>();
+    ASSERT_NE(units, nullptr);
+    ASSERT_NE(units->slotPrefab, nullptr);
+    VexraEngine::Transform* slot = units->slotPrefab->get_transform();
+    EXPECT_NE(slot->GetChild(0)->GetComponent<VexraEngine::Renderer>(), nullptr) << "the portrait";
+    EXPECT_NE(slot->GetChild(1)->GetComponent<NGUI::UIPanel>(), nullptr) << "the card";
+    EXPECT_NE(slot->GetChild(1)->GetChild(2)->GetChild(0)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+    EXPECT_NE(reveal->get_transform()->GetChild(2)->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr)
+        << "the level group's label";
+
+    VexraEngine::GameObject* presenter = PrefabRoot(resources, "ui/popups/popup66");
+    ASSERT_NE(presenter, nullptr);
+    EXPECT_NE(presenter->GetComponent<Game::AnimatedPresenter>(), nullptr);
+    EXPECT_NE(presenter->get_transform()->GetChild(0)->GetChild(1)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+
+    VexraEngine::GameObject* result = PrefabRoot(resources, "ui/popups/popup77");
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result->GetComponent<Game::RewardResultPanel>(), nullptr);
+    for (const char16_t* name : {Game::RewardResultPanel::kItemGroupName, Game::RewardResultPanel::kValueGroupName,
+                                 Game::RewardResultPanel::kNoteName, Game::RewardResultPanel::kCloseButtonName,
+                                 Game::RewardResultPanel::kVideoButtonName})
+        EXPECT_NE(Game::UIManager::FindNamed(result->get_transform(), name), nullptr) << std::u16string(name).size();
+    VexraEngine::Transform* rows = Game::UIManager::FindNamed(result->get_transform(), Game::RewardResultPanel::kValueGroupName)->GetChild(1);
+    ASSERT_EQ(rows->get_childCount(), 4);
+    for (int32_t i = 0; i < 4; ++i)
+        EXPECT_NE(rows->GetChild(i)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+
+    VexraEngine::GameObject* grid = PrefabRoot(resources, "ui/popups/popup38");
+    ASSERT_NE(grid, nullptr);
+    EXPECT_NE(grid->GetComponent<Game::SequentialRevealPanel>(), nullptr);
 }

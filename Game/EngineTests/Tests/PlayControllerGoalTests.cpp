@@ -400,6 +400,10 @@ TEST_F(PlayControllerGoalTest, TheRecordsAnswerAppliesItsValueOpensItsPopupOrLea
         EXPECT_EQ(Calls(), c.calls);
         EXPECT_EQ(m_Controller->goalExits, c.exits);
     }
+    // The reward presenter's end (popup 66's last step) leaves the stage the popup held.
+    m_Controller->goalExits = 0;
+    m_Controller->EndPresentation();
+    EXPECT_EQ(m_Controller->goalExits, 1);
 }
 
 // The party's exit: with no units it waits its second and suspends; with units it hides them in

@@ -17,6 +17,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSetupPanels.h"
+#include "Game/UI/Popups/SequentialRevealPanel.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -140,8 +141,8 @@ TEST_F(PopupSetupTest, TheRevealGridCentresEachRowAndReusesItsItems)
     VexraEngine::Transform* grid = MakeSceneChild(root->get_transform(), "Grid")->get_transform();
     VexraEngine::Transform* item = MakeSceneChild(grid, "ItemTemplate")->get_transform();
     MakeSceneChild(item, "Picture")->AddComponent<VexraEngine::SpriteRenderer>();
-    auto* popup = MakePopup<Game::MaterialFadeItem>(38, root);
-    ASSERT_NE(popup->itemPrefab, nullptr);
+    auto* popup = MakePopup<Game::SequentialRevealPanel>(38, root);
+    ASSERT_NE(popup->slotPrefab, nullptr);
     auto* entries = cv::New<cv::List<Game::RevealGridEntry*>>();
     for (int32_t i = 0; i < 12; ++i)
         entries->Add(cv::New<Game::RevealGridEntry>(100001, i));
@@ -173,7 +174,7 @@ TEST_F(PopupSetupTest, TheRevealGridCentresEachRowAndReusesItsItems)
     for (int32_t i = 1; i < 12; ++i)
         EXPECT_FALSE(grid->GetChild(i)->get_gameObject()->get_activeSelf()) << i;
     EXPECT_TRUE(Open(38));
-    Step(20);
+    Step(25);  // its picture fades in for two seconds
     EXPECT_FALSE(Open(38)) << "the last item's routine closes the popup";
 }
 

@@ -1,6 +1,7 @@
 #include "Game/Scene/Ads/AdsHelper.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Player/UserProfile.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -17,12 +18,20 @@ int32_t AdsHelper::ShownCount() { return shown; }
 
 AdsHelper::Outcome AdsHelper::ShowRewarded(cv::Delegate<void()>* onCompleted, cv::Delegate<void()>* onNotCompleted)
 {
+    if (UserProfile::get_Instance()->GetSkipAdsFlag())
+    {
+        GameLog::Info(CV_LIT(u"AdsHelper: rewarded without a video (skip-ads flag)"));
+        if (onCompleted != nullptr)
+            onCompleted->Invoke();
+        return Outcome::Completed;
+    }
     ++shown;
     const Outcome outcome = nextOutcome;
     GameLog::Info(cv::Format(CV_LIT(u"AdsHelper: rewarded video {0}"),
-                             outcome == Outcome::Completed ? CV_LIT(u"completed")
-                             : outcome == Outcome::Failed  ? CV_LIT(u"failed")
-                                                           : CV_LIT(u"skipped")));
+                             outcome == Outcome::Completed     ? CV_LIT(u"completed")
+                             : outcome == Outcome::Failed      ? CV_LIT(u"failed")
+                             : outcome == Outcome::Unavailable ? CV_LIT(u"unavailable")
+                                                               : CV_LIT(u"skipped")));
     cv::Delegate<void()>* next = outcome == Outcome::Completed ? onCompleted : onNotCompleted;
     if (next != nullptr)
         next->Invoke();

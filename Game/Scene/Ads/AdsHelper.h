@@ -1,7 +1,9 @@
 #pragma once
 // The rewarded video of the screens, in its least form: ShowRewarded reports the outcome that is
 // set (SetNextOutcome, by a test or a scripted scenario; completed by default) at once, running the
-// continuation on completion and the fallback otherwise. The viewers-and-small-services work
+// continuation on completion and the fallback otherwise (failed, skipped, or no video available).
+// A profile with the skip-ads flag (UserProfile::GetSkipAdsFlag) is granted at once without a
+// video: the outcome is completed and no video counts as shown. The viewers-and-small-services work
 // completes it in place over the advertisement kit's stand-in (a real video, its wait and its
 // events); callers keep this interface.
 //
@@ -23,6 +25,7 @@ public:
         Completed = 0,
         Failed = 1,
         Skipped = 2,
+        Unavailable = 3,
     };
     static void SetNextOutcome(Outcome outcome);
     static Outcome GetNextOutcome();

@@ -1,7 +1,10 @@
 #pragma once
 // The small steps the presentation popups share: a particle play that skips a missing system, the
 // popup manager's sound manager, a part shown or hidden, and the shake of a transform started on a
-// host behaviour through the scene manager (skipped without one). Main thread only.
+// host behaviour through the scene manager (skipped without one). The result popups' routines are
+// step classes (PlayRoutine) the screen keeps a handle of: a new run stops the one before through
+// StopSteps (the engine's coroutine stopped, the steps disposed so that their end runs now; nothing
+// for a null handle). Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -45,3 +48,14 @@ inline void Shake(VexraEngine::MonoBehaviour* host, VexraEngine::Transform* targ
     host->StartCoroutine(scene->CreateShakeRoutine(target, rate, count, nullptr, false, offset, damping));
 }
 }  // namespace Game::PopupSteps
+
+namespace Game
+{
+inline void StopSteps(VexraEngine::MonoBehaviour* host, PlayRoutine* running)
+{
+    if (running == nullptr)
+        return;
+    host->StopCoroutine(running);
+    running->Dispose();
+}
+}  // namespace Game

@@ -1,0 +1,241 @@
+// Popup 34 on the engine's clock: the intro's leader progress and back-key hold, the slot row's
+// places and flags, an unknown key skipped, a second set-up replacing the first, an empty list,
+// the close to the unit list, and a huge list of unknown keys bounded and logged once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/EngineTests/Tests/ResultPopupFixture.h"
+#include "Game/EngineTests/Tests/RecordingScreen.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/UnitRevealPanel.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UISprite.h"
+
+namespace UnitRevealPanelTests
+{
+using Game::UnitRevealPanel;
+using VexraEngine::GameObject;
+using VexraEngine::Transform;
+
+class UnitRevealPanelTest : public ResultPopupClockTest
+{
+protected:
+    void SetUp() override
+    {
+        ResultPopupClockTest::SetUp();
+        roster = Game::UnitRosterManager::get_Instance();
+        ClearRoster();
+    }
+    void TearDown() override
+    {
+        Game::PopupManager::GetInstance()->SetBackConfirmTarget(nullptr);
+        Game::PopupManager::GetInstance()->ForgetAll();
+        ClearRoster();
+        ResultPopupClockTest::TearDown();
+    }
+    void ClearRoster()
+    {
+        roster->mainUnits->Clear();
+        roster->unitsByKey->Clear();
+        roster->leaderCache = nullptr;
+    }
+    Game::CharacterUnitModel* Unit(int64_t key, int32_t level, int32_t state = 0)
+    {
+        auto* unit = cv::New<Game::CharacterUnitModel>();
+        unit->data->unitKey = key;
+        unit->data->band = 3;
+        unit->data->level = level;
+        unit->data->characterId = 100002;
+        unit->data->state = state;
+        roster->unitsByKey->set_Item(key, unit);
+        roster->mainUnits->Add(unit);
+        return unit;
+    }
+    // The popup's root: the slot row, the close group, the level group (its gauge and label); the
+    // slot prefab off the scene (portrait, card with name, rank, level and tween, glow).
+    UnitRevealPanel* MakePanel()
+    {
+        GameObject* root = MakeSceneChild(nullptr, "Popup34");
+        root->SetActive(false);
+        Transform* at = root->get_transform();
+        row = MakeSceneChild(at, "SlotRow")->get_transform();
+        close = MakeSceneChild(at, "CloseGroup")->get_transform();
+        GameObject* level = MakeSceneChild(at, "LevelGroup");
+        MakeSceneChild(level->get_transform(), "Gauge");
+        levelLabel = MakeSceneChild(level->get_transform(), "Level")->AddComponent<NGUI::UILabel>();
+        GameObject* slot = MakeSceneChild(nullptr, "SlotPrefab");
+        slot->SetActive(false);
+        MakeSceneChild(slot->get_transform(), "Portrait");
+        GameObject* card = MakeSceneChild(slot->get_transform(), "Card");
+        card->AddComponent<NGUI::UIPanel>();
+        MakeSceneChild(card->get_transform(), "Name")->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(card->get_transform(), "Rank")->AddComponent<NGUI::UISprite>();
+        GameObject* levelGroup = MakeSceneChild(card->get_transform(), "Level");
+        levelGroup->AddComponent<NGUI::UILabel>();
+        MakeSceneChild(levelGroup->get_transform(), "Burst");
+        MakeSceneChild(card->get_transform(), "Tween");
+        MakeSceneChild(slot->get_transform(), "Glow");
+        auto* panel = root->AddComponent<UnitRevealPanel>();
+        panel->slotPrefab = slot;
+        root->SetActive(true);
+        return panel;
+    }
+    static cv::List<int64_t>* Keys(std::initializer_list<int64_t> keys)
+    {
+        auto* list = cv::New<cv::List<int64_t>>();
+        for (int64_t key : keys)
+            list->Add(key);
+        return list;
+    }
+    static cv::List<int32_t>* Ints(std::initializer_list<int32_t> values)
+    {
+        auto* list = cv::New<cv::List<int32_t>>();
+        for (int32_t value : values)
+            list->Add(value);
+        return list;
+    }
+    static bool Shown(Transform* at) { return at->get_gameObject()->get_activeSelf(); }
+    // Frames until the test holds (at most `limit`).
+    template <class Test>
+    int StepUntil(Test test, int limit)
+    {
+        int frames = 0;
+        while (!test() && frames < limit)
+        {
+            Step();
+            ++frames;
+        }
+        return frames;
+    }
+    int ActiveSlots()
+    {
+        int count = 0;
+        for (int32_t i = 0; i < row->get_childCount(); ++i)
+            count += Shown(row->GetChild(i));
+        return count;
+    }
+    static std::string LevelText(Transform* slot)
+    {
+        return Utf8Of(slot->GetChild(1)->GetChild(2)->GetComponent<NGUI::UILabel>()->get_text());
+    }
+
+    Game::UnitRosterManager* roster = nullptr;
+    Transform* row = nullptr;
+    Transform* close = nullptr;
+    NGUI::UILabel* levelLabel = nullptr;
+};
+
+// The intro applies the result to the leader (level, XP, skill and growth points as the record
+// orders them), holds the back key until it ends, then the units come one slot every 0.2 s at
+// CenteredRowOffset(3, i, 290), the units beyond the flags with flag 1, an unknown key skipped
+// with its place kept, and the close group last.
+TEST_F(UnitRevealPanelTest, TheIntroRaisesTheLeaderThenTheSlotsComeInOrderAtTheirPlaces)
+{
+    Game::CharacterUnitModel* leader = Unit(1, 4, Game::UnitRosterManager::kLeaderState);
+    Unit(11, 20);
+    Unit(13, 30);
+    UnitRevealPanel* panel = MakePanel();
+    panel->Setup(Ints({5, 7}), Keys({11, 99, 13}), Ints({500, 6, 8, 9}));
+    EXPECT_EQ(panel->oldLevel, 4);
+    EXPECT_EQ(panel->newLevel, 6);
+    EXPECT_EQ(panel->levelUps, 2);
+    EXPECT_EQ(leader->data->xp, 500);
+    EXPECT_EQ(leader->data->skillPoints, 9);
+    EXPECT_EQ(leader->data->growthPoints, 8);
+    EXPECT_EQ(Utf8Of(levelLabel->get_text()), "4") << "the level label starts at the old level";
+    EXPECT_TRUE(Game::PopupManager::GetInstance()->HasBackConfirmTarget()) << "the intro asks before the back key";
+    EXPECT_FALSE(Shown(close));
+    Step(10);
+    panel->OnModelHit();  // the leader model's animation event (the test has no model)
+    // 0.5 + 0.3 + 2.5 + 2 + 0.5 s of intro, each wait ending on the frame after its time.
+    const int intro = 10 + StepUntil([] { return !Game::PopupManager::GetInstance()->HasBackConfirmTarget(); }, 100);
+    EXPECT_GE(intro, 58);
+    EXPECT_LE(intro, 64);
+    EXPECT_EQ(Utf8Of(levelLabel->get_text()), "6") << "the gauge's laps count the level up";
+    EXPECT_TRUE(Shown(row));
+    EXPECT_EQ(ActiveSlots(), 0);
+    const int first = StepUntil([&] { return ActiveSlots() == 1; }, 10);
+    EXPECT_LE(first, 3);
+    ASSERT_EQ(ActiveSlots(), 1);
+    EXPECT_EQ(row->GetChild(0)->get_localPosition().x, Game::GameSceneManager::CenteredRowOffset(3, 0, 290).x);
+    EXPECT_EQ(LevelText(row->GetChild(0)), "5") << "the level counts up from the unit's flag";
+    const int second = StepUntil([&] { return ActiveSlots() == 2; }, 10);
+    EXPECT_GE(second, 3) << "two steps of 0.2 s: the unknown key's place is kept";
+    ASSERT_EQ(ActiveSlots(), 2) << "the unknown key makes no slot, the index moves on";
+    EXPECT_EQ(row->GetChild(1)->get_localPosition().x, Game::GameSceneManager::CenteredRowOffset(3, 2, 290).x);
+    EXPECT_EQ(LevelText(row->GetChild(1)), "1") << "a unit past the flags has flag 1";
+    EXPECT_EQ(CapturedLog::Count("UnitRevealPanel: 1 unit entries"), 1u);
+    EXPECT_FALSE(Shown(close));
+    Step(12);
+    EXPECT_TRUE(Shown(close));
+    EXPECT_EQ(LevelText(row->GetChild(0)), "20") << "the count-up ends at the unit's level";
+}
+
+// A second set-up while the intro runs stops it: one reveal of the second list, one slot at the
+// middle (CenteredRowOffset(1, 0, 350)).
+TEST_F(UnitRevealPanelTest, ASecondSetupStopsTheRunningIntroFirst)
+{
+    Unit(1, 4, Game::UnitRosterManager::kLeaderState);
+    Unit(11, 20);
+    Unit(12, 21);
+    Unit(13, 22);
+    UnitRevealPanel* panel = MakePanel();
+    panel->Setup(nullptr, Keys({11, 12, 13}), nullptr);
+    Step(20);
+    panel->Setup(nullptr, Keys({12}), nullptr);
+    Step(80);
+    EXPECT_EQ(ActiveSlots(), 1);
+    EXPECT_EQ(row->get_childCount(), 1) << "the first intro never revealed its three units";
+    EXPECT_TRUE(Shown(close));
+    EXPECT_FALSE(Game::PopupManager::GetInstance()->HasBackConfirmTarget());
+}
+
+// An empty list shows the close group after a second without slots; its close opens the unit
+// list on page 2 (its missing prefab logged).
+TEST_F(UnitRevealPanelTest, AnEmptyListClosesAfterASecondAndTheCloseOpensTheUnitList)
+{
+    Unit(1, 4, Game::UnitRosterManager::kLeaderState);
+    UnitRevealPanel* panel = MakePanel();
+    panel->Setup(nullptr, Keys({}), nullptr);
+    const int frames = StepUntil([&] { return Shown(close); }, 20);
+    EXPECT_GE(frames, 9);
+    EXPECT_LE(frames, 11);
+    EXPECT_EQ(ActiveSlots(), 0);
+    // The unit list's popup, registered with a screen that records its calls.
+    GameObject* list = MakeSceneChild(nullptr, "Popup23");
+    list->SetActive(false);
+    auto* screen = list->AddComponent<PopupTests::RecordingScreen>();
+    ASSERT_TRUE(Game::PopupManager::GetInstance()->OpenPopup(
+        23, 0, 11, list->get_transform(), screen, Game::PopupManager::MessageText(Game::PopupManager::kOpenMessage),
+        Game::PopupManager::MessageText(Game::PopupManager::kCloseMessage), false, 3));
+    PopupTests::RecordingScreen::Log().clear();
+    panel->OnCloseClick();
+    ASSERT_FALSE(PopupTests::RecordingScreen::Log().empty());
+    EXPECT_EQ(PopupTests::RecordingScreen::Log()[0].rfind("UnitListScreen.SetMode(2)", 0), 0u)
+        << PopupTests::RecordingScreen::Log()[0];
+}
+
+// Ten thousand unknown keys: at most kMaxSlots are looked at, no slot is made, two log lines.
+TEST_F(UnitRevealPanelTest, AHugeListOfUnknownKeysIsBoundedAndLoggedOnce)
+{
+    Unit(1, 4, Game::UnitRosterManager::kLeaderState);
+    auto* keys = cv::New<cv::List<int64_t>>();
+    for (int64_t i = 0; i < 10000; ++i)
+        keys->Add(50000 + i);
+    UnitRevealPanel* panel = MakePanel();
+    panel->Setup(nullptr, keys, nullptr);
+    Step(90);
+    EXPECT_TRUE(Shown(close));
+    EXPECT_EQ(row->get_childCount(), 0);
+    EXPECT_EQ(CapturedLog::Count("UnitRevealPanel: 9980 units of 10000 are not shown"), 1u);
+    EXPECT_EQ(CapturedLog::Count("UnitRevealPanel: 20 unit entries"), 1u);
+}
+}  // namespace UnitRevealPanelTests

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The level-up and unit reveal (popup 34) through the player's scripted input against the loopback
+# server, on a test screen (the reward result run's: the interface root with its camera, a
+# ServerRecordRun for the session's 1204, whose roster the run reads, and a Game.ResultPopupRun):
+#   key 5 (tick 20)   popup 34 through its opener over the run's three units (the roster's but the
+#                     leader), the leader's result one level up: the intro (frame 60; the bundle
+#                     has no intro models yet, so it shows the popup's empty stage) for its 5.8 s,
+#                     then a slot every 0.2 s at CenteredRowOffset(3, i, 290) (frame 403: the
+#                     second slot), the close group 1 s after the last (frame 490)
+#   tap (tick 500)    the close group: popup 34 closes and the unit list opens on page 2
+# The run's lines ("ResultPopupRun: ...", "UnitRevealPanel: ...", the popup trace) match the golden
+# text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204.
+#   unit-reveal-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" 1
+scripted_screen "$tool" "$sources" "$builtin" "# The unit reveal's test screen.
+MainCamera tag=MainCamera
++ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
+UIRoot layer=UI tag=UIRoot
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ UICamera
+ServerRecords
++ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204\"
+Run
++ Game.ResultPopupRun revealCount=3
+FrameReader
++ Sample.Screenshot frame=60 file=\"intro.png\"
++ Sample.Screenshot frame=403 file=\"second-slot.png\"
++ Sample.Screenshot frame=490 file=\"close-group.png\""
+cat >"$work/input.txt" <<'INPUT'
+20 key down code=53
+21 key up code=53
+500 touch began finger=1 x=64 y=74
+501 touch ended finger=1 x=64 y=74
+540 quit
+INPUT
+scripted_play "$player" 560
+grep -o -E '(ResultPopupRun: .*|UnitRevealPanel: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
+for frame in intro second-slot close-group; do
+  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$sources/unit-reveal-$frame.ppm.txt" 3 ||
+    { echo "--- player log:"; cat "$work/player.log"; exit 1; }
+done
+scripted_check "$golden" "1204"
