@@ -1659,6 +1659,8 @@ TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheC
     EXPECT_EQ(children, (std::set<std::string>{"CameraHolder", "Burst", "Trail", "Flash", "Result", "Overlay"}));
     EXPECT_EQ(std::string(transform->GetChild(0).GetGameObjectPtr()->GetName()), "CameraHolder");
     EXPECT_EQ(transform->GetChild(4).GetChildrenCount(), 2u) << "the result burst's cyan and yellow children";
+}
+
 // The result popups' prefabs: each root carries its screen, with the parts the screen takes by
 // position or by name and its slot templates.
 TEST_F(GameBundleTest, TheResultPopupsHoldTheirScreensPartsAndTemplates)
