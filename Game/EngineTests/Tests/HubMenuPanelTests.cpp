@@ -102,6 +102,12 @@ protected:
     {
         ClearPrefs();
         HubMenuPanel::firstVisit = true;
+        // The menu's start opens popups and makes the field's guide manager, which holds the
+        // interaction checks of later suites (the card notice waits while it may interact).
+        PopupManager::GetInstance()->ForgetAll();
+        if (Game::GameFieldManager* field = Game::GameFieldManager::GetInstance())
+            VexraEngine::Object::DestroyImmediate(field->get_gameObject());
+        Game::Localization::ClearOverrides();
         Game::ServerSession::get_Instance()->SetPlayerId(0);
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
