@@ -439,9 +439,10 @@ public:
     float GetCriticalRateModifier() { return HookDelta(OnModifyCriticalRate, CriticalRate); }
     float GetCriticalDamageModifier() { return HookDelta(OnModifyCriticalDamage, CriticalDamage); }
     int32_t GetBonusEntry22();
-    // The hit points a move cell's entry restores when it is used: the own bonus entry 44.
-    static constexpr int32_t kMoveRecoveryEntry = 44;
-    float GetMoveRecoveryBonus();
+    // The bonus a strike cell's payload adds to its value: entry 44 of its side's bonus record
+    // (BattleUnitList::GetSideBonus; 0 without one).
+    static constexpr int32_t kStrikeBonusEntry = 44;
+    float GetStrikeBonus();
     // The charge turns of the current slot's skill less entry 33, at least 1.
     int32_t GetSkillChargeTurns();
 

@@ -2,10 +2,17 @@
 // reachable-cell records.
 #include "Game/Battle/BattleUnit.h"
 
+#include <cmath>
 #include <cstdlib>
 
-#include "Game/Battle/Passive/StatusActions.h"
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/TargetEntry.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/MasterTable.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Server/ModelTable.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -19,6 +26,22 @@ VexraEngine::AnimatorOverrideController* BattleUnit::GetOverrideController()
         return nullptr;
     return cv::As<VexraEngine::AnimatorOverrideController>(animator->get_runtimeAnimatorController());
 }
+
+namespace
+{
+float StrikeParameter(const System::String* name)
+{
+    const cv::Str key = RowText(name);
+    ModelTable* table = ModelTable::get_Instance();
+    if (!table->Contains(key))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The data model has no \"{0}\"; a strike cell's value reads it as 0."), key));
+        return 0.0f;
+    }
+    // A text that is no number is logged by the store and gives the default.
+    return table->GetFloat(key, 0.0f);
+}
+}  // namespace
 
 BattleUnit* TargetEntry::FirstUnit() const
 {
@@ -34,6 +57,8 @@ void TargetEntry::Consume()
             unit->FirstCommand = true;
         if (auto* action = cv::As<Passive::SkillAction>(attached))
             action->Apply(unit);
+        else if (auto* params = cv::As<TriggerParams>(attached); params != nullptr && unit != nullptr)
+            unit->ApplyEffect(params);
     }
     kind = kConsumed;
 }
@@ -61,12 +86,22 @@ void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
     if (mode == 8 || mode == 9 || (mode >= 11 && mode <= 30))
         attached = object;
     else if (mode == kNear)
-        // A move cell restores its owner's hit points when it is used (a flat amount, the owner's
-        // own bonus entry); with no such bonus the entry keeps what it holds.
         if (auto* unit = cv::As<BattleUnit>(owner); unit != nullptr)
-            if (const float amount = unit->GetMoveRecoveryBonus(); amount > 0)
-                attached = cv::New<EffectRecordAction>(unit, false, amount);
+            attached = TriggerParams::Make(StrikeValue(unit), unit, 0, 0);
 }
+
+float TargetEntry::StrikeValue(BattleUnit* owner)
+{
+    IUnitController* view = owner->GetController();
+    if (view != nullptr && view->GetModelId() == kFixedStrikeModel)
+        return 1.0f;
+    const int32_t base = int32_t(StrikeParameter(&MasterTexts::kParamStrikeBase));
+    const float factor = StrikeParameter(&MasterTexts::kParamStrikeFactor);
+    const int32_t stat = view != nullptr ? view->GetAttack() : 0;
+    const float bonus = view != nullptr ? owner->GetStrikeBonus() : 0.0f;
+    return float(base + int32_t(std::trunc(bonus)) + int32_t(std::trunc(factor * (float(stat) / 1000.0f))));
+}
+
 
 void TargetEntry::Engage(BattleUnit* unit)
 {

@@ -72,10 +72,17 @@ public:
     // modes 8, 9 and 11 to 30, the object as its attached action. A strike entry (kind 6) takes a
     // mode from 10 to 30 at once; any other mode it takes only when its first unit is there and
     // out of the fight (the list is then cleared), or, with no unit on it, with force: it stays
-    // engaged while its first unit is active. Mode 7 attaches, in place of the object, a recovery
-    // of the owner's hit points by its own bonus entry 44 (a flat amount; none while the entry is 0
-    // or less), which Consume applies to the owner.
+    // engaged while its first unit is active. Mode 7 attaches, in place of the object, the
+    // owner's strike: trigger parameters for the owner with its StrikeValue, which Consume applies
+    // to the owner (nothing is attached without an owner).
     void Mark(int32_t mode, System::Object* object, bool force);
+    // A strike's value: 1 for the unit of model kFixedStrikeModel; else base + trunc(bonus) +
+    // trunc(factor x (attack / 1000)) in single precision, the base (cut to an integer) and the
+    // factor being the system parameters MasterTexts::kParamStrikeBase and kParamStrikeFactor of
+    // the parameter store (a missing or non-numeric one counts 0 and is logged), the bonus
+    // BattleUnit::GetStrikeBonus and the attack the controller's.
+    static float StrikeValue(BattleUnit* owner);
+    static constexpr int32_t kFixedStrikeModel = 422117;
     // The kinds of a skill's area (11 to 30): their entries carry the caller's action.
     static bool IsAreaCode(int32_t code) { return code >= 11 && code <= 30; }
     // The entry is done (kConsumed) without applying what it carries.

@@ -211,7 +211,7 @@ TEST_F(CellActionRuleTest, CreateKeepsTheCodesOfAPlanAndLeavesAnyOtherAtZero)
         int32_t code, kind;
         bool carries;
     } cases[] = {{4, 0, false},  {32, 0, false}, {0, 0, false},  {-1, 0, false}, {5, 5, false},
-                 {6, 6, false},  {7, 7, false},  {8, 8, true},   {9, 9, true},   {10, 0, false},
+                 {6, 6, false},  {7, 7, true},   {8, 8, true},   {9, 9, true},   {10, 0, false},
                  {11, 11, false}, {30, 30, false}, {31, 0, false}};
     for (const auto& c : cases)
     {
