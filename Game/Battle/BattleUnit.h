@@ -353,6 +353,10 @@ public:
     bool HasStatusCode10();
     bool HasStatusCode12();
     bool HasDisablingStatus() { return IsSideSwapped() || HasStatusCode10() || HasStatusCode6(); }
+    // The restraining statuses (codes 9, 10 and 12: the unit is held in place) and the further
+    // kind the same checks exclude (the side swap); a place exchange needs its units free of them.
+    bool HasStatusGroup1() { return HasStatusCode9() || HasStatusCode10() || HasStatusCode12(); }
+    bool HasStatusGroup2() { return IsSideSwapped(); }
     // The first effect holding a component of the type; null when none.
     template <class T, class Effect = UnitEffect>
     Effect* FindEffect()

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/TargetEntry.h"
@@ -120,22 +121,119 @@ void TargetEntry::Engage(BattleUnit* unit)
 
 bool TargetEntry::Refresh()
 {
-    if (kind != kStrike)
-        return true;
-    for (int32_t i = units->get_Count() - 1; i >= 0; --i)
+    if (kind == kStrike)
     {
-        auto* standing = cv::As<BattleUnit>((*units)[i]);
-        if (standing == nullptr || !standing->IsActiveUnit())
-            units->RemoveAt(i);
+        for (int32_t i = units->get_Count() - 1; i >= 0; --i)
+        {
+            auto* standing = cv::As<BattleUnit>((*units)[i]);
+            if (standing == nullptr || !standing->IsActiveUnit())
+                units->RemoveAt(i);
+        }
+        return units->get_Count() > 0 || FallBack();
     }
-    if (units->get_Count() > 0)
+    auto* unit = cv::As<BattleUnit>(owner);
+    if (unit == nullptr)
         return true;
+    if (kind == kSwap)
+        return SwapStands(unit) || FallBack();
+    if (!IsAreaCode(kind))
+        return true;
+    const int32_t mode = ReachMode(unit->GetAttackKind(unit->CurrentSlot));
+    BattleUnit* found = FirstUnitInArea(unit);
+    if (found == nullptr)
+    {
+        if (mode != 2 && mode != 3)
+        {
+            FallBack();
+            units->Clear();
+        }
+    }
+    else if (mode != 1)
+        Engage(found);
+    return true;
+}
+
+bool TargetEntry::FallBack()
+{
     auto* unit = cv::As<BattleUnit>(owner);
     const GridCell from = unit != nullptr ? unit->GetCell() : cell;
     const int32_t apart = std::abs(cell.x - from.x) + std::abs(cell.y - from.y);
     Mark(apart < 2 ? kNear : kReachable, nullptr, true);
     units->Clear();
     return false;
+}
+
+int32_t TargetEntry::ReachMode(int32_t attackKind)
+{
+    switch (attackKind)
+    {
+        case 1:
+        case 4:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+namespace
+{
+// An opponent of the owner stands on a cell of the pattern around the centre without the marker
+// component.
+bool AreaHoldsOpenOpponent(BattleUnit* owner, int32_t pattern, GridCell centre)
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (const GridCell& at : *BattleCalc::get_Instance()->GetAreaCells(pattern, centre, true))
+        if (BattleUnit* opponent = list->FindOpponentAt(owner, at); opponent != nullptr && !opponent->HasComponentFlag())
+            return true;
+    return false;
+}
+
+// The unit is in the cells: a leading enemy when any cell of pattern 2 around its own cell is, any
+// other unit by its cell.
+bool InCells(BattleUnit* unit, cv::List<GridCell>* cells)
+{
+    if (unit->HasKind1Record())
+    {
+        for (const GridCell& at : *BattleCalc::get_Instance()->GetArea(2, unit->GetCell()))
+            if (cells->Contains(at))
+                return true;
+        return false;
+    }
+    return cells->Contains(unit->GetCell());
+}
+}  // namespace
+
+bool TargetEntry::SwapStands(BattleUnit* unit)
+{
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+    {
+        auto* standing = cv::As<BattleUnit>((*units)[i]);
+        if (standing == nullptr || !standing->IsActiveUnit())
+            return false;
+    }
+    if (unit->HasStatusGroup1())
+        return false;
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    BattleUnit* other = list->FindOpponentAt(unit, cell) == nullptr ? list->FindAt(cell) : nullptr;
+    if (other == nullptr || other == unit || other->HasStatusGroup1() || other->HasStatusGroup2())
+        return false;
+    return AreaHoldsOpenOpponent(unit, unit->moveType, other->GetCell()) &&
+           AreaHoldsOpenOpponent(unit, other->moveType, unit->GetCell());
+}
+
+BattleUnit* TargetEntry::FirstUnitInArea(BattleUnit* unit)
+{
+    cv::List<GridCell>* cells = BattleCalc::get_Instance()->GetAreaCells(unit->moveType, cell, true);
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (cv::List<BattleUnit*>* side : {list->PlayerUnits, list->EngagedEnemies})
+        for (int32_t i = 0; i < side->get_Count(); ++i)
+            if (BattleUnit* other = (*side)[i]; other != nullptr && other != unit && InCells(other, cells))
+                return other;
+    return nullptr;
 }
 
 TargetEntry* BattleUnit::FindTargetEntry(GridCell at)

@@ -91,11 +91,27 @@ public:
     // whose units drop those no longer active (from the last to the first) and take the unit, and
     // it carries nothing.
     void Engage(BattleUnit* unit);
-    // One planning pass over the entry. A strike entry keeps its units still active and stands
-    // (true) while one is left; with none it falls back to a near cell (kind 7, within a Manhattan
-    // distance of 1 from its owner) or a reachable one (5), its units cleared, and answers false.
-    // Every other kind stands.
+    // One planning pass over the entry; true while it stands, false when it fell back (FallBack).
+    // A strike entry keeps its units still active and stands while one is left. A swap entry
+    // stands while its units are all active, the owner has no restraining status
+    // (BattleUnit::HasStatusGroup1), a unit that is no opponent of the owner stands on the cell
+    // with neither status group, and the owner's move area around that unit's cell and that
+    // unit's move area around the owner's cell each hold an opponent of the owner without the
+    // marker component; a fallen swap entry keeps its kind (Mark leaves it) and loses its units.
+    // An area entry (11 to 30) probes the player units then the engaged enemies, the owner aside,
+    // for the first in the owner's move area around the cell (a leading enemy by any cell of
+    // pattern 2 around its own cell): by the reach mode of the owner's attack kind (ReachMode), with
+    // none found it stands in modes 2 and 3 and else takes the fall back's kind with its units
+    // cleared, and with one found it stands in mode 1 and else engages it; it answers true either
+    // way. Every other kind stands.
     bool Refresh();
+    // The reach mode of an attack kind: 1, 2, 3 and 4 give 1, 3, 2 and 1; any other 0.
+    static int32_t ReachMode(int32_t attackKind);
+    // The fall back of a planning pass: the mark of a near cell (kind 7, within a Manhattan
+    // distance of 1 from the owner) or a reachable one (5) with force, the units cleared; false.
+    bool FallBack();
+    bool SwapStands(BattleUnit* unit);
+    BattleUnit* FirstUnitInArea(BattleUnit* unit);
     CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units, attached, owner));
 };
 }  // namespace Game
