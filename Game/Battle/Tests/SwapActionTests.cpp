@@ -485,4 +485,28 @@ TEST_F(CellActionRuleTest, AnAreaEntryStandsEngagesOrFallsBackByTheOwnersReachMo
             EXPECT_NE(cv::As<TriggerParams>(entry->attached), nullptr) << "a near cell carries the strike";
     }
 }
+
+// Executing a created code 9 entry moves the ally on its cell onto the cell the owner stood on when
+// the entry was made (the owner has moved on since) and ends the owner's turn; the entry is done,
+// and a second use moves nothing.
+TEST_F(CellActionRuleTest, ExecutingADisplaceEntryMovesTheAllyOntoTheOwnersCell)
+{
+    BattleUnit* owner = Unit(1, {2, 2});
+    BattleUnit* ally = Unit(2, {4, 2});
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    list->PlayerUnits->Add(owner);
+    list->PlayerUnits->Add(ally);
+    TargetEntry* entry = ActionEntryFactory::Create(stage, TargetEntry::kDisplace, {4, 2}, owner, 2);
+    ASSERT_EQ(entry->kind, TargetEntry::kDisplace);
+    ASSERT_NE(cv::As<DisplaceAllyAction>(entry->attached), nullptr);
+    owner->set_CellRaw({3, 2});
+    entry->Consume();
+    EXPECT_EQ(ally->GetCell(), (GridCell{2, 2}));
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(log, (std::vector<std::string>{"end 1"}));
+    ally->set_CellRaw({4, 2});
+    entry->Consume();
+    EXPECT_EQ(ally->GetCell(), (GridCell{4, 2})) << "a done entry moves nothing";
+}
 }  // namespace
