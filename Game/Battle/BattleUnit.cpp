@@ -534,11 +534,10 @@ float BattleUnit::GetGuardAgainst(AttackInfo* attack)
 
 int32_t BattleUnit::GetAttackModifier() { return Trunc(HookDelta(OnModifyAttack, Attack)); }
 int32_t BattleUnit::GetBonusEntry22() { return Trunc(Entry(OwnBonuses(), 22)); }
-float BattleUnit::GetMoveRecoveryBonus()
+float BattleUnit::GetStrikeBonus()
 {
-    IUnitController* view = View();
-    StatBlock* own = view != nullptr ? view->GetBonuses() : nullptr;
-    return own != nullptr ? Entry(own, kMoveRecoveryEntry) : 0.0f;
+    StatBlock* side = ViewSideBonuses();
+    return side != nullptr ? Entry(side, kStrikeBonusEntry) : 0.0f;
 }
 
 int32_t BattleUnit::GetSkillChargeTurns()

@@ -353,6 +353,10 @@ public:
     bool HasStatusCode10();
     bool HasStatusCode12();
     bool HasDisablingStatus() { return IsSideSwapped() || HasStatusCode10() || HasStatusCode6(); }
+    // The restraining statuses (codes 9, 10 and 12: the unit is held in place) and the further
+    // kind the same checks exclude (the side swap); a place exchange needs its units free of them.
+    bool HasStatusGroup1() { return HasStatusCode9() || HasStatusCode10() || HasStatusCode12(); }
+    bool HasStatusGroup2() { return IsSideSwapped(); }
     // The first effect holding a component of the type; null when none.
     template <class T, class Effect = UnitEffect>
     Effect* FindEffect()
@@ -439,9 +443,10 @@ public:
     float GetCriticalRateModifier() { return HookDelta(OnModifyCriticalRate, CriticalRate); }
     float GetCriticalDamageModifier() { return HookDelta(OnModifyCriticalDamage, CriticalDamage); }
     int32_t GetBonusEntry22();
-    // The hit points a move cell's entry restores when it is used: the own bonus entry 44.
-    static constexpr int32_t kMoveRecoveryEntry = 44;
-    float GetMoveRecoveryBonus();
+    // The bonus a strike cell's payload adds to its value: entry 44 of its side's bonus record
+    // (BattleUnitList::GetSideBonus; 0 without one).
+    static constexpr int32_t kStrikeBonusEntry = 44;
+    float GetStrikeBonus();
     // The charge turns of the current slot's skill less entry 33, at least 1.
     int32_t GetSkillChargeTurns();
 

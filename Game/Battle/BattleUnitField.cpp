@@ -2,10 +2,18 @@
 // reachable-cell records.
 #include "Game/Battle/BattleUnit.h"
 
+#include <cmath>
 #include <cstdlib>
 
-#include "Game/Battle/Passive/StatusActions.h"
+#include "Game/Battle/BattleCalc.h"
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/TargetEntry.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/MasterTable.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Server/ModelTable.h"
+#include "Kits/Corvic/Format.h"
 
 namespace Game
 {
@@ -19,6 +27,22 @@ VexraEngine::AnimatorOverrideController* BattleUnit::GetOverrideController()
         return nullptr;
     return cv::As<VexraEngine::AnimatorOverrideController>(animator->get_runtimeAnimatorController());
 }
+
+namespace
+{
+float StrikeParameter(const System::String* name)
+{
+    const cv::Str key = RowText(name);
+    ModelTable* table = ModelTable::get_Instance();
+    if (!table->Contains(key))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The data model has no \"{0}\"; a strike cell's value reads it as 0."), key));
+        return 0.0f;
+    }
+    // A text that is no number is logged by the store and gives the default.
+    return table->GetFloat(key, 0.0f);
+}
+}  // namespace
 
 BattleUnit* TargetEntry::FirstUnit() const
 {
@@ -34,6 +58,8 @@ void TargetEntry::Consume()
             unit->FirstCommand = true;
         if (auto* action = cv::As<Passive::SkillAction>(attached))
             action->Apply(unit);
+        else if (auto* params = cv::As<TriggerParams>(attached); params != nullptr && unit != nullptr)
+            unit->ApplyEffect(params);
     }
     kind = kConsumed;
 }
@@ -61,12 +87,22 @@ void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
     if (mode == 8 || mode == 9 || (mode >= 11 && mode <= 30))
         attached = object;
     else if (mode == kNear)
-        // A move cell restores its owner's hit points when it is used (a flat amount, the owner's
-        // own bonus entry); with no such bonus the entry keeps what it holds.
         if (auto* unit = cv::As<BattleUnit>(owner); unit != nullptr)
-            if (const float amount = unit->GetMoveRecoveryBonus(); amount > 0)
-                attached = cv::New<EffectRecordAction>(unit, false, amount);
+            attached = TriggerParams::Make(StrikeValue(unit), unit, 0, 0);
 }
+
+float TargetEntry::StrikeValue(BattleUnit* owner)
+{
+    IUnitController* view = owner->GetController();
+    if (view != nullptr && view->GetModelId() == kFixedStrikeModel)
+        return 1.0f;
+    const int32_t base = int32_t(StrikeParameter(&MasterTexts::kParamStrikeBase));
+    const float factor = StrikeParameter(&MasterTexts::kParamStrikeFactor);
+    const int32_t stat = view != nullptr ? view->GetAttack() : 0;
+    const float bonus = view != nullptr ? owner->GetStrikeBonus() : 0.0f;
+    return float(base + int32_t(std::trunc(bonus)) + int32_t(std::trunc(factor * (float(stat) / 1000.0f))));
+}
+
 
 void TargetEntry::Engage(BattleUnit* unit)
 {
@@ -85,22 +121,119 @@ void TargetEntry::Engage(BattleUnit* unit)
 
 bool TargetEntry::Refresh()
 {
-    if (kind != kStrike)
-        return true;
-    for (int32_t i = units->get_Count() - 1; i >= 0; --i)
+    if (kind == kStrike)
     {
-        auto* standing = cv::As<BattleUnit>((*units)[i]);
-        if (standing == nullptr || !standing->IsActiveUnit())
-            units->RemoveAt(i);
+        for (int32_t i = units->get_Count() - 1; i >= 0; --i)
+        {
+            auto* standing = cv::As<BattleUnit>((*units)[i]);
+            if (standing == nullptr || !standing->IsActiveUnit())
+                units->RemoveAt(i);
+        }
+        return units->get_Count() > 0 || FallBack();
     }
-    if (units->get_Count() > 0)
+    auto* unit = cv::As<BattleUnit>(owner);
+    if (unit == nullptr)
         return true;
+    if (kind == kSwap)
+        return SwapStands(unit) || FallBack();
+    if (!IsAreaCode(kind))
+        return true;
+    const int32_t mode = ReachMode(unit->GetAttackKind(unit->CurrentSlot));
+    BattleUnit* found = FirstUnitInArea(unit);
+    if (found == nullptr)
+    {
+        if (mode != 2 && mode != 3)
+        {
+            FallBack();
+            units->Clear();
+        }
+    }
+    else if (mode != 1)
+        Engage(found);
+    return true;
+}
+
+bool TargetEntry::FallBack()
+{
     auto* unit = cv::As<BattleUnit>(owner);
     const GridCell from = unit != nullptr ? unit->GetCell() : cell;
     const int32_t apart = std::abs(cell.x - from.x) + std::abs(cell.y - from.y);
     Mark(apart < 2 ? kNear : kReachable, nullptr, true);
     units->Clear();
     return false;
+}
+
+int32_t TargetEntry::ReachMode(int32_t attackKind)
+{
+    switch (attackKind)
+    {
+        case 1:
+        case 4:
+            return 1;
+        case 2:
+            return 3;
+        case 3:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+namespace
+{
+// An opponent of the owner stands on a cell of the pattern around the centre without the marker
+// component.
+bool AreaHoldsOpenOpponent(BattleUnit* owner, int32_t pattern, GridCell centre)
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (const GridCell& at : *BattleCalc::get_Instance()->GetAreaCells(pattern, centre, true))
+        if (BattleUnit* opponent = list->FindOpponentAt(owner, at); opponent != nullptr && !opponent->HasComponentFlag())
+            return true;
+    return false;
+}
+
+// The unit is in the cells: a leading enemy when any cell of pattern 2 around its own cell is, any
+// other unit by its cell.
+bool InCells(BattleUnit* unit, cv::List<GridCell>* cells)
+{
+    if (unit->HasKind1Record())
+    {
+        for (const GridCell& at : *BattleCalc::get_Instance()->GetArea(2, unit->GetCell()))
+            if (cells->Contains(at))
+                return true;
+        return false;
+    }
+    return cells->Contains(unit->GetCell());
+}
+}  // namespace
+
+bool TargetEntry::SwapStands(BattleUnit* unit)
+{
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+    {
+        auto* standing = cv::As<BattleUnit>((*units)[i]);
+        if (standing == nullptr || !standing->IsActiveUnit())
+            return false;
+    }
+    if (unit->HasStatusGroup1())
+        return false;
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    BattleUnit* other = list->FindOpponentAt(unit, cell) == nullptr ? list->FindAt(cell) : nullptr;
+    if (other == nullptr || other == unit || other->HasStatusGroup1() || other->HasStatusGroup2())
+        return false;
+    return AreaHoldsOpenOpponent(unit, unit->moveType, other->GetCell()) &&
+           AreaHoldsOpenOpponent(unit, other->moveType, unit->GetCell());
+}
+
+BattleUnit* TargetEntry::FirstUnitInArea(BattleUnit* unit)
+{
+    cv::List<GridCell>* cells = BattleCalc::get_Instance()->GetAreaCells(unit->moveType, cell, true);
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (cv::List<BattleUnit*>* side : {list->PlayerUnits, list->EngagedEnemies})
+        for (int32_t i = 0; i < side->get_Count(); ++i)
+            if (BattleUnit* other = (*side)[i]; other != nullptr && other != unit && InCells(other, cells))
+                return other;
+    return nullptr;
 }
 
 TargetEntry* BattleUnit::FindTargetEntry(GridCell at)

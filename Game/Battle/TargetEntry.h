@@ -72,10 +72,17 @@ public:
     // modes 8, 9 and 11 to 30, the object as its attached action. A strike entry (kind 6) takes a
     // mode from 10 to 30 at once; any other mode it takes only when its first unit is there and
     // out of the fight (the list is then cleared), or, with no unit on it, with force: it stays
-    // engaged while its first unit is active. Mode 7 attaches, in place of the object, a recovery
-    // of the owner's hit points by its own bonus entry 44 (a flat amount; none while the entry is 0
-    // or less), which Consume applies to the owner.
+    // engaged while its first unit is active. Mode 7 attaches, in place of the object, the
+    // owner's strike: trigger parameters for the owner with its StrikeValue, which Consume applies
+    // to the owner (nothing is attached without an owner).
     void Mark(int32_t mode, System::Object* object, bool force);
+    // A strike's value: 1 for the unit of model kFixedStrikeModel; else base + trunc(bonus) +
+    // trunc(factor x (attack / 1000)) in single precision, the base (cut to an integer) and the
+    // factor being the system parameters MasterTexts::kParamStrikeBase and kParamStrikeFactor of
+    // the parameter store (a missing or non-numeric one counts 0 and is logged), the bonus
+    // BattleUnit::GetStrikeBonus and the attack the controller's.
+    static float StrikeValue(BattleUnit* owner);
+    static constexpr int32_t kFixedStrikeModel = 422117;
     // The kinds of a skill's area (11 to 30): their entries carry the caller's action.
     static bool IsAreaCode(int32_t code) { return code >= 11 && code <= 30; }
     // The entry is done (kConsumed) without applying what it carries.
@@ -84,11 +91,27 @@ public:
     // whose units drop those no longer active (from the last to the first) and take the unit, and
     // it carries nothing.
     void Engage(BattleUnit* unit);
-    // One planning pass over the entry. A strike entry keeps its units still active and stands
-    // (true) while one is left; with none it falls back to a near cell (kind 7, within a Manhattan
-    // distance of 1 from its owner) or a reachable one (5), its units cleared, and answers false.
-    // Every other kind stands.
+    // One planning pass over the entry; true while it stands, false when it fell back (FallBack).
+    // A strike entry keeps its units still active and stands while one is left. A swap entry
+    // stands while its units are all active, the owner has no restraining status
+    // (BattleUnit::HasStatusGroup1), a unit that is no opponent of the owner stands on the cell
+    // with neither status group, and the owner's move area around that unit's cell and that
+    // unit's move area around the owner's cell each hold an opponent of the owner without the
+    // marker component; a fallen swap entry keeps its kind (Mark leaves it) and loses its units.
+    // An area entry (11 to 30) probes the player units then the engaged enemies, the owner aside,
+    // for the first in the owner's move area around the cell (a leading enemy by any cell of
+    // pattern 2 around its own cell): by the reach mode of the owner's attack kind (ReachMode), with
+    // none found it stands in modes 2 and 3 and else takes the fall back's kind with its units
+    // cleared, and with one found it stands in mode 1 and else engages it; it answers true either
+    // way. Every other kind stands.
     bool Refresh();
+    // The reach mode of an attack kind: 1, 2, 3 and 4 give 1, 3, 2 and 1; any other 0.
+    static int32_t ReachMode(int32_t attackKind);
+    // The fall back of a planning pass: the mark of a near cell (kind 7, within a Manhattan
+    // distance of 1 from the owner) or a reachable one (5) with force, the units cleared; false.
+    bool FallBack();
+    bool SwapStands(BattleUnit* unit);
+    BattleUnit* FirstUnitInArea(BattleUnit* unit);
     CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units, attached, owner));
 };
 }  // namespace Game

@@ -15,6 +15,12 @@
 #include "Game/Battle/Tests/TestActionStage.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/Battle/BattleEffects.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/MasterTable.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Model/StatBlock.h"
+#include "Game/Server/ModelTable.h"
 
 namespace
 {
@@ -169,31 +175,69 @@ TEST_F(ObjectActionTest, TheRelayAttachesAnotherEffectsTriggersUntilTheTargetsTu
     EXPECT_EQ(healed->Holder, nullptr);
     EXPECT_THROW(cv::New<TriggerRelayAction>(holder, nullptr)->Apply(target), System::NullReferenceException*);
 }
-// A move cell marked with mode 7 carries a flat recovery of its owner's own bonus entry 44, which
-// the entry's use applies; without the bonus, or without an owner, nothing is attached, and a swap
-// entry keeps its kind and action.
-TEST_F(ObjectActionTest, AMoveMarkAttachesTheOwnersMoveRecovery)
+// A strike cell (mode 7) carries its owner's strike: trigger parameters for the owner whose value is
+// the base parameter + trunc(side bonus 44) + trunc(factor x attack / 1000) (the sample rows: 100
+// and 250), 1 for the fixed-strike model; a missing or non-numeric parameter counts 0 and is
+// logged. Using the entry applies the parameters to the owner and marks its first command; without
+// an owner nothing is attached, and a swap entry keeps its kind and action.
+TEST_F(ObjectActionTest, AStrikeMarkCarriesTheOwnersStrikeValue)
 {
+    GameLog::SetSink(&GameTests::RecordErrors);
+    GameTests::Errors().clear();
     BattleUnit* holder = Unit(1);
     auto* model = cv::As<TestUnitController>(holder->Controller->CvObject());
     ASSERT_NE(model, nullptr);
+    model->attack = 1234;
+    auto* side = cv::New<StatBlock>();
+    BattleUnitList::get_Instance()->PartyBonus = side;
+    (*side->values)[BattleUnit::kStrikeBonusEntry] = 12.7f;
     TargetEntry* entry = TargetEntry::Make({2, 2}, TargetEntry::kReachable);
     entry->owner = holder;
     entry->Mark(TargetEntry::kNear, Probe("ignored"), false);
     EXPECT_EQ(entry->kind, TargetEntry::kNear);
-    EXPECT_EQ(entry->attached, nullptr) << "no bonus: no recovery, and the object is not attached";
+    auto* strike = cv::As<TriggerParams>(entry->attached);
+    ASSERT_NE(strike, nullptr) << "the given object is not attached";
+    EXPECT_EQ(strike->value, 420.0f) << "100 + 12 + trunc(250 x 1.234)";
+    EXPECT_EQ(strike->target, holder);
+    EXPECT_TRUE(GameTests::Errors().empty());
 
-    (*model->bonuses->values)[BattleUnit::kMoveRecoveryEntry] = 12.0f;
-    entry->Mark(TargetEntry::kNear, nullptr, false);
-    auto* recovery = cv::As<EffectRecordAction>(entry->attached);
-    ASSERT_NE(recovery, nullptr);
-    EXPECT_EQ(recovery->Amount, 12.0f);
-    EXPECT_FALSE(recovery->IsPercent);
-    EXPECT_EQ(recovery->get_Source(), holder);
     holder->FirstCommand = false;
     entry->Consume();
-    EXPECT_TRUE(holder->FirstCommand) << "a used move cell marks the owner's first command";
+    EXPECT_TRUE(holder->FirstCommand) << "a used strike cell marks the owner's first command";
     EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+    ASSERT_EQ(holder->applied->get_Count(), 1);
+    EXPECT_EQ((*holder->applied)[0], strike);
+    entry->Consume();
+    EXPECT_EQ(holder->applied->get_Count(), 1) << "a used entry applies nothing again";
+
+    struct Case
+    {
+        const char* base;  // null: no such parameter
+        const char* factor;
+        int64_t model;
+        float value;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"100", "250", TargetEntry::kFixedStrikeModel, 1.0f, 0},
+        {"100", "x", 951, 112.0f, 1},
+        {nullptr, "250", 951, 320.0f, 1},
+        {"7.9", "0.5", 951, 19.0f, 0},
+    };
+    ModelTable* table = ModelTable::get_Instance();
+    for (const Case& c : cases)
+    {
+        GameTests::Errors().clear();
+        model->key = c.model;
+        if (c.base == nullptr)
+            table->get_Values()->Remove(RowText(&MasterTexts::kParamStrikeBase));
+        else
+            table->Set(RowText(&MasterTexts::kParamStrikeBase), cv::Str(c.base));
+        table->Set(RowText(&MasterTexts::kParamStrikeFactor), cv::Str(c.factor));
+        EXPECT_EQ(TargetEntry::StrikeValue(holder), c.value) << c.base << " " << c.factor << " " << c.model;
+        EXPECT_EQ(GameTests::Errors().size(), c.errors) << c.base << " " << c.factor;
+    }
+    GameLog::SetSink(nullptr);
 
     TargetEntry* ownerless = TargetEntry::Make({2, 3}, TargetEntry::kReachable);
     ownerless->Mark(TargetEntry::kNear, nullptr, false);

@@ -13,7 +13,11 @@
 #include "Game/Battle/TargetEntry.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Battle/UnitStatusKinds.h"
+#include "Game/Common/MasterTable.h"
+#include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Game/Player/EnemyUnitModel.h"
 #include "Game/Server/ModelTable.h"
 
 namespace
@@ -211,7 +215,7 @@ TEST_F(CellActionRuleTest, CreateKeepsTheCodesOfAPlanAndLeavesAnyOtherAtZero)
         int32_t code, kind;
         bool carries;
     } cases[] = {{4, 0, false},  {32, 0, false}, {0, 0, false},  {-1, 0, false}, {5, 5, false},
-                 {6, 6, false},  {7, 7, false},  {8, 8, true},   {9, 9, true},   {10, 0, false},
+                 {6, 6, false},  {7, 7, true},   {8, 8, true},   {9, 9, true},   {10, 0, false},
                  {11, 11, false}, {30, 30, false}, {31, 0, false}};
     for (const auto& c : cases)
     {
@@ -327,5 +331,182 @@ TEST_F(CellActionRuleTest, APlanningPassFallsBackWhenEveryEngagedUnitFellAndUseM
     area->Consume();
     EXPECT_EQ(log.size(), 1u) << "the area's action applied once";
     EXPECT_EQ(area->kind, TargetEntry::kConsumed);
+}
+
+// A swap entry's planning pass: it stands while its units are active, the owner is not held, the
+// ally on the cell has no status of either group and each one's move area around the other holds
+// an open opponent; when it falls it keeps its kind and loses its units. The owner stands at
+// (2, 2), the ally at (3, 2), opponents at (4, 2) (in the owner's area around the ally) and (2, 1)
+// (in the ally's area around the owner).
+TEST_F(CellActionRuleTest, ASwapEntryStandsOnlyWhileBothSidesOfTheExchangeAreFree)
+{
+    enum Change
+    {
+        kNone,
+        kOwnerHeld,
+        kAllyHeld,
+        kAllySwapped,
+        kAllyGone,
+        kOpponentOnCell,
+        kNearOpponentMarked,
+        kFarOpponentMarked,
+        kFallenUnit,
+    };
+    const struct
+    {
+        Change change;
+        bool stands;
+    } cases[] = {{kNone, true},          {kOwnerHeld, false},         {kAllyHeld, false},
+                 {kAllySwapped, false},  {kAllyGone, false},          {kOpponentOnCell, false},
+                 {kNearOpponentMarked, false}, {kFarOpponentMarked, false}, {kFallenUnit, false}};
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(int(c.change));
+        list->Clear();
+        BattleUnit* owner = Unit(1, {2, 2});
+        BattleUnit* ally = Unit(2, c.change == kAllyGone ? GridCell{6, 6} : GridCell{3, 2});
+        BattleUnit* near = Unit(3, {4, 2});
+        BattleUnit* far = Unit(4, {2, 1});
+        for (BattleUnit* enemy : {near, far})
+        {
+            cv::As<TestUnitController>(enemy->Controller->CvObject())->team = true;
+            list->EngageEnemy(enemy);
+        }
+        list->PlayerUnits->Add(owner);
+        list->PlayerUnits->Add(ally);
+        TargetEntry* entry = TargetEntry::Make({3, 2}, TargetEntry::kSwap);
+        entry->owner = owner;
+        switch (c.change)
+        {
+            case kOwnerHeld: owner->set_Status(cv::New<StatusKind12>()); break;
+            case kAllyHeld: ally->set_Status(cv::New<StatusKind9>()); break;
+            case kAllySwapped: ally->set_Status(cv::New<StatusKind1>()); break;
+            case kOpponentOnCell: near->set_CellRaw({3, 2}); break;
+            case kNearOpponentMarked: near->markerComponent = true; break;
+            case kFarOpponentMarked: far->markerComponent = true; break;
+            case kFallenUnit:
+                entry->units->Add(near);
+                Fall(near);
+                break;
+            default: break;
+        }
+        EXPECT_EQ(entry->Refresh(), c.stands);
+        EXPECT_EQ(entry->kind, TargetEntry::kSwap) << "a swap entry never changes its kind here";
+        if (!c.stands)
+            EXPECT_EQ(entry->units->get_Count(), 0);
+    }
+}
+
+// An area entry's planning pass by the owner's reach mode (its attack kind: none 1, the strike
+// kind 3, the guard kind 2, the aura kind 1): with a unit in the owner's move area around the cell
+// mode 1 stands and the others engage it; with none modes 2 and 3 stand and mode 1 falls back to 7
+// or 5 by the cell's distance. A leading enemy is in the area by the cells around it.
+TEST_F(CellActionRuleTest, AnAreaEntryStandsEngagesOrFallsBackByTheOwnersReachMode)
+{
+    EXPECT_EQ(TargetEntry::ReachMode(1), 1);
+    EXPECT_EQ(TargetEntry::ReachMode(2), 3);
+    EXPECT_EQ(TargetEntry::ReachMode(3), 2);
+    EXPECT_EQ(TargetEntry::ReachMode(4), 1);
+    EXPECT_EQ(TargetEntry::ReachMode(0), 0);
+    EXPECT_EQ(TargetEntry::ReachMode(5), 0);
+
+    enum Stander
+    {
+        kNobody,
+        kInArea,
+        kLeaderBeside,
+        kLeaderFar,
+    };
+    const System::String* const none = nullptr;
+    const struct
+    {
+        const System::String* kindKey;  // null: no skill (attack kind 1)
+        Stander stander;
+        GridCell cell;
+        int32_t kind;
+        bool engaged;
+    } cases[] = {
+        {none, kInArea, {5, 2}, 12, false},
+        {none, kNobody, {5, 2}, TargetEntry::kReachable, false},
+        {none, kNobody, {3, 2}, TargetEntry::kNear, false},
+        {&MasterTexts::kSkillKindC, kNobody, {5, 2}, TargetEntry::kReachable, false},
+        {&MasterTexts::kSkillKindA, kNobody, {5, 2}, 12, false},
+        {&MasterTexts::kSkillKindB, kNobody, {5, 2}, 12, false},
+        {&MasterTexts::kSkillKindA, kInArea, {5, 2}, TargetEntry::kStrike, true},
+        {&MasterTexts::kSkillKindB, kInArea, {5, 2}, TargetEntry::kStrike, true},
+        {&MasterTexts::kSkillKindA, kLeaderBeside, {5, 2}, TargetEntry::kStrike, true},
+        {&MasterTexts::kSkillKindA, kLeaderFar, {5, 2}, 12, false},
+    };
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.stander) + " at " + std::to_string(c.cell.x) + (c.kindKey ? " skill" : ""));
+        list->Clear();
+        BattleUnit* owner = Unit(1, {2, 2});
+        list->PlayerUnits->Add(owner);
+        if (c.kindKey != nullptr)
+        {
+            auto* model = cv::As<TestUnitController>(owner->Controller->CvObject());
+            model->skill = cv::New<SkillRecord>();
+            model->skill->kindKey = RowText(c.kindKey);
+            owner->CurrentSlot = 0;
+        }
+        BattleUnit* stander = nullptr;
+        if (c.stander == kInArea)
+            stander = Unit(2, {5, 3});
+        else if (c.stander == kLeaderBeside || c.stander == kLeaderFar)
+        {
+            auto* row = cv::New<EnemyRecord>();
+            row->bossFlag = 1;
+            auto* leader = cv::New<EnemyUnitModel>(row);
+            stander = cv::New<BattleUnit>();
+            stander->SetController(leader);
+            stander->SetEnemyView(leader);
+            stander->IsEnemy = true;
+            // Beside: its own cell is out of the area around (5, 2), a cell around it is in.
+            stander->set_CellRaw(c.stander == kLeaderBeside ? GridCell{7, 2} : GridCell{8, 2});
+        }
+        if (stander != nullptr)
+            list->EngageEnemy(stander);
+        TargetEntry* entry = TargetEntry::Make(c.cell, TargetEntry::kReachable);
+        entry->owner = owner;
+        entry->Mark(12, Probe("area"), false);
+        ASSERT_EQ(entry->kind, 12);
+        EXPECT_TRUE(entry->Refresh());
+        EXPECT_EQ(entry->kind, c.kind);
+        EXPECT_EQ(entry->units->get_Count(), c.engaged ? 1 : 0);
+        if (c.engaged)
+        {
+            EXPECT_EQ((*entry->units)[0], static_cast<System::Object*>(stander));
+            EXPECT_EQ(entry->attached, nullptr);
+        }
+        if (c.kind == TargetEntry::kNear)
+            EXPECT_NE(cv::As<TriggerParams>(entry->attached), nullptr) << "a near cell carries the strike";
+    }
+}
+
+// Executing a created code 9 entry moves the ally on its cell onto the cell the owner stood on when
+// the entry was made (the owner has moved on since) and ends the owner's turn; the entry is done,
+// and a second use moves nothing.
+TEST_F(CellActionRuleTest, ExecutingADisplaceEntryMovesTheAllyOntoTheOwnersCell)
+{
+    BattleUnit* owner = Unit(1, {2, 2});
+    BattleUnit* ally = Unit(2, {4, 2});
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    list->PlayerUnits->Add(owner);
+    list->PlayerUnits->Add(ally);
+    TargetEntry* entry = ActionEntryFactory::Create(stage, TargetEntry::kDisplace, {4, 2}, owner, 2);
+    ASSERT_EQ(entry->kind, TargetEntry::kDisplace);
+    ASSERT_NE(cv::As<DisplaceAllyAction>(entry->attached), nullptr);
+    owner->set_CellRaw({3, 2});
+    entry->Consume();
+    EXPECT_EQ(ally->GetCell(), (GridCell{2, 2}));
+    EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
+    EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(log, (std::vector<std::string>{"end 1"}));
+    ally->set_CellRaw({4, 2});
+    entry->Consume();
+    EXPECT_EQ(ally->GetCell(), (GridCell{4, 2})) << "a done entry moves nothing";
 }
 }  // namespace

@@ -409,4 +409,9 @@ inline constexpr const System::String* kScenarioCommands[] = {
     &kCommand08, &kCommand09, &kCommand10, &kCommand11, &kCommand12, &kCommand13, &kCommand14, &kCommand15,
     &kCommand16,
 };
+
+// The system parameters (SystemParameterTable nameKey) of a strike cell's payload: the base P and
+// the factor F of its value P + trunc(bonus) + trunc(F x stat / 1000).
+GAME_ROW_TEXT(kParamStrikeBase, u"anim_base");
+GAME_ROW_TEXT(kParamStrikeFactor, u"anim_factor");
 }  // namespace Game::MasterTexts

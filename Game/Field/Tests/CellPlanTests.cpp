@@ -65,12 +65,13 @@ TEST_F(CellPlanTest, APlansCodesCoverItsSquareAndFallBackWhenItsOpponentFalls)
     ASSERT_NE(strike, nullptr);
     EXPECT_EQ(strike->FirstUnit(), opponent);
 
-    // The opponent falls: each engaged entry falls back by its distance from the unit.
+    // The opponent falls: each engaged entry falls back by its distance from the unit, and the
+    // swap, which the opponent in reach made, no longer stands but keeps its kind.
     opponent->SetHp(0);
     int32_t fellBack = 0;
     for (TargetEntry* entry : *unit->Actions)
         fellBack += entry->Refresh() ? 0 : 1;
-    EXPECT_EQ(fellBack, 7) << "each strike cell is two or more steps away";
+    EXPECT_EQ(fellBack, 8) << "each strike cell is two or more steps away; the swap's opponent fell";
     EXPECT_EQ(Table(unit), " 5  5  5  5  5  5  5  5  5\n"
                            " 5  5  5  5  5  5  5  5  5\n"
                            " 5  5  5  5  5  5  5  5  5\n"

@@ -812,7 +812,8 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
               "Method\"");
 }
 
-// A resource path names a prefab source, else a texture or controller source.
+// A resource path names a prefab source, else a text, a tone or WAV file, a texture or a controller
+// source.
 TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOrCyclicPrefab)
 {
     struct Case
@@ -848,6 +849,8 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
         {"scene level0\nresource Flow/Broken\n",
          "resources/Flow/Broken.texture line 1: 'size=2' is not size=WxH with sides of 1 to 16384"},
         {"scene level0\nresource Flow/Empty\n", "resources/Flow/Empty.prefab: no game object"},
+        {"scene level0\nresource Flow/Mute\n",
+         "resources/Flow/Mute.tone: Mute.tone line 1: the tone needs frequency=<Hz> and length=<seconds>"},
         {"scene level0\nscene level2\n", "/level2.scene"},
         {"scene level0\nresource Flow/CopiesMissing\n",
          "resources/Flow/CopiesMissing.prefab line 2: no prefab 'Flow/Nowhere' (resources/Flow/Nowhere.prefab)"},
@@ -868,6 +871,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
     ASSERT_TRUE(WriteText("B\nC B\n< Flow/A C\n", sources + "/resources/Flow/B.prefab"));
     ASSERT_TRUE(WriteText("Root\n< ../level0 Root\n", sources + "/resources/Flow/CopiesUp.prefab"));
     ASSERT_TRUE(WriteText("Texture2D size=2 format=RGBA32\n", sources + "/resources/Flow/Broken.texture"));
+    ASSERT_TRUE(WriteText("tone frequency=880\n", sources + "/resources/Flow/Mute.tone"));
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.list);
