@@ -28,6 +28,8 @@
 #include "Game/UI/ResultPopups.h"
 #include "Game/UI/RewardPopups.h"
 #include "Game/UI/SmallPopupRun.h"
+// The hub's 3D backdrop.
+#include "Game/UI/Hub/HubBackdrop.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Game/UI/SwitchSettingsPanel.h"
@@ -154,6 +156,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.
     RegisterCollectionClasses(image);
+    // The hub's 3D backdrop.
+    RegisterHubBackdropClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
