@@ -24,16 +24,4 @@ FieldLinks
 FieldRun
 + Game.FieldFrameRun seed=1 playKind=1 darkFrame=20
 $readers"
-mkdir -p "$work/sandbox"
-printf '%s\n' "40 quit" >"$work/input.txt"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 40 -screen 128x128@1 -random-seed 1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
-
-grep -o -E '^(FieldFrame: .*|FieldStageLinks: .*|SceneBehaviour07: .*)' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
-if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
-  cp "$work/lines" "$golden"
-fi
-diff -u "$golden" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
-[ -n "${VEXRA_KEEP_RUN:-}" ] && cp -r "$work" "$VEXRA_KEEP_RUN"
-echo ok
+scripted_square_run "$player" 40 '^(FieldFrame: .*|FieldStageLinks: .*|SceneBehaviour07: .*)' "$sources" "$golden"

@@ -212,3 +212,22 @@ scripted_check() {
   echo ok
 }
 
+
+# scripted_square_run PLAYER FRAMES LINES SOURCES GOLDEN: a serverless run of the bundle in
+# $work/bundle for FRAMES frames at 128 x 128 (seed 1, the manual display mode), the player log's
+# lines matching the extended pattern LINES against GOLDEN and $frames against their goldens in
+# SOURCES (VEXRA_UPDATE_GOLDENS=1 rewrites them all); VEXRA_KEEP_RUN=DIR keeps the work folder.
+scripted_square_run() {
+  mkdir -p "$work/sandbox"
+  printf '%s\n' "$2 quit" >"$work/input.txt"
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
+    -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  grep -o -E "$3" "$work/player.log" >"$work/lines" || true
+  scripted_frames "$4"
+  if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+    cp "$work/lines" "$5"
+  fi
+  diff -u "$5" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
+  [ -n "${VEXRA_KEEP_RUN:-}" ] && cp -r "$work" "$VEXRA_KEEP_RUN"
+  echo ok
+}

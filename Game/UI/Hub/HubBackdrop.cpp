@@ -7,6 +7,7 @@
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerSessionData.h"
 #include "Game/UI/Hub/HubBackdropNames.h"
+#include "Game/UI/Hub/HubBackdropRun.h"
 
 #include <iterator>
 
@@ -539,5 +540,6 @@ void RegisterHubBackdropClasses(cv::Image* image)
 {
     cv::RegisterClass<HubBackdropButton>(image);
     cv::RegisterClass<SceneCameraBehaviour02>(image);
+    cv::RegisterClass<HubBackdropRun>(image);
 }
 }  // namespace Game
