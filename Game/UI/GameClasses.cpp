@@ -30,6 +30,8 @@
 #include "Game/UI/SmallPopupRun.h"
 // The hub's 3D backdrop.
 #include "Game/UI/Hub/HubBackdrop.h"
+// The clip event receivers.
+#include "Game/UI/Field/AnimationEventReceivers.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Game/UI/SwitchSettingsPanel.h"
@@ -158,6 +160,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCollectionClasses(image);
     // The hub's 3D backdrop.
     RegisterHubBackdropClasses(image);
+    // The clip event receivers.
+    RegisterAnimationEventClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

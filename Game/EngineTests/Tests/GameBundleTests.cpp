@@ -94,6 +94,13 @@
 // The unit detail popup.
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
+// The hub's 3D backdrop and the clip event receivers.
+#include "Game/UI/Field/AnimationEventReceivers.h"
+#include "Game/UI/Hub/HubBackdrop.h"
+#include "Game/UI/Hub/HubBackdropNames.h"
+#include "Kits/Corvic/Runtime.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
 
 namespace
 {
@@ -1543,4 +1550,51 @@ TEST_F(GameBundleTest, ThePlacementLayoutsAreTextResourcesOfCellObjectsAndTheBoa
     EXPECT_EQ(area->GetChild(0)->GetChild(0)->get_childCount(), 0) << "the tiles' container starts empty";
     EXPECT_NE(area->GetChild(0)->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << "the drop marker";
     EXPECT_EQ(area->GetChild(1)->get_childCount(), 0) << "the icons' container starts empty";
+}
+
+// --- The hub's 3D backdrop and the event prop ------------------------------------------------------
+// The home tab has every child the backdrop looks up by name (the markers' under the marker root),
+// the backdrop its surface first with a renderer and its behaviour's container and template; the
+// event prop's clip fires only events its receivers have methods for.
+TEST_F(GameBundleTest, TheHubBackdropsTabsHaveTheirNamedChildrenAndTheEventPropsClipNamesItsReceivers)
+{
+    namespace HB = Game::HubBackdropNames;
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* home = PrefabRoot(resources, "hub/tab0");
+    ASSERT_NE(home, nullptr);
+    for (const char16_t* child : {HB::kGlowObject, HB::kGlowCover, HB::kCompanionBAnchor, HB::kCompanionBButton,
+                                  HB::kCompanionAAnchor, HB::kCompanionAButton, HB::kEventBanner, HB::kEventDecoration,
+                                  HB::kMarkerRoot})
+        EXPECT_NE(home->get_transform()->Find(cv::Str(Narrow(child).c_str())), nullptr) << Narrow(child);
+    VexraEngine::Transform* markers = home->get_transform()->Find(cv::Str(Narrow(HB::kMarkerRoot).c_str()));
+    ASSERT_NE(markers, nullptr);
+    for (const char16_t* marker : {HB::kMarkerA, HB::kMarkerB, HB::kMarkerC, HB::kMarkerD})
+        EXPECT_NE(markers->Find(cv::Str(Narrow(marker).c_str())), nullptr) << Narrow(marker);
+    for (const char* path : {"hub/tab1", "hub/tab2", "hub/tab3", "hub/companiona", "hub/companionb", "hub/companionalocked",
+                             "hub/companionblocked", "hub/figure"})
+        EXPECT_NE(PrefabRoot(resources, path), nullptr) << path;
+    VexraEngine::GameObject* backdrop = PrefabRoot(resources, "hub/backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    auto* behaviour = backdrop->GetComponent<Game::SceneCameraBehaviour02>();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_NE(behaviour->markerContainer.Get(), nullptr);
+    EXPECT_NE(behaviour->markerPrefab.Get(), nullptr);
+    EXPECT_NE(backdrop->get_transform()->GetChild(0)->GetComponent<VexraEngine::Renderer>(), nullptr);
+
+    VexraEngine::GameObject* prop = PrefabRoot(resources, "field/eventprop");
+    ASSERT_NE(prop, nullptr);
+    auto* setter = prop->GetComponent<Game::ClipSpeedSetter>();
+    ASSERT_NE(setter, nullptr);
+    ASSERT_NE(prop->GetComponent<Game::UnitAnimationEvents>(), nullptr);
+    auto* clip = prop->GetComponent<VexraEngine::Animation>()->GetClip(setter->ClipName);
+    ASSERT_NE(clip, nullptr);
+    auto* native = static_cast<AnimationClip*>(Scripting::NativePointerOfWrapper(clip));
+    ASSERT_FALSE(native->GetEvents().empty());
+    for (const AnimationEvent& event : native->GetEvents())
+    {
+        const std::string name = event.functionName.c_str();
+        const bool received = cv::FindMethod(Game::UnitAnimationEvents::StaticClass(), name.c_str()) != nullptr ||
+                              cv::FindMethod(Game::ClipSpeedSetter::StaticClass(), name.c_str()) != nullptr;
+        EXPECT_TRUE(received) << name;
+    }
 }

@@ -13,60 +13,57 @@
 
 namespace Game
 {
-namespace Names = HubBackdropNames;
-using VexraEngine::GameObject;
-using VexraEngine::Object;
-using VexraEngine::Transform;
+namespace BackdropNames = HubBackdropNames;
 
 namespace
 {
-bool Alive(Object* object) { return Object::op_Implicit(object); }
+bool BackdropAlive(VexraEngine::Object* object) { return VexraEngine::Object::op_Implicit(object); }
 
-void SetActive(Transform* transform, bool active)
+void ShowObject(VexraEngine::Transform* transform, bool active)
 {
-    if (Alive(transform))
+    if (BackdropAlive(transform))
         transform->get_gameObject()->SetActive(active);
 }
 
-void DestroyObjectOf(Transform* transform)
+void DestroyBackdropPart(VexraEngine::Transform* transform)
 {
-    if (Alive(transform))
-        Object::Destroy(transform->get_gameObject());
+    if (BackdropAlive(transform))
+        VexraEngine::Object::Destroy(transform->get_gameObject());
 }
 
-Transform* Spawn(cv::Str resource)
+VexraEngine::Transform* SpawnResource(cv::Str resource)
 {
-    auto* prefab = VexraEngine::Resources::Load<GameObject>(resource);
-    if (!Alive(prefab))
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(resource);
+    if (!BackdropAlive(prefab))
         return nullptr;
-    auto* made = cv::As<GameObject>(Object::Instantiate(prefab));
-    return Alive(made) ? made->get_transform() : nullptr;
+    auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
+    return BackdropAlive(made) ? made->get_transform() : nullptr;
 }
 
-void PlaceUnder(Transform* child, Transform* parent)
+void PlaceOnAnchor(VexraEngine::Transform* child, VexraEngine::Transform* parent)
 {
     child->SetParent(parent, false);
     child->set_localPosition(Vector3f(0, 0, 0));
     child->set_localRotation(Quaternionf::identity);
 }
 
-VexraEngine::Material* MaterialOf(Transform* transform)
+VexraEngine::Material* RendererMaterial(VexraEngine::Transform* transform)
 {
-    auto* renderer = Alive(transform) ? transform->GetComponent<VexraEngine::Renderer>() : nullptr;
-    return Alive(renderer) ? renderer->get_material() : nullptr;
+    auto* renderer = BackdropAlive(transform) ? transform->GetComponent<VexraEngine::Renderer>() : nullptr;
+    return BackdropAlive(renderer) ? renderer->get_material() : nullptr;
 }
 
 // A shadow for the model: a copy of its second child, parented to it, shaded lightly. Null when
 // the model has no second child.
-VexraEngine::Material* MakeShadow(Transform* model)
+VexraEngine::Material* MakeModelShadow(VexraEngine::Transform* model)
 {
     if (model->get_childCount() < 2)
         return nullptr;
-    auto* copy = cv::As<GameObject>(Object::Instantiate(model->GetChild(1)->get_gameObject()));
-    if (!Alive(copy))
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(model->GetChild(1)->get_gameObject()));
+    if (!BackdropAlive(copy))
         return nullptr;
     copy->get_transform()->SetParent(model, false);
-    VexraEngine::Material* material = MaterialOf(copy->get_transform());
+    VexraEngine::Material* material = RendererMaterial(copy->get_transform());
     if (material != nullptr)
         material->SetFloat(HashedNames::Get(HashedNames::kBlend), SceneCameraBehaviour02::kShadowShading);
     return material;
@@ -74,7 +71,7 @@ VexraEngine::Material* MakeShadow(Transform* model)
 
 // The current stage record is in state 1 and its progress is below (or, with complete, at least)
 // the event's end.
-bool EventRecordRunning(bool complete)
+bool StageEventRunning(bool complete)
 {
     SessionStageRecord* record = ServerSessionData::get_Instance()->currentRecord;
     if (record == nullptr || record->state != 1)
@@ -83,25 +80,25 @@ bool EventRecordRunning(bool complete)
                     : record->progress < SceneCameraBehaviour02::kEventComplete;
 }
 
-bool EntryAbsent(int32_t entry) { return UserCollectionModel::get_Instance()->GetLevel(entry) == -1; }
+bool CollectionEntryAbsent(int32_t entry) { return UserCollectionModel::get_Instance()->GetLevel(entry) == -1; }
 
 // Markers in the order they are shown, with the tab that shows them and the codes that hide them.
-struct MarkerRow
+struct BackdropMarkerRow
 {
     int32_t tab;
     int32_t codes[2];
 };
-constexpr MarkerRow kMarkers[] = {{0, {2, 0}}, {0, {12, 13}}, {0, {11, 14}}, {0, {1, 0}}, {2, {5, 0}}, {3, {10, 0}}};
-cv::Str MarkerName(int32_t marker)
+constexpr BackdropMarkerRow kBackdropMarkers[] = {{0, {2, 0}}, {0, {12, 13}}, {0, {11, 14}}, {0, {1, 0}}, {2, {5, 0}}, {3, {10, 0}}};
+cv::Str BackdropMarkerName(int32_t marker)
 {
     switch (marker)
     {
-    case 0: return CV_LIT(Names::kMarkerA);
-    case 1: return CV_LIT(Names::kMarkerB);
-    case 2: return CV_LIT(Names::kMarkerC);
-    case 3: return CV_LIT(Names::kMarkerD);
-    case 4: return CV_LIT(Names::kMarkerE);
-    default: return CV_LIT(Names::kMarkerF);
+    case 0: return CV_LIT(BackdropNames::kMarkerA);
+    case 1: return CV_LIT(BackdropNames::kMarkerB);
+    case 2: return CV_LIT(BackdropNames::kMarkerC);
+    case 3: return CV_LIT(BackdropNames::kMarkerD);
+    case 4: return CV_LIT(BackdropNames::kMarkerE);
+    default: return CV_LIT(BackdropNames::kMarkerF);
     }
 }
 }  // namespace
@@ -122,13 +119,13 @@ bool SceneCameraBehaviour02::TabColour(int32_t tab, ColorRGBAf& colour)
 void SceneCameraBehaviour02::Start()
 {
     VexraEngine::Camera* camera = VexraEngine::Camera::get_main();
-    mainCameraTransform = Alive(camera) ? camera->get_transform() : nullptr;
-    Transform* self = get_transform();
+    mainCameraTransform = BackdropAlive(camera) ? camera->get_transform() : nullptr;
+    VexraEngine::Transform* self = get_transform();
     if (self->get_childCount() > 0)
     {
-        Transform* backdrop = self->GetChild(0);
+        VexraEngine::Transform* backdrop = self->GetChild(0);
         backdrop->get_gameObject()->SetActive(true);
-        backdropMaterial = MaterialOf(backdrop);
+        backdropMaterial = RendererMaterial(backdrop);
     }
     if (backdropMaterial == nullptr)
         VexraEngine::Debug::LogError(CV_LIT(u"The hub backdrop has no first child with a renderer"));
@@ -143,14 +140,14 @@ void SceneCameraBehaviour02::Start()
 
 void SceneCameraBehaviour02::ClearAccentColour()
 {
-    if (Alive(accentMaterial))
-        accentMaterial->SetColor(CV_LIT(Names::kColourProperty), ColorRGBAf(0, 0, 0, 1));
+    if (BackdropAlive(accentMaterial))
+        accentMaterial->SetColor(CV_LIT(BackdropNames::kColourProperty), ColorRGBAf(0, 0, 0, 1));
 }
 
-Transform* SceneCameraBehaviour02::TabChild(int32_t tab, cv::Str path)
+VexraEngine::Transform* SceneCameraBehaviour02::TabChild(int32_t tab, cv::Str path)
 {
-    Transform* root = (*tabInstances)[tab];
-    return Alive(root) ? TransformPathHelper::FindChild(root, path) : nullptr;
+    VexraEngine::Transform* root = (*tabInstances)[tab];
+    return BackdropAlive(root) ? TransformPathHelper::FindChild(root, path) : nullptr;
 }
 
 bool SceneCameraBehaviour02::GlowFeatureAvailable()
@@ -168,22 +165,22 @@ void SceneCameraBehaviour02::SelectTab(int32_t tab)
         return;
     }
     for (int32_t i = 0; i < kTabCount; ++i)
-        SetActive((*tabInstances)[i], false);
-    if (!Alive((*tabInstances)[tab]))
+        ShowObject((*tabInstances)[i], false);
+    if (!BackdropAlive((*tabInstances)[tab]))
     {
-        Transform* prefab = (*tabPrefabs)[tab];
-        if (!Alive(prefab))
+        VexraEngine::Transform* prefab = (*tabPrefabs)[tab];
+        if (!BackdropAlive(prefab))
         {
             VexraEngine::Debug::LogError(cv::Concat({CV_LIT(u"The hub backdrop has no prefab for tab "), cv::DecimalText(tab)}));
             return;
         }
-        Transform* made = cv::As<Transform>(Object::Instantiate(prefab));
+        VexraEngine::Transform* made = cv::As<VexraEngine::Transform>(VexraEngine::Object::Instantiate(prefab));
         (*tabInstances)[tab] = made;
         if (tab == 0)
             SetUpHomeTab(made);
         else if (tab == 1)
             SetUpFigureTab(made);
-        else if (tab == 3 && !EventRecordRunning(true))
+        else if (tab == 3 && !StageEventRunning(true))
             DestroyEventContent(made);
     }
     ColorRGBAf colour;
@@ -191,64 +188,64 @@ void SceneCameraBehaviour02::SelectTab(int32_t tab)
         backdropColour = colour;
     if (tab == 0 && unlockedTier1 && GlowFeatureAvailable())
     {
-        Transform* glow = TabChild(0, CV_LIT(Names::kGlowObject));
+        VexraEngine::Transform* glow = TabChild(0, CV_LIT(BackdropNames::kGlowObject));
         if (glowRoutine != nullptr)
             StopCoroutine(glowRoutine);
-        glowRoutine = Alive(glow) ? StartCoroutine(GlowFadeRoutine(glow)) : nullptr;
-        SetActive(TabChild(0, CV_LIT(Names::kGlowCover)), true);
+        glowRoutine = BackdropAlive(glow) ? StartCoroutine(GlowFadeRoutine(glow)) : nullptr;
+        ShowObject(TabChild(0, CV_LIT(BackdropNames::kGlowCover)), true);
     }
-    if (Alive(backdropMaterial))
-        backdropMaterial->SetColor(CV_LIT(Names::kColourProperty), backdropColour);
-    SetActive((*tabInstances)[tab], true);
+    if (BackdropAlive(backdropMaterial))
+        backdropMaterial->SetColor(CV_LIT(BackdropNames::kColourProperty), backdropColour);
+    ShowObject((*tabInstances)[tab], true);
     currentTab = tab;
     UiPanelHelper01(false, cv::EmptyString());
     ShowMarkersForTab(tab);
 }
 
-void SceneCameraBehaviour02::SetUpHomeTab(Transform* tab)
+void SceneCameraBehaviour02::SetUpHomeTab(VexraEngine::Transform* tab)
 {
-    Transform* glow = TabChild(0, CV_LIT(Names::kGlowObject));
-    Transform* cover = TabChild(0, CV_LIT(Names::kGlowCover));
+    VexraEngine::Transform* glow = TabChild(0, CV_LIT(BackdropNames::kGlowObject));
+    VexraEngine::Transform* cover = TabChild(0, CV_LIT(BackdropNames::kGlowCover));
     if (unlockedTier1)
     {
         const bool available = GlowFeatureAvailable();
-        if (VexraEngine::Material* material = MaterialOf(glow))
+        if (VexraEngine::Material* material = RendererMaterial(glow))
             material->SetFloat(HashedNames::Get(HashedNames::kGray), available ? 1.0f : 0.0f);
-        SetActive(cover, !available);
+        ShowObject(cover, !available);
     }
     else
     {
-        DestroyObjectOf(glow);
-        DestroyObjectOf(cover);
+        DestroyBackdropPart(glow);
+        DestroyBackdropPart(cover);
     }
     OfferCompanion(tab, unlockedTier3, false);
     OfferCompanion(tab, unlockedTier2, true);
-    if (!EventRecordRunning(false))
+    if (!StageEventRunning(false))
         DestroyEventContent(tab);
 }
 
-void SceneCameraBehaviour02::OfferCompanion(Transform* tab, bool unlocked, bool isA)
+void SceneCameraBehaviour02::OfferCompanion(VexraEngine::Transform* tab, bool unlocked, bool isA)
 {
     (void)tab;
-    Transform* button = TabChild(0, isA ? CV_LIT(Names::kCompanionAButton) : CV_LIT(Names::kCompanionBButton));
+    VexraEngine::Transform* button = TabChild(0, isA ? CV_LIT(BackdropNames::kCompanionAButton) : CV_LIT(BackdropNames::kCompanionBButton));
     if (!unlocked)
     {
-        DestroyObjectOf(button);
+        DestroyBackdropPart(button);
         return;
     }
-    Transform* anchor = TabChild(0, isA ? CV_LIT(Names::kCompanionAAnchor) : CV_LIT(Names::kCompanionBAnchor));
-    if (!Alive(anchor))
+    VexraEngine::Transform* anchor = TabChild(0, isA ? CV_LIT(BackdropNames::kCompanionAAnchor) : CV_LIT(BackdropNames::kCompanionBAnchor));
+    if (!BackdropAlive(anchor))
     {
         VexraEngine::Debug::LogError(CV_LIT(u"The hub's home tab has no companion anchor"));
         return;
     }
-    if (EntryAbsent(isA ? kCompanionAEntry : kCompanionBEntry))
+    if (CollectionEntryAbsent(isA ? kCompanionAEntry : kCompanionBEntry))
     {
-        auto* handler = Alive(button) ? button->GetComponent<HubBackdropButton>() : nullptr;
-        if (Alive(handler))
+        auto* handler = BackdropAlive(button) ? button->GetComponent<HubBackdropButton>() : nullptr;
+        if (BackdropAlive(handler))
             handler->Set(handler->lockedText, isA ? kCompanionALockedCode : kCompanionBLockedCode);
-        if (Transform* placeholder = Spawn(isA ? CV_LIT(Names::kCompanionALocked) : CV_LIT(Names::kCompanionBLocked)))
-            PlaceUnder(placeholder, anchor);
+        if (VexraEngine::Transform* placeholder = SpawnResource(isA ? CV_LIT(BackdropNames::kCompanionALocked) : CV_LIT(BackdropNames::kCompanionBLocked)))
+            PlaceOnAnchor(placeholder, anchor);
     }
     else if (isA)
         AttachCompanionA(anchor);
@@ -256,21 +253,21 @@ void SceneCameraBehaviour02::OfferCompanion(Transform* tab, bool unlocked, bool 
         AttachCompanionB(anchor);
 }
 
-void SceneCameraBehaviour02::SetUpFigureTab(Transform* tab)
+void SceneCameraBehaviour02::SetUpFigureTab(VexraEngine::Transform* tab)
 {
-    auto* prefab = VexraEngine::Resources::Load<GameObject>(CV_LIT(Names::kFigurePrefab));
-    if (!Alive(prefab))
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(CV_LIT(BackdropNames::kFigurePrefab));
+    if (!BackdropAlive(prefab))
     {
         VexraEngine::Debug::LogError(CV_LIT(u"The hub has no figure prefab"));
         return;
     }
     for (int32_t j = 0; j < 2; ++j)
     {
-        Transform* figure = cv::As<GameObject>(Object::Instantiate(prefab))->get_transform();
+        VexraEngine::Transform* figure = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab))->get_transform();
         auto* animation = figure->GetComponent<VexraEngine::Animation>();
-        if (Alive(animation))
+        if (BackdropAlive(animation))
         {
-            VexraEngine::AnimationState* state = animation->get_Item(CV_LIT(Names::kFigureAnimation));
+            VexraEngine::AnimationState* state = animation->get_Item(CV_LIT(BackdropNames::kFigureAnimation));
             if (state != nullptr)
                 state->set_time(static_cast<float>(j) * 0.5f);
         }
@@ -278,59 +275,59 @@ void SceneCameraBehaviour02::SetUpFigureTab(Transform* tab)
         figure->set_position(position);
         figure->set_rotation(VexraEngine::Quaternion::Euler(0.0f, j == 0 ? -110.0f : -150.0f, 0.0f));
         figure->set_localScale(Vector3f(kFigureScale, kFigureScale, kFigureScale));
-        if (VexraEngine::Material* shadow = MakeShadow(figure))
+        if (VexraEngine::Material* shadow = MakeModelShadow(figure))
         {
-            shadow->SetFloat(CV_LIT(Names::kShadowOffsetX), position.x * 3.0f);
-            shadow->SetFloat(CV_LIT(Names::kShadowOffsetZ), position.z * 3.0f);
+            shadow->SetFloat(CV_LIT(BackdropNames::kShadowOffsetX), position.x * 3.0f);
+            shadow->SetFloat(CV_LIT(BackdropNames::kShadowOffsetZ), position.z * 3.0f);
         }
         figure->SetParent(tab, true);
     }
 }
 
-void SceneCameraBehaviour02::DestroyEventContent(Transform* tab)
+void SceneCameraBehaviour02::DestroyEventContent(VexraEngine::Transform* tab)
 {
     const int32_t index = tab == (*tabInstances)[0] ? 0 : 3;
-    DestroyObjectOf(TabChild(index, CV_LIT(Names::kEventBanner)));
-    DestroyObjectOf(TabChild(index, CV_LIT(Names::kEventDecoration)));
+    DestroyBackdropPart(TabChild(index, CV_LIT(BackdropNames::kEventBanner)));
+    DestroyBackdropPart(TabChild(index, CV_LIT(BackdropNames::kEventDecoration)));
 }
 
-void SceneCameraBehaviour02::AttachCompanionA(Transform* anchor)
+void SceneCameraBehaviour02::AttachCompanionA(VexraEngine::Transform* anchor)
 {
-    if (!Alive(anchor))
+    if (!BackdropAlive(anchor))
         return;
     if (anchor->get_childCount() > 0)
-        Object::Destroy(anchor->GetChild(0)->get_gameObject());
-    companionA = Spawn(CV_LIT(Names::kCompanionAPrefab));
+        VexraEngine::Object::Destroy(anchor->GetChild(0)->get_gameObject());
+    companionA = SpawnResource(CV_LIT(BackdropNames::kCompanionAPrefab));
     if (!companionA)
         return;
-    PlaceUnder(companionA, anchor);
+    PlaceOnAnchor(companionA, anchor);
     auto* animator = companionA->GetComponent<VexraEngine::Animator>();
-    if (Alive(animator))
+    if (BackdropAlive(animator))
         animator->set_runtimeAnimatorController(
-            VexraEngine::Resources::Load<VexraEngine::RuntimeAnimatorController>(CV_LIT(Names::kCompanionAController)));
-    MakeShadow(companionA);
+            VexraEngine::Resources::Load<VexraEngine::RuntimeAnimatorController>(CV_LIT(BackdropNames::kCompanionAController)));
+    MakeModelShadow(companionA);
     SetCompanionAActive(UserCollectionModel::get_Instance()->IsEntryActive(kCompanionAEntry));
 }
 
-void SceneCameraBehaviour02::AttachCompanionB(Transform* anchor)
+void SceneCameraBehaviour02::AttachCompanionB(VexraEngine::Transform* anchor)
 {
-    if (!Alive(anchor))
+    if (!BackdropAlive(anchor))
         return;
     if (anchor->get_childCount() > 0)
-        Object::Destroy(anchor->GetChild(0)->get_gameObject());
-    companionB = Spawn(CV_LIT(Names::kCompanionBPrefab));
+        VexraEngine::Object::Destroy(anchor->GetChild(0)->get_gameObject());
+    companionB = SpawnResource(CV_LIT(BackdropNames::kCompanionBPrefab));
     if (!companionB)
         return;
-    PlaceUnder(companionB, anchor);
+    PlaceOnAnchor(companionB, anchor);
     if (companionB->get_childCount() > 0)
     {
         auto* animation = companionB->GetChild(0)->GetComponent<VexraEngine::Animation>();
         VexraEngine::AnimationState* resting =
-            Alive(animation) ? animation->get_Item(CV_LIT(Names::kCompanionBResting)) : nullptr;
+            BackdropAlive(animation) ? animation->get_Item(CV_LIT(BackdropNames::kCompanionBResting)) : nullptr;
         if (resting != nullptr)
             resting->set_speed(0.3f);
     }
-    MakeShadow(companionB);
+    MakeModelShadow(companionB);
     SetCompanionBActive(UserCollectionModel::get_Instance()->IsEntryActive(kCompanionBEntry));
 }
 
@@ -344,8 +341,8 @@ void SceneCameraBehaviour02::SetCompanionAActive(bool active)
     auto* animator = companionA->GetComponent<VexraEngine::Animator>();
     if (active)
         companionARoutine = StartCoroutine(CompanionAIdleRoutine());
-    if (Alive(animator))
-        animator->Play(active ? CV_LIT(Names::kCompanionAAwake) : CV_LIT(Names::kCompanionAResting));
+    if (BackdropAlive(animator))
+        animator->Play(active ? CV_LIT(BackdropNames::kCompanionAAwake) : CV_LIT(BackdropNames::kCompanionAResting));
 }
 
 void SceneCameraBehaviour02::SetCompanionBActive(bool active)
@@ -360,8 +357,8 @@ void SceneCameraBehaviour02::SetCompanionBActive(bool active)
     if (companionB->get_childCount() == 0)
         return;
     auto* animation = companionB->GetChild(0)->GetComponent<VexraEngine::Animation>();
-    if (Alive(animation))
-        animation->Play(active ? CV_LIT(Names::kCompanionBAwake) : CV_LIT(Names::kCompanionBResting));
+    if (BackdropAlive(animation))
+        animation->Play(active ? CV_LIT(BackdropNames::kCompanionBAwake) : CV_LIT(BackdropNames::kCompanionBResting));
 }
 
 bool SceneCameraBehaviour02::MarkerShown(int32_t marker)
@@ -372,10 +369,10 @@ bool SceneCameraBehaviour02::MarkerShown(int32_t marker)
     case 0: return unlockedTier1 && GlowFeatureAvailable();
     case 1:
         return unlockedTier3 && (collection->GetLevel(kCompanionBEntry) == -1 ||
-                                 VexraEngine::PlayerPrefs::GetInt(CV_LIT(Names::kCompanionBSeenPref), 0) == 0);
+                                 VexraEngine::PlayerPrefs::GetInt(CV_LIT(BackdropNames::kCompanionBSeenPref), 0) == 0);
     case 2:
         return unlockedTier2 && (collection->GetLevel(kCompanionAEntry) == -1 ||
-                                 VexraEngine::PlayerPrefs::GetInt(CV_LIT(Names::kCompanionASeenPref), 0) == 0);
+                                 VexraEngine::PlayerPrefs::GetInt(CV_LIT(BackdropNames::kCompanionASeenPref), 0) == 0);
     default:
         // The timed tasks, the counter and the list the other markers follow are not kept by the
         // player's stores yet: those markers stay hidden.
@@ -385,36 +382,36 @@ bool SceneCameraBehaviour02::MarkerShown(int32_t marker)
 
 void SceneCameraBehaviour02::ShowMarkersForTab(int32_t tab)
 {
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kMarkers)); ++i)
-        if (kMarkers[i].tab == tab && MarkerShown(i))
-            UiPanelHelper01(true, MarkerName(i));
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kBackdropMarkers)); ++i)
+        if (kBackdropMarkers[i].tab == tab && MarkerShown(i))
+            UiPanelHelper01(true, BackdropMarkerName(i));
 }
 
-Transform* SceneCameraBehaviour02::FindInActiveTab(cv::Str path)
+VexraEngine::Transform* SceneCameraBehaviour02::FindInActiveTab(cv::Str path)
 {
-    Transform* root = (*tabInstances)[0];
+    VexraEngine::Transform* root = (*tabInstances)[0];
     for (int32_t i = 0; i < kTabCount; ++i)
     {
-        Transform* candidate = (*tabInstances)[i];
-        if (Alive(candidate) && candidate->get_gameObject()->get_activeSelf())
+        VexraEngine::Transform* candidate = (*tabInstances)[i];
+        if (BackdropAlive(candidate) && candidate->get_gameObject()->get_activeSelf())
         {
             root = candidate;
             break;
         }
     }
-    return Alive(root) ? TransformPathHelper::FindChild(root, path) : nullptr;
+    return BackdropAlive(root) ? TransformPathHelper::FindChild(root, path) : nullptr;
 }
 
-Transform* SceneCameraBehaviour02::GetCurrentMarkerRoot() { return TabChild(currentTab, CV_LIT(Names::kMarkerRoot)); }
+VexraEngine::Transform* SceneCameraBehaviour02::GetCurrentMarkerRoot() { return TabChild(currentTab, CV_LIT(BackdropNames::kMarkerRoot)); }
 
-void SceneCameraBehaviour02::SetMarkerContainerActive(bool active) { SetActive(markerContainer, active); }
+void SceneCameraBehaviour02::SetMarkerContainerActive(bool active) { ShowObject(markerContainer, active); }
 
 void SceneCameraBehaviour02::HideMarkerForCode(int32_t code)
 {
-    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kMarkers)); ++i)
-        if (code != 0 && (kMarkers[i].codes[0] == code || kMarkers[i].codes[1] == code))
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kBackdropMarkers)); ++i)
+        if (code != 0 && (kBackdropMarkers[i].codes[0] == code || kBackdropMarkers[i].codes[1] == code))
         {
-            UiPanelHelper01(false, MarkerName(i));
+            UiPanelHelper01(false, BackdropMarkerName(i));
             return;
         }
 }
@@ -423,13 +420,13 @@ void SceneCameraBehaviour02::UiPanelHelper01(bool show, cv::Str name)
 {
     if (!markerContainer)
         return;
-    Transform* container = markerContainer;
+    VexraEngine::Transform* container = markerContainer;
     const int32_t count = container->get_childCount();
     if (!show)
     {
         for (int32_t i = 0; i < count; ++i)
         {
-            Transform* marker = container->GetChild(i);
+            VexraEngine::Transform* marker = container->GetChild(i);
             if (cv::Str::IsNullOrEmpty(name) || marker->get_name() == name)
                 marker->get_gameObject()->SetActive(false);
         }
@@ -439,11 +436,11 @@ void SceneCameraBehaviour02::UiPanelHelper01(bool show, cv::Str name)
     }
     if (cv::Str::IsNullOrEmpty(name) || (dismissedMarkers != nullptr && dismissedMarkers->Contains(name)))
         return;
-    Transform* root = GetCurrentMarkerRoot();
-    Transform* target = Alive(root) ? root->Find(name) : nullptr;
-    if (!Alive(target) || !target->get_gameObject()->get_activeInHierarchy())
+    VexraEngine::Transform* root = GetCurrentMarkerRoot();
+    VexraEngine::Transform* target = BackdropAlive(root) ? root->Find(name) : nullptr;
+    if (!BackdropAlive(target) || !target->get_gameObject()->get_activeInHierarchy())
         return;
-    Transform* marker = nullptr;
+    VexraEngine::Transform* marker = nullptr;
     for (int32_t i = 0; i < count && marker == nullptr; ++i)
         if (!container->GetChild(i)->get_gameObject()->get_activeSelf())
             marker = container->GetChild(i);
@@ -451,28 +448,28 @@ void SceneCameraBehaviour02::UiPanelHelper01(bool show, cv::Str name)
     {
         if (!markerPrefab)
             return;
-        marker = cv::As<GameObject>(Object::Instantiate(markerPrefab.Get(), container))->get_transform();
+        marker = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(markerPrefab.Get(), container))->get_transform();
     }
     marker->set_name(name);
     marker->set_position(target->get_position());
     marker->get_gameObject()->SetActive(true);
 }
 
-cv::Coroutine SceneCameraBehaviour02::GlowFadeRoutine(Transform* glow)
+cv::Coroutine SceneCameraBehaviour02::GlowFadeRoutine(VexraEngine::Transform* glow)
 {
-    VexraEngine::Material* material = MaterialOf(glow);
+    VexraEngine::Material* material = RendererMaterial(glow);
     if (glowParticles)
     {
         glowParticles->set_position(glow->get_position() + Vector3f(0.0f, kGlowParticleLift, 0.0f));
         auto* particles = glowParticles->GetComponent<VexraEngine::ParticleSystem>();
-        if (Alive(particles))
+        if (BackdropAlive(particles))
             particles->Play();
     }
     float level = 1.0f;
     while (level > 0.0f)
     {
         level -= VexraEngine::Time::get_deltaTime() * kGlowFadeRate;
-        if (Alive(material))
+        if (BackdropAlive(material))
             material->SetFloat(HashedNames::Get(HashedNames::kGray), level);
         co_yield nullptr;
     }
@@ -489,8 +486,8 @@ cv::Coroutine SceneCameraBehaviour02::CompanionAIdleRoutine()
             co_return;
         auto* animator = companionA->GetComponent<VexraEngine::Animator>();
         const int32_t pick = VexraEngine::Random::Range(0, 4);
-        const cv::Str variant = cv::Concat({CV_LIT(Names::kCompanionAIdlePrefix), cv::DecimalText(pick)});
-        if (Alive(animator))
+        const cv::Str variant = cv::Concat({CV_LIT(BackdropNames::kCompanionAIdlePrefix), cv::DecimalText(pick)});
+        if (BackdropAlive(animator))
             animator->CrossFade(variant, 0.3f);
     }
 }
@@ -509,8 +506,8 @@ cv::Coroutine SceneCameraBehaviour02::CompanionBWanderRoutine()
         target.y = 0.0f;
         float elapsed = 0.0f;
         bool arrived = false;
-        if (Alive(animation))
-            animation->Play(CV_LIT(Names::kCompanionBWalk));
+        if (BackdropAlive(animation))
+            animation->Play(CV_LIT(BackdropNames::kCompanionBWalk));
         while (elapsed < 2.0f)
         {
             if (!companionB)
@@ -525,14 +522,14 @@ cv::Coroutine SceneCameraBehaviour02::CompanionBWanderRoutine()
             else if (!arrived)
             {
                 arrived = true;
-                if (Alive(animation))
-                    animation->Play(CV_LIT(Names::kCompanionBAwake));
+                if (BackdropAlive(animation))
+                    animation->Play(CV_LIT(BackdropNames::kCompanionBAwake));
             }
             elapsed += dt;
             co_yield nullptr;
         }
-        if (Alive(animation))
-            animation->Play(CV_LIT(Names::kCompanionBAwake));
+        if (BackdropAlive(animation))
+            animation->Play(CV_LIT(BackdropNames::kCompanionBAwake));
     }
 }
 
