@@ -13,14 +13,13 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Flow/PlayController.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class PlayController;
-
 // The field overlay (popup 2): its reaction to its clips' event (least form: activations are
 // counted; the overlay's own animation replaces the body).
 class FieldOverlayScreen final : public PopupScreen
