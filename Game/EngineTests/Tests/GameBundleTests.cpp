@@ -101,6 +101,10 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
+// The free-fly camera and its tween paths.
+#include "Game/Scene/Camera/CameraFovZoom.h"
+#include "Game/Scene/Camera/CameraNames.h"
+#include "Kits/Tween/TweenPath.h"
 
 namespace
 {
@@ -1597,4 +1601,29 @@ TEST_F(GameBundleTest, TheHubBackdropsTabsHaveTheirNamedChildrenAndTheEventProps
                               cv::FindMethod(Game::ClipSpeedSetter::StaticClass(), name.c_str()) != nullptr;
         EXPECT_TRUE(received) << name;
     }
+}
+
+// The free-fly camera's rig names its look target, and its two tween paths carry the names the
+// camera looks up, with their nodes.
+TEST_F(GameBundleTest, TheFreeFlyRigHasItsCameraTargetAndNamedTweenPaths)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* rig = PrefabRoot(resources, "scene/cameraflyrig");
+    ASSERT_NE(rig, nullptr);
+    VexraEngine::Transform* flyRig = rig->get_transform()->Find(cv::Str("FlyPivot/FlyRig"));
+    ASSERT_NE(flyRig, nullptr);
+    auto* camera = flyRig->GetComponent<Game::CameraFovZoom>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->AutoMode);
+    EXPECT_NE(camera->LookTarget.Get(), nullptr);
+    int found = 0;
+    for (const char* child : {"FlyPath", "FlyTargetPath"})
+    {
+        auto* path = rig->get_transform()->Find(cv::Str(child))->GetComponent<Tween::TweenPath>();
+        ASSERT_NE(path, nullptr) << child;
+        EXPECT_GE(path->get_transform()->get_childCount(), 2) << child;
+        for (const char16_t* name : {Game::CameraNames::kFlyPathName, Game::CameraNames::kFlyTargetPathName})
+            found += Tween::TweenPath::SameName(path->pathName, cv::Str(Narrow(name).c_str())) ? 1 : 0;
+    }
+    EXPECT_EQ(found, 2);
 }
