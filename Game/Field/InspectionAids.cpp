@@ -43,10 +43,11 @@ Vector3f GizmoMarker::CatmullRom(const Vector3f& p0, const Vector3f& p1, const V
 cv::List<Vector3f>* GizmoMarker::Lines()
 {
     auto* lines = cv::New<cv::List<Vector3f>>();
-    const int32_t count = Nodes != nullptr ? Nodes->get_Count() : 0;
+    cv::List<VexraEngine::Transform*>* nodes = NodeList();
+    const int32_t count = nodes != nullptr ? nodes->get_Count() : 0;
     const auto node = [&](int32_t index) -> VexraEngine::Transform* {
         const int32_t wrapped = index < 0 ? count - 1 : (index >= count ? index - count : index);
-        VexraEngine::Transform* transform = Nodes->get_Item(wrapped);
+        VexraEngine::Transform* transform = nodes->get_Item(wrapped);
         return VexraEngine::Object::op_Implicit(transform) ? transform : nullptr;
     };
     for (int32_t i = 0; i < count; ++i)

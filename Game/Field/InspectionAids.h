@@ -44,8 +44,11 @@ class GizmoMarker final : public VexraEngine::MonoBehaviour
 {
 public:
     static constexpr int32_t kLinesPerSegment = 5;
-    cv::List<VexraEngine::Transform*>* Nodes = cv::New<cv::List<VexraEngine::Transform*>>();
+    // A list of transforms held as an object: the field's type is registered wherever the game's
+    // classes are, with or without the engine's classes (NodeList() gives the list).
+    System::Object* Nodes = cv::New<cv::List<VexraEngine::Transform*>>();
     bool Loop = true;
+    cv::List<VexraEngine::Transform*>* NodeList() const { return static_cast<cv::List<VexraEngine::Transform*>*>(Nodes); }
 
     // The path's straight lines as pairs of points (from, to): segment i runs from node i to node
     // i + 1 along the uniform Catmull-Rom curve of nodes i - 1 .. i + 2 (indices wrapped) in five

@@ -84,7 +84,7 @@ protected:
         ClearPrefs();
         for (SceneCameraBehaviour02* backdrop : m_Backdrops)
             for (int tab = 0; tab < 4; ++tab)
-                if (VexraEngine::Transform* made = (*backdrop->tabInstances)[tab]; VexraEngine::Object::op_Implicit(made))
+                if (VexraEngine::Transform* made = (*backdrop->TabInstances())[tab]; VexraEngine::Object::op_Implicit(made))
                     VexraEngine::Object::DestroyImmediate(made->get_gameObject());
         m_Held.Release();
         SetGameManager(kResourceManager, nullptr);
@@ -139,7 +139,7 @@ protected:
         Made("Surface", holder->get_transform())->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(NewMaterial("Backdrop"));
         auto* backdrop = m_Held.Kept(holder->AddComponent<SceneCameraBehaviour02>());
         for (int tab = 0; tab < 4; ++tab)
-            (*backdrop->tabPrefabs)[tab] = m_Prefabs[tab];
+            (*backdrop->TabPrefabs())[tab] = m_Prefabs[tab];
         backdrop->markerContainer = Made("Markers", nullptr)->get_transform();
         backdrop->markerPrefab = Made("Marker", nullptr);
         backdrop->Start();
@@ -148,7 +148,7 @@ protected:
     }
     static bool Shown(SceneCameraBehaviour02* backdrop, int tab)
     {
-        VexraEngine::Transform* object = (*backdrop->tabInstances)[tab];
+        VexraEngine::Transform* object = (*backdrop->TabInstances())[tab];
         return VexraEngine::Object::op_Implicit(object) && object->get_gameObject()->get_activeSelf();
     }
     // The names of the active markers, in the container's order.
@@ -167,7 +167,7 @@ protected:
     }
     static VexraEngine::Transform* HomeChild(SceneCameraBehaviour02* backdrop, const char16_t* name)
     {
-        VexraEngine::Transform* child = (*backdrop->tabInstances)[0]->Find(cv::Str(BackdropUtf8(name).c_str()));
+        VexraEngine::Transform* child = (*backdrop->TabInstances())[0]->Find(cv::Str(BackdropUtf8(name).c_str()));
         return VexraEngine::Object::op_Implicit(child) ? child : nullptr;
     }
 
@@ -196,16 +196,16 @@ TEST_F(HubBackdropTest, TabSwitchesMakeEachTabOnceAndRecolourTheBackdrop)
         SCOPED_TRACE(c.tab);
         backdrop->SelectTab(c.tab);
         if (c.tab == 2 && firstTab2 == nullptr)
-            firstTab2 = (*backdrop->tabInstances)[2];
+            firstTab2 = (*backdrop->TabInstances())[2];
         EXPECT_EQ(backdrop->currentTab, c.tab);
         for (int tab = 0; tab < 4; ++tab)
             EXPECT_EQ(Shown(backdrop, tab), tab == c.tab) << "tab " << tab;
         EXPECT_EQ(backdrop->GetBackdropColour(), c.colour);
         EXPECT_EQ(MaterialColour(backdrop), c.colour);
     }
-    EXPECT_EQ((*backdrop->tabInstances)[2], firstTab2) << "the same tab twice is made once";
+    EXPECT_EQ((*backdrop->TabInstances())[2], firstTab2) << "the same tab twice is made once";
     EXPECT_EQ(Utf8Of(backdrop->FindInActiveTab(CV_LIT(BackdropNames::kMarkerRoot))->get_parent()->get_name()),
-              Utf8Of((*backdrop->tabInstances)[1]->get_name()));
+              Utf8Of((*backdrop->TabInstances())[1]->get_name()));
 }
 
 TEST_F(HubBackdropTest, AnIndexOutsideTheTabsIsRefusedAndTheShownTabStays)
@@ -331,7 +331,7 @@ TEST_F(HubBackdropTest, TheGlowFadesOutFromJustBelowFullAndTheFiguresStandAtThei
     EXPECT_LE(material->GetFloat(level), 0.0f);
 
     backdrop->SelectTab(1);
-    VexraEngine::Transform* tab = (*backdrop->tabInstances)[1];
+    VexraEngine::Transform* tab = (*backdrop->TabInstances())[1];
     std::vector<Vector3f> placed;
     for (int32_t i = 0; i < tab->get_childCount(); ++i)
         if (tab->GetChild(i)->GetComponent<VexraEngine::Animation>() != nullptr)
@@ -363,7 +363,7 @@ TEST_F(HubBackdropTest, TheEventBannerStaysOnlyWhileTheRecordsEventRuns)
         Step();
         for (int tab : {0, 3})
         {
-            VexraEngine::Transform* banner = (*backdrop->tabInstances)[tab]->Find(cv::Str(BackdropUtf8(BackdropNames::kEventBanner).c_str()));
+            VexraEngine::Transform* banner = (*backdrop->TabInstances())[tab]->Find(cv::Str(BackdropUtf8(BackdropNames::kEventBanner).c_str()));
             EXPECT_EQ(VexraEngine::Object::op_Implicit(banner), tab == 0 ? c.homeBanner : c.lastTabBanner) << "tab " << tab;
         }
     }

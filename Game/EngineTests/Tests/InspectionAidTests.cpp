@@ -92,7 +92,7 @@ TEST_F(InspectionAidTest, AnOpenGizmoPathKeepsTheMiddleSegmentAndOnlyAnEditorDra
     {
         auto* node = Keep(MakeSceneChild(nullptr, "Node"))->get_transform();
         node->set_position(Vector3f(static_cast<float>(i), 0, 0));
-        marker->Nodes->Add(node);
+        marker->NodeList()->Add(node);
     }
     cv::List<Vector3f>* looped = marker->Lines();
     EXPECT_EQ(looped->get_Count(), 4 * GizmoMarker::kLinesPerSegment * 2) << "a loop: every node starts a segment";

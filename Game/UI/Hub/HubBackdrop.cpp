@@ -146,7 +146,7 @@ void SceneCameraBehaviour02::ClearAccentColour()
 
 VexraEngine::Transform* SceneCameraBehaviour02::TabChild(int32_t tab, cv::Str path)
 {
-    VexraEngine::Transform* root = (*tabInstances)[tab];
+    VexraEngine::Transform* root = (*TabInstances())[tab];
     return BackdropAlive(root) ? TransformPathHelper::FindChild(root, path) : nullptr;
 }
 
@@ -158,24 +158,24 @@ bool SceneCameraBehaviour02::GlowFeatureAvailable()
 void SceneCameraBehaviour02::SelectTab(int32_t tab)
 {
     // Checked before anything is hidden, so a bad index leaves the shown tab as it was.
-    if (tab < 0 || tab >= tabPrefabs->Length() || tab >= tabInstances->Length() ||
-        tabInstances->Length() < kTabCount)
+    if (tab < 0 || tab >= TabPrefabs()->Length() || tab >= TabInstances()->Length() ||
+        TabInstances()->Length() < kTabCount)
     {
         VexraEngine::Debug::LogError(cv::Concat({CV_LIT(u"The hub backdrop has no tab "), cv::DecimalText(tab)}));
         return;
     }
     for (int32_t i = 0; i < kTabCount; ++i)
-        ShowObject((*tabInstances)[i], false);
-    if (!BackdropAlive((*tabInstances)[tab]))
+        ShowObject((*TabInstances())[i], false);
+    if (!BackdropAlive((*TabInstances())[tab]))
     {
-        VexraEngine::Transform* prefab = (*tabPrefabs)[tab];
+        VexraEngine::Transform* prefab = (*TabPrefabs())[tab];
         if (!BackdropAlive(prefab))
         {
             VexraEngine::Debug::LogError(cv::Concat({CV_LIT(u"The hub backdrop has no prefab for tab "), cv::DecimalText(tab)}));
             return;
         }
         VexraEngine::Transform* made = cv::As<VexraEngine::Transform>(VexraEngine::Object::Instantiate(prefab));
-        (*tabInstances)[tab] = made;
+        (*TabInstances())[tab] = made;
         if (tab == 0)
             SetUpHomeTab(made);
         else if (tab == 1)
@@ -196,7 +196,7 @@ void SceneCameraBehaviour02::SelectTab(int32_t tab)
     }
     if (BackdropAlive(backdropMaterial))
         backdropMaterial->SetColor(CV_LIT(BackdropNames::kColourProperty), backdropColour);
-    ShowObject((*tabInstances)[tab], true);
+    ShowObject((*TabInstances())[tab], true);
     currentTab = tab;
     UiPanelHelper01(false, cv::EmptyString());
     ShowMarkersForTab(tab);
@@ -286,7 +286,7 @@ void SceneCameraBehaviour02::SetUpFigureTab(VexraEngine::Transform* tab)
 
 void SceneCameraBehaviour02::DestroyEventContent(VexraEngine::Transform* tab)
 {
-    const int32_t index = tab == (*tabInstances)[0] ? 0 : 3;
+    const int32_t index = tab == (*TabInstances())[0] ? 0 : 3;
     DestroyBackdropPart(TabChild(index, CV_LIT(BackdropNames::kEventBanner)));
     DestroyBackdropPart(TabChild(index, CV_LIT(BackdropNames::kEventDecoration)));
 }
@@ -389,10 +389,10 @@ void SceneCameraBehaviour02::ShowMarkersForTab(int32_t tab)
 
 VexraEngine::Transform* SceneCameraBehaviour02::FindInActiveTab(cv::Str path)
 {
-    VexraEngine::Transform* root = (*tabInstances)[0];
+    VexraEngine::Transform* root = (*TabInstances())[0];
     for (int32_t i = 0; i < kTabCount; ++i)
     {
-        VexraEngine::Transform* candidate = (*tabInstances)[i];
+        VexraEngine::Transform* candidate = (*TabInstances())[i];
         if (BackdropAlive(candidate) && candidate->get_gameObject()->get_activeSelf())
         {
             root = candidate;

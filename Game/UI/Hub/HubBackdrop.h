@@ -67,13 +67,16 @@ public:
     static constexpr float kFigureScale = 0.66f;
 
     cv::Ref<VexraEngine::Transform> mainCameraTransform;
-    cv::Array<VexraEngine::Transform*>* tabPrefabs = cv::Array<VexraEngine::Transform*>::New(kTabCount);
-    cv::Array<VexraEngine::Transform*>* tabInstances = cv::Array<VexraEngine::Transform*>::New(kTabCount);
+    // The arrays of transforms are held as objects: the fields' types are registered wherever the
+    // game's classes are, with or without the engine's classes (TabPrefabs() and the others give
+    // the arrays).
+    System::Object* tabPrefabs = cv::Array<VexraEngine::Transform*>::New(kTabCount);
+    System::Object* tabInstances = cv::Array<VexraEngine::Transform*>::New(kTabCount);
     int32_t currentTab = 0;
     VexraEngine::Material* backdropMaterial = nullptr;
     VexraEngine::Material* accentMaterial = nullptr;
     cv::Array<Vector3f>* figurePositions = cv::Array<Vector3f>::New(2);
-    cv::Array<VexraEngine::Transform*>* figureSlots = cv::Array<VexraEngine::Transform*>::New(2);
+    System::Object* figureSlots = cv::Array<VexraEngine::Transform*>::New(2);
     cv::Ref<VexraEngine::GameObject> markerPrefab;
     cv::Ref<VexraEngine::Transform> markerContainer;
     cv::List<cv::Str>* dismissedMarkers = nullptr;
@@ -87,6 +90,13 @@ public:
     cv::Ref<VexraEngine::Transform> companionB;
     VexraEngine::Coroutine* companionARoutine = nullptr;
     VexraEngine::Coroutine* companionBRoutine = nullptr;
+
+    cv::Array<VexraEngine::Transform*>* TabPrefabs() const { return static_cast<cv::Array<VexraEngine::Transform*>*>(tabPrefabs); }
+    cv::Array<VexraEngine::Transform*>* TabInstances() const
+    {
+        return static_cast<cv::Array<VexraEngine::Transform*>*>(tabInstances);
+    }
+    cv::Array<VexraEngine::Transform*>* FigureSlots() const { return static_cast<cv::Array<VexraEngine::Transform*>*>(figureSlots); }
 
     void Start();
     // The accent material goes black when the behaviour is destroyed.
@@ -118,8 +128,10 @@ public:
     cv::Coroutine CompanionBWanderRoutine();
 
     CV_CLASS(SceneCameraBehaviour02, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(tabPrefabs, accentMaterial, figureSlots, markerPrefab, markerContainer, glowParticles),
-             CV_NONSERIALIZED(mainCameraTransform, tabInstances, currentTab, backdropMaterial, figurePositions,
+             CV_SERIALIZED(accentMaterial, markerPrefab, markerContainer, glowParticles),
+             // The arrays held as objects are given by code (the scene format names one object a
+             // field): tabPrefabs and figureSlots by the hub's scene set-up.
+             CV_NONSERIALIZED(tabPrefabs, figureSlots, mainCameraTransform, tabInstances, currentTab, backdropMaterial, figurePositions,
                               dismissedMarkers, unlockedTier1, unlockedTier2, unlockedTier3, backdropColour,
                               glowRoutine, companionA, companionB, companionARoutine, companionBRoutine),
              CV_METHODS(Start, OnDestroy, ClearAccentColour, GetBackdropColour, SelectTab, AttachCompanionA,

@@ -26,7 +26,7 @@ void HubBackdropRun::Awake()
     {
         auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(
             cv::Concat({CV_LIT(kTabPrefix), cv::DecimalText(tab)}));
-        (*shown->tabPrefabs)[tab] = VexraEngine::Object::op_Implicit(prefab) ? prefab->get_transform() : nullptr;
+        (*shown->TabPrefabs())[tab] = VexraEngine::Object::op_Implicit(prefab) ? prefab->get_transform() : nullptr;
     }
 }
 
@@ -38,7 +38,7 @@ void HubBackdropRun::Show(int32_t tab)
     shown->SelectTab(tab);
     int32_t made = 0;
     for (int32_t i = 0; i < SceneCameraBehaviour02::kTabCount; ++i)
-        made += VexraEngine::Object::op_Implicit((*shown->tabInstances)[i]) ? 1 : 0;
+        made += VexraEngine::Object::op_Implicit((*shown->TabInstances())[i]) ? 1 : 0;
     const ColorRGBAf colour = shown->GetBackdropColour();
     VexraEngine::Debug::Log(cv::Format(CV_LIT(u"HubBackdrop: tab {0} colour {1} {2} {3}, tabs made {4}"),
                                        shown->currentTab, colour.r, colour.g, colour.b, made));
