@@ -17,7 +17,8 @@ inline constexpr char16_t kCompanionAButton[] = u"CompanionAButton";
 inline constexpr char16_t kEventBanner[] = u"EventBanner";
 inline constexpr char16_t kEventDecoration[] = u"EventDecoration";
 inline constexpr char16_t kMarkerRoot[] = u"MarkerRoot";
-// Resources.
+// Resources: the tab prefabs are the prefix followed by the tab (0 to 3).
+inline constexpr char16_t kTabPrefabPrefix[] = u"Hub/Tab";
 inline constexpr char16_t kCompanionAPrefab[] = u"Hub/CompanionA";
 inline constexpr char16_t kCompanionBPrefab[] = u"Hub/CompanionB";
 inline constexpr char16_t kCompanionALocked[] = u"Hub/CompanionALocked";

@@ -2,6 +2,7 @@
 
 #include "Game/Server/ServerDataList.h"
 #include "Game/UI/Hub/HubBackdrop.h"
+#include "Game/UI/Hub/HubBackdropNames.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -25,7 +26,7 @@ void HubBackdropRun::Awake()
     for (int32_t tab = 0; tab < SceneCameraBehaviour02::kTabCount; ++tab)
     {
         auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(
-            cv::Concat({CV_LIT(kTabPrefix), cv::DecimalText(tab)}));
+            cv::Concat({CV_LIT(HubBackdropNames::kTabPrefabPrefix), cv::DecimalText(tab)}));
         (*shown->TabPrefabs())[tab] = VexraEngine::Object::op_Implicit(prefab) ? prefab->get_transform() : nullptr;
     }
 }

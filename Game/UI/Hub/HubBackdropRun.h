@@ -15,7 +15,6 @@ namespace Game
 class HubBackdropRun final : public VexraEngine::MonoBehaviour
 {
 public:
-    static constexpr char16_t kTabPrefix[] = u"Hub/Tab";
     cv::Ref<SceneCameraBehaviour02> backdrop;
     int32_t firstTab = 0;
     int32_t secondTab = 2;
