@@ -11,6 +11,7 @@
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/HeldSceneObjects.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Flow/GameFieldManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/ServerDataList.h"
@@ -87,6 +88,9 @@ protected:
                 if (VexraEngine::Transform* made = (*backdrop->TabInstances())[tab]; VexraEngine::Object::op_Implicit(made))
                     VexraEngine::Object::DestroyImmediate(made->get_gameObject());
         m_Held.Release();
+        // The feature check made the guide manager's object: it goes with the test.
+        if (Game::GameFieldManager* guides = Game::GameFieldManager::GetInstance())
+            VexraEngine::Object::DestroyImmediate(guides->get_gameObject());
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
         GameClockSceneTest::TearDown();
