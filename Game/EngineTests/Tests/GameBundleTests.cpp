@@ -1584,6 +1584,12 @@ TEST_F(GameBundleTest, TheHubBackdropsTabsHaveTheirNamedChildrenAndTheEventProps
     EXPECT_NE(behaviour->markerContainer.Get(), nullptr);
     EXPECT_NE(behaviour->markerPrefab.Get(), nullptr);
     EXPECT_NE(backdrop->get_transform()->GetChild(0)->GetComponent<VexraEngine::Renderer>(), nullptr);
+    // Companion A's controller is listed (loading it needs the animation module: not started here).
+    std::string controllerPath = Narrow(HB::kCompanionAController);
+    for (char& c : controllerPath)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const ResourceManager::Range controller = resources->GetPathRange(core::string(controllerPath.c_str()));
+    EXPECT_EQ(controller.second - controller.first, 1) << "companion A's controller";
 
     VexraEngine::GameObject* prop = PrefabRoot(resources, "field/eventprop");
     ASSERT_NE(prop, nullptr);
