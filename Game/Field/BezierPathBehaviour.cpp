@@ -1,5 +1,6 @@
 #include "Game/Field/BezierPathBehaviour.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Game
@@ -40,6 +41,10 @@ void GizmoRecorder::DrawRay(const Vector3f& from, const Vector3f& direction)
 {
     Gizmos().calls.push_back({kRay, Gizmos().color, from, direction});
 }
+void GizmoRecorder::DrawLine(const Vector3f& from, const Vector3f& to)
+{
+    Gizmos().calls.push_back({kLine, Gizmos().color, from, to});
+}
 int32_t GizmoRecorder::CallCount() { return static_cast<int32_t>(Gizmos().calls.size()); }
 GizmoRecorder::Call GizmoRecorder::CallAt(int32_t index) { return Gizmos().calls.at(static_cast<size_t>(index)); }
 void GizmoRecorder::Clear()
@@ -48,26 +53,95 @@ void GizmoRecorder::Clear()
     Gizmos().color = ColorRGBAf(1, 1, 1, 1);
 }
 
-VexraEngine::Transform* BezierPathBehaviour::MakeHandle(const char* name, const Vector3f& localPosition)
+VexraEngine::GameObject* BezierPathBehaviour::MakeControl(System::String* name, const Vector3f& localPosition)
 {
-    auto* handle = cv::New<VexraEngine::GameObject>();
-    VexraEngine::GameObject::Internal_CreateGameObject(handle, cv::Str(name));
-    VexraEngine::Transform* transform = handle->get_transform();
+    VexraEngine::GameObject* control =
+        VexraEngine::GameObject::CreatePrimitive(static_cast<int32_t>(VexraEngine::PrimitiveType::Cube));
+    VexraEngine::Transform* transform = control->get_transform();
     transform->SetParent(get_transform(), false);
     transform->set_localPosition(localPosition);
-    return transform;
+    transform->set_localScale(Vector3f(kControlScale, kControlScale, kControlScale));
+    control->set_name(name);
+    return control;
 }
 
-void BezierPathBehaviour::SetupPath()
+bool BezierPathBehaviour::HasControlPoints() const
 {
-    // The default shape: a straight run of 30 units along the local x axis.
-    if (startPoint == nullptr)
-        startPoint = MakeHandle("Start", Vector3f(0, 0, 0));
-    if (controlA == nullptr)
-        controlA = MakeHandle("ControlA", Vector3f(10, 0, 0));
-    if (controlB == nullptr)
-        controlB = MakeHandle("ControlB", Vector3f(20, 0, 0));
-    if (endPoint == nullptr)
-        endPoint = MakeHandle("End", Vector3f(30, 0, 0));
+    return StartPoint && EndPoint && StartHandle && EndHandle;
+}
+
+void BezierPathBehaviour::Initialise()
+{
+    EnsureControlPoints();
+    if (HideControlPointsInPlay)
+        HideControlPoints();
+}
+
+void BezierPathBehaviour::EnsureControlPoints()
+{
+    if (!StartPoint)
+        StartPoint = MakeControl(CV_LIT(kStartPointName), Vector3f(10, 0, 0));
+    if (!EndPoint)
+        EndPoint = MakeControl(CV_LIT(kEndPointName), Vector3f(-10, 0, 0));
+    // Each handle goes under its end point, keeping its world position, so that it moves with it.
+    if (!StartHandle)
+    {
+        StartHandle = MakeControl(CV_LIT(kStartHandleName), Vector3f(10, 0, 10));
+        StartHandle->get_transform()->SetParent(StartPoint->get_transform(), true);
+    }
+    if (!EndHandle)
+    {
+        EndHandle = MakeControl(CV_LIT(kEndHandleName), Vector3f(-10, 0, -10));
+        EndHandle->get_transform()->SetParent(EndPoint->get_transform(), true);
+    }
+}
+
+void BezierPathBehaviour::HideControlPoints()
+{
+    if (!VexraEngine::Application::get_isPlaying())
+        return;
+    for (VexraEngine::GameObject* control : {EndHandle.Get(), StartHandle.Get(), EndPoint.Get(), StartPoint.Get()})
+        if (VexraEngine::Object::op_Implicit(control))
+            control->SetActive(false);
+}
+
+void BezierPathBehaviour::DestroyControlPoints()
+{
+    for (VexraEngine::GameObject* control : {EndHandle.Get(), StartHandle.Get(), EndPoint.Get(), StartPoint.Get()})
+        if (VexraEngine::Object::op_Implicit(control))
+            VexraEngine::Object::DestroyImmediate(control);
+}
+
+Vector3f BezierPathBehaviour::GetPoint(float t)
+{
+    const auto position = [](const cv::Ref<VexraEngine::GameObject>& control) {
+        return control ? control->get_transform()->get_position() : Vector3f(0, 0, 0);
+    };
+    const float clamped = std::clamp(t, 0.0f, 1.0f);
+    return BezierPoint(clamped, position(StartPoint), position(StartHandle), position(EndHandle), position(EndPoint));
+}
+
+float BezierPathBehaviour::Remap(float value, float inMin, float inMax, float outMin, float outMax)
+{
+    return (value - inMin) / (inMax - inMin) * (outMax - outMin) + outMin;
+}
+
+void BezierPathBehaviour::DrawGizmos()
+{
+    if (!DrawGizmo || !HasControlPoints())
+        return;
+    const Vector3f start = StartPoint->get_transform()->get_position();
+    const Vector3f end = EndPoint->get_transform()->get_position();
+    GizmoRecorder::SetColor(ColorRGBAf(1, 0, 0, 1));
+    GizmoRecorder::DrawLine(start, StartHandle->get_transform()->get_position());
+    GizmoRecorder::DrawLine(end, EndHandle->get_transform()->get_position());
+    Vector3f previous = start;
+    for (int32_t i = 1; i <= Segments; ++i)
+    {
+        const Vector3f point = GetPoint(static_cast<float>(i) / static_cast<float>(Segments));
+        GizmoRecorder::SetColor(ColorRGBAf(0, 0, VexraEngine::Vector3::Magnitude(point - previous), 1));
+        GizmoRecorder::DrawLine(previous, point);
+        previous = point;
+    }
 }
 }  // namespace Game

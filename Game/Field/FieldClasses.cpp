@@ -17,6 +17,8 @@
 #include "Game/Flow/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
+// The scene inspection aids.
+#include "Game/Field/InspectionAids.h"
 
 namespace Game
 {
@@ -71,5 +73,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<FiveValueRecord>(image);
     // The line path's corner points.
     cv::RegisterClass<LinePathPoint>(image);
+    // The scene inspection aids.
+    RegisterInspectionAidClasses(image);
 }
 }  // namespace Game

@@ -14,20 +14,14 @@ PathWidthGizmo::PathWidthGizmo()
 
 void PathWidthGizmo::Rebuild()
 {
-    if (segments == nullptr)
-        segments = cv::New<cv::List<System::Object*>>();
-    segments->Clear();
-    if (startPoint == nullptr)
+    Samples->Clear();
+    if (!StartPoint)
         return;
-    const Vector3f p0 = startPoint->get_position();
-    const Vector3f p1 = controlA != nullptr ? controlA->get_position() : p0;
-    const Vector3f p2 = controlB != nullptr ? controlB->get_position() : p0;
-    const Vector3f p3 = endPoint != nullptr ? endPoint->get_position() : p0;
-    Vector3f previous = p0;
-    for (int32_t i = 1; i <= segmentCount; ++i)
+    Vector3f previous = StartPoint->get_transform()->get_position();
+    for (int32_t i = 1; i <= Segments; ++i)
     {
-        const float t = static_cast<float>(i) / static_cast<float>(segmentCount);
-        const Vector3f point = BezierPoint(t, p0, p1, p2, p3);
+        const float t = static_cast<float>(i) / static_cast<float>(Segments);
+        const Vector3f point = GetPoint(t);
         const Vector3f direction = NormalizeSafe(point - previous, Vector3f::zero);
         auto* segment = cv::New<PathSegment>();
         segment->x = previous.x;
@@ -37,50 +31,50 @@ void PathWidthGizmo::Rebuild()
         segment->dirY = direction.y;
         segment->dirZ = direction.z;
         segment->width = widthCurve != nullptr ? widthCurve->Evaluate(t) : 1.0f;
-        segments->Add(segment);
+        Samples->Add(segment);
         previous = point;
     }
 }
 
-void PathWidthGizmo::SetupPath()
+void PathWidthGizmo::Initialise()
 {
-    BezierPathBehaviour::SetupPath();
+    BezierPathBehaviour::Initialise();
     if (rebuildOnSetup)
         Rebuild();
 }
 
-void PathWidthGizmo::StepPath()
+void PathWidthGizmo::OnTick()
 {
-    BezierPathBehaviour::StepPath();
+    BezierPathBehaviour::OnTick();
     if (rebuildEachFrame)
         Rebuild();
 }
 
-void PathWidthGizmo::DrawPathGizmos()
+void PathWidthGizmo::DrawGizmos()
 {
-    BezierPathBehaviour::DrawPathGizmos();
+    BezierPathBehaviour::DrawGizmos();
     if (drawEndpoints)
     {
-        GizmoRecorder::SetColor(pathColor);
-        if (startPoint != nullptr)
-            GizmoRecorder::DrawWireSphere(startPoint->get_position(), endpointRadius);
-        if (endPoint != nullptr)
-            GizmoRecorder::DrawWireSphere(endPoint->get_position(), endpointRadius);
+        GizmoRecorder::SetColor(CurveColor);
+        if (StartPoint)
+            GizmoRecorder::DrawWireSphere(StartPoint->get_transform()->get_position(), endpointRadius);
+        if (EndPoint)
+            GizmoRecorder::DrawWireSphere(EndPoint->get_transform()->get_position(), endpointRadius);
     }
-    if (!drawRays || segments == nullptr)
+    if (!drawRays)
         return;
     float low = FLT_MAX, high = -FLT_MAX;
-    for (int32_t j = 0; j < segments->get_Count(); ++j)
+    for (int32_t j = 0; j < Samples->get_Count(); ++j)
     {
         low = std::min(low, SegmentAt(j)->width);
         high = std::max(high, SegmentAt(j)->width);
     }
-    for (int32_t j = 1; j < segments->get_Count(); ++j)
+    for (int32_t j = 1; j < Samples->get_Count(); ++j)
     {
         const PathSegment* from = SegmentAt(j - 1);
         // All widths equal: every ray at full brightness.
         const float s = high > low ? RemapValue(from->width, low, high, kDimmest, kBrightest) : kBrightest;
-        GizmoRecorder::SetColor(ColorRGBAf(pathColor.r * s, pathColor.g * s, pathColor.b * s, 1.0f));
+        GizmoRecorder::SetColor(ColorRGBAf(CurveColor.r * s, CurveColor.g * s, CurveColor.b * s, 1.0f));
         const Vector3f local = NormalizeSafe(SegmentAt(j)->Point() - from->Point(), Vector3f::zero);
         GizmoRecorder::DrawRay(from->Point(), get_transform()->TransformDirection(local) * rayLength);
     }

@@ -1,10 +1,10 @@
 #pragma once
 // A Bezier path whose samples also carry a width taken from a curve: Rebuild samples the path into
-// segmentCount segments (each the start point of its step, the unit direction to the next point,
-// and the curve's width at the step's end parameter), after the set-up step when rebuildOnSetup is
-// set and after each frame's step when rebuildEachFrame is. In an editor its gizmos show spheres
-// at both ends and one ray per segment but the last, brighter where the path is wider. Main thread
-// only.
+// Segments segments (each the start point of its step, the unit direction to the next point, and
+// the curve's width at the step's end parameter), after the start-up when rebuildOnSetup is set
+// and after each frame's step when rebuildEachFrame is. In an editor its gizmos are the base's
+// curve, then spheres at both ends and one ray per segment but the last, brighter where the path
+// is wider. Main thread only.
 #include "Game/Field/BezierPathBehaviour.h"
 
 namespace Game
@@ -35,10 +35,10 @@ public:
 
     PathWidthGizmo();
     void Rebuild();
-    void SetupPath() override;
-    void StepPath() override;
-    void DrawPathGizmos() override;
-    PathSegment* SegmentAt(int32_t index) const { return static_cast<PathSegment*>(segments->get_Item(index)); }
+    void Initialise() override;
+    void OnTick() override;
+    void DrawGizmos() override;
+    PathSegment* SegmentAt(int32_t index) const { return static_cast<PathSegment*>(Samples->get_Item(index)); }
 
     CV_CLASS(PathWidthGizmo, BezierPathBehaviour,
              CV_SERIALIZED(rebuildOnSetup, rebuildEachFrame, drawEndpoints, endpointRadius, widthCurve, drawRays,

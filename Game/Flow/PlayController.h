@@ -2171,6 +2171,31 @@ public:
     void SetGizmoCenter(float x, float y, float z) { gizmoCenter = Vector3f(x, y, z); }
     void DrawGizmo();
 
+    // --- Animation events of the units' clips (UnitAnimationEvents calls these) ---
+    // TriggerUnitReaction: the unit of the key takes the value as its reaction; ForwardAnimatorEvent:
+    // the controller's reaction to a unit's animator event. Least forms until the units' reaction
+    // sounds and animations exist: each call on a known unit is recorded in animationEvents
+    // ("reaction <key> <value>", "animator <key>"); an unknown key does nothing.
+    // ShowEventEffect: eventEffect goes kEventEffectLift above the transform's parent (the
+    // transform itself without one), its first child turned by the angle about z, and is
+    // activated. DropHeldObject: heldObject is activated, detached and set beside the acting
+    // unit's model (kHeldDropOffset to its right; where it is without one). PlayStepEffect:
+    // stepEffect moves kStepEffectLift above the transform and plays its particle system
+    // ("step <key>" recorded: the step sound is not chosen yet).
+    static constexpr float kEventEffectLift = 1.0f;
+    static constexpr float kHeldDropOffset = 0.6f;
+    static constexpr float kStepEffectLift = 0.2f;
+    cv::Ref<VexraEngine::Transform> eventEffect;
+    cv::Ref<VexraEngine::Transform> heldObject;
+    cv::Ref<VexraEngine::Transform> stepEffect;
+    cv::List<cv::Str>* animationEvents = cv::New<cv::List<cv::Str>>();
+    void TriggerUnitReaction(int64_t unitKey, int32_t value);
+    void ShowEventEffect(float angle, VexraEngine::Transform* target);
+    void DropHeldObject();
+    void ForwardAnimatorEvent(VexraEngine::Animator* animator, int64_t unitKey);
+    void PlayStepEffect(int64_t unitKey, VexraEngine::Transform* target);
+    // --- End of the animation events ---
+
     CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
              CV_NONSERIALIZED(passiveSweeps, passiveWalks, unitPanelRefreshes, sweepHolds, passivePlays, enemyRoster, commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC,
@@ -2240,6 +2265,8 @@ public:
                               markersMade, sceneActors, placedObjects, selectedUnit, selectionCursor, modelRebuilds,
                               gizmoCenter, gizmoSize, gizmoDraws),
              CV_SERIALIZED(cellTrapPrefab, cellTrapParent),
+             // animation events
+             CV_SERIALIZED(eventEffect, heldObject, stepEffect), CV_NONSERIALIZED(animationEvents),
              CV_METHODS(EndTalk, Start, Update, OnDestroy));
 
 private:

@@ -30,6 +30,9 @@
 #include "Game/Scene/TextAssetByteReader.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/ObjectMover.h"
+// The free-fly camera and the tween kit it flies with.
+#include "Game/Scene/Camera/CameraFovZoom.h"
+#include "Kits/Tween/TweenPath.h"
 
 namespace Game
 {
@@ -93,5 +96,8 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FieldModelOwner>(image);
     // The battle field's facility component (entrances and stage facilities).
     cv::RegisterClass<FieldFacility>(image);
+    // The free-fly camera and the tween kit it flies with.
+    cv::RegisterClass<CameraFovZoom>(image);
+    Tween::RegisterClasses(image);
 }
 }  // namespace Game

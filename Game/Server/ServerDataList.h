@@ -32,6 +32,14 @@ public:
         if (!key.IsNull())
             values->set_Item(key, value);
     }
+    // How many keys hold a positive value (the hub counts the player's progress so); 0 for an
+    // empty list.
+    int32_t CountPositiveEntries() const
+    {
+        int32_t count = 0;
+        values->ForEach([&](cv::Str, int32_t value) { count += value > 0 ? 1 : 0; });
+        return count;
+    }
     CV_CLASS(ServerDataList, LazySingleton<ServerDataList>, CV_NONSERIALIZED(values));
 };
 }  // namespace Game

@@ -15,7 +15,10 @@ class SessionStageRecord final : public System::Object
 {
 public:
     cv::Str enemyText = cv::EmptyString();
-    CV_CLASS(SessionStageRecord, System::Object, CV_NONSERIALIZED(enemyText));
+    // The record's state (1 while its event runs) and the event's progress (complete at 100).
+    int32_t state = 0;
+    int32_t progress = 0;
+    CV_CLASS(SessionStageRecord, System::Object, CV_NONSERIALIZED(enemyText, state, progress));
 };
 
 // One user of this device as the server lists them: id, code, status, the code's kind (may be

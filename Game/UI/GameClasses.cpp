@@ -32,6 +32,10 @@
 #include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/SmallPopupRun.h"
+// The hub's 3D backdrop.
+#include "Game/UI/Hub/HubBackdrop.h"
+// The clip event receivers.
+#include "Game/UI/Field/AnimationEventReceivers.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Game/UI/SwitchSettingsPanel.h"
@@ -172,6 +176,10 @@ void RegisterUiClasses(cv::Image* image)
     RegisterDialogueClasses(image);
     // The result popups (level-up and unit reveal, reward presenter, reward results, sequential reveal).
     RegisterResultPresenterClasses(image);
+    // The hub's 3D backdrop.
+    RegisterHubBackdropClasses(image);
+    // The clip event receivers.
+    RegisterAnimationEventClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -208,19 +208,30 @@ TEST_F(FieldSequenceTest, ShowingAndActivatingFollowTheEntryStates)
     m_Binder->ShowFirstFlagged();
 }
 
+namespace
+{
+// The path's four control objects moved to world positions (the handles, children of their end
+// points, after them).
+void Place(Game::BezierPathBehaviour* path, const Vector3f& start, const Vector3f& startHandle, const Vector3f& endHandle,
+           const Vector3f& end)
+{
+    path->StartPoint->get_transform()->set_position(start);
+    path->EndPoint->get_transform()->set_position(end);
+    path->StartHandle->get_transform()->set_position(startHandle);
+    path->EndHandle->get_transform()->set_position(endHandle);
+}
+}  // namespace
+
 // A path from (0, 0, 0) to (24, 0, 0) with its controls on the line: 24 equal steps.
 TEST_F(FieldSequenceTest, APathRebuildsIntoSegmentsWithWidthsFromItsCurve)
 {
     GameObject* holder = MakeGameObject("Path");
     auto* path = AddScript<Game::PathWidthGizmo>(holder);
-    NativeOf(path).CallStart();  // the set-up step makes the four handles and rebuilds
-    ASSERT_NE(path->startPoint, nullptr);
-    ASSERT_NE(path->controlB, nullptr);
-    path->endPoint->set_position(Vector3f(24, 0, 0));
-    path->controlA->set_position(Vector3f(8, 0, 0));
-    path->controlB->set_position(Vector3f(16, 0, 0));
+    NativeOf(path).CallStart();  // the start-up makes the four control objects and rebuilds
+    ASSERT_TRUE(path->HasControlPoints());
+    Place(path, Vector3f(0, 0, 0), Vector3f(8, 0, 0), Vector3f(16, 0, 0), Vector3f(24, 0, 0));
     path->Rebuild();
-    ASSERT_EQ(path->segments->get_Count(), 24);
+    ASSERT_EQ(path->Samples->get_Count(), 24);
     const struct
     {
         int32_t index;
@@ -242,15 +253,15 @@ TEST_F(FieldSequenceTest, APathRebuildsIntoSegmentsWithWidthsFromItsCurve)
     EXPECT_NEAR(path->widthCurve->Evaluate(0.5f), 0.9f, 1e-6f);
 
     // Per frame only when asked; without a start object the list is emptied.
-    path->endPoint->set_position(Vector3f(48, 0, 0));
+    path->EndPoint->get_transform()->set_position(Vector3f(48, 0, 0));
     NativeOf(path).Update();
     EXPECT_TRUE(Near(path->SegmentAt(23)->Point(), Vector3f(23, 0, 0)));
     path->rebuildEachFrame = true;
     NativeOf(path).Update();
     EXPECT_FALSE(Near(path->SegmentAt(23)->Point(), Vector3f(23, 0, 0)));
-    path->startPoint = nullptr;
+    path->StartPoint = nullptr;
     path->Rebuild();
-    EXPECT_EQ(path->segments->get_Count(), 0);
+    EXPECT_EQ(path->Samples->get_Count(), 0);
     EXPECT_EQ(Game::GizmoRecorder::CallCount(), 0) << "the player draws no gizmos";
 }
 
@@ -258,30 +269,30 @@ TEST_F(FieldSequenceTest, GizmosDrawEndSpheresAndOneRayPerSegmentButTheLast)
 {
     GameObject* holder = MakeGameObject("Path");
     auto* path = AddScript<Game::PathWidthGizmo>(holder);
-    path->segmentCount = 4;
-    path->pathColor = ColorRGBAf(1, 0.5f, 0.25f, 0.5f);
+    path->Segments = 4;
+    path->CurveColor = ColorRGBAf(1, 0.5f, 0.25f, 0.5f);
     NativeOf(path).CallStart();
-    path->endPoint->set_position(Vector3f(4, 0, 0));
-    path->controlA->set_position(Vector3f(4.0f / 3, 0, 0));
-    path->controlB->set_position(Vector3f(8.0f / 3, 0, 0));
+    Place(path, Vector3f(0, 0, 0), Vector3f(4.0f / 3, 0, 0), Vector3f(8.0f / 3, 0, 0), Vector3f(4, 0, 0));
     path->Rebuild();
     path->OnDrawGizmos();  // what an editor would call
 
-    ASSERT_EQ(Game::GizmoRecorder::CallCount(), 2 + 3);
+    // The base's two handle lines and four curve pieces come first.
+    constexpr int32_t kBase = 2 + 4;
+    ASSERT_EQ(Game::GizmoRecorder::CallCount(), kBase + 2 + 3);
     for (int32_t i = 0; i < 2; ++i)
     {
-        const Game::GizmoRecorder::Call call = Game::GizmoRecorder::CallAt(i);
+        const Game::GizmoRecorder::Call call = Game::GizmoRecorder::CallAt(kBase + i);
         EXPECT_EQ(call.kind, Game::GizmoRecorder::kWireSphere);
         EXPECT_FLOAT_EQ(call.vector.x, 5.0f);
         EXPECT_FLOAT_EQ(call.color.a, 0.5f) << "the spheres take the path colour";
     }
-    EXPECT_TRUE(Near(Game::GizmoRecorder::CallAt(1).from, Vector3f(4, 0, 0)));
+    EXPECT_TRUE(Near(Game::GizmoRecorder::CallAt(kBase + 1).from, Vector3f(4, 0, 0)));
     // The widths rise along the curve: the first ray is the dimmest, the brightness follows.
     const float widths[] = {path->SegmentAt(0)->width, path->SegmentAt(1)->width, path->SegmentAt(2)->width};
     const float low = widths[0], high = path->SegmentAt(3)->width;
     for (int32_t j = 0; j < 3; ++j)
     {
-        const Game::GizmoRecorder::Call ray = Game::GizmoRecorder::CallAt(2 + j);
+        const Game::GizmoRecorder::Call ray = Game::GizmoRecorder::CallAt(kBase + 2 + j);
         const float s = 0.05f + (widths[j] - low) / (high - low) * 0.95f;
         EXPECT_EQ(ray.kind, Game::GizmoRecorder::kRay);
         EXPECT_TRUE(Near(ray.from, Vector3f(static_cast<float>(j), 0, 0))) << j;
@@ -299,8 +310,8 @@ TEST_F(FieldSequenceTest, GizmosDrawEndSpheresAndOneRayPerSegmentButTheLast)
     path->drawEndpoints = false;
     path->Rebuild();
     path->OnDrawGizmos();
-    ASSERT_EQ(Game::GizmoRecorder::CallCount(), 3);
-    EXPECT_FLOAT_EQ(Game::GizmoRecorder::CallAt(0).color.r, 1.0f);
+    ASSERT_EQ(Game::GizmoRecorder::CallCount(), kBase + 3);
+    EXPECT_FLOAT_EQ(Game::GizmoRecorder::CallAt(kBase).color.r, 1.0f);
 }
 
 TEST_F(FieldSequenceTest, TheOverlayCloserHidesTheOverlayAndWaitsOneFrame)

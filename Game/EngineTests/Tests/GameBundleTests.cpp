@@ -108,6 +108,17 @@
 #include "Game/UI/Popups/RewardResultPanel.h"
 #include "Game/UI/Popups/SequentialRevealPanel.h"
 #include "Game/UI/Popups/UnitRevealPanel.h"
+// The hub's 3D backdrop and the clip event receivers.
+#include "Game/UI/Field/AnimationEventReceivers.h"
+#include "Game/UI/Hub/HubBackdrop.h"
+#include "Game/UI/Hub/HubBackdropNames.h"
+#include "Kits/Corvic/Runtime.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/LegacyAnimation/AnimationCurveRecords.h"
+// The free-fly camera and its tween paths.
+#include "Game/Scene/Camera/CameraFovZoom.h"
+#include "Game/Scene/Camera/CameraNames.h"
+#include "Kits/Tween/TweenPath.h"
 
 namespace
 {
@@ -1698,4 +1709,82 @@ TEST_F(GameBundleTest, TheResultPopupsHoldTheirScreensPartsAndTemplates)
     VexraEngine::GameObject* grid = PrefabRoot(resources, "ui/popups/popup38");
     ASSERT_NE(grid, nullptr);
     EXPECT_NE(grid->GetComponent<Game::SequentialRevealPanel>(), nullptr);
+}
+
+// --- The hub's 3D backdrop and the event prop ------------------------------------------------------
+// The home tab has every child the backdrop looks up by name (the markers' under the marker root),
+// the backdrop its surface first with a renderer and its behaviour's container and template; the
+// event prop's clip fires only events its receivers have methods for.
+TEST_F(GameBundleTest, TheHubBackdropsTabsHaveTheirNamedChildrenAndTheEventPropsClipNamesItsReceivers)
+{
+    namespace HB = Game::HubBackdropNames;
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* home = PrefabRoot(resources, "hub/tab0");
+    ASSERT_NE(home, nullptr);
+    for (const char16_t* child : {HB::kGlowObject, HB::kGlowCover, HB::kCompanionBAnchor, HB::kCompanionBButton,
+                                  HB::kCompanionAAnchor, HB::kCompanionAButton, HB::kEventBanner, HB::kEventDecoration,
+                                  HB::kMarkerRoot})
+        EXPECT_NE(home->get_transform()->Find(cv::Str(Narrow(child).c_str())), nullptr) << Narrow(child);
+    VexraEngine::Transform* markers = home->get_transform()->Find(cv::Str(Narrow(HB::kMarkerRoot).c_str()));
+    ASSERT_NE(markers, nullptr);
+    for (const char16_t* marker : {HB::kMarkerA, HB::kMarkerB, HB::kMarkerC, HB::kMarkerD})
+        EXPECT_NE(markers->Find(cv::Str(Narrow(marker).c_str())), nullptr) << Narrow(marker);
+    for (const char* path : {"hub/tab1", "hub/tab2", "hub/tab3", "hub/companiona", "hub/companionb", "hub/companionalocked",
+                             "hub/companionblocked", "hub/figure"})
+        EXPECT_NE(PrefabRoot(resources, path), nullptr) << path;
+    VexraEngine::GameObject* backdrop = PrefabRoot(resources, "hub/backdrop");
+    ASSERT_NE(backdrop, nullptr);
+    auto* behaviour = backdrop->GetComponent<Game::SceneCameraBehaviour02>();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_NE(behaviour->markerContainer.Get(), nullptr);
+    EXPECT_NE(behaviour->markerPrefab.Get(), nullptr);
+    EXPECT_NE(backdrop->get_transform()->GetChild(0)->GetComponent<VexraEngine::Renderer>(), nullptr);
+    // Companion A's controller is listed (loading it needs the animation module: not started here).
+    std::string controllerPath = Narrow(HB::kCompanionAController);
+    for (char& c : controllerPath)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const ResourceManager::Range controller = resources->GetPathRange(core::string(controllerPath.c_str()));
+    EXPECT_EQ(controller.second - controller.first, 1) << "companion A's controller";
+
+    VexraEngine::GameObject* prop = PrefabRoot(resources, "field/eventprop");
+    ASSERT_NE(prop, nullptr);
+    auto* setter = prop->GetComponent<Game::ClipSpeedSetter>();
+    ASSERT_NE(setter, nullptr);
+    ASSERT_NE(prop->GetComponent<Game::UnitAnimationEvents>(), nullptr);
+    auto* clip = prop->GetComponent<VexraEngine::Animation>()->GetClip(setter->ClipName);
+    ASSERT_NE(clip, nullptr);
+    auto* native = static_cast<AnimationClip*>(Scripting::NativePointerOfWrapper(clip));
+    ASSERT_FALSE(native->GetEvents().empty());
+    for (const AnimationEvent& event : native->GetEvents())
+    {
+        const std::string name = event.functionName.c_str();
+        const bool received = cv::FindMethod(Game::UnitAnimationEvents::StaticClass(), name.c_str()) != nullptr ||
+                              cv::FindMethod(Game::ClipSpeedSetter::StaticClass(), name.c_str()) != nullptr;
+        EXPECT_TRUE(received) << name;
+    }
+}
+
+// The free-fly camera's rig names its look target, and its two tween paths carry the names the
+// camera looks up, with their nodes.
+TEST_F(GameBundleTest, TheFreeFlyRigHasItsCameraTargetAndNamedTweenPaths)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* rig = PrefabRoot(resources, "scene/cameraflyrig");
+    ASSERT_NE(rig, nullptr);
+    VexraEngine::Transform* flyRig = rig->get_transform()->Find(cv::Str("FlyPivot/FlyRig"));
+    ASSERT_NE(flyRig, nullptr);
+    auto* camera = flyRig->GetComponent<Game::CameraFovZoom>();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->AutoMode);
+    EXPECT_NE(camera->LookTarget.Get(), nullptr);
+    int found = 0;
+    for (const char* child : {"FlyPath", "FlyTargetPath"})
+    {
+        auto* path = rig->get_transform()->Find(cv::Str(child))->GetComponent<Tween::TweenPath>();
+        ASSERT_NE(path, nullptr) << child;
+        EXPECT_GE(path->get_transform()->get_childCount(), 2) << child;
+        for (const char16_t* name : {Game::CameraNames::kFlyPathName, Game::CameraNames::kFlyTargetPathName})
+            found += Tween::TweenPath::SameName(path->pathName, cv::Str(Narrow(name).c_str())) ? 1 : 0;
+    }
+    EXPECT_EQ(found, 2);
 }
