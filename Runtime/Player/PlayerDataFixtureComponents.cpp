@@ -2091,8 +2091,17 @@ Component* MakeNativeComponent(GameObject& gameObject, const char* className,
     }
     Component* component = static_cast<Component*>(object);
     component->Reset();
-    // Owned by the game object from here on, whatever the settings do.
-    gameObject.AddComponentInternal(component);
+    // Owned by the game object from here on, whatever the settings do. A collider is attached
+    // without waking: what wakes it is its physics shape, which is never stored, and making one for
+    // every collider of every scene read (all in the one physics scene) was half of a game bundle's
+    // writing time.
+    if (component->Is<Collider>())
+    {
+        gameObject.AttachComponentWithoutAwake(component);
+        component->SetHideFlags(gameObject.GetHideFlags());
+    }
+    else
+        gameObject.AddComponentInternal(component);
     for (const SceneFieldValue& value : settings)
         if (!ApplySetting(*component, className, value, assets, error))
             return nullptr;

@@ -193,7 +193,8 @@ TypeTreeIterator TypeTreeIterator::FindChild(const char* path) const
 // ---------------------------------------------------------------------------------------------
 // Tree
 
-TypeTree::TypeTree(MemoryLabel label) : m_Label(label), m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label)
+TypeTree::TypeTree(MemoryLabel label)
+    : m_Label(label), m_Nodes(label), m_StringBuffer(label), m_ByteOffsets(label), m_NameSlots(label)
 {
     Reset();
 }
@@ -203,6 +204,7 @@ void TypeTree::Reset()
     m_Nodes.clear();
     m_StringBuffer.clear();
     m_ByteOffsets.clear();
+    ClearNameIndex();
     m_Nodes.push_back(MakeDefaultNode(0));
 }
 
@@ -229,18 +231,79 @@ uint32_t TypeTree::InternName(const char* name)
     if (common != nullptr)
         return static_cast<uint32_t>(common - kCommonStringBuffer) | kCommonStringOffsetFlag;
     const size_t length = std::strlen(name);
-    for (size_t at = 0; at < m_StringBuffer.size();)
-    {
-        const char* entry = m_StringBuffer.data() + at;
-        const size_t entryLength = strnlen(entry, m_StringBuffer.size() - at);
-        if (entryLength == length && std::memcmp(entry, name, length) == 0)
-            return static_cast<uint32_t>(at);
-        at += entryLength + 1;
-    }
+    IndexNames();
+    if (const uint32_t slot = NameSlot(name, length); slot != 0)
+        return slot - 1;
     const size_t at = m_StringBuffer.size();
     m_StringBuffer.resize_uninitialized(at + length + 1);
     std::memcpy(m_StringBuffer.data() + at, name, length + 1);
+    IndexNames();
     return static_cast<uint32_t>(at);
+}
+
+namespace
+{
+uint32_t HashTypeTreeName(const char* name, size_t length)
+{
+    uint32_t hash = 2166136261u;
+    for (size_t i = 0; i < length; ++i)
+        hash = (hash ^ static_cast<uint8_t>(name[i])) * 16777619u;
+    return hash;
+}
+}  // namespace
+
+uint32_t& TypeTree::NameSlot(const char* name, size_t length)
+{
+    const uint32_t mask = static_cast<uint32_t>(m_NameSlots.size() - 1);
+    for (uint32_t i = HashTypeTreeName(name, length) & mask;; i = (i + 1) & mask)
+    {
+        uint32_t& slot = m_NameSlots[i];
+        if (slot == 0)
+            return slot;
+        // Entries end with a NUL (the buffer does too), where a shorter entry's compare stops.
+        const char* entry = m_StringBuffer.data() + (slot - 1);
+        if (std::strncmp(entry, name, length) == 0 && entry[length] == 0)
+            return slot;
+    }
+}
+
+void TypeTree::IndexNames()
+{
+    const size_t size = m_StringBuffer.size();
+    if (m_NameSlots.empty())
+        m_NameSlots.resize_initialized(16, 0);
+    while (m_IndexedSize < size)
+    {
+        if ((m_NameCount + 1) * 2 > m_NameSlots.size())
+        {
+            dynamic_array<uint32_t> old(m_Label);
+            old.swap(m_NameSlots);
+            m_NameSlots.resize_initialized(old.size() * 2, 0);
+            for (const uint32_t slot : old)
+                if (slot != 0)
+                {
+                    const char* entry = m_StringBuffer.data() + (slot - 1);
+                    NameSlot(entry, std::strlen(entry)) = slot;
+                }
+        }
+        // A repeated text keeps its first entry's offset, as a walk of the buffer would find it.
+        const char* entry = m_StringBuffer.data() + m_IndexedSize;
+        const size_t length = strnlen(entry, size - m_IndexedSize);
+        uint32_t& slot = NameSlot(entry, length);
+        if (slot == 0)
+        {
+            slot = m_IndexedSize + 1;
+            ++m_NameCount;
+        }
+        m_IndexedSize += static_cast<uint32_t>(length + 1);
+    }
+}
+
+void TypeTree::ClearNameIndex()
+{
+    m_NameSlots.clear();
+    m_IndexedSize = 0;
+    m_NameCount = 0;
 }
 
 void TypeTree::SetTypeName(TypeTreeIterator it, const char* name)
@@ -264,6 +327,7 @@ void TypeTree::CopyFrom(const TypeTree& other)
 {
     m_Nodes.assign(other.m_Nodes.begin(), other.m_Nodes.end());
     m_StringBuffer.assign(other.m_StringBuffer.begin(), other.m_StringBuffer.end());
+    ClearNameIndex();
     m_ByteOffsets.assign(other.m_ByteOffsets.begin(), other.m_ByteOffsets.end());
 }
 

@@ -95,6 +95,12 @@ public:
 
 private:
     uint32_t InternName(const char* name);
+    // The own buffer's names by hash, so that interning a name walks no buffer: each slot holds
+    // the offset + 1 of the first entry with its text (0: empty), for the entries of the buffer's
+    // first m_IndexedSize bytes; a power-of-two slot count, at most half of them used.
+    void IndexNames();
+    uint32_t& NameSlot(const char* name, size_t length);
+    void ClearNameIndex();
     bool ReadBlob(const uint8_t*& cursor, const uint8_t* end, bool swap);
     bool ReadNodeByNode(const uint8_t*& cursor, const uint8_t* end, uint32_t formatVersion, bool swap);
 
@@ -102,6 +108,9 @@ private:
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_StringBuffer;
     dynamic_array<int32_t> m_ByteOffsets;
+    dynamic_array<uint32_t> m_NameSlots;
+    uint32_t m_IndexedSize = 0;
+    uint32_t m_NameCount = 0;
 };
 
 // Equal layouts: byte size, version, field and type names and the align flag of every node, with

@@ -401,19 +401,17 @@ int16_t SerializedFileWriter::AddScriptType(int32_t fileIndex, int64_t localID)
 
 void SerializedFileWriter::MapInstanceID(int32_t instanceID, int32_t fileIndex, int64_t pathID)
 {
-    m_InstanceIDs.push_back({instanceID, {fileIndex, pathID}});
+    m_InstanceIDs.emplace(instanceID, std::make_pair(fileIndex, pathID));
 }
 
 bool SerializedFileWriter::LookupInstanceID(int32_t instanceID, int32_t& fileIndex, int64_t& pathID) const
 {
-    for (const auto& entry : m_InstanceIDs)
-        if (entry.first == instanceID)
-        {
-            fileIndex = entry.second.first;
-            pathID = entry.second.second;
-            return true;
-        }
-    return false;
+    const auto found = m_InstanceIDs.find(instanceID);
+    if (found == m_InstanceIDs.end())
+        return false;
+    fileIndex = found->second.first;
+    pathID = found->second.second;
+    return true;
 }
 
 bool SerializedFileWriter::WriteToMemory(dynamic_array<uint8_t>& out)

@@ -9,6 +9,7 @@
 //     writer.AddExternalReference("library/other.assets");
 //     writer.WriteToFile("out.assets");
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Core/Containers/DynamicArray.h"
@@ -138,5 +139,7 @@ private:
     std::vector<PendingObject*> m_Objects;
     std::vector<External> m_Externals;
     std::vector<std::pair<int32_t, int64_t>> m_ScriptTypes;
-    std::vector<std::pair<int32_t, std::pair<int32_t, int64_t>>> m_InstanceIDs;
+    // Instance id to (file index, path id); the first mapping of an id holds (a scene names every
+    // object of its file and of its shared files, so a lookup a pointer must not walk them all).
+    std::unordered_map<int32_t, std::pair<int32_t, int64_t>> m_InstanceIDs;
 };

@@ -37,6 +37,7 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerDataFixtureComponents.h"
 #include "Runtime/Persistence/SerializedFileDump.h"
+#include "Runtime/Serialize/CommonString.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Tools/SerializedFileTool/AssetBundleSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileSource.h"
@@ -308,6 +309,9 @@ int main(int argc, char** argv)
     SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
     RegisterPlayerClasses(*GetTypeRegistry());
     InitializeTypes(*GetTypeRegistry());
+    // Every type tree the tool builds interns its names; without the table each name is looked up
+    // by a walk of the whole common-string block (a third of a game bundle's writing time).
+    CreateCommonStringTable();
     int result = 2;
     if (argc >= 2 && std::strcmp(argv[1], "write") == 0)
     {
@@ -368,6 +372,7 @@ int main(int argc, char** argv)
     }
     else
         result = Usage();
+    DestroyCommonStringTable();
     TypeRegistryCleanup();
     DestroyFileSystem();
     GetMemoryManager().DetachThread();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Serialize/BlobWriter.h"
@@ -90,6 +91,54 @@ TEST(TypeTree, NamesInternIntoCommonStringsOrTheTreeBuffer)
     // Offsets outside both buffers read as empty names.
     EXPECT_STREQ(tree.GetString(5000), "");
     EXPECT_STREQ(tree.GetString(kCommonStringOffsetFlag | 5000), "");
+}
+
+// The tree's own names are looked up by hash: a name is stored once and every repeat gets its
+// first offset, through the index's growth, in a copy, and in a stored buffer that repeats a text.
+TEST(TypeTree, OwnNamesInternOnceThroughGrowthCopiesAndStoredBuffers)
+{
+    TypeTree tree;
+    size_t bytes = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        // 20 names, each a prefix of the next.
+        const std::string name = "m_Field" + std::string(static_cast<size_t>(i % 20), 'x');
+        tree.SetFieldName(tree.AddChild(tree.Root()), name.c_str());
+        if (i < 20)
+            bytes += name.size() + 1;
+    }
+    const auto& nodes = tree.GetNodes();
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(nodes[1 + i].m_Name, nodes[21 + i].m_Name);
+        EXPECT_EQ(tree.GetString(nodes[1 + i].m_Name), "m_Field" + std::string(static_cast<size_t>(i), 'x'));
+    }
+    EXPECT_EQ(tree.GetStringBuffer().size(), bytes);
+
+    TypeTree copy;
+    copy.CopyFrom(tree);
+    copy.SetFieldName(copy.AddChild(copy.Root()), "m_Fieldxxx");
+    EXPECT_EQ(copy.GetNodes().back().m_Name, nodes[4].m_Name);
+    EXPECT_EQ(copy.GetStringBuffer().size(), bytes);
+
+    // A blob of one node whose buffer holds "m_Dup" twice.
+    const char text[] = "m_Dup\0m_Dup";
+    dynamic_array<uint8_t> blob(MemLabel::TempAlloc);
+    const uint32_t header[2] = {1, sizeof(text)};
+    TypeTreeNode node{};
+    node.m_Name = 6;
+    blob.resize_uninitialized(sizeof(header) + sizeof(node) + sizeof(text));
+    std::memcpy(blob.data(), header, sizeof(header));
+    std::memcpy(blob.data() + sizeof(header), &node, sizeof(node));
+    std::memcpy(blob.data() + sizeof(header) + sizeof(node), text, sizeof(text));
+    TypeTree stored;
+    const uint8_t* cursor = blob.data();
+    ASSERT_TRUE(stored.Read(cursor, blob.data() + blob.size(), 22, false));
+    stored.SetFieldName(stored.Root(), "m_Dup");
+    EXPECT_EQ(stored.GetNodes()[0].m_Name, 0u);
+    stored.SetTypeName(stored.Root(), "m_Du");
+    EXPECT_EQ(stored.GetNodes()[0].m_Type, sizeof(text));
+    EXPECT_EQ(stored.GetStringBuffer().size(), sizeof(text) + 5);
 }
 
 TEST(TypeTree, EqualityIgnoresIndexAndFlagsButTheAlignFlag)
