@@ -52,6 +52,10 @@
 #include "Game/UI/SaveData.h"
 #include "Game/UI/NoticeQueue.h"
 #include "Game/UI/GuideClasses.h"
+// The guided introductions and the hub menu buttons they unlock.
+#include "Game/UI/GuideDialoguePanel.h"
+#include "Game/UI/GuideManager.h"
+#include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
@@ -154,6 +158,11 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.
     RegisterCollectionClasses(image);
+    // The guided introductions and the hub menu buttons they unlock.
+    cv::RegisterClass<GuideStepClosure>(image);
+    cv::RegisterClass<GuideManager>(image);
+    cv::RegisterClass<GuideDialoguePanel>(image);
+    cv::RegisterClass<HubButtonDescriptor>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

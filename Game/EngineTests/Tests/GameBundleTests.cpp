@@ -458,6 +458,15 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"PlacementDropNoCell", "PlacementDropRefused"});
             // The field events' messages (the full storage's stop, the video offer).
             expected.insert({"StorageFullMessage", "VideoBonusOffer"});
+            // The guided introductions: the two tracks' steps, captions, area numbers, the go
+            // button, the fix-party message and the hub buttons the tracks unlock.
+            for (int track = 1; track <= 2; ++track)
+                for (int step = 0; step <= (track == 1 ? 36 : 26); ++step)
+                    expected.insert("GuideT" + std::to_string(track) + "S" + std::to_string(step));
+            for (int area = 1; area <= 10; ++area)
+                expected.insert("GuideAreaNumber" + std::to_string(area));
+            expected.insert({"GuideCaptionA", "GuideCaptionB", "GuideCaptionC", "GuideGo", "GuideFixParty",
+                             "HubButtonTrack1", "HubButtonTrack2"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
