@@ -56,6 +56,7 @@
 #include "Game/UI/GuideDialoguePanel.h"
 #include "Game/UI/GuideManager.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
+#include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
@@ -163,6 +164,9 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<GuideManager>(image);
     cv::RegisterClass<GuideDialoguePanel>(image);
     cv::RegisterClass<HubButtonDescriptor>(image);
+    // The hub's hour-item and party status popups.
+    cv::RegisterClass<UnitHourItemPanel>(image);
+    cv::RegisterClass<PartyStatusPanel>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -384,7 +384,7 @@ void GuideManager::RunTrack2(int32_t step)
 void GuideManager::PromptGuideStage(cv::Str text, int32_t stageId)
 {
     bool unitAway = false;
-    if (cv::List<CharacterUnitModel*>* units = UnitRosterManager::get_Instance()->GetPartyUnitList())
+    if (cv::List<CharacterUnitModel*>* units = UnitRosterManager::get_Instance()->GetList(0))
         for (CharacterUnitModel* unit : *units)
         {
             if (unit == nullptr)
