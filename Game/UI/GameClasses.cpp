@@ -57,6 +57,8 @@
 #include "Game/UI/GuideManager.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
+// The social-network account provider.
+#include "Game/Server/SocialNetworkAccountProvider.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
@@ -167,6 +169,8 @@ void RegisterUiClasses(cv::Image* image)
     // The hub's hour-item and party status popups.
     cv::RegisterClass<UnitHourItemPanel>(image);
     cv::RegisterClass<PartyStatusPanel>(image);
+    // The social-network account provider.
+    cv::RegisterClass<SocialNetworkAccountProvider>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
