@@ -55,6 +55,7 @@
 // The guided introductions and the hub menu buttons they unlock.
 #include "Game/UI/GuideDialoguePanel.h"
 #include "Game/UI/GuideManager.h"
+#include "Game/UI/GuideTrackRun.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 // The social-network account provider.
@@ -165,6 +166,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<GuideStepClosure>(image);
     cv::RegisterClass<GuideManager>(image);
     cv::RegisterClass<GuideDialoguePanel>(image);
+    cv::RegisterClass<GuideTrackRun>(image);
     cv::RegisterClass<HubButtonDescriptor>(image);
     // The hub's hour-item and party status popups.
     cv::RegisterClass<UnitHourItemPanel>(image);

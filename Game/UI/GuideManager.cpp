@@ -1,5 +1,6 @@
 #include "Game/UI/GuideManager.h"
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Common/ValueConvert.h"
@@ -347,6 +348,7 @@ void GuideManager::RunStep(int32_t track, int32_t step)
     const bool second = track == 2;
     if (step < 0 || step > (second ? kLastStep2 : kLastStep1))
         return;
+    GameLog::Info(cv::Format(CV_LIT(u"Guide: track {0} step {1}"), track, step));
     const char16_t* ownPicture = second ? kPictureC : kPictureB;
     const char16_t* ownCaption = second ? kCaptionC : kCaptionB;
     switch (second ? Track2Kind(step) : Track1Kind(step))

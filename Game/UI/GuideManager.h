@@ -17,7 +17,8 @@
 // finished track never shows a step again through Replay. Steps outside 0 .. the track's last step
 // show nothing. Completion reports the track to the server and prepares the hub menu's buttons the
 // track unlocks (HubMenuPanel's guide operations). Both popup kinds open popup 4, whose screen is
-// GuideDialoguePanel. The manager survives scene loads. Main thread only.
+// GuideDialoguePanel. Each step it shows is logged ("Guide: track 1 step 4"). The manager survives
+// scene loads. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

@@ -120,8 +120,8 @@ protected:
         {
             GameObject* page = MakeGameObject(("Page" + std::to_string(i)).c_str(), &TransformOf(pages));
             GameObject* buttons = MakeGameObject("Buttons", &TransformOf(page));
-            for (const char* name : {"Track1Button", "Track2Button"})
-                MakeGameObject("NewIcon", &TransformOf(MakeGameObject(name, &TransformOf(buttons))));
+            MakeGameObject("NewIcon1", &TransformOf(MakeGameObject("Track1Button", &TransformOf(buttons))));
+            MakeGameObject("NewIcon2", &TransformOf(MakeGameObject("Track2Button", &TransformOf(buttons))));
         }
         GameObject* markers = MakeGameObject("Markers", &TransformOf(menu));
         GameObject* markerPrefab = MakeGameObject("MarkerPrefab");

@@ -104,8 +104,8 @@ public:
     static constexpr const char16_t* kTrack2CaptionKey = u"hub_button_track2";
     static constexpr int32_t kTrack1Action = 11;
     static constexpr int32_t kTrack2Action = 12;
-    static constexpr const char16_t* kTrack1IconChild = u"Buttons/Track1Button/NewIcon";
-    static constexpr const char16_t* kTrack2IconChild = u"Buttons/Track2Button/NewIcon";
+    static constexpr const char16_t* kTrack1IconChild = u"Buttons/Track1Button/NewIcon1";
+    static constexpr const char16_t* kTrack2IconChild = u"Buttons/Track2Button/NewIcon2";
     static constexpr const char16_t* kNewFeatureIcon = u"UI/Hub/NewFeatureIcon";
 
     // --- Fields ------------------------------------------------------------------------------
