@@ -10,7 +10,9 @@
 
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/Common/CommonUtil.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParameterStore.h"
@@ -274,7 +276,7 @@ TEST_F(GuideTrackTest, ADismissedMarkerStaysHiddenUntilItsDismissalIsCleared)
     EXPECT_FALSE(hub->markerRoot->GetChild(0)->get_gameObject()->get_activeSelf());
 }
 
-TEST_F(GuideTrackTest, TheGuidedStagePromptStoresItsStepAndStartsTheStageOnConfirm)
+TEST_F(GuideTrackTest, TheGuidedStagePromptStartsTheStageOrAsksToFixAPartyWithAUnitAway)
 {
     auto* scenes = AddScript<Game::GameSceneManager>(MakeGameObject("SceneManager"));
     Game::GameSceneManager::SetInstance(scenes);
@@ -287,5 +289,25 @@ TEST_F(GuideTrackTest, TheGuidedStagePromptStoresItsStepAndStartsTheStageOnConfi
     EXPECT_EQ(Game::DataRecordSet::get_Instance()->selectedRecord, GuideManager::kGuideStage1);
     EXPECT_EQ(Game::DataRecordSet::get_Instance()->selectedCount, 1);
     EXPECT_EQ(Utf8Of(scenes->currentSceneName), Utf8Of(Game::UIManager::TextOf(GuideManager::kGuidedBattleScene)));
+
+    // A unit away before the leader: the fix-party message instead, whose button opens the unit list.
+    Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
+    for (int32_t state : {-1, 2})
+    {
+        auto* unit = cv::New<Game::CharacterUnitModel>();
+        unit->data->unitKey = 9000 + state;
+        unit->data->state = state;
+        roster->mainUnits->Add(unit);
+    }
+    m_Guide->RunTrack2(17);
+    Game::MessageDialog* fix = Game::MessageBoxManager::LastDialog();
+    EXPECT_EQ(fix->type, 2);
+    EXPECT_EQ(Utf8Of(fix->text), "Fix the party");
+    EXPECT_EQ(m_Guide->GetStep(2), 17);
+    fix->Confirm();
+    bool listOpened = false;
+    for (Game::PopupRecord* record : *PopupManager::GetInstance()->records)
+        listOpened = listOpened || record->id == 23;
+    EXPECT_TRUE(listOpened);
 }
 }  // namespace GuideTrackTests
