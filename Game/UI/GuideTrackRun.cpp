@@ -53,10 +53,15 @@ void GuideTrackRun::LogHubButton()
             auto* holder = marker->GetComponent<UIFollowTargetHud>();
             marked = marked || (marker->get_gameObject()->get_activeSelf() && holder != nullptr && holder->target == button);
         }
-    GameLog::Info(cv::Format(CV_LIT(u"GuideTrackRun: {0} {1}, action {2}, caption {3}, marker {4}"), name,
+    VexraEngine::Transform* iconPlace = button->Find(CV_LIT(u"NewIcon1"));
+    if (!ScreenParts::IsLive(iconPlace))
+        iconPlace = button->Find(CV_LIT(u"NewIcon2"));
+    const bool icon = ScreenParts::IsLive(iconPlace) && iconPlace->get_childCount() > 0;
+    GameLog::Info(cv::Format(CV_LIT(u"GuideTrackRun: {0} {1}, action {2}, caption {3}, new-feature icon {5}, marker {4}"), name,
                              button->get_gameObject()->get_activeSelf() ? cv::Str(CV_LIT(u"shown")) : cv::Str(CV_LIT(u"hidden")),
                              descriptor != nullptr ? descriptor->action : 0,
                              descriptor != nullptr ? descriptor->captionKey : cv::Str(CV_LIT(u"none")),
-                             marked ? cv::Str(CV_LIT(u"on it")) : cv::Str(CV_LIT(u"none"))));
+                             marked ? cv::Str(CV_LIT(u"on it")) : cv::Str(CV_LIT(u"none")),
+                             icon ? cv::Str(CV_LIT(u"placed")) : cv::Str(CV_LIT(u"none"))));
 }
 }  // namespace Game

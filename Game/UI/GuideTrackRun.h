@@ -4,7 +4,7 @@
 // key 2 closes the dialogue shown (without its next step) and runs the track's completion step, key 3 logs the hub menu's button of the track and the
 // guide marker on it:
 //
-//     GuideTrackRun: Track1Button shown, action 11, caption hub_button_track1, marker on it
+//     GuideTrackRun: Track1Button shown, action 11, caption hub_button_track1, new-feature icon placed, marker on it
 //
 // The request client runs its frame while requests wait (the stored steps' 1319, the report's
 // 1329). Main thread only.
