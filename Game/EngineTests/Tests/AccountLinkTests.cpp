@@ -2,7 +2,7 @@
 // answering from its scripted table: a kind-3 link in one run and the login with its saved id at
 // once in the next (two runs over one preferences file), the provider a run reuses, kind 2 without
 // a provider, a failed login that leaves the preferences alone, the sign-out of every kind, and
-// the token that is never stored or logged.
+// the token that is never stored or logged; the game's clock while the social network hides the game.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +13,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Server/LocalAccountProvider.h"
 #include "Game/Server/ServerRequestManager.h"
@@ -257,5 +258,39 @@ TEST_F(AccountLinkTest, SigningOutEveryKindClearsTheSavedAccountAndKindsWithoutA
     EXPECT_EQ(Login(), "0 ");
     EXPECT_EQ(Saved(), "4 g-1") << "left as it was";
     EXPECT_FALSE(AccountProviderRegistry::SignIn(5));
+}
+}  // namespace AccountLinkTests
+
+namespace AccountLinkTests
+{
+// The social network's visibility callback stops the game's clock while the game is hidden.
+class SocialNetworkClockTest : public GameClockSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        socialnetwork::Reset();
+        GameClockSceneTest::TearDown();
+    }
+};
+
+TEST_F(SocialNetworkClockTest, TheGamesClockStandsStillWhileTheSocialNetworkHidesTheGame)
+{
+    socialnetwork::SetScript(socialnetwork::Script());
+    auto* provider = cv::New<Game::SocialNetworkAccountProvider>();
+    cv::NewStrongHandle(provider);
+    std::vector<std::string> told;
+    provider->SetCompletion(Game::AccountProviderBase::Completion::FromLambda(
+        [&](bool success, cv::Str, int32_t kind) { told.push_back(std::to_string(kind) + (success ? " ok" : " failed")); }));
+    provider->SignIn();
+    EXPECT_EQ(told, (std::vector<std::string>{"3 failed"})) << "nothing scripted: the login fails";
+    EXPECT_EQ(socialnetwork::GetCounts().activations, 1);
+    socialnetwork::InjectVisibility(false);
+    EXPECT_FLOAT_EQ(VexraEngine::Time::get_timeScale(), 0.0f);
+    socialnetwork::InjectVisibility(true);
+    EXPECT_FLOAT_EQ(VexraEngine::Time::get_timeScale(), 1.0f);
+    provider->SignIn();
+    EXPECT_EQ(socialnetwork::GetCounts().initialisations, 1) << "initialised once";
+    EXPECT_EQ(socialnetwork::GetCounts().activations, 2);
 }
 }  // namespace AccountLinkTests
