@@ -58,6 +58,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -1570,6 +1571,13 @@ TEST_F(GameBundleTest, TheGuideDialogueAndTheHubStatusPopupsHaveTheirScreensAndP
     for (const char16_t* path : {u"Speaker/Name", u"Speaker/Line", u"Speaker/Profile", u"Picture/Line", u"Picture/Caption"})
         EXPECT_NE(dialogue->get_transform()->Find(Game::UIManager::TextOf(path))->GetComponent<NGUI::UILabel>(), nullptr);
     EXPECT_FALSE(dialogue->get_transform()->Find(CV_LIT(u"Picture"))->get_gameObject()->get_activeSelf());
+    for (const char* picture : {"ui/guide/picturea", "ui/guide/pictureb", "ui/guide/picturec"})
+    {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(picture));
+        ASSERT_EQ(range.second - range.first, 1) << picture;
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        EXPECT_TRUE(object != nullptr && object->Is<Texture2D>()) << picture;
+    }
 
     VexraEngine::GameObject* hours = PrefabRoot(resources, "ui/popups/popup85");
     ASSERT_NE(hours, nullptr);
