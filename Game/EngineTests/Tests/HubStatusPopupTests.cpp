@@ -1,6 +1,6 @@
 // The hub's hour-item popup and party status popup over units of the test's own: the item need
 // against the owned count (the message and the confirm control), a unit that is not found, the
-// confirm's request and the close's callback; the party rows made from the template, centred and
+// confirm's request and the close's callback, the hint over its parts; the party rows made from the template, centred and
 // hidden again, with their bars.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/RosterRequestParts.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameFieldManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/UnitDispatchManager.h"
@@ -165,5 +166,44 @@ TEST_F(HubStatusPopupTest, ThePartyRowsAreMadeFromTheTemplateCentredAndHiddenWhe
     EXPECT_FALSE(container->GetChild(2)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(container->GetChild(3)->get_gameObject()->get_activeSelf());
     EXPECT_FLOAT_EQ(container->GetChild(0)->get_localPosition().x, -45.0f);
+}
+}  // namespace HubStatusPopupTests
+
+namespace HubStatusPopupTests
+{
+TEST_F(HubStatusPopupTest, TheHourItemHintPointsAtItsPartsInTurnAndSkipsAHiddenConfirm)
+{
+    Unit(7101, 3);
+    for (bool enough : {false, true})
+    {
+        SCOPED_TRACE(enough ? "enough items" : "too few items");
+        DurationTierRecord* row = MasterDataRegistry::get_Instance()->get_DurationTierTable()->Find(
+            [](DurationTierRecord* r) { return r->tier == 3; });
+        MaterialInventory::get_Instance()->SetCountByKey(9101, row->itemKey,
+                                                         enough ? UnitDispatchManager::get_Instance()->GetDuration(3) / 3600 : 0);
+        UnitHourItemPanel* panel = MakeHourItemPanel();
+        panel->unitId = 7101;
+        ASSERT_TRUE(panel->Fill());
+        GameFieldManager* hints = GameFieldManager::GetOrCreateInstance();
+        auto anchor = [&] { return hints->lastGuideAnchor; };
+        panel->NextHintStep();
+        EXPECT_EQ(anchor(), panel->get_transform()->Find(CV_LIT(u"HintItem")));
+        panel->NextHintStep();
+        EXPECT_EQ(anchor(), panel->get_transform()->Find(CV_LIT(u"HintCount")));
+        panel->NextHintStep();
+        if (enough)
+        {
+            EXPECT_EQ(anchor(), panel->get_transform()->Find(CV_LIT(u"Confirm")));
+            panel->NextHintStep();
+        }
+        else
+            EXPECT_EQ(anchor(), panel->get_transform()->Find(CV_LIT(u"HintCount"))) << "the hidden confirm is skipped";
+        EXPECT_EQ(panel->hintStep, enough ? 7 : 6);
+        EXPECT_EQ(hints->lastGuide, UnitHourItemPanel::kHint);
+        const int32_t step = panel->hintStep;
+        panel->NextHintStep();
+        panel->NextHintStep();
+        EXPECT_EQ(panel->hintStep, step + 2) << "it only grows; later steps do nothing";
+    }
 }
 }  // namespace HubStatusPopupTests
