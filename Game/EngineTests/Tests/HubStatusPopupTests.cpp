@@ -1,7 +1,7 @@
 // The hub's hour-item popup and party status popup over units of the test's own: the item need
 // against the owned count (the message and the confirm control), a unit that is not found, the
-// confirm's request and the close's callback, the hint over its parts; the party rows made from the template, centred and
-// hidden again, with their bars.
+// confirm's request and the close's callback, the hint over its parts; the party rows made from
+// the template, centred and hidden again, with their bars.
 #include <gtest/gtest.h>
 
 #include <string>
