@@ -6,7 +6,8 @@
 //     script.logins = {socialnetwork::LoginOutcome::Cancel, socialnetwork::LoginOutcome::Success};
 //     socialnetwork::SetScript(script);
 //     socialnetwork::Init([] { ... }, [](bool shown) { ... });
-//     socialnetwork::LogInWithReadPermissions({"public_profile", "email"}, [](const socialnetwork::LoginResult& r) { ... });
+//     socialnetwork::LogInWithReadPermissions({"public_profile", "email"},
+//                                             [](const socialnetwork::LoginResult& r) { ... });
 //
 // Contract:
 // - Every call answers at once, on the caller's thread, before it returns (the SDK's callbacks

@@ -227,7 +227,8 @@ public:
                         PrepareTrack2Button));
 
 private:
-    void PrepareTrackButton(const char16_t* button, const char16_t* captionKey, int32_t action, const char16_t* iconChild);
+    void PrepareTrackButton(const char16_t* button, const char16_t* captionKey, int32_t action,
+                            const char16_t* iconChild);
     // The page's lock mark (null without one).
     static VexraEngine::Transform* LockMark(VexraEngine::Transform* root);
     // The roster's ready units and the party checks of the page actions: true when one stopped.
