@@ -168,6 +168,28 @@ public:
     static constexpr const char16_t kContinueCutKey[] = u"continue_value_cut";
     int32_t GetContinueValue(int32_t variant);
     void SetMapIconFlag(bool on) { mapIconFlag = on; }
+
+    // --- The current result list (the cut-in's bursts) and the dialogue's profile texts ---------
+    // The reward kinds of the current results. Least form: set by whoever presents a result,
+    // until the profile record keeps its result list.
+    cv::List<int32_t>* resultKinds = nullptr;
+    void SetResultKinds(cv::List<int32_t>* kinds) { resultKinds = kinds; }
+    int32_t GetResultCount() const { return resultKinds != nullptr ? resultKinds->get_Count() : 0; }
+    // The dialogue's other profile texts: the player's chosen preference text and the start
+    // scene's name. Least form: set by the screens that choose them (empty until then), until the
+    // profile record keeps them.
+    cv::Str preferenceText;
+    cv::Str startSceneName;
+    cv::Str GetPreferenceText() const { return preferenceText.IsNull() ? cv::Str(cv::EmptyString()) : preferenceText; }
+    cv::Str GetStartSceneName() const { return startSceneName.IsNull() ? cv::Str(cv::EmptyString()) : startSceneName; }
+    // 1 to 5 for a result of reward kinds 11 to 15, else 0 (and 0 outside the list).
+    int32_t GetResultGrade(int32_t index)
+    {
+        if (index < 0 || index >= GetResultCount())
+            return 0;
+        const int32_t kind = resultKinds->get_Item(index);
+        return kind >= 11 && kind <= 15 ? kind - 10 : 0;
+    }
     int32_t GetProfileNumber();
     int32_t GetModeCode();
     int32_t get_ModeCode() { return GetModeCode(); }
@@ -339,7 +361,8 @@ public:
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
                               flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
                               spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene),
-             CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB));
+             CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB),
+             CV_NONSERIALIZED(resultKinds, preferenceText, startSceneName));
 
 private:
     UserProfileData* Record() const;

@@ -8,6 +8,8 @@
 #include "Game/Scene/Effects/EffectPreviewTarget.h"
 #include "Game/Scene/Effects/EffectSettings.h"
 #include "Game/Scene/SceneBehaviour03.h"
+// The local mover (the dialogue portrait's slide).
+#include "Game/Scene/LocalMover.h"
 #include "Game/Scene/Effects/LinePath.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
@@ -33,6 +35,8 @@ namespace Game
 {
 void RegisterSceneClasses(cv::Image* image)
 {
+    // The local mover (the dialogue portrait's slide).
+    cv::RegisterClass<LocalMoverA>(image);
     cv::RegisterClass<IntTag>(image);
     cv::RegisterClass<FieldEventPart>(image);
     cv::RegisterClass<RandomFieldEffect>(image);

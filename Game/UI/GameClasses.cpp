@@ -27,6 +27,10 @@
 #include "Game/UI/CombinePricePanels.h"
 #include "Game/UI/ResultPopups.h"
 #include "Game/UI/RewardPopups.h"
+// The effect popups, the cut-in and the dialogue presenter.
+#include "Game/UI/Popups/CutInEffect.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
+#include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/SmallPopupRun.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
@@ -53,7 +57,6 @@
 #include "Game/UI/NoticeQueue.h"
 #include "Game/UI/GuideClasses.h"
 // The guided introductions and the hub menu buttons they unlock.
-#include "Game/UI/GuideDialoguePanel.h"
 #include "Game/UI/GuideManager.h"
 #include "Game/UI/GuideTrackRun.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
@@ -165,7 +168,6 @@ void RegisterUiClasses(cv::Image* image)
     // The guided introductions and the hub menu buttons they unlock.
     cv::RegisterClass<GuideStepClosure>(image);
     cv::RegisterClass<GuideManager>(image);
-    cv::RegisterClass<GuideDialoguePanel>(image);
     cv::RegisterClass<GuideTrackRun>(image);
     cv::RegisterClass<HubButtonDescriptor>(image);
     // The hub's hour-item and party status popups.
@@ -173,6 +175,10 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PartyStatusPanel>(image);
     // The social-network account provider.
     cv::RegisterClass<SocialNetworkAccountProvider>(image);
+    // The effect popups, the cut-in and the dialogue presenter.
+    RegisterEffectPopupClasses(image);
+    RegisterCutInClasses(image);
+    RegisterDialogueClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

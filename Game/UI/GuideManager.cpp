@@ -153,6 +153,8 @@ void GuideStepClosure::OnClosed()
         guide->SetStep(track, step + 1, true);
 }
 
+void GuideStepClosure::OnMessageClosed(cv::Str, cv::Str) { OnClosed(); }
+
 GuideManager* GuideManager::GetInstance()
 {
     System::Object** slot = InstanceSlot();
@@ -271,8 +273,8 @@ void GuideManager::ShowSpeaker(int32_t track, int32_t step, int32_t mode, GuideC
     GuideStepClosure* closure = Closure(track, step, close);
     PopupManager::GetInstance()->ShowPopup4(name.Get(), StepText(track, step).Get(),
                                             UserProfile::get_Instance()->GetProfileText().Get(),
-                                            cv::BoxValue<int32_t>(mode), cv::Bind<&GuideStepClosure::OnClosed>(closure),
-                                            -1.0f);
+                                            cv::BoxValue<int32_t>(mode),
+                                            cv::Bind<&GuideStepClosure::OnMessageClosed>(closure), -1.0f);
 }
 
 void GuideManager::ShowPicture(int32_t track, int32_t step, const char16_t* picture, const char16_t* caption,
@@ -284,7 +286,7 @@ void GuideManager::ShowPicture(int32_t track, int32_t step, const char16_t* pict
     GuideStepClosure* closure = Closure(track, step, close);
     PopupManager::GetInstance()->ShowPopup4(LoadPicture(picture), StepText(track, step).Get(),
                                             Localization::Get(Text(caption)).Get(), cv::BoxValue<int32_t>(kPictureMode),
-                                            cv::Bind<&GuideStepClosure::OnClosed>(closure), -1.0f);
+                                            cv::Bind<&GuideStepClosure::OnMessageClosed>(closure), -1.0f);
 }
 
 void GuideManager::ShowAreaMessage(int32_t track, int32_t step)

@@ -16,9 +16,12 @@
 // UserCollectionModel::GetTrackValue), GetStep answers kFinished (-1) whatever is stored, so a
 // finished track never shows a step again through Replay. Steps outside 0 .. the track's last step
 // show nothing. Completion reports the track to the server and prepares the hub menu's buttons the
-// track unlocks (HubMenuPanel's guide operations). Both popup kinds open popup 4, whose screen is
-// GuideDialoguePanel. Each step it shows is logged ("Guide: track 1 step 4"). The manager survives
-// scene loads. Main thread only.
+// track unlocks (HubMenuPanel's guide operations). Both popup kinds open popup 4, the dialogue
+// presenter (Popups/DialoguePresenter.h), through its opener: a speaker step hands it the leader's
+// name (no texture, so no portrait), the step's text and the player's profile text (its name
+// plate), a picture step the picture (its portrait), the text and the caption; the presenter's
+// close of the message runs the step's close row. Each step it shows is logged ("Guide: track 1
+// step 4"). The manager survives scene loads. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -49,6 +52,8 @@ public:
     int32_t step = 0;
     int32_t close = 0;  // GuideClose
     void OnClosed();
+    // The presenter's message callback (two texts, empty on a close): runs OnClosed.
+    void OnMessageClosed(cv::Str first, cv::Str second);
     CV_CLASS(GuideStepClosure, System::Object, CV_NONSERIALIZED(manager, track, step, close));
 };
 

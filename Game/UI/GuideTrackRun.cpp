@@ -3,10 +3,10 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/FollowTargetHud.h"
-#include "Game/UI/GuideDialoguePanel.h"
 #include "Game/UI/GuideManager.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -20,7 +20,7 @@ void GuideTrackRun::Update()
     if (VexraEngine::Input::GetKeyDown(50))
     {
         // The steps between are played elsewhere: the dialogue shown closes without going on.
-        PopupManager::GetInstance()->ClosePopup(GuideDialoguePanel::kPopupId, false);
+        PopupManager::GetInstance()->ClosePopup(DialoguePresenter::kPopupId, false);
         track == 2 ? GuideManager::GetInstance()->RunTrack2(GuideManager::kLastStep2)
                    : GuideManager::GetInstance()->RunTrack1(GuideManager::kLastStep1);
     }

@@ -27,12 +27,6 @@ namespace
 {
 SoundManager* RewardSounds() { return PopupManager::GetInstance()->GetSoundManager(); }
 
-void PlayParticlesAt(VexraEngine::Transform* at)
-{
-    if (auto* particles = ScreenParts::PartOf<VexraEngine::ParticleSystem>(at))
-        particles->Play();
-}
-
 VexraEngine::Material* RendererMaterial(VexraEngine::Transform* at)
 {
     auto* renderer = ScreenParts::PartOf<VexraEngine::Renderer>(at);
@@ -114,36 +108,6 @@ struct UnlockEntry
     int32_t value;
 };
 }  // namespace
-
-// --- Popup 58 ------------------------------------------------------------------------------------
-
-void EffectPopupA::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
-{
-    if (call == cv::Str(CV_LIT(u"EffectPopupA.Setup")))
-        Setup(cv::As<cv::Delegate<void()>>(ScreenParts::ArgAt(args, 0)));
-}
-
-void EffectPopupA::Setup(cv::Delegate<void()>* onShown)
-{
-    callback = onShown;
-    StartCoroutine(PlayRoutine::Make(Presentation(onShown)));
-}
-
-cv::Coroutine EffectPopupA::Presentation(cv::Delegate<void()>* onShown)
-{
-    VexraEngine::Transform* root = get_transform();
-    PlayParticlesAt(ScreenParts::ChildAt(root, 0));
-    if (SoundManager* sounds = RewardSounds())
-        sounds->PlayCue03();
-    co_yield cv::New<VexraEngine::WaitForSeconds>(1.5f);
-    PlayParticlesAt(ScreenParts::ChildAt(root, 1));
-    if (SoundManager* sounds = RewardSounds())
-        sounds->PlayCue01();
-    co_yield cv::New<VexraEngine::WaitForSeconds>(0.5f);
-    if (onShown != nullptr)
-        onShown->Invoke();
-    PopupManager::GetInstance()->ClosePopup(kPopupId, false);
-}
 
 // --- Popup 18 ------------------------------------------------------------------------------------
 
@@ -452,7 +416,6 @@ void CharacterRevealPopup::Close()
 
 void RegisterRewardPopupClasses(cv::Image* image)
 {
-    cv::RegisterClass<EffectPopupA>(image);
     cv::RegisterClass<CharacterRevealPopup>(image);
     cv::RegisterClass<RewardRun>(image);
 }

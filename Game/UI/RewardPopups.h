@@ -2,11 +2,6 @@
 // The popups of a reward, each the behaviour on its popup's root, taking its opener's call by name
 // (`ReceiveCall`):
 //
-// - EffectPopupA, popup 58 (`ShowPopup58` hands it a callback, "EffectPopupA.Setup"): child 0's
-//   particle system and the sound manager's third cue, 1.5 s, child 1's particle system and the
-//   first cue, 0.5 s, then the callback (none: skipped) and the popup closes. The acquisition row
-//   shows a server's reward after it (UIManager::ShowAcquisitionAfterEffect).
-//
 // - CharacterRevealPopup, popup 18 (`ShowPopup18` hands it the mode, the previous value and the
 //   unit, "CharacterRevealPopup.Setup"; empty arguments: mode 0, the roster's current unit): one
 //   character unit with its picture (the renderer on child 0, its material's main texture the
@@ -42,20 +37,6 @@
 
 namespace Game
 {
-
-class EffectPopupA final : public PopupScreenComponent
-{
-public:
-    static constexpr int32_t kPopupId = 58;
-    cv::Delegate<void()>* callback = nullptr;
-
-    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
-    void Setup(cv::Delegate<void()>* onShown);
-    CV_CLASS(EffectPopupA, PopupScreenComponent, CV_NONSERIALIZED(callback), CV_METHODS(Setup));
-
-private:
-    cv::Coroutine Presentation(cv::Delegate<void()>* onShown);
-};
 
 class CharacterRevealPopup final : public PopupScreenComponent
 {
@@ -125,6 +106,6 @@ private:
     void PlayClip(VexraEngine::AudioClip* clip);
 };
 
-// Registers the two popups and the scripted run (RewardRun.h).
+// Registers the popup and the scripted run (RewardRun.h).
 void RegisterRewardPopupClasses(cv::Image* image);
 }  // namespace Game

@@ -3,9 +3,9 @@
 # sources, Samples/Game): the title's copy signs in, asks for the start-up data and the stored
 # parameters (1204, 1219) and changes to home at the first touch; home's copy carries the hub menu
 # (resources/UI/Hub/HubMenu.prefab) and a Game.GuideTrackRun (standing in for the game flow that
-# starts the track). First run: key 1 shows track 1's next step (step 1, the guide's dialogue,
-# popup 4), two taps on its close button show steps 2 and 3, each stored on the server (1319), and
-# the player quits. Second run, a new process in the same sandbox against the same server, whose
+# starts the track). First run: key 1 shows track 1's next step (step 1, the guide's dialogue in
+# popup 4, the dialogue presenter), two taps on it show steps 2 and 3, each stored on the server
+# (1319), and the player quits. Second run, a new process in the same sandbox against the same server, whose
 # second 1219 answer holds the stored step 3: key 1 shows step 4 (the track resumes), key 2 runs
 # the track's completion (999 stored, the track reported: 1329) and key 3 logs the hub's track-1
 # button, now shown with its action and caption and the guide's marker on it (frame 250 against its
@@ -38,7 +38,7 @@ guide_lines() {
   diff -u "$2" "$work/lines-$1" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
 }
 
-# The scene change's tap; key 1; two taps on popup 4's close button; the quit.
+# The scene change's tap; key 1; two taps on popup 4 (each closes its typed-out message); the quit.
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
 7 touch ended finger=1 x=64 y=40

@@ -29,15 +29,8 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 scripted_start "$server" "$scenario" 5
-scripted_screen "$tool" "$sources" "$builtin" "# The rewards' test screen.
-MainCamera tag=MainCamera
-+ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
-UIRoot layer=UI tag=UIRoot
-UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=4128
-+ UICamera
-ServerRecords
-+ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204 1206\"
+scripted_reference_screen_lines "The rewards' test screen." "1204 1206"
+scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run
 + Game.RewardRun
 FrameReader

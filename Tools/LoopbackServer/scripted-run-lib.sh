@@ -62,6 +62,23 @@ ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
 }
 
+# scripted_reference_screen_lines TITLE CODES: $screen, the lines of a test screen whose camera
+# clears to the title's colour and draws no layer, with the interface root and its camera in the
+# interface's reference units (1280 x 800 over the 128 x 80 frame: orthographic size 400) and a
+# ServerRecordRun sending CODES (the script adds its own objects after them; the rewards' and the
+# dialogue's runs).
+scripted_reference_screen_lines() {
+  screen="# $1
+MainCamera tag=MainCamera
++ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
+UIRoot layer=UI tag=UIRoot
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=4128
++ UICamera
+ServerRecords
++ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
+}
+
 # scripted_unit_screen TOOL SOURCES BUILTIN CODES RUN_SETTINGS: the unit list runs' test screen
 # (scripted_screen) standing in for the hub: the interface root with the back key's listener and
 # its camera over popup 23's units (orthographic size 460: the popup's root scaled 1.15 comes to

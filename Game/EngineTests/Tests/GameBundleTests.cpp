@@ -15,7 +15,6 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
-#include "Game/UI/GuideDialoguePanel.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
@@ -97,6 +96,8 @@
 // The unit detail popup.
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
+// The dialogue's script lines.
+#include "Game/UI/Popups/DialoguePresenter.h"
 
 namespace
 {
@@ -322,6 +323,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Acquisition/FloatingRewards", {"Entry"}},
         {"UI/Popups/Popup18", {"Picture", "Info", "Intro", "Flash", "PointsBlock", "Frame"}},
         {"UI/Popups/Popup58", {"FirstBurst", "SecondBurst"}},
+        // The effect popups 43 and 60 and the dialogue presenter.
+        {"UI/Popups/Popup43", {"OpenBurst", "MainPicture", "AltPicture", "Count", "Success", "Failure"}},
+        {"UI/Popups/Popup60", {"OpenBurst", "Reveal", "Name"}},
+        {"UI/Popups/Popup4", {"NarrationPanel", "DialogueBox", "PlainPanel", "ResultPanel", "Arrow", "TapArea"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
         {"UI/Hud/GaugeStop", {"StopBar", "StopButton", "StopBarButton"}},
@@ -472,6 +477,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "HubButtonTrack1", "HubButtonTrack2"});
             // The hub's hour-item popup's messages.
             expected.insert({"HourItemShort", "HourItemEnough"});
+            // The dialogue presenter's story fixture, its ranks and choices, and popup 60's name of 7.
+            for (int line = 1; line <= 10; ++line)
+                expected.insert("Dialogue" + std::to_string(line) + "Text");
+            expected.insert({"Dialogue2Name", "Dialogue3Name", "Dialogue4Name", "Dialogue5Name", "Dialogue8Name",
+                             "Dialogue10Name", "DialogueRank1", "DialogueRank2", "DialogueRank3", "DialogueRank4",
+                             "DialogueRank5", "DialogueRankNone", "DialogueChoiceA", "DialogueChoiceB", "EffectName7"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1559,18 +1570,12 @@ TEST_F(GameBundleTest, ThePlacementLayoutsAreTextResourcesOfCellObjectsAndTheBoa
     EXPECT_EQ(area->GetChild(1)->get_childCount(), 0) << "the icons' container starts empty";
 }
 
-// The guide's dialogue popup and the hub's status popups: their screens over the parts they take
-// by position and name (the party rows' container is the popup's reference).
-TEST_F(GameBundleTest, TheGuideDialogueAndTheHubStatusPopupsHaveTheirScreensAndParts)
+// The guide's pictures (popup 4's portraits) and the hub's status popups: their screens over the
+// parts they take by position and name (the party rows' container is the popup's reference).
+TEST_F(GameBundleTest, TheGuidePicturesAndTheHubStatusPopupsHaveTheirScreensAndParts)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
     ASSERT_NE(resources, nullptr);
-    VexraEngine::GameObject* dialogue = PrefabRoot(resources, "ui/popups/popup4");
-    ASSERT_NE(dialogue, nullptr);
-    EXPECT_NE(dialogue->GetComponent<Game::GuideDialoguePanel>(), nullptr);
-    for (const char16_t* path : {u"Speaker/Name", u"Speaker/Line", u"Speaker/Profile", u"Picture/Line", u"Picture/Caption"})
-        EXPECT_NE(dialogue->get_transform()->Find(Game::UIManager::TextOf(path))->GetComponent<NGUI::UILabel>(), nullptr);
-    EXPECT_FALSE(dialogue->get_transform()->Find(CV_LIT(u"Picture"))->get_gameObject()->get_activeSelf());
     for (const char* picture : {"ui/guide/picturea", "ui/guide/pictureb", "ui/guide/picturec"})
     {
         const ResourceManager::Range range = resources->GetPathRange(core::string(picture));
@@ -1599,4 +1604,38 @@ TEST_F(GameBundleTest, TheGuideDialogueAndTheHubStatusPopupsHaveTheirScreensAndP
     EXPECT_NE(row->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
     EXPECT_NE(row->GetChild(1)->GetComponent<NGUI::UIProgressBar>(), nullptr);
     EXPECT_NE(row->GetChild(2)->GetComponent<NGUI::UIProgressBar>(), nullptr);
+}
+
+// The dialogue's story fixture is a text resource of ten script lines using every command word
+// and style (an unknown command among them), and the cut-in's prefab names its parts.
+TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheCutInItsParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    const ResourceManager::Range range = resources->GetPathRange(core::string("dialogue/scripts/story"));
+    ASSERT_EQ(range.second - range.first, 1);
+    Object* text = ResolveInstanceID(range.first->object.GetInstanceID());
+    ASSERT_TRUE(text != nullptr && text->Is<TextAsset>());
+    auto* lines = Game::DialogueScriptLine::ParseScript(cv::Str(static_cast<TextAsset*>(text)->GetScript().c_str()));
+    ASSERT_EQ(lines->get_Count(), 10);
+    std::set<std::string> commands, styles;
+    for (int32_t i = 0; i < lines->get_Count(); ++i)
+    {
+        EXPECT_EQ(lines->get_Item(i)->lineId, i + 1);
+        commands.insert(Utf8Of(lines->get_Item(i)->command));
+        styles.insert(Utf8Of(lines->get_Item(i)->style));
+    }
+    EXPECT_EQ(commands, (std::set<std::string>{"talk", "narrate", "flash", "pause"}));
+    EXPECT_EQ(styles, (std::set<std::string>{"", "shake", "left", "right"}));
+    const ResourceManager::Range cutIn = resources->GetPathRange(core::string("ui/cutin/cutineffect"));
+    ASSERT_EQ(cutIn.second - cutIn.first, 1);
+    Object* root = ResolveInstanceID(cutIn.first->object.GetInstanceID());
+    ASSERT_TRUE(root != nullptr && root->Is<GameObject>());
+    const Transform* transform = static_cast<const Transform*>(static_cast<GameObject*>(root)->GetTransform());
+    std::set<std::string> children;
+    for (size_t i = 0; i < transform->GetChildrenCount(); ++i)
+        children.insert(transform->GetChild(i).GetGameObjectPtr()->GetName());
+    EXPECT_EQ(children, (std::set<std::string>{"CameraHolder", "Burst", "Trail", "Flash", "Result", "Overlay"}));
+    EXPECT_EQ(std::string(transform->GetChild(0).GetGameObjectPtr()->GetName()), "CameraHolder");
+    EXPECT_EQ(transform->GetChild(4).GetChildrenCount(), 2u) << "the result burst's cyan and yellow children";
 }

@@ -1,5 +1,5 @@
 // The guided introductions over a scene of the test's own: popup 4's prefab with the dialogue
-// screen (a speaker part and a picture part), the hub menu with its main page's buttons and the
+// presenter (its dialogue box's text, name plate and portrait), the hub menu with its main page's buttons and the
 // marker container. The stored step and its resume, the finished track, the rows that store other
 // values or show nothing, the completion's report and hub buttons, the markers' dismissal and the
 // guided stage's prompt.
@@ -15,22 +15,22 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerDataList.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/FollowTargetHud.h"
-#include "Game/UI/GuideDialoguePanel.h"
 #include "Game/UI/GuideManager.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
-#include "Kits/NGUI/UITexture.h"
 #include "Runtime/Player/ResourceManager.h"
 
 namespace GuideTrackTests
@@ -54,15 +54,13 @@ protected:
 
         GameObject* dialogue = MakeGameObject("GuidePopup");
         AddScript<NGUI::UIPanel>(dialogue);
-        AddScript<Game::GuideDialoguePanel>(dialogue);
-        GameObject* speaker = MakeGameObject("Speaker", &TransformOf(dialogue));
-        for (const char* label : {"Name", "Line", "Profile"})
-            AddScript<NGUI::UILabel>(MakeGameObject(label, &TransformOf(speaker)));
-        GameObject* picture = MakeGameObject("Picture", &TransformOf(dialogue));
-        AddScript<NGUI::UITexture>(MakeGameObject("Image", &TransformOf(picture)));
-        for (const char* label : {"Line", "Caption"})
-            AddScript<NGUI::UILabel>(MakeGameObject(label, &TransformOf(picture)));
+        GameObject* box = MakeGameObject("DialogueBox", &TransformOf(dialogue));
+        for (const char* label : {"Text", "NamePlate"})
+            AddScript<NGUI::UILabel>(MakeGameObject(label, &TransformOf(box)));
+        AddScript<Game::DialoguePresenter>(dialogue);
         UsePrefab(4, dialogue);
+        Game::UserProfile::get_Instance()->levelInfo = cv::New<Game::PlayerLevelInfo>();
+        Game::UserProfile::get_Instance()->levelInfo->record->Name = CV_LIT(u"Mia");
         GameObject* bare = MakeGameObject("BarePopup");
         AddScript<NGUI::UIPanel>(bare);
         for (int id : {5, 23})
@@ -84,6 +82,7 @@ protected:
     void TearDown() override
     {
         Game::ServerClient::SetInstance(nullptr);
+        Game::UserProfile::get_Instance()->levelInfo = nullptr;
         VexraEngine::Object::DestroyImmediate(m_Guide->get_gameObject());
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
@@ -96,13 +95,18 @@ protected:
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         m_Resources->AddEntry(path.c_str(), prefab->GetInstanceID());
     }
-    Game::GuideDialoguePanel* Dialogue()
+    Game::DialoguePresenter* Dialogue()
     {
         VexraEngine::Transform* root = PopupManager::GetInstance()->GetRoot(4);
-        return root == nullptr ? nullptr : root->GetComponent<Game::GuideDialoguePanel>();
+        return root == nullptr ? nullptr : root->GetComponent<Game::DialoguePresenter>();
     }
     bool DialogueOpen() { return PopupManager::GetInstance()->IsRegisteredOpen(4); }
-    std::string Line() { return Utf8Of(Dialogue()->line); }
+    // The dialogue box's text and its name plate (the speaker's profile text or the picture's caption).
+    std::string BoxLabel(int child)
+    {
+        return Utf8Of(Dialogue()->dialogueBox->GetChild(child)->GetComponent<NGUI::UILabel>()->get_text());
+    }
+    std::string Line() { return BoxLabel(0); }
     static std::string Stored(const char16_t* key) { return Utf8Of(Game::ParameterStore::Get(Game::UIManager::TextOf(key), nullptr)); }
     // The server reports the track: its entry with level 1.
     static void ServerFinishes(int32_t track)
@@ -149,12 +153,11 @@ TEST_F(GuideTrackTest, ATrackPlaysAsAChainOfPopupsAndResumesAfterTheLastStepShow
     m_Guide->Advance(1);
     ASSERT_TRUE(DialogueOpen());
     EXPECT_EQ(Line(), "One");
-    EXPECT_TRUE(Dialogue()->pictureShown) << "step 1 is a picture of pair A";
-    EXPECT_EQ(Utf8Of(Dialogue()->get_transform()->Find(CV_LIT(u"Picture/Caption"))->GetComponent<NGUI::UILabel>()->get_text()), "Look");
-    Dialogue()->OnClose();
+    EXPECT_EQ(BoxLabel(1), "Look") << "step 1 is a picture of pair A: its caption on the name plate";
+    Dialogue()->AdvancePage();
     EXPECT_EQ(Line(), "Two");
-    EXPECT_FALSE(Dialogue()->pictureShown) << "step 2 is the speaker's line";
-    Dialogue()->OnClose();
+    EXPECT_EQ(BoxLabel(1), "Mia") << "step 2 is the speaker's line: the player's profile text";
+    Dialogue()->AdvancePage();
     EXPECT_EQ(Line(), "Three");
     EXPECT_TRUE(DialogueOpen());
     EXPECT_EQ(m_Guide->GetStep(1), 3);
@@ -194,7 +197,7 @@ TEST_F(GuideTrackTest, AFinishedTrackNeverShowsAgainAndTheRowsStoreWhatTheySay)
     // Track 2 step 13 closes into a stored 14 without showing it; Replay shows 14.
     m_Guide->RunTrack2(13);
     ASSERT_TRUE(DialogueOpen());
-    Dialogue()->OnClose();
+    Dialogue()->AdvancePage();
     EXPECT_FALSE(DialogueOpen());
     EXPECT_EQ(m_Guide->GetStep(2), 14);
     m_Guide->Replay(2);
