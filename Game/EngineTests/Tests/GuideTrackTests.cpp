@@ -16,6 +16,7 @@
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
+#include "Game/Scene/LocalMover.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerDataList.h"
@@ -31,7 +32,9 @@
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Runtime/Textures/Texture2D.h"
 
 namespace GuideTrackTests
 {
@@ -57,6 +60,12 @@ protected:
         GameObject* box = MakeGameObject("DialogueBox", &TransformOf(dialogue));
         for (const char* label : {"Text", "NamePlate"})
             AddScript<NGUI::UILabel>(MakeGameObject(label, &TransformOf(box)));
+        auto* portrait = static_cast<VexraEngine::GameObject*>(Wrap(MakeGameObject("Portrait", &TransformOf(box))));
+        portrait->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(NewMaterial("Portrait"));
+        portrait->AddComponent<Game::LocalMoverA>();
+        m_Picture = Object::Produce<Texture2D>();
+        m_Picture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1, 0);
+        m_Resources->AddEntry("ui/guide/picturea", m_Picture->GetInstanceID());
         AddScript<Game::DialoguePresenter>(dialogue);
         UsePrefab(4, dialogue);
         Game::UserProfile::get_Instance()->levelInfo = cv::New<Game::PlayerLevelInfo>();
@@ -86,6 +95,7 @@ protected:
         VexraEngine::Object::DestroyImmediate(m_Guide->get_gameObject());
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
+        Object::Delete(m_Picture);
         GameClockSceneTest::TearDown();
     }
     void UsePrefab(int id, GameObject* prefab)
@@ -107,6 +117,10 @@ protected:
         return Utf8Of(Dialogue()->dialogueBox->GetChild(child)->GetComponent<NGUI::UILabel>()->get_text());
     }
     std::string Line() { return BoxLabel(0); }
+    // The dialogue box's portrait: shown or not (a placed portrait is restarted, shown again a
+    // frame later), and its mover, whose target a placed picture sets by the style.
+    VexraEngine::Transform* Portrait() { return Dialogue()->dialogueBox->Find(CV_LIT(u"Portrait")); }
+    bool PortraitShown() { return Portrait()->get_gameObject()->get_activeSelf(); }
     static std::string Stored(const char16_t* key) { return Utf8Of(Game::ParameterStore::Get(Game::UIManager::TextOf(key), nullptr)); }
     // The server reports the track: its entry with level 1.
     static void ServerFinishes(int32_t track)
@@ -144,6 +158,7 @@ protected:
     }
 
     ResourceManager* m_Resources = nullptr;
+    Texture2D* m_Picture = nullptr;
     GuideManager* m_Guide = nullptr;
 };
 
@@ -154,9 +169,14 @@ TEST_F(GuideTrackTest, ATrackPlaysAsAChainOfPopupsAndResumesAfterTheLastStepShow
     ASSERT_TRUE(DialogueOpen());
     EXPECT_EQ(Line(), "One");
     EXPECT_EQ(BoxLabel(1), "Look") << "step 1 is a picture of pair A: its caption on the name plate";
+    Step();
+    EXPECT_TRUE(PortraitShown()) << "and the picture as the portrait";
+    EXPECT_EQ(Portrait()->GetComponent<Game::LocalMoverA>()->target, Vector3f(300.0f, 368.0f, 0.0f))
+        << "placed on the right (style 3)";
     Dialogue()->AdvancePage();
     EXPECT_EQ(Line(), "Two");
     EXPECT_EQ(BoxLabel(1), "Mia") << "step 2 is the speaker's line: the player's profile text";
+    EXPECT_FALSE(PortraitShown()) << "the leader's name is no texture: no portrait";
     Dialogue()->AdvancePage();
     EXPECT_EQ(Line(), "Three");
     EXPECT_TRUE(DialogueOpen());
