@@ -96,8 +96,10 @@
 // The unit detail popup.
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
-// The dialogue's script lines.
+// The dialogue's script lines, the cut-in and popup 60.
+#include "Game/UI/Popups/CutInEffect.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
+#include "Game/UI/Popups/EffectPopups.h"
 
 namespace
 {
@@ -1638,4 +1640,23 @@ TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheC
     EXPECT_EQ(children, (std::set<std::string>{"CameraHolder", "Burst", "Trail", "Flash", "Result", "Overlay"}));
     EXPECT_EQ(std::string(transform->GetChild(0).GetGameObjectPtr()->GetName()), "CameraHolder");
     EXPECT_EQ(transform->GetChild(4).GetChildrenCount(), 2u) << "the result burst's cyan and yellow children";
+    // The cut-in's voice is a clip of its own, and popup 60's atlas holds the picture of result 7
+    // and the default picture.
+    auto* cutInObject = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(root));
+    auto* effect = cutInObject->GetComponent<Game::CutInEffect>();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->voiceClip, nullptr);
+    EXPECT_EQ(Utf8Of(effect->voiceClip->get_name()), "voice");
+    const ResourceManager::Range popup60 = resources->GetPathRange(core::string("ui/popups/popup60"));
+    ASSERT_EQ(popup60.second - popup60.first, 1);
+    Object* popupRoot = ResolveInstanceID(popup60.first->object.GetInstanceID());
+    ASSERT_TRUE(popupRoot != nullptr && popupRoot->Is<GameObject>());
+    auto* popup = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(popupRoot))
+                      ->GetComponent<Game::EffectPopupB>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->resultPicture, nullptr);
+    NGUI::UIAtlas* atlas = popup->resultPicture->get_atlas();
+    ASSERT_NE(atlas, nullptr);
+    for (const char* sprite : {"7", "effect_default"})
+        EXPECT_NE(atlas->GetSprite(cv::Str(sprite)), nullptr) << sprite;
 }
