@@ -40,6 +40,8 @@ public:
         values->ForEach([&](cv::Str, int32_t value) { count += value > 0 ? 1 : 0; });
         return count;
     }
+    // Forgets the entry of the key; whether there was one.
+    bool Remove(cv::Str key) { return !key.IsNull() && values->Remove(key); }
     CV_CLASS(ServerDataList, LazySingleton<ServerDataList>, CV_NONSERIALIZED(values));
 };
 }  // namespace Game

@@ -5,10 +5,16 @@
 
 #include <initializer_list>
 
+#include "Game/Data/Master/ExternalTables.h"
 #include "Game/EngineTests/Tests/PresentationPopupFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Scene/SceneBehaviour03.h"
 #include "Game/UI/Popups/CutInEffect.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace CutInEffectTests
 {
@@ -116,5 +122,80 @@ TEST_F(CutInEffectTest, ASecondActivationWhileRunningLeavesOneSequenceAndOnePopu
     EXPECT_EQ(m_Effect->sequencesStarted, 2);
     EXPECT_EQ(m_Effect->finishes, 1) << "the first sequence was stopped; popup 28 opened once";
     EXPECT_FALSE(Active());
+}
+
+// The leader's model, made half a second in from the roster leader's model name, stands under the
+// effect at (0, 0.08, 0.35) for a profile with a number and at (0, 0, 0.5) for one without, its body
+// turned to face the camera and relaying its animation events to the effect; a later run shows the
+// same model again, and a roster without a leader shows none.
+TEST_F(CutInEffectTest, TheLeadersModelStandsByTheProfileNumberFacesTheCameraAndRelaysItsEvents)
+{
+    ResourceManager* resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "Figure");
+    MakeSceneChild(prefab->get_transform(), "Body");
+    prefab->get_transform()->set_localPosition(Vector3f(5.0f, 5.0f, 5.0f));
+    resources->AddEntry("units/models/chara_model_leader", Native(prefab)->GetInstanceID());
+
+    Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
+    auto* leader = cv::New<Game::CharacterUnitModel>();
+    leader->data->unitKey = 900;
+    leader->data->state = Game::UnitRosterManager::kLeaderState;
+    leader->character = cv::New<Game::CharacterRecord>();
+    leader->character->id = 100002;
+    leader->character->assetKey = cv::Str("chara_model_leader");
+    roster->unitsByKey->set_Item(900, leader);
+    roster->mainUnits->Add(leader);
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    ASSERT_NE(profile->levelInfo, nullptr);
+    Results({11});
+
+    struct Case
+    {
+        int32_t profileNumber;
+        Vector3f place;
+    };
+    for (const Case& c : {Case{0, Vector3f(0.0f, 0.0f, 0.5f)}, Case{4021, Vector3f(0.0f, 0.08f, 0.35f)}})
+    {
+        SCOPED_TRACE(c.profileNumber);
+        profile->levelInfo->record->ProfileNumber = c.profileNumber;
+        m_Effect->SetActiveState();
+        Step(4);
+        EXPECT_EQ(m_Effect->unitModel, nullptr) << "made after the first half second";
+        Step(3);
+        VexraEngine::Transform* model = m_Effect->unitModel;
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->get_parent(), m_Effect->get_transform());
+        const Vector3f place = model->get_localPosition();
+        EXPECT_NEAR(place.x, c.place.x, 1e-5);
+        EXPECT_NEAR(place.y, c.place.y, 1e-5);
+        EXPECT_NEAR(place.z, c.place.z, 1e-5);
+        EXPECT_TRUE(model->get_gameObject()->get_activeSelf());
+        VexraEngine::Transform* body = model->GetChild(0);
+        EXPECT_NEAR(body->get_localEulerAngles().y, 180.0f, 1e-3);
+        // An event of the body's animation reaches the effect: value 1 starts the trail.
+        auto* relay = body->GetComponent<Game::ModelEventRelay>();
+        ASSERT_NE(relay, nullptr);
+        m_Effect->trailEffect->Stop();
+        relay->OnModelEvent(1);
+        EXPECT_TRUE(m_Effect->trailEffect->get_isPlaying());
+        int frames = 0;
+        while (Active() && frames < 60)
+            Step(), ++frames;
+        EXPECT_FALSE(Active());
+        EXPECT_FALSE(model->get_gameObject()->get_activeSelf()) << "hidden with the effect";
+        // The next case makes the model anew at its own place.
+        VexraEngine::Object::DestroyImmediate(model->get_gameObject());
+        m_Effect->unitModel = nullptr;
+    }
+
+    leader->data->state = 0;
+    m_Effect->SetActiveState();
+    Step(7);
+    EXPECT_EQ(m_Effect->unitModel, nullptr) << "no leader, no model";
+    Step(50);
+    EXPECT_FALSE(Active()) << "the cut-in runs to its end without a model";
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(resources);
 }
 }  // namespace CutInEffectTests

@@ -15,6 +15,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/PlacementBoard.h"
@@ -56,6 +57,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/LineRenderer.h"
 #include "Runtime/Textures/Texture.h"
+#include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Game/UI/MessageBoxManager.h"
@@ -119,6 +121,10 @@
 #include "Game/Scene/Camera/CameraFovZoom.h"
 #include "Game/Scene/Camera/CameraNames.h"
 #include "Kits/Tween/TweenPath.h"
+// The dialogue's script lines, the cut-in and popup 60.
+#include "Game/UI/Popups/CutInEffect.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
+#include "Game/UI/Popups/EffectPopups.h"
 
 namespace
 {
@@ -496,6 +502,17 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "ExchangeDone", "ExchangeFailed", "ExchangeNoVideo", "CurrencyTitle", "CurrencyInfo",
                              "OneTimeFormat", "ExchangeRunStepTitle", "ExchangeRunStepText", "ExchangeRunPackTitle",
                              "ExchangeRunPackText"});
+            // The guided introductions: the two tracks' steps, captions, area numbers, the go
+            // button, the fix-party message and the hub buttons the tracks unlock.
+            for (int track = 1; track <= 2; ++track)
+                for (int step = 0; step <= (track == 1 ? 36 : 26); ++step)
+                    expected.insert("GuideT" + std::to_string(track) + "S" + std::to_string(step));
+            for (int area = 1; area <= 10; ++area)
+                expected.insert("GuideAreaNumber" + std::to_string(area));
+            expected.insert({"GuideCaptionA", "GuideCaptionB", "GuideCaptionC", "GuideGo", "GuideFixParty",
+                             "HubButtonTrack1", "HubButtonTrack2"});
+            // The hub's hour-item popup's messages.
+            expected.insert({"HourItemShort", "HourItemEnough"});
             // The dialogue presenter's story fixture, its ranks and choices, and popup 60's name of 7.
             for (int line = 1; line <= 10; ++line)
                 expected.insert("Dialogue" + std::to_string(line) + "Text");
@@ -1638,6 +1655,42 @@ TEST_F(GameBundleTest, TheExchangePopupHoldsItsPartsAndGrowsItsGridFromTheRowTem
     cv::FreeHandle(held);
 }
 
+// The guide's pictures (popup 4's portraits) and the hub's status popups: their screens over the
+// parts they take by position and name (the party rows' container is the popup's reference).
+TEST_F(GameBundleTest, TheGuidePicturesAndTheHubStatusPopupsHaveTheirScreensAndParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    for (const char* picture : {"ui/guide/picturea", "ui/guide/pictureb", "ui/guide/picturec"})
+    {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(picture));
+        ASSERT_EQ(range.second - range.first, 1) << picture;
+        Object* object = ResolveInstanceID(range.first->object.GetInstanceID());
+        EXPECT_TRUE(object != nullptr && object->Is<Texture2D>()) << picture;
+    }
+
+    VexraEngine::GameObject* hours = PrefabRoot(resources, "ui/popups/popup85");
+    ASSERT_NE(hours, nullptr);
+    EXPECT_NE(hours->GetComponent<Game::UnitHourItemPanel>(), nullptr);
+    VexraEngine::Transform* info = hours->get_transform()->GetChild(0);
+    EXPECT_NE(info->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the count";
+    EXPECT_NE(info->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the item's name";
+    EXPECT_NE(info->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << "the item's icon";
+    EXPECT_NE(hours->get_transform()->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << "the message";
+    for (const char16_t* name : {u"Confirm", u"HintItem", u"HintCount"})
+        EXPECT_NE(hours->get_transform()->Find(Game::UIManager::TextOf(name)), nullptr);
+
+    VexraEngine::GameObject* party = PrefabRoot(resources, "ui/popups/popup36");
+    ASSERT_NE(party, nullptr);
+    auto* status = party->GetComponent<Game::PartyStatusPanel>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_FALSE(status->rowContainer.IsNull());
+    VexraEngine::Transform* row = status->rowContainer->GetChild(0);
+    EXPECT_NE(row->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(row->GetChild(1)->GetComponent<NGUI::UIProgressBar>(), nullptr);
+    EXPECT_NE(row->GetChild(2)->GetComponent<NGUI::UIProgressBar>(), nullptr);
+}
+
 // The dialogue's story fixture is a text resource of ten script lines using every command word
 // and style (an unknown command among them), and the cut-in's prefab names its parts.
 TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheCutInItsParts)
@@ -1670,6 +1723,25 @@ TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheC
     EXPECT_EQ(children, (std::set<std::string>{"CameraHolder", "Burst", "Trail", "Flash", "Result", "Overlay"}));
     EXPECT_EQ(std::string(transform->GetChild(0).GetGameObjectPtr()->GetName()), "CameraHolder");
     EXPECT_EQ(transform->GetChild(4).GetChildrenCount(), 2u) << "the result burst's cyan and yellow children";
+    // The cut-in's voice is a clip of its own, and popup 60's atlas holds the picture of result 7
+    // and the default picture.
+    auto* cutInObject = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(root));
+    auto* effect = cutInObject->GetComponent<Game::CutInEffect>();
+    ASSERT_NE(effect, nullptr);
+    ASSERT_NE(effect->voiceClip, nullptr);
+    EXPECT_EQ(Utf8Of(effect->voiceClip->get_name()), "voice");
+    const ResourceManager::Range popup60 = resources->GetPathRange(core::string("ui/popups/popup60"));
+    ASSERT_EQ(popup60.second - popup60.first, 1);
+    Object* popupRoot = ResolveInstanceID(popup60.first->object.GetInstanceID());
+    ASSERT_TRUE(popupRoot != nullptr && popupRoot->Is<GameObject>());
+    auto* popup = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(popupRoot))
+                      ->GetComponent<Game::EffectPopupB>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->resultPicture, nullptr);
+    NGUI::UIAtlas* atlas = popup->resultPicture->get_atlas();
+    ASSERT_NE(atlas, nullptr);
+    for (const char* sprite : {"7", "effect_default"})
+        EXPECT_NE(atlas->GetSprite(cv::Str(sprite)), nullptr) << sprite;
 }
 
 // The result popups' prefabs: each root carries its screen, with the parts the screen takes by

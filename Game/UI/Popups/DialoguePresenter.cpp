@@ -198,14 +198,26 @@ void DialoguePresenter::ReceiveCall(cv::Str call, cv::Array<System::Object*>* ar
         ScreenParts::ArgText(args, 2, speaker);
         ScreenParts::ArgNumber(args, 3, size);
         ScreenParts::ArgNumber(args, 4, style);
-        SetupVariant2(cv::As<VexraEngine::Texture>(ScreenParts::ArgAt(args, 0)), text, speaker, size, style,
-                      ArgOn(args, 5), cv::As<cv::Delegate<void(cv::Str, cv::Str)>>(ScreenParts::ArgAt(args, 6)),
+        auto* texture = cv::As<VexraEngine::Texture>(ScreenParts::ArgAt(args, 0));
+        ShowOpenerPortrait(ScreenParts::IsLive(texture));
+        SetupVariant2(texture, text, speaker, size, style, ArgOn(args, 5),
+                      cv::As<cv::Delegate<void(cv::Str, cv::Str)>>(ScreenParts::ArgAt(args, 6)),
                       ArgFloat(args, 8, -1.0f));
     }
     else if (name == u"DialoguePresenter.Setup" || name == u"TweenPresenter.Setup")
         Setup(cv::As<cv::List<DialogueScriptLine*>>(ScreenParts::ArgAt(args, 0)),
               cv::As<cv::Delegate<void()>>(ScreenParts::ArgAt(args, 1)),
               cv::As<cv::Delegate<void(cv::Str, cv::Str)>>(ScreenParts::ArgAt(args, 2)));
+}
+
+// An opener's message without a picture (a speaker's name in its place) shows no portrait: the
+// popup is reused, and the portrait of an earlier message would otherwise stay beside the new
+// speaker. A message with a picture shows the portrait again (its placing restarts it).
+void DialoguePresenter::ShowOpenerPortrait(bool shown)
+{
+    if (dialogueBox == nullptr)
+        Awake();
+    ScreenParts::SetShown(UIManager::FindNamed(dialogueBox, kPortraitName), shown);
 }
 
 void DialoguePresenter::ShowPanel(VexraEngine::Transform* shown)

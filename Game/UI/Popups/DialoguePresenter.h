@@ -1,12 +1,14 @@
 #pragma once
 // Popup 4, the dialogue presenter: story text in one of three panels (narration, the dialogue box,
 // a plain panel), either one message (`SetupVariant2`, the popup 4 opener's call) or a script of
-// lines stepped through on taps (`Setup`). The dialogue box has a portrait that slides in from the
-// left or the right (its `LocalMoverA`: home (-/+400, 368), target (-/+300, 368), centred (0, 368))
-// and fades in (the material's kTintProperty from clear to white over 1 s), a name plate and a
-// speech tail turned 180 degrees about the up axis for a left speaker. A text is split into pages
-// at '|'; each page is typed by the label's kit typewriter (a label without one shows its page at
-// once), shaken for style 1, or its kit tween replayed; a tap (`AdvancePage`) while typing shows
+// lines stepped through on taps (`Setup`). An opener's message whose first argument is no texture
+// (the guide hands its speaker's name there) hides the portrait; one with a texture shows it. The
+// dialogue box has a portrait that slides in from the left or the right (its `LocalMoverA`: home
+// (-/+400, 368), target (-/+300, 368), centred (0, 368)) and fades in (the material's kTintProperty
+// from clear to white over 1 s), a name plate and a speech tail turned 180 degrees about the up
+// axis for a left speaker. A text is split into pages at '|'; each page is typed by the label's
+// kit typewriter (a label without one shows its page at once), shaken for style 1, or its kit
+// tween replayed; a tap (`AdvancePage`) while typing shows
 // the whole page, else shows the next page, asks a script for its next line, or closes popup 4
 // (with a score shown only after the count-up, `AllowClose`). After the last page of a message
 // with a score of 0 or more the result panel shows: the score counted from 0 over score x 0.03 s,
@@ -168,6 +170,8 @@ private:
     void ShowNarration(cv::Str text, int32_t style, int32_t size);
     void ShowPlainText(cv::Str text, int32_t style, int32_t size);
     void PlaceSpeaker(VexraEngine::Texture* texture, int32_t style, bool animate);
+    // An opener's message: the portrait shown only when the message brings a picture.
+    void ShowOpenerPortrait(bool shown);
     void HookTypewriters();
 };
 

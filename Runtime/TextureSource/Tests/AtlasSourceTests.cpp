@@ -95,7 +95,7 @@ TEST(AtlasSource, BadSourcesNameTheirFileAndLine)
         {head + "sprite A 0,0,4,4 flat #12345\n", "a.atlas line 2: '#12345' is not a colour (#rrggbb, #rrggbbaa or a colour name)"},
         {head + "sprite A 0,0,4,4 flat red blue\n", "a.atlas line 2: expected \"flat <colour>\" for the sprite 'A'"},
         {head + "sprite A 0,0,4,4 frame red blue 3\n", "a.atlas line 2: the frame's thickness '3' is not 1 to 2"},
-        {head + "sprite A 0,0,4,4 glyph Q red blue\n", "a.atlas line 2: the glyph 'Q' is not one of \"X+-!?<>OKV^12345\""},
+        {head + "sprite A 0,0,4,4 glyph Q red blue\n", "a.atlas line 2: the glyph 'Q' is not one of \"X+-!?<>OKV^1234567890\""},
         {head + "sprite \"A 0,0,4,4 flat red\n", "a.atlas line 2: a quote is not closed"},
     };
     for (const Case& c : cases)
