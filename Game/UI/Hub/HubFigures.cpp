@@ -262,7 +262,8 @@ void UiAnimatorBehaviour02::PlaceUnitFigure(CharacterUnitModel* unit)
         UnitFigureManager::OpenPanel(unit, figure);
         if (body != nullptr && body->get_childCount() > 1)
         {
-            auto* shadow = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(body->GetChild(1)->get_gameObject()));
+            // Made under the figure at the part's place beside the body.
+            auto* shadow = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(body->GetChild(1)->get_gameObject(), figure, false));
             auto* renderer = IsLiveObject(shadow) ? shadow->GetComponent<VexraEngine::Renderer>() : nullptr;
             if (IsLiveObject(renderer) && !shadowMaterial.IsNull())
             {
@@ -275,8 +276,6 @@ void UiAnimatorBehaviour02::PlaceUnitFigure(CharacterUnitModel* unit)
             }
             if (IsLiveObject(animator))
                 animator->SetFloat(HFP::Text(kBlendParameter), VexraEngine::Random::get_value());
-            if (IsLiveObject(shadow))
-                shadow->get_transform()->SetParent(figure, true);
         }
     }
     figure->get_gameObject()->AddComponent<LongTag>()->set_Value(unit->GetUnitKey());
