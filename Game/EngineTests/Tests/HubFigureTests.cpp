@@ -21,6 +21,7 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/PopupManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -299,6 +300,23 @@ TEST_F(HubTouchTest, DragsMoveTheCameraShortReleasesTapAndLongOnesSwipe)
     Frame(x, true);
     EXPECT_FALSE(m_Hub->pressed);
     Frame(x, false);
+
+    // A press that starts over an open popup is ignored through its release, even when the popup
+    // closes before it; the next press is taken again.
+    m_Hub->ResetTouch(false);
+    m_Hub->lastAction = -1;
+    Game::PopupManager::GetInstance()->openIds->Add(5);
+    Frame(x, true);
+    EXPECT_TRUE(m_Hub->pressIgnored);
+    Game::PopupManager::GetInstance()->openIds->Clear();
+    Frame(x - 150.0f, true);
+    EXPECT_NEAR(CameraAt().x, 0.0f, 1e-4) << "an ignored press does not drag";
+    Frame(x - 150.0f, false);
+    EXPECT_EQ(m_Hub->lastAction, -1);
+    EXPECT_FALSE(m_Hub->pressIgnored);
+    Frame(x, true);
+    Frame(x, false);
+    EXPECT_EQ(m_Hub->lastAction, 7);
 }
 
 // The page slide moves the camera for 0.2 s, shows the page on the scene component, puts the
