@@ -10,6 +10,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/Hub/HubSwipeInput.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/SpringPosition.h"
@@ -151,17 +152,20 @@ void UiAnimatorBehaviour02::ReleasePress()
 {
     if (!releaseIgnored)
     {
-        if (dragDelta > kSwipePixels)
+        // A menu that still carries the swipe stand-in (HubSwipeInput) pages through it alone.
+        const bool menuPages = Menu() != nullptr && IsLiveObject(Menu()->GetComponent<HubSwipeInput>()) &&
+                               Menu()->GetComponent<HubSwipeInput>()->get_enabled();
+        if (dragDelta > kSwipePixels || dragDelta < -kSwipePixels)
         {
-            ResetTouch(true);
-            if (Menu() != nullptr)
-                Menu()->ShowNextPage();
-        }
-        else if (dragDelta < -kSwipePixels)
-        {
-            ResetTouch(true);
-            if (Menu() != nullptr)
-                Menu()->ShowPreviousPage();
+            if (!menuPages)
+            {
+                // Locked until the page slide the page change starts has ended.
+                ResetTouch(true);
+                if (Menu() != nullptr && dragDelta > 0.0f)
+                    Menu()->ShowNextPage();
+                else if (Menu() != nullptr)
+                    Menu()->ShowPreviousPage();
+            }
         }
         else if (VexraEngine::GameObject* object = HTP::HubObjectUnderPointer(VexraEngine::Camera::get_main(), worldMask))
         {
