@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/PrefabResourceTest.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
@@ -32,14 +32,12 @@ using Game::UiAnimatorBehaviour02;
 
 constexpr int32_t kPointerKey = 32;
 
-class HubFigureTest : public GameClockSceneTest
+class HubFigureTest : public PrefabResourceTest
 {
 protected:
     void SetUp() override
     {
-        GameClockSceneTest::SetUp();
-        m_Resources = Object::Produce<ResourceManager>();
-        SetGameManager(kResourceManager, m_Resources);
+        PrefabResourceTest::SetUp();
         for (const char* name : {"chara_a", "chara_b", "chara_c", "chara_d"})
             AddFigurePrefab(name);
         m_Placeholder = AddPrefab("hub/figureplaceholder", "Placeholder");
@@ -58,26 +56,9 @@ protected:
     }
     void TearDown() override
     {
-        for (uint32_t handle : m_Kept)
-            cv::FreeHandle(handle);
-        m_Kept.clear();
         Game::ServerSession::get_Instance()->SetPlayerId(0);
         Game::ServerClient::SetInstance(nullptr);
-        SetGameManager(kResourceManager, nullptr);
-        Object::Delete(m_Resources);
-        GameClockSceneTest::TearDown();
-    }
-    template <class T>
-    T* Keep(T* object)
-    {
-        m_Kept.push_back(cv::NewStrongHandle(object));
-        return object;
-    }
-    VexraEngine::GameObject* AddPrefab(const char* path, const char* name)
-    {
-        VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, name);
-        m_Resources->AddEntry(path, Native(prefab)->GetInstanceID());
-        return prefab;
+        PrefabResourceTest::TearDown();
     }
     // A figure whose body holds a mesh (child 0) and the shadow part (child 1, with a renderer).
     void AddFigurePrefab(const char* name)
@@ -122,8 +103,6 @@ protected:
         return keys;
     }
 
-    ResourceManager* m_Resources = nullptr;
-    std::vector<uint32_t> m_Kept;
     UiAnimatorBehaviour02* m_Hub = nullptr;
     VexraEngine::Transform* m_Slots = nullptr;
     VexraEngine::GameObject* m_Placeholder = nullptr;

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/PrefabResourceTest.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
@@ -24,39 +24,15 @@ namespace UiPanelRegistryTests
 {
 using Game::UiPanelRegistry;
 
-class UiPanelRegistryTest : public GameClockSceneTest
+class UiPanelRegistryTest : public PrefabResourceTest
 {
 protected:
-    void SetUp() override
-    {
-        GameClockSceneTest::SetUp();
-        m_Resources = Object::Produce<ResourceManager>();
-        SetGameManager(kResourceManager, m_Resources);
-    }
     void TearDown() override
     {
-        for (uint32_t handle : m_Kept)
-            cv::FreeHandle(handle);
-        m_Kept.clear();
         for (AnimationClip* clip : m_Clips)
             Object::Delete(clip);
         m_Clips.clear();
-        SetGameManager(kResourceManager, nullptr);
-        Object::Delete(m_Resources);
-        GameClockSceneTest::TearDown();
-    }
-    template <class T>
-    T* Keep(T* object)
-    {
-        m_Kept.push_back(cv::NewStrongHandle(object));
-        return object;
-    }
-    // A prefab resource under the (lower-case) path.
-    VexraEngine::GameObject* AddPrefab(const char* path, const char* name)
-    {
-        VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, name);
-        m_Resources->AddEntry(path, Native(prefab)->GetInstanceID());
-        return prefab;
+        PrefabResourceTest::TearDown();
     }
     // A unit of the class family, wearing a piece of the name key in slot 0 when one is given.
     Game::CharacterUnitModel* MakeUnit(const char16_t* family, const char16_t* pieceName = nullptr)
@@ -109,8 +85,6 @@ public:
     }
 
 protected:
-    ResourceManager* m_Resources = nullptr;
-    std::vector<uint32_t> m_Kept;
     std::vector<AnimationClip*> m_Clips;
 };
 
