@@ -53,6 +53,22 @@ T* FirstOfType()
     cv::Array<VexraEngine::Object*>* all = VexraEngine::Object::FindObjectsOfType(cv::TypeObjectForClass(T::StaticClass()));
     return all != nullptr && all->Length() > 0 ? cv::As<T>((*all)[0]) : nullptr;
 }
+// The ids of the shadow's two place values and of the figure's blend parameter, hashed once.
+int32_t ShadowXId()
+{
+    static const int32_t id = VexraEngine::Shader::PropertyToID(Text(UiAnimatorBehaviour02::kShadowX));
+    return id;
+}
+int32_t ShadowZId()
+{
+    static const int32_t id = VexraEngine::Shader::PropertyToID(Text(UiAnimatorBehaviour02::kShadowZ));
+    return id;
+}
+int32_t BlendParameterId()
+{
+    static const int32_t id = VexraEngine::Animator::StringToHash(Text(UiAnimatorBehaviour02::kBlendParameter));
+    return id;
+}
 cv::List<CharacterUnitModel*>* RosterUnits()
 {
     return UnitRosterManager::get_Instance()->mainUnits;
@@ -267,15 +283,19 @@ void UiAnimatorBehaviour02::PlaceUnitFigure(CharacterUnitModel* unit)
             auto* renderer = IsLiveObject(shadow) ? shadow->GetComponent<VexraEngine::Renderer>() : nullptr;
             if (IsLiveObject(renderer) && !shadowMaterial.IsNull())
             {
+                if (preparedShadow != shadowMaterial.Get())
+                {
+                    shadowMaterial->SetFloat(HashedNames::Get(HashedNames::kBlend), 0.0f);
+                    preparedShadow = shadowMaterial.Get();
+                }
                 renderer->set_material(shadowMaterial.Get());
                 VexraEngine::Material* material = renderer->get_material();
                 const Vector3f at = body->get_position();
-                material->SetFloat(HFP::Text(kShadowX), at.x * kShadowScale);
-                material->SetFloat(HFP::Text(kShadowZ), at.z * kShadowScale);
-                material->SetFloat(HashedNames::Get(HashedNames::kBlend), 0.0f);
+                material->SetFloat(HFP::ShadowXId(), at.x * kShadowScale);
+                material->SetFloat(HFP::ShadowZId(), at.z * kShadowScale);
             }
             if (IsLiveObject(animator))
-                animator->SetFloat(HFP::Text(kBlendParameter), VexraEngine::Random::get_value());
+                animator->SetFloat(HFP::BlendParameterId(), VexraEngine::Random::get_value());
         }
     }
     figure->get_gameObject()->AddComponent<LongTag>()->set_Value(unit->GetUnitKey());

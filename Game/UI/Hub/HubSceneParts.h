@@ -134,6 +134,9 @@ public:
     Vector3f dragAxis = Vector3f(0.003f, 0.0f, -0.003f);
     // Unit keys whose figures the next sync rebuilds.
     cv::List<int64_t>* respawnOwners = nullptr;
+    // The shadow material whose shared values (the blend) are set: each figure's copy of it takes
+    // them, and only its own place.
+    VexraEngine::Material* preparedShadow = nullptr;
     // The touch state.
     bool pressed = false;
     float pressX = 0.0f;
@@ -196,7 +199,7 @@ public:
              CV_NONSERIALIZED(hubMenu, sceneObjects, cameraTransform, cameraRest, dragAxis, respawnOwners, pressed,
                               pressX, dragDelta, locked, releaseIgnored, pressIgnored, tapMarker, slideRoutine,
                               sliding, lastAction, transitionPage, transitionDirection, transitions, clears,
-                              partyShows),
+                              partyShows, preparedShadow),
              CV_METHODS(Awake, Update, ClearFigures, RebuildFigures, ResetTouch, SyncFigures, GetFirstFigure,
                         StartDismissAll, StartPageSlide, IsSliding, PlayPageTransition, ClearUnitViews,
                         ShowPartyUnits));
