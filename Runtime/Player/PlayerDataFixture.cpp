@@ -653,6 +653,29 @@ bool ParseStringList(const core::string& text, std::vector<core::string>* texts)
     return true;
 }
 
+// The files of an assets:... field's list: &"file" items separated by single commas (at least
+// one), into files. False for another text.
+bool ParseAssetList(const core::string& text, std::vector<core::string>* files)
+{
+    size_t at = 0;
+    while (true)
+    {
+        if (at + 2 >= text.size() || text[at] != '&' || text[at + 1] != '"')
+            return false;
+        const size_t close = text.find('"', at + 2);
+        if (close == core::string::npos || close == at + 2)
+            return false;
+        if (files != nullptr)
+            files->push_back(core::string(text.c_str() + at + 2, close - at - 2));
+        at = close + 1;
+        if (at == text.size())
+            return true;
+        if (text[at] != ',' || at + 1 == text.size())
+            return false;
+        ++at;
+    }
+}
+
 // "name=value": an int, a float (with a point or an exponent), a quoted string, &"file", a
 // reference to the asset made from that file, or *"Name" / *"Name:Class", a reference to the game
 // object of that name in the same file or to its component of the class (a script class with its
@@ -689,6 +712,12 @@ bool ParseField(const core::string& word, ScriptField& field)
         field.kind = ScriptField::kStrings;
         field.text = core::string(value + 8, length - 8);
         return ParseStringList(field.text, nullptr);
+    }
+    if (length > 7 && std::strncmp(value, "assets:", 7) == 0)
+    {
+        field.kind = ScriptField::kAssets;
+        field.text = core::string(value + 7, length - 7);
+        return ParseAssetList(field.text, nullptr);
     }
     if (length > 7 && std::strncmp(value, "layers:", 7) == 0)
     {
@@ -786,6 +815,33 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
             for (const core::string& text : texts)
                 values.push_back(text.c_str());
             raw.StringArray(field.name.c_str(), values.data(), values.size());
+        }
+        else if (field.kind == ScriptField::kAssets)
+        {
+            // An array of pointers, each element typed as its first asset's reference is.
+            struct Place
+            {
+                int32_t fileIndex = 0;
+                int64_t pathID = 0;
+            };
+            std::vector<core::string> files;
+            ParseAssetList(field.text, &files);
+            std::vector<Place> places(files.size());
+            const char* typeName = "PPtr<Object>";
+            for (size_t index = 0; index < files.size(); ++index)
+            {
+                const char* own = "PPtr<Object>";
+                assets.AssetReference(files[index], places[index].fileIndex, places[index].pathID, own);
+                if (index == 0)
+                    typeName = own;
+            }
+            raw.StructArray(
+                field.name.c_str(), typeName, places.size(),
+                [](RawObjectBuilder& element, size_t index, const void* context) {
+                    const Place& place = (*static_cast<const std::vector<Place>*>(context))[index];
+                    element.Int("m_FileID", place.fileIndex).SInt64("m_PathID", place.pathID);
+                },
+                &places);
         }
         else if (field.kind == ScriptField::kCurve)
         {
@@ -1132,6 +1188,23 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             {
                 error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
                 return false;
+            }
+            if (field.kind == ScriptField::kAssets)
+            {
+                if (!behaviourFields)
+                {
+                    error = Format("%s line %d: only a script behaviour's field is a list of assets '%s'", sourceName,
+                                   lineNumber, field.name.c_str());
+                    return false;
+                }
+                std::vector<core::string> files;
+                ParseAssetList(field.text, &files);
+                for (const core::string& file : files)
+                    if (!scene.assets.ReferencedAssetFromFile(file, reason))
+                    {
+                        error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
+                        return false;
+                    }
             }
             fields.push_back(field);
         }

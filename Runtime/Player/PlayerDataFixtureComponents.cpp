@@ -1390,10 +1390,14 @@ bool SceneAssets::ReferencedAssetFromFile(const core::string& file, core::string
         return TextureFromText(file, error) != nullptr;
     if (EndsWith(file, ".material"))
         return MaterialFromText(file, error) != nullptr;
+    if (EndsWith(file, ".clip"))
+        return AnimationClipFromText(file, error) != nullptr;
+    if (EndsWith(file, ".controller"))
+        return AnimatorControllerFromText(file, error) != nullptr;
     if (!EndsWith(file, ".atlas"))
     {
-        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .font, .texture or .material "
-                       "source, a .wav or .tone file)",
+        error = Format("'%s' names no asset a script field refers to (an .atlas source, a .font, .texture, .material, "
+                       ".clip or .controller source, a .wav or .tone file)",
                        file.c_str());
         return false;
     }
@@ -1414,14 +1418,17 @@ bool SceneAssets::AssetReference(const core::string& file, int32_t& fileIndex, i
     for (const Asset* asset : m_Assets)
         if (asset->file == file && asset->pathID != 0 &&
             (asset->object->Is<AudioClip>() || asset->object->Is<TextRendering::Font>() || asset->object->Is<Texture>() ||
-             asset->object->Is<Material>()))
+             asset->object->Is<Material>() || asset->object->Is<AnimationClip>() ||
+             asset->object->Is<RuntimeAnimatorController>()))
         {
             fileIndex = m_SharedFileIndex;
             pathID = asset->pathID;
-            typeName = asset->object->Is<AudioClip>()  ? "PPtr<AudioClip>"
-                       : asset->object->Is<Texture>()  ? "PPtr<Texture>"
-                       : asset->object->Is<Material>() ? "PPtr<Material>"
-                                                       : "PPtr<Font>";
+            typeName = asset->object->Is<AudioClip>()                   ? "PPtr<AudioClip>"
+                       : asset->object->Is<Texture>()                   ? "PPtr<Texture>"
+                       : asset->object->Is<Material>()                  ? "PPtr<Material>"
+                       : asset->object->Is<AnimationClip>()             ? "PPtr<AnimationClip>"
+                       : asset->object->Is<RuntimeAnimatorController>() ? "PPtr<RuntimeAnimatorController>"
+                                                                        : "PPtr<Font>";
             return true;
         }
     return false;

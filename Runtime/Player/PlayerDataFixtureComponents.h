@@ -69,6 +69,7 @@ struct SceneFieldValue
         kCurve,   // curve:t,v[,in,out];...: an animation curve's keys (slopes 0 unless given), the keys in text
         kVector,  // vector:x,y[,z[,w]]: a Vector2, 3 or 4 of that many finite numbers, in vector, the count in intValue
         kStrings, // strings:"a","b",...: an array of texts (none after the colon: an empty one), the list in text
+        kAssets,  // assets:&"a.clip",&"b.clip",...: an array of references to the assets of those files, the list in text
     };
     core::string name;
     Kind kind = kInt;
@@ -167,7 +168,9 @@ public:
     // ("a.font line 3: ...").
     TextRendering::Font* FontFromText(const core::string& file, core::string& error);
     // The asset a script field names (&"file"): the atlas of an ".atlas" source, the font of a
-    // ".font" source, the audio clip of a ".wav" or ".tone" file; false with the reason.
+    // ".font" source, the audio clip of a ".wav" or ".tone" file, the texture, material, animation
+    // clip or animator controller of a ".texture", ".material", ".clip" or ".controller" source;
+    // false with the reason.
     bool ReferencedAssetFromFile(const core::string& file, core::string& error);
     // The stored place of the referenced asset of that file (valid after Write) and its pointer
     // type for the behaviour's layout; false for a file no reference made.

@@ -529,9 +529,15 @@ void ReferenceArrayElements(const ScriptFieldCommand& command, ScriptTransferRun
     state.array.count = count;
     const bool onlyLoaded = OnlyLoadedObjects(transfer);
     for (int32_t i = 0; i < count; ++i)
-        ScriptingArray::SetObjectElement(state.array.array, i,
-                                         OfFieldClass(WrapperForID(temp[i].instanceID, onlyLoaded), command.valueClass,
-                                                      command.name));
+    {
+        ScriptingObject* found = WrapperForID(temp[i].instanceID, onlyLoaded);
+        ScriptingArray::SetObjectElement(state.array.array, i, OfFieldClass(found, command.valueClass, command.name));
+        // An element naming an object of the same load, not integrated yet, is filled as a field is.
+        if constexpr (!kIsJsonTransfer<TF>)
+            if (found == nullptr && temp[i].instanceID != 0 && transfer.HasOption(kThreadedSerialization))
+                DeferReference(static_cast<ScriptingObject**>(ScriptingArray::ElementAddress(state.array.array, i, 8)),
+                               temp[i].instanceID, command.valueClass, command.name);
+    }
 }
 }  // namespace
 

@@ -125,6 +125,9 @@
 #include "Game/UI/Popups/CutInEffect.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Popups/EffectPopups.h"
+// The hub's unit figures.
+#include "Game/Scene/UiPanelRegistry.h"
+#include "Game/UI/Hub/HubSceneParts.h"
 
 namespace
 {
@@ -1859,4 +1862,91 @@ TEST_F(GameBundleTest, TheFreeFlyRigHasItsCameraTargetAndNamedTweenPaths)
             found += Tween::TweenPath::SameName(path->pathName, cv::Str(Narrow(name).c_str())) ? 1 : 0;
     }
     EXPECT_EQ(found, 2);
+}
+
+// --- The hub's unit figures ------------------------------------------------------------------------
+// The figure manager finds its clip libraries' clips by the names it asks for, spawns the roster
+// character's figure with its points and the shadow quad (body child 1), and gives it its family's
+// default weapon; the effects have their particles; the hub menu's controller holds the slot row,
+// the shadow material and the figures' controller (its four idle states), and its tappable objects
+// stand on layer 13 with colliders and an action.
+TEST_F(GameBundleHandleTest, TheHubFiguresContentLoadsWithItsClipsPointsEffectsAndSlots)
+{
+    auto managed = [&](const char* path) -> VexraEngine::GameObject* {
+        ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path));
+        Object* object = range.second - range.first == 1 ? ResolveInstanceID(range.first->object.GetInstanceID()) : nullptr;
+        return object != nullptr && object->Is<GameObject>() ? static_cast<VexraEngine::GameObject*>(Wrap(object)) : nullptr;
+    };
+    VexraEngine::GameObject* libraryPrefab = managed("units/clips/library");
+    ASSERT_NE(libraryPrefab, nullptr);
+    auto* library = libraryPrefab->GetComponent<Game::FigureClipLibrary>();
+    ASSERT_NE(library, nullptr);
+    ASSERT_NE(library->clips, nullptr);
+    EXPECT_EQ(library->clips->Length(), 4);
+    Game::UiPanelRegistry* figures = Game::UiPanelRegistry::GetInstance();
+    ASSERT_NE(figures, nullptr);
+    for (const char* name : {"idle1", "idle2", "idle3", "idle4"})
+    {
+        VexraEngine::AnimationClip* clip = figures->FindClip(cv::Str(name));
+        ASSERT_NE(clip, nullptr) << name;
+        EXPECT_EQ(std::string("figure_") + name, Utf8Of(clip->get_name())) << name;
+    }
+    EXPECT_EQ(figures->FindClip(cv::Str("cutin")), nullptr) << "the cut-in's clip is the second library's";
+    EXPECT_NE(figures->FindAltClip(cv::Str("cutin")), nullptr);
+
+    VexraEngine::Transform* figure = Game::UnitFigureManager::SpawnFigure(cv::Str("chara_model_100900"));
+    ASSERT_NE(figure, nullptr);
+    ASSERT_GT(figure->get_childCount(), 0);
+    VexraEngine::Transform* body = figure->GetChild(0);
+    EXPECT_NE(body->GetComponent<VexraEngine::Animator>(), nullptr);
+    ASSERT_GT(body->get_childCount(), 1);
+    EXPECT_NE(body->GetChild(1)->GetComponent<VexraEngine::Renderer>(), nullptr) << "the shadow quad";
+    for (const char16_t* point : {Game::UiPanelRegistry::kMainPoint, Game::UiPanelRegistry::kSecondPoint,
+                                  Game::UiPanelRegistry::kEffectPoint})
+        EXPECT_NE(body->Find(cv::Str(Narrow(point).c_str())), nullptr) << Narrow(point);
+    EXPECT_NE(Game::UnitFigureManager::FindPointA(figure), nullptr);
+    EXPECT_NE(Game::UnitFigureManager::FindPointB(figure), nullptr);
+    for (const char* path : {"units/weapons/family_blade_weapon", "units/weapons/family_arcane_weapon",
+                             "units/weapons/family_wild_weapon", "hub/figureplaceholder"})
+    {
+        VexraEngine::GameObject* prefab = managed(path);
+        ASSERT_NE(prefab, nullptr) << path;
+        ASSERT_GT(prefab->get_transform()->get_childCount(), 0) << path;
+        EXPECT_NE(prefab->get_transform()->GetChild(0)->GetComponent<VexraEngine::Renderer>(), nullptr) << path;
+    }
+    for (const char* path : {"units/effects/grade", "hub/dismisseffect", "hub/tapmarker"})
+    {
+        VexraEngine::GameObject* effect = managed(path);
+        ASSERT_NE(effect, nullptr) << path;
+        EXPECT_NE(effect->GetComponent<VexraEngine::ParticleSystem>(), nullptr) << path;
+    }
+    VexraEngine::GameObject* cutIn = managed("units/cutin");
+    ASSERT_NE(cutIn, nullptr);
+    EXPECT_NE(cutIn->GetComponent<Game::CutInEffect>(), nullptr);
+
+    VexraEngine::GameObject* menu = managed("ui/hub/hubmenu");
+    ASSERT_NE(menu, nullptr);
+    VexraEngine::Transform* controller = menu->get_transform()->Find(cv::Str("HubController"));
+    ASSERT_NE(controller, nullptr);
+    auto* hub = controller->GetComponent<Game::UiAnimatorBehaviour02>();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_FALSE(hub->figureSlots.IsNull());
+    EXPECT_EQ(hub->figureSlots->get_childCount(), 5);
+    EXPECT_FALSE(hub->shadowMaterial.IsNull());
+    ASSERT_FALSE(hub->figureController.IsNull());
+    auto* figureController = static_cast<AnimatorController*>(Native(hub->figureController.Get()));
+    ASSERT_NE(figureController, nullptr);
+    EXPECT_STREQ(figureController->GetName(), "Figure");
+    VexraEngine::Transform* objects = controller->Find(cv::Str("HubObjects"));
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->get_childCount(), 2);
+    for (int32_t index = 0; index < objects->get_childCount(); ++index)
+    {
+        VexraEngine::Transform* object = objects->GetChild(index);
+        EXPECT_EQ(object->get_gameObject()->get_layer(), Game::UiAnimatorBehaviour02::kHubObjectLayer) << index;
+        EXPECT_NE(object->GetComponent<VexraEngine::Collider>(), nullptr) << index;
+        ASSERT_NE(object->GetComponent<Game::HubAction>(), nullptr) << index;
+        EXPECT_GE(object->GetComponent<Game::HubAction>()->actionId, 0) << index;
+    }
 }

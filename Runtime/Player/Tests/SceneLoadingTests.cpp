@@ -791,6 +791,23 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
          "*\"object\""},
         {"Root\n+ Camera depth=strings:\"a\"\n",
          "level0.scene line 2: only a script behaviour's field is a list of texts 'depth'"},
+        // Lists of asset references: one or more &"file" items, one comma between each two.
+        {"Root\n+ Sample.Spinner clips=assets:\n",
+         "level0.scene line 2: 'clips=assets:' is not name=value with an int, a float, a quoted string, &\"file\" or "
+         "*\"object\""},
+        {"Root\n+ Sample.Spinner clips=assets:&\"a.clip\",\n",
+         "level0.scene line 2: 'clips=assets:&\"a.clip\",' is not name=value with an int, a float, a quoted string, "
+         "&\"file\" or *\"object\""},
+        {"Root\n+ Sample.Spinner clips=assets:\"a.clip\"\n",
+         "level0.scene line 2: 'clips=assets:\"a.clip\"' is not name=value with an int, a float, a quoted string, "
+         "&\"file\" or *\"object\""},
+        {"Root\n+ Sample.Spinner clips=assets:&\"\"\n",
+         "level0.scene line 2: 'clips=assets:&\"\"' is not name=value with an int, a float, a quoted string, &\"file\" "
+         "or *\"object\""},
+        {"Root\n+ Camera depth=assets:&\"a.clip\"\n",
+         "level0.scene line 2: only a script behaviour's field is a list of assets 'depth'"},
+        {"Root\n+ Sample.Spinner clips=assets:&\"missing.clip\"\n",
+         "level0.scene line 2: cannot read the animation clip 'missing.clip'"},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
