@@ -49,6 +49,16 @@ bool DataRecordSet::RequestStatusChange(int32_t value, RequestListener* onSucces
     return ServerCallGate::Send(kStartRequestCode, params, true, onSuccess, onFailure, nullptr);
 }
 
+bool DataRecordSet::SendRelease(int32_t value, int32_t entryNumber, RequestListener* onDone)
+{
+    auto* params = cv::New<ParamBag>();
+    params->Set(CV_LIT(u"leadNumber"), cv::BoxValue<int32_t>(kStatusChangeAction));
+    params->Set(CV_LIT(u"firstText"), cv::DecimalText(value).Get());
+    params->Set(CV_LIT(u"secondText"), cv::DecimalText(entryNumber).Get());
+    params->Set(CV_LIT(u"thirdText"), cv::EmptyString());
+    return ServerCallGate::Send(kStartRequestCode, params, true, onDone, nullptr, nullptr);
+}
+
 bool DataRecordSet::SendPlayEnd(int32_t kind, RequestListener* onSuccess, RequestListener* onFailure, bool flag)
 {
     auto* params = cv::New<ParamBag>();

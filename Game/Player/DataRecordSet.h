@@ -90,6 +90,9 @@ public:
     // text, with the callbacks (exactly one runs).
     static constexpr char16_t kPlayEndFlagText[] = u"marked";
     bool SendPlayEnd(int32_t kind, RequestListener* onSuccess, RequestListener* onFailure, bool flag);
+    // The hub's dismissal of its figures: the status change (request 1309, action 3) with the value
+    // and the entry's number as decimal texts and the empty text; onDone hears its success.
+    bool SendRelease(int32_t value, int32_t entryNumber, RequestListener* onDone);
     // Marks the first record (the current one) active when the set has it: true then, else false.
     bool ActivateFirst()
     {

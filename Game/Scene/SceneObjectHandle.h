@@ -62,6 +62,10 @@ public:
     // id; empty and 0 for a handle nobody names).
     cv::Str actorKey;
     int32_t actorId = 0;
+    // What the figure manager attached to the model: its equipment (2 entries, either may be null)
+    // and its grade effect; null for a model that has none.
+    cv::Array<VexraEngine::Transform*>* equipment = nullptr;
+    VexraEngine::Component* gradeEffect = nullptr;
 
     // A handle over the root: the part renderer of child 0's SceneNames::kModelPartName child and
     // an override controller over the animator's controller. A root without child 0 or without
@@ -128,7 +132,8 @@ public:
     void HideMarker();
 
     CV_CLASS(SceneObjectHandle, System::Object,
-             CV_NONSERIALIZED(root, animator, legacyAnimation, overrideController, partRenderer, marker, actorKey, actorId),
+             CV_NONSERIALIZED(root, animator, legacyAnimation, overrideController, partRenderer, marker, actorKey, actorId,
+                              equipment, gradeEffect),
              CV_METHODS(Create, LoadController, AttachLegacyAnimation, SetLegacyAnimation, SetAnimation, GetName,
                         GetPosition, SetPosition, IsResting, GetStateHash, PlayState, PlayClip, PlayRest,
                         SetActionFlag, ShowMarker, HideMarker));

@@ -8,6 +8,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Scene/SceneBehaviour03.h"
+#include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Kits/Corvic/Format.h"
 
@@ -50,13 +51,34 @@ void Clear(VexraEngine::Transform* point)
         VexraEngine::Object::Destroy(held->get_gameObject());
     }
 }
-VexraEngine::Transform* Spawn(cv::Str name)
+// The instance of the prefab at the resource path, at the prefab's local place; null without one.
+VexraEngine::Transform* SpawnAt(cv::Str path)
 {
-    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::ConcatParts({Text(UiPanelRegistry::kWeaponPrefix), name}));
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
     if (!IsLiveObject(prefab))
         return nullptr;
     auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
     return IsLiveObject(made) ? made->get_transform() : nullptr;
+}
+VexraEngine::Transform* Spawn(cv::Str name)
+{
+    return SpawnAt(cv::ConcatParts({Text(UiPanelRegistry::kWeaponPrefix), name}));
+}
+// The library of the registry's child, or of a new instance of the library prefab made its child.
+FigureClipLibrary* LibraryOf(VexraEngine::Transform* owner, int32_t index, const char16_t* path)
+{
+    VexraEngine::Transform* child = nullptr;
+    if (owner->get_childCount() > index)
+        child = owner->GetChild(index);
+    else if (VexraEngine::Transform* made = SpawnAt(Text(path)))
+    {
+        made->SetParent(owner, false);
+        child = made;
+    }
+    if (child == nullptr)
+        return nullptr;
+    auto* library = child->GetComponent<FigureClipLibrary>();
+    return IsLiveObject(library) ? library : nullptr;
 }
 void Seat(VexraEngine::Transform* weapon, VexraEngine::Transform* point)
 {
@@ -68,9 +90,133 @@ void Seat(VexraEngine::Transform* weapon, VexraEngine::Transform* point)
 }  // namespace UiPanelRegistryParts
 namespace UPR = UiPanelRegistryParts;
 
+VexraEngine::AnimationClip* FigureClipLibrary::Find(cv::Str key)
+{
+    if (clips == nullptr)
+        return nullptr;
+    for (VexraEngine::AnimationClip* clip : *clips)
+        if (IsLiveObject(clip) && clip->get_name() == key)
+            return clip;
+    return nullptr;
+}
+
+void CutInEffect::SetActiveState()
+{
+    get_gameObject()->SetActive(true);
+    ++starts;
+}
+
 UiPanelRegistry* UiPanelRegistry::GetInstance()
 {
-    return FindOrMakeComponent<UiPanelRegistry>(UPR::RegistrySlot(), kObjectName);
+    UiPanelRegistry* registry = FindOrMakeComponent<UiPanelRegistry>(UPR::RegistrySlot(), kObjectName);
+    // A new registry takes the first library as child 0 at once.
+    if (registry->get_transform()->get_childCount() == 0)
+        registry->FirstLibrary();
+    return registry;
+}
+
+FigureClipLibrary* UiPanelRegistry::FirstLibrary()
+{
+    if (!IsLiveObject(clipLibrary))
+        clipLibrary = UPR::LibraryOf(get_transform(), 0, kClipLibrary);
+    return clipLibrary;
+}
+
+FigureClipLibrary* UiPanelRegistry::SecondLibrary()
+{
+    if (!IsLiveObject(altClipLibrary))
+    {
+        FirstLibrary();
+        altClipLibrary = UPR::LibraryOf(get_transform(), 1, kAltClipLibrary);
+    }
+    return altClipLibrary;
+}
+
+VexraEngine::AnimationClip* UiPanelRegistry::FindClip(cv::Str name)
+{
+    FigureClipLibrary* library = FirstLibrary();
+    return library == nullptr ? nullptr : library->Find(cv::ConcatParts({UPR::Text(kLibraryClipPrefix), name}));
+}
+
+VexraEngine::AnimationClip* UiPanelRegistry::FindAltClip(cv::Str name)
+{
+    FigureClipLibrary* library = SecondLibrary();
+    return library == nullptr ? nullptr : library->Find(cv::ConcatParts({UPR::Text(kLibraryClipPrefix), name}));
+}
+
+VexraEngine::Transform* UiPanelRegistry::SpawnFigure(cv::Str name)
+{
+    VexraEngine::Transform* figure = UPR::SpawnAt(cv::ConcatParts({UPR::Text(kModelPrefix), name}));
+    if (figure == nullptr)
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"UiPanelRegistry: no unit figure {0}"), name));
+        return nullptr;
+    }
+    figure->set_position(Vector3f(0.0f, kOffstageHeight, 0.0f));
+    return figure;
+}
+
+VexraEngine::Transform* UiPanelRegistry::SpawnUnitFigure(CharacterUnitModel* unit)
+{
+    return unit == nullptr ? nullptr : SpawnFigure(unit->GetDisplayName());
+}
+
+VexraEngine::ParticleSystem* UiPanelRegistry::AttachGradeEffect(CharacterUnitModel* unit, VexraEngine::Transform* figure)
+{
+    UserUnitData* data = unit == nullptr ? nullptr : unit->get_UnitData();
+    const int32_t grade = data == nullptr ? 0 : data->get_State();
+    if (grade <= 0)
+        return nullptr;
+    VexraEngine::Transform* point = UPR::Point(figure, kEffectPoint);
+    if (point == nullptr)
+        return nullptr;
+    VexraEngine::Transform* effect = UPR::SpawnAt(UPR::Text(kGradeEffect));
+    if (effect == nullptr)
+        return nullptr;
+    effect->SetParent(point, false);
+    effect->set_localPosition(Vector3f(0.0f, kGradeEffectLift, 0.0f));
+    effect->set_localRotation(VexraEngine::Quaternion::Euler(-90.0f, 0.0f, 90.0f));
+    const float scale = static_cast<float>(grade) * kGradeScaleStep + kGradeScaleBase;
+    effect->set_localScale(Vector3f(scale, scale, scale));
+    auto* particles = effect->GetComponent<VexraEngine::ParticleSystem>();
+    return IsLiveObject(particles) ? particles : nullptr;
+}
+
+VexraEngine::Transform* UiPanelRegistry::FindPointA(VexraEngine::Transform* figure)
+{
+    return UPR::Point(figure, kPointA);
+}
+
+VexraEngine::Transform* UiPanelRegistry::FindPointB(VexraEngine::Transform* figure)
+{
+    return UPR::Point(figure, kPointB);
+}
+
+void UiPanelRegistry::SetEquipmentHidden(SceneObjectHandle* handle, bool hidden)
+{
+    if (handle == nullptr || handle->equipment == nullptr)
+        return;
+    for (VexraEngine::Transform* piece : *handle->equipment)
+        if (IsLiveObject(piece))
+            piece->get_gameObject()->SetActive(!hidden);
+}
+
+void UiPanelRegistry::SetGradeEffectHidden(SceneObjectHandle* handle, bool hidden)
+{
+    if (handle != nullptr && IsLiveObject(handle->gradeEffect))
+        handle->gradeEffect->get_gameObject()->SetActive(!hidden);
+}
+
+void UiPanelRegistry::ShowCutIn()
+{
+    if (!IsLiveObject(cutIn))
+        cutIn = UPR::SpawnAt(UPR::Text(kCutIn));
+    else
+        cutIn->get_gameObject()->SetActive(true);
+    if (cutIn == nullptr)
+        return;
+    if (auto* effect = cutIn->GetComponent<CutInEffect>(); IsLiveObject(effect))
+        effect->SetActiveState();
 }
 
 VexraEngine::Transform* UiPanelRegistry::CreateUnitModel(cv::Str name)

@@ -16,10 +16,14 @@
 // kDefaultWeaponSuffix). The main point takes the weapon; the family kDualWeaponFamily holds a copy
 // in the second point too. Attaching again replaces what each point held.
 //
-// This is the registry's least form, what the unit detail and the field's previews need. The unit
-// figure manager completes it: the two clip libraries behind GetClip (here the clip resources
-// under kClipPrefix), the grade effect, the cut-in, hiding a figure's equipment, and the figures of
-// the battle's units. All resource paths and child names are content texts. Main thread only.
+// The registry is also the unit figure manager (UnitFigureManager names the same class): figures
+// spawned off stage (SpawnFigure, at y = kOffstageHeight until the caller moves them), the grade
+// effect on a figure's effect point, the two clip libraries (FigureClipLibrary, children 0 and 1 of
+// the registry's object: the first made with the registry, the second on first need), hiding a
+// handle's equipment and grade effect, and the cut-in (made on first use, then re-activated). The
+// registry keeps no list of what it spawned: figures, effects and equipment belong to the caller.
+// GetClip still reads the single clip resources under kClipPrefix for the unit detail. All
+// resource paths and child names are content texts. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Class.h"
@@ -28,6 +32,28 @@
 namespace Game
 {
 class CharacterUnitModel;
+class SceneObjectHandle;
+
+// A figure's clip library: a content object whose clips the figure manager finds by name.
+class FigureClipLibrary final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Array<VexraEngine::AnimationClip*>* clips = nullptr;
+    // The first clip whose object name is the key (ordinal), or null.
+    VexraEngine::AnimationClip* Find(cv::Str key);
+    CV_CLASS(FigureClipLibrary, VexraEngine::MonoBehaviour, CV_SERIALIZED(clips), CV_METHODS(Find));
+};
+
+// The cut-in presentation's object as the figure manager starts it: SetActiveState activates it
+// and counts the starts. The cut-in effect's own sequence (bursts, the leader's model, the field
+// of view) replaces this body and keeps the operation.
+class CutInEffect final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t starts = 0;
+    void SetActiveState();
+    CV_CLASS(CutInEffect, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(starts), CV_METHODS(SetActiveState));
+};
 
 class UiPanelRegistry final : public VexraEngine::MonoBehaviour
 {
@@ -44,9 +70,26 @@ public:
     static constexpr char16_t kClipPrefix[] = u"Units/Clips/";
     // Where an overlay copy stands over its original (local, along up).
     static constexpr float kOverlayLift = 0.1f;
+    static constexpr char16_t kClipLibrary[] = u"Units/Clips/library";
+    static constexpr char16_t kAltClipLibrary[] = u"Units/Clips/library_alt";
+    static constexpr char16_t kLibraryClipPrefix[] = u"figure_";
+    static constexpr char16_t kGradeEffect[] = u"Units/Effects/grade";
+    static constexpr char16_t kEffectPoint[] = u"EffectPoint";
+    static constexpr char16_t kPointA[] = u"HeadPoint";
+    static constexpr char16_t kPointB[] = u"FootPoint";
+    static constexpr char16_t kCutIn[] = u"Units/CutIn";
+    // Where SpawnFigure leaves a figure (world y) until its caller places it.
+    static constexpr float kOffstageHeight = -100.0f;
+    // A grade effect stands kGradeEffectLift above its point, scaled grade x step + base.
+    static constexpr float kGradeEffectLift = 0.2f;
+    static constexpr float kGradeScaleStep = 0.4f;
+    static constexpr float kGradeScaleBase = 0.7f;
 
     // Loaded on first use; null while the resource holds no material (then tried again).
     VexraEngine::Material* overlayMaterial = nullptr;
+    FigureClipLibrary* clipLibrary = nullptr;
+    FigureClipLibrary* altClipLibrary = nullptr;
+    VexraEngine::Transform* cutIn = nullptr;
 
     // The registry of the run: the live one, else the first in the loaded scenes, else a new one on
     // an object of its own kept across scene loads.
@@ -77,6 +120,36 @@ public:
     // The clip resource kClipPrefix + name, or null.
     VexraEngine::AnimationClip* GetClip(cv::Str name);
 
-    CV_CLASS(UiPanelRegistry, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(overlayMaterial), CV_METHODS(Awake));
+    // The clip kLibraryClipPrefix + name of the first or the second library, or null (also when a
+    // library prefab is missing).
+    VexraEngine::AnimationClip* FindClip(cv::Str name);
+    VexraEngine::AnimationClip* FindAltClip(cv::Str name);
+    // The figure kModelPrefix + name (no controller, no relay) at world (0, kOffstageHeight, 0);
+    // null when the resource holds no prefab.
+    static VexraEngine::Transform* SpawnFigure(cv::Str name);
+    static VexraEngine::Transform* SpawnUnitFigure(CharacterUnitModel* unit);
+    // The grade effect (kGradeEffect) on the figure's effect point for a unit whose grade (its
+    // record's deployment code) is above 0; its particle system, or null when nothing was attached
+    // (no grade, no point, no effect prefab).
+    static VexraEngine::ParticleSystem* AttachGradeEffect(CharacterUnitModel* unit, VexraEngine::Transform* figure);
+    // The named points under the figure's body, or null.
+    static VexraEngine::Transform* FindPointA(VexraEngine::Transform* figure);
+    static VexraEngine::Transform* FindPointB(VexraEngine::Transform* figure);
+    // Hides or shows what the handle holds: every live piece of its equipment, its grade effect.
+    void SetEquipmentHidden(SceneObjectHandle* handle, bool hidden);
+    void SetGradeEffectHidden(SceneObjectHandle* handle, bool hidden);
+    // Makes the cut-in (kCutIn) on first use, re-activates it after, and starts its presentation.
+    void ShowCutIn();
+
+    CV_CLASS(UiPanelRegistry, VexraEngine::MonoBehaviour,
+             CV_NONSERIALIZED(overlayMaterial, clipLibrary, altClipLibrary, cutIn),
+             CV_METHODS(Awake, FindClip, FindAltClip, ShowCutIn));
+
+private:
+    FigureClipLibrary* FirstLibrary();
+    FigureClipLibrary* SecondLibrary();
 };
+
+// The figure manager's name in the hub's and the battle's code.
+using UnitFigureManager = UiPanelRegistry;
 }  // namespace Game

@@ -4,16 +4,19 @@
 // name with the event relay on its body.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
-#include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/PrefabResourceTest.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Scene/SceneBehaviour03.h"
+#include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
@@ -21,36 +24,15 @@ namespace UiPanelRegistryTests
 {
 using Game::UiPanelRegistry;
 
-class UiPanelRegistryTest : public GameClockSceneTest
+class UiPanelRegistryTest : public PrefabResourceTest
 {
 protected:
-    void SetUp() override
-    {
-        GameClockSceneTest::SetUp();
-        m_Resources = Object::Produce<ResourceManager>();
-        SetGameManager(kResourceManager, m_Resources);
-    }
     void TearDown() override
     {
-        for (uint32_t handle : m_Kept)
-            cv::FreeHandle(handle);
-        m_Kept.clear();
-        SetGameManager(kResourceManager, nullptr);
-        Object::Delete(m_Resources);
-        GameClockSceneTest::TearDown();
-    }
-    template <class T>
-    T* Keep(T* object)
-    {
-        m_Kept.push_back(cv::NewStrongHandle(object));
-        return object;
-    }
-    // A prefab resource under the (lower-case) path.
-    VexraEngine::GameObject* AddPrefab(const char* path, const char* name)
-    {
-        VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, name);
-        m_Resources->AddEntry(path, Native(prefab)->GetInstanceID());
-        return prefab;
+        for (AnimationClip* clip : m_Clips)
+            Object::Delete(clip);
+        m_Clips.clear();
+        PrefabResourceTest::TearDown();
     }
     // A unit of the class family, wearing a piece of the name key in slot 0 when one is given.
     Game::CharacterUnitModel* MakeUnit(const char16_t* family, const char16_t* pieceName = nullptr)
@@ -92,8 +74,18 @@ protected:
         return t == nullptr || t->get_parent() == nullptr ? "-" : Utf8Of(t->get_parent()->get_gameObject()->get_name());
     }
 
-    ResourceManager* m_Resources = nullptr;
-    std::vector<uint32_t> m_Kept;
+public:
+    VexraEngine::GameObject* AddPrefabFor(const char* path, const char* name) { return AddPrefab(path, name); }
+    VexraEngine::AnimationClip* NewClip(const char* name)
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        m_Clips.push_back(clip);
+        return static_cast<VexraEngine::AnimationClip*>(Wrap(clip));
+    }
+
+protected:
+    std::vector<AnimationClip*> m_Clips;
 };
 
 // The dual family holds its weapon in both points; attaching again for another unit replaces what
@@ -177,5 +169,117 @@ TEST_F(UiPanelRegistryTest, AModelMadeByNameCarriesTheEventRelay)
     EXPECT_EQ(model->GetChild(0)->get_gameObject()->GetComponents(
                   cv::TypeObjectForClass(Game::SceneBehaviour03::StaticClass()))->Length(), 1);
     EXPECT_EQ(UiPanelRegistry::CreateUnitModel(cv::Str("missing")), nullptr);
+}
+
+// A clip library prefab at the path holding clips of the names.
+VexraEngine::GameObject* AddLibrary(UiPanelRegistryTest& test, const char* path, std::initializer_list<const char*> names);
+
+// The grade effect sits on the effect point 0.2 up, rotated (-90, 0, 90), scaled grade x 0.4 + 0.7;
+// a unit of grade 0 or below, or a figure without the point, gets none. A figure spawned by name
+// waits at y = -100.
+TEST_F(UiPanelRegistryTest, TheGradeEffectScalesWithTheGradeOnTheEffectPoint)
+{
+    VexraEngine::GameObject* effectPrefab = AddPrefab("units/effects/grade", "Grade");
+    effectPrefab->AddComponent<VexraEngine::ParticleSystem>();
+    VexraEngine::GameObject* figurePrefab = AddPrefab("units/models/chara_model_3", "Figure3");
+    figurePrefab->get_transform()->set_localPosition(Vector3f(4.0f, 5.0f, 6.0f));
+    MakeSceneChild(MakeSceneChild(figurePrefab->get_transform(), "Body")->get_transform(), "EffectPoint");
+
+    VexraEngine::Transform* figure = UiPanelRegistry::SpawnFigure(cv::Str("chara_model_3"));
+    ASSERT_NE(figure, nullptr);
+    const Vector3f at = figure->get_position();
+    EXPECT_EQ((std::vector<float>{at.x, at.y, at.z}), (std::vector<float>{0, -100, 0}));
+    EXPECT_EQ(UiPanelRegistry::SpawnFigure(cv::Str("missing")), nullptr);
+
+    Game::CharacterUnitModel* unit = MakeUnit(u"family_arcane");
+    for (auto [grade, scale] : {std::pair{1, 1.1f}, std::pair{2, 1.5f}, std::pair{3, 1.9f}})
+    {
+        unit->data->set_State(grade);
+        VexraEngine::ParticleSystem* effect = UiPanelRegistry::AttachGradeEffect(unit, figure);
+        ASSERT_NE(effect, nullptr) << grade;
+        VexraEngine::Transform* placed = effect->get_transform();
+        EXPECT_EQ(ParentOf(placed), "EffectPoint");
+        EXPECT_NEAR(placed->get_localScale().x, scale, 1e-5) << grade;
+        EXPECT_NEAR(placed->get_localScale().z, scale, 1e-5) << grade;
+        EXPECT_NEAR(placed->get_localPosition().y, 0.2f, 1e-6);
+        const Quaternionf turned = placed->get_localRotation();
+        const Quaternionf wanted = VexraEngine::Quaternion::Euler(-90.0f, 0.0f, 90.0f);
+        EXPECT_NEAR(std::abs(turned.x * wanted.x + turned.y * wanted.y + turned.z * wanted.z + turned.w * wanted.w), 1.0f, 1e-5);
+        EXPECT_GT(std::abs(wanted.z), 0.1f) << "the roll is part of the turn";
+    }
+    for (int grade : {0, -1})
+    {
+        unit->data->set_State(grade);
+        EXPECT_EQ(UiPanelRegistry::AttachGradeEffect(unit, figure), nullptr) << grade;
+    }
+    unit->data->set_State(2);
+    EXPECT_EQ(UiPanelRegistry::AttachGradeEffect(unit, MakeModel(false)), nullptr) << "no effect point";
+    EXPECT_EQ(UiPanelRegistry::AttachGradeEffect(nullptr, figure), nullptr);
+}
+
+// The first library is the registry's child 0 from the start; the second is made on the first
+// alternative look-up and reused; clips are found by prefix + name, ordinally.
+TEST_F(UiPanelRegistryTest, ClipsComeFromTheTwoLibrariesTheSecondMadeOnFirstNeed)
+{
+    AddLibrary(*this, "units/clips/library", {"figure_idle1", "figure_idle2"});
+    AddLibrary(*this, "units/clips/library_alt", {"figure_cutin"});
+    UiPanelRegistry* registry = UiPanelRegistry::GetInstance();
+    EXPECT_EQ(registry->get_transform()->get_childCount(), 1);
+    ASSERT_NE(registry->FindClip(cv::Str("idle2")), nullptr);
+    EXPECT_EQ(registry->FindClip(cv::Str("idle2"))->get_name(), cv::Str("figure_idle2"));
+    EXPECT_EQ(registry->FindClip(cv::Str("IDLE2")), nullptr);
+    EXPECT_EQ(registry->FindClip(cv::Str("cutin")), nullptr) << "the second library's clip";
+    EXPECT_EQ(registry->get_transform()->get_childCount(), 1);
+
+    VexraEngine::AnimationClip* cutIn = registry->FindAltClip(cv::Str("cutin"));
+    ASSERT_NE(cutIn, nullptr);
+    EXPECT_EQ(registry->get_transform()->get_childCount(), 2);
+    EXPECT_EQ(registry->FindAltClip(cv::Str("cutin")), cutIn);
+    EXPECT_EQ(registry->FindAltClip(cv::Str("idle1")), nullptr);
+    EXPECT_EQ(registry->get_transform()->get_childCount(), 2) << "made once";
+}
+
+// Hiding a handle's equipment and grade effect and showing them again (null pieces skipped); the
+// cut-in is made once, re-activated after, and started each time.
+TEST_F(UiPanelRegistryTest, EquipmentHidesAndShowsAndTheCutInIsMadeOnce)
+{
+    UiPanelRegistry* registry = UiPanelRegistry::GetInstance();
+    auto* handle = Keep(cv::New<Game::SceneObjectHandle>());
+    handle->equipment = cv::Array<VexraEngine::Transform*>::New(2);
+    (*handle->equipment)[0] = MakeSceneChild(nullptr, "Sword")->get_transform();
+    handle->gradeEffect = MakeSceneChild(nullptr, "Glow")->get_transform();
+    registry->SetEquipmentHidden(handle, true);
+    registry->SetGradeEffectHidden(handle, true);
+    EXPECT_FALSE((*handle->equipment)[0]->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(handle->gradeEffect->get_gameObject()->get_activeSelf());
+    registry->SetEquipmentHidden(handle, false);
+    registry->SetGradeEffectHidden(handle, false);
+    EXPECT_TRUE((*handle->equipment)[0]->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(handle->gradeEffect->get_gameObject()->get_activeSelf());
+    registry->SetEquipmentHidden(nullptr, true);
+
+    registry->ShowCutIn();
+    EXPECT_EQ(registry->cutIn, nullptr) << "no cut-in prefab: nothing";
+    VexraEngine::GameObject* prefab = AddPrefab("units/cutin", "CutIn");
+    prefab->AddComponent<Game::CutInEffect>();
+    registry->ShowCutIn();
+    ASSERT_NE(registry->cutIn, nullptr);
+    VexraEngine::Transform* made = registry->cutIn;
+    made->get_gameObject()->SetActive(false);
+    registry->ShowCutIn();
+    EXPECT_EQ(registry->cutIn, made);
+    EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(made->GetComponent<Game::CutInEffect>()->starts, 2);
+}
+
+VexraEngine::GameObject* AddLibrary(UiPanelRegistryTest& test, const char* path, std::initializer_list<const char*> names)
+{
+    VexraEngine::GameObject* prefab = test.AddPrefabFor(path, "Library");
+    auto* library = prefab->AddComponent<Game::FigureClipLibrary>();
+    library->clips = cv::Array<VexraEngine::AnimationClip*>::New(static_cast<int32_t>(names.size()));
+    int32_t index = 0;
+    for (const char* name : names)
+        (*library->clips)[index++] = test.NewClip(name);
+    return prefab;
 }
 }  // namespace UiPanelRegistryTests

@@ -1,7 +1,6 @@
 #include "Game/UI/Hub/HubSceneParts.h"
 
 #include "Game/UI/Hub/HubSwipeInput.h"
-#include "Kits/NGUI/SpringPosition.h"
 
 namespace Game
 {
@@ -9,15 +8,6 @@ VexraEngine::Transform* SceneAnimLogic03::GetBubbleAnchor(int32_t slot)
 {
     cv::Ref<VexraEngine::Transform>& anchor = slot == 0 ? bubbleAnchorA : bubbleAnchorB;
     return anchor.IsNull() ? nullptr : anchor.Get();
-}
-
-void UiAnimatorBehaviour02::PlayPageTransition(int32_t page, int32_t direction)
-{
-    transitionPage = page;
-    transitionDirection = direction;
-    ++transitions;
-    if (!pages.IsNull())
-        NGUI::SpringPosition::Begin(pages->get_gameObject(), Vector3f(0.0f, 0.0f, 0.0f), kPageSpringStrength);
 }
 
 void HubListModel::Fetch(cv::Str, cv::Delegate<void()>* callback)
@@ -41,6 +31,7 @@ void RegisterHubClasses(cv::Image* image)
     cv::RegisterClass<SceneAnimLogic03>(image);
     cv::RegisterClass<HubFacility>(image);
     cv::RegisterClass<UiAnimatorBehaviour02>(image);
+    cv::RegisterClass<HubAction>(image);
     cv::RegisterClass<HubSwipeInput>(image);
     cv::RegisterClass<LazySingleton<SceneObjectController>>(image);
     cv::RegisterClass<SceneObjectController>(image);

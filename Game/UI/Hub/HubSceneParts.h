@@ -1,11 +1,11 @@
 #pragma once
 // What the hub menu (HubMenuPanel.h) reads of the hub scene and of the models behind its badges,
 // in the least form the menu needs. The hub scene's component (SceneAnimLogic03: the facility root,
-// the theme colour, the two speech-bubble anchors, the notice and decoration switches), the page
-// backdrop's animator (UiAnimatorBehaviour02: page transitions and the party shown), a facility's
-// name key (HubFacility) and the scene-object controller (SceneObjectController: guided play and
-// its steps) keep what they are told; the hub scene's figure slots, touch and paging and the
-// guided introductions replace their bodies and keep these operations. The hub list, the status
+// the theme colour, the two speech-bubble anchors, the notice and decoration switches), a
+// facility's name key (HubFacility) and the scene-object controller (SceneObjectController: guided
+// play and its steps) keep what they are told; the guided introductions replace their bodies and
+// keep these operations. The hub scene's behaviour (UiAnimatorBehaviour02) runs the figures, the
+// touch and the paging; HubAction marks its tappable objects. The hub list, the status
 // model and the prize-box tickets (HubListModel, StatusModel, PrizeBoxData) hold their values
 // until the requests that fill them land. Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -19,6 +19,9 @@
 
 namespace Game
 {
+class CharacterUnitModel;
+class HubMenuPanel;
+
 // The hub scene: its facilities are the active children of facilityRoot, each with a HubFacility.
 class SceneAnimLogic03 final : public VexraEngine::MonoBehaviour
 {
@@ -29,8 +32,9 @@ public:
     ColorRGBAf themeColour = ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f);
     bool noticeActive = false;
     bool decorationVisible = true;
-    // The page the scene was last set to show (ApplyPage).
+    // The page the scene was last set to show (ApplyPage) and the last tapped action (OnAction).
     int32_t page = 0;
+    int32_t lastAction = -1;
 
     VexraEngine::Transform* GetFacilityRoot() { return facilityRoot.IsNull() ? nullptr : facilityRoot.Get(); }
     ColorRGBAf GetThemeColour() const { return themeColour; }
@@ -39,10 +43,11 @@ public:
     void SetNoticeActive(bool on) { noticeActive = on; }
     void SetDecorationVisible(bool on) { decorationVisible = on; }
     void ApplyPage(int32_t shownPage) { page = shownPage; }
+    void OnAction(int32_t actionId) { lastAction = actionId; }
     CV_CLASS(SceneAnimLogic03, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(facilityRoot, bubbleAnchorA, bubbleAnchorB, themeColour),
-             CV_NONSERIALIZED(noticeActive, decorationVisible, page),
-             CV_METHODS(GetFacilityRoot, GetBubbleAnchor, SetNoticeActive, SetDecorationVisible, ApplyPage));
+             CV_NONSERIALIZED(noticeActive, decorationVisible, page, lastAction),
+             CV_METHODS(GetFacilityRoot, GetBubbleAnchor, SetNoticeActive, SetDecorationVisible, ApplyPage, OnAction));
 };
 
 // A facility of the hub scene: the localisation key of its name label.
@@ -53,26 +58,152 @@ public:
     CV_CLASS(HubFacility, VexraEngine::MonoBehaviour, CV_SERIALIZED(nameKey));
 };
 
-// The page backdrop: the last transition played and how often the party views were cleared and
-// shown. A transition springs `pages` (when set: the menu's pages root, which the menu places a
-// page's width aside) back to its origin.
+// A tappable object of the hub scene (on the layer kHubObjectLayer, with a collider): the action
+// id a tap on it runs.
+class HubAction final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t actionId = -1;
+    CV_CLASS(HubAction, VexraEngine::MonoBehaviour, CV_SERIALIZED(actionId));
+};
+
+// The 3D hub scene's behaviour (on the object tagged HubMenuPanel::kControllerTag).
+//
+// Figures: every unit of the roster stands as a figure on a slot of `figureSlots` (its children,
+// left to right; a slot is empty when it has no child), facing the origin, with a ground shadow
+// (child 1 of the figure's body copied, given `shadowMaterial`), an idle state picked at random
+// every 2 to 10 seconds (kIdlePrefix + a number: 2-3 for kTwoIdleClass, else 1-4) and a random blend
+// value, all from the engine's seeded random so a run repeats. A unit that cannot stand
+// (deployment code below 0) gets the placeholder kPlaceholder at a random yaw. Each figure carries
+// a LongTag with its unit's key: SyncFigures keeps the figures of the units still in the roster,
+// removes the others and places the new units on free slots, and rebuilds the units marked for
+// respawn. StartDismissAll plays kDismissEffect over every slot in turn, hides the slots and sends
+// the release (DataRecordSet::SendRelease).
+//
+// Touch (Update): a press that starts in the world (not on the interface camera's layers, no popup
+// open, not locked) drags the camera along `dragAxis` per pixel; releasing after more than
+// kSwipePixels to the left shows the next page, to the right the previous one; a shorter press is
+// a tap: on an object of layer kHubObjectLayer it runs its HubAction id (the scene component hears
+// it) and the tap marker is shown where the press hit. Escape asks to quit. StartPageSlide (the
+// menu's page change, PlayPageTransition) moves the camera away for kSlideSeconds, shows the page
+// on the scene component, and lets the camera ease back to its rest (a tenth of the frame time's
+// way a frame). Main thread only.
 class UiAnimatorBehaviour02 final : public VexraEngine::MonoBehaviour
 {
 public:
     static constexpr float kPageSpringStrength = 14.0f;
+    static constexpr int32_t kHubObjectLayer = 13;
+    static constexpr float kSwipePixels = 200.0f;
+    static constexpr float kUiRayLength = 30.0f;
+    static constexpr float kWorldRayLength = 150.0f;
+    static constexpr float kCameraEase = 10.0f;
+    static constexpr float kSlideSeconds = 0.2f;
+    static constexpr float kSlideSpeed = 80.0f;
+    static constexpr float kIdleFade = 0.2f;
+    static constexpr float kIdleMinSeconds = 2.0f;
+    static constexpr float kIdleMaxSeconds = 10.0f;
+    static constexpr float kDismissStepSeconds = 0.2f;
+    static constexpr float kShadowScale = 5.0f;
+    static constexpr int32_t kEscapeKey = 27;
+    static constexpr char16_t kIdlePrefix[] = u"idle";
+    static constexpr char16_t kTwoIdleClass[] = u"family_blade";
+    static constexpr char16_t kPlaceholder[] = u"Hub/FigurePlaceholder";
+    static constexpr char16_t kTapMarker[] = u"Hub/TapMarker";
+    static constexpr char16_t kDismissEffect[] = u"Hub/DismissEffect";
+    static constexpr char16_t kBlendParameter[] = u"blend";
+    static constexpr char16_t kShadowX[] = u"_ShadowX";
+    static constexpr char16_t kShadowZ[] = u"_ShadowZ";
+    // The unit item request the dismissal's answer sends for every unit.
+    static constexpr char16_t kDismissItemKeyA[] = u"equipment";
+    static constexpr char16_t kDismissItemKeyB[] = u"effects";
+
+    // Set in the scene.
     cv::Ref<VexraEngine::Transform> pages;
+    cv::Ref<VexraEngine::Camera> uiCamera;
+    cv::Ref<VexraEngine::Material> shadowMaterial;
+    cv::Ref<VexraEngine::RuntimeAnimatorController> figureController;
+    cv::Ref<VexraEngine::Transform> figureSlots;
+    int32_t worldMask = 1 << kHubObjectLayer;
+    int32_t uiMask = 1 << 5;
+
+    // Found on Awake (hubMenu: the HubMenuPanel, read through Menu()).
+    VexraEngine::MonoBehaviour* hubMenu = nullptr;
+    SceneAnimLogic03* sceneObjects = nullptr;
+    VexraEngine::Transform* cameraTransform = nullptr;
+    Vector3f cameraRest = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f dragAxis = Vector3f(0.003f, 0.0f, -0.003f);
+    // Unit keys whose figures the next sync rebuilds.
+    cv::List<int64_t>* respawnOwners = nullptr;
+    // The touch state.
+    bool pressed = false;
+    float pressX = 0.0f;
+    float dragDelta = 0.0f;
+    bool locked = true;
+    bool releaseIgnored = true;
+    bool pressIgnored = false;
+    VexraEngine::Transform* tapMarker = nullptr;
+    VexraEngine::Coroutine* slideRoutine = nullptr;
+    bool sliding = false;
+    // The last action a tap ran (-1: none yet) and the last transition the menu asked for.
+    int32_t lastAction = -1;
     int32_t transitionPage = -1;
     int32_t transitionDirection = 0;
     int32_t transitions = 0;
     int32_t clears = 0;
     int32_t partyShows = 0;
 
+    UiAnimatorBehaviour02();
+    void Awake();
+
+    // --- Figures (HubFigures.cpp) ------------------------------------------------------------
+    // Destroys at once the figure of every non-empty slot.
+    void ClearFigures();
+    // Nothing without a profile; else clears the slots, places every roster unit in order and
+    // opens the hub to presses.
+    void RebuildFigures();
+    void ResetTouch(bool lock);
+    void SyncFigures();
+    // The first figure tagged with the key: taken off its slot and destroyed.
+    void RemoveFigureOf(int64_t owner);
+    void RemoveFigureOfUnit(CharacterUnitModel* unit);
+    // The unit's figure on the first empty slot (none free: nothing).
+    void PlaceUnitFigure(CharacterUnitModel* unit);
+    // The unit's effects refreshed and its equipment attached again, on its figure (the walk stops
+    // at the first empty slot).
+    void RefreshFigureOf(int64_t owner);
+    void MarkForRespawn(int64_t owner);
+    // The figure of the first non-empty slot, or null.
+    VexraEngine::Transform* GetFirstFigure();
+    // The figure's unit key (0 for none).
+    static int64_t OwnerOf(VexraEngine::Transform* figure);
+    void StartDismissAll();
+    // The menu's calls: the party views cleared (the slots emptied) and shown (rebuilt).
+    void ClearUnitViews();
+    void ShowPartyUnits();
+
+    // --- Touch and paging (HubTouch.cpp) -----------------------------------------------------
+    void Update();
+    VexraEngine::Transform* GetTapMarker();
+    void StartPageSlide(int32_t page, int32_t direction);
+    bool IsSliding() const { return sliding; }
+    // The menu's page change: springs `pages` home when set and slides the camera.
     void PlayPageTransition(int32_t page, int32_t direction);
-    void ClearUnitViews() { ++clears; }
-    void ShowPartyUnits() { ++partyShows; }
-    CV_CLASS(UiAnimatorBehaviour02, VexraEngine::MonoBehaviour, CV_SERIALIZED(pages),
-             CV_NONSERIALIZED(transitionPage, transitionDirection, transitions, clears, partyShows),
-             CV_METHODS(PlayPageTransition, ClearUnitViews, ShowPartyUnits));
+    // Runs a tapped object's action (HubAction::actionId).
+    void RunTapAction(int32_t actionId);
+
+    CV_CLASS(UiAnimatorBehaviour02, VexraEngine::MonoBehaviour,
+             CV_SERIALIZED(pages, uiCamera, shadowMaterial, figureController, figureSlots, worldMask, uiMask),
+             CV_NONSERIALIZED(hubMenu, sceneObjects, cameraTransform, cameraRest, dragAxis, respawnOwners, pressed,
+                              pressX, dragDelta, locked, releaseIgnored, pressIgnored, tapMarker, slideRoutine,
+                              sliding, lastAction, transitionPage, transitionDirection, transitions, clears,
+                              partyShows),
+             CV_METHODS(Awake, Update, ClearFigures, RebuildFigures, ResetTouch, SyncFigures, GetFirstFigure,
+                        StartDismissAll, StartPageSlide, IsSliding, PlayPageTransition, ClearUnitViews,
+                        ShowPartyUnits));
+
+private:
+    HubMenuPanel* Menu();
+    void ReleasePress();
 };
 
 // Guided play and its steps, as one process-wide state.

@@ -1,0 +1,322 @@
+// The hub scene's behaviour on engine objects: the roster's figures on the slot row (placed,
+// shadowed, tagged with their unit, kept in line with the roster, rebuilt on request), and the
+// touch: a drag moves the camera, a release past 200 pixels is a swipe, a shorter one a tap on a
+// layer-13 object, and the page slide brings the camera back from the other side.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/EngineTests/Tests/PrefabResourceTest.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Player/UserProfileData.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/Server/UserUnitData.h"
+#include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/PopupManager.h"
+#include "Runtime/Player/ResourceManager.h"
+#include "Runtime/TimeAndInput/InputManager.h"
+#include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+
+namespace HubFigureTests
+{
+using Game::UiAnimatorBehaviour02;
+
+constexpr int32_t kPointerKey = 32;
+
+class HubFigureTest : public PrefabResourceTest
+{
+protected:
+    void SetUp() override
+    {
+        PrefabResourceTest::SetUp();
+        for (const char* name : {"chara_a", "chara_b", "chara_c", "chara_d"})
+            AddFigurePrefab(name);
+        m_Placeholder = AddPrefab("hub/figureplaceholder", "Placeholder");
+        Game::UserProfile* profile = Game::UserProfile::get_Instance();
+        profile->levelInfo = cv::New<Game::PlayerLevelInfo>();
+        profile->loaded = true;
+        profile->levelInfo->record->Name = cv::Str("Player");
+
+        VexraEngine::GameObject* hub = MakeSceneChild(nullptr, "Hub");
+        m_Hub = Keep(hub->AddComponent<UiAnimatorBehaviour02>());
+        m_Slots = MakeSceneChild(nullptr, "Slots")->get_transform();
+        for (int i = 0; i < 4; ++i)
+            MakeSceneChild(m_Slots, ("Slot" + std::to_string(i)).c_str())->get_transform()->set_position(Vector3f(-3.0f + 2.0f * i, 0.0f, 4.0f));
+        m_Hub->figureSlots = m_Slots;
+        m_Hub->shadowMaterial = NewMaterial("Shadow");
+    }
+    void TearDown() override
+    {
+        Game::ServerSession::get_Instance()->SetPlayerId(0);
+        Game::ServerClient::SetInstance(nullptr);
+        PrefabResourceTest::TearDown();
+    }
+    // A figure whose body holds a mesh (child 0) and the shadow part (child 1, with a renderer).
+    void AddFigurePrefab(const char* name)
+    {
+        VexraEngine::GameObject* prefab = AddPrefab(("units/models/" + std::string(name)).c_str(), name);
+        VexraEngine::Transform* body = MakeSceneChild(prefab->get_transform(), "Body")->get_transform();
+        MakeSceneChild(body, "Mesh");
+        MakeSceneChild(body, "ShadowPart")->AddComponent<VexraEngine::MeshRenderer>();
+    }
+    // A roster unit of the key showing the figure of the name; a negative state cannot stand.
+    Game::CharacterUnitModel* AddUnit(int64_t key, const char* figure, int32_t state = 0)
+    {
+        auto* unit = cv::New<Game::CharacterUnitModel>();
+        unit->data->unitKey = key;
+        unit->data->state = state;
+        unit->character = cv::New<Game::CharacterRecord>();
+        unit->character->assetKey = cv::Str(figure);
+        Game::UnitRosterManager::get_Instance()->mainUnits->Add(unit);
+        return unit;
+    }
+    void RemoveUnit(int64_t key)
+    {
+        auto* units = Game::UnitRosterManager::get_Instance()->mainUnits;
+        for (int32_t i = 0; i < units->get_Count(); ++i)
+            if ((*units)[i]->GetUnitKey() == key)
+            {
+                units->RemoveAt(i);
+                return;
+            }
+    }
+    VexraEngine::Transform* FigureAt(int slot)
+    {
+        VexraEngine::Transform* holder = m_Slots->GetChild(slot);
+        return holder->get_childCount() > 0 ? holder->GetChild(0) : nullptr;
+    }
+    // The unit key of each slot's figure (0: empty).
+    std::vector<int64_t> Row()
+    {
+        std::vector<int64_t> keys;
+        for (int i = 0; i < m_Slots->get_childCount(); ++i)
+            keys.push_back(UiAnimatorBehaviour02::OwnerOf(FigureAt(i)));
+        return keys;
+    }
+
+    UiAnimatorBehaviour02* m_Hub = nullptr;
+    VexraEngine::Transform* m_Slots = nullptr;
+    VexraEngine::GameObject* m_Placeholder = nullptr;
+};
+
+// Each unit stands on the next free slot, facing the origin, with its shadow (the body's second
+// part copied, given the shadow material) and its unit's key; a unit that cannot stand gets the
+// placeholder; a fifth unit finds no slot. The rebuild opens the hub to presses; without a
+// profile it does nothing.
+TEST_F(HubFigureTest, TheRosterStandsOnTheSlotsWithShadowsAndTags)
+{
+    AddUnit(11, "chara_a");
+    AddUnit(12, "chara_b", -1);
+    AddUnit(13, "chara_c");
+    AddUnit(14, "chara_d");
+    AddUnit(15, "chara_a");
+    EXPECT_TRUE(m_Hub->locked);
+    m_Hub->RebuildFigures();
+    EXPECT_EQ(Row(), (std::vector<int64_t>{11, 12, 13, 14}));
+    EXPECT_FALSE(m_Hub->locked);
+    EXPECT_EQ(Utf8Of(FigureAt(0)->get_gameObject()->get_name()), "chara_a(Clone)");
+    EXPECT_EQ(Utf8Of(FigureAt(1)->get_gameObject()->get_name()), "Placeholder(Clone)");
+    const Vector3f at = FigureAt(2)->get_position();
+    EXPECT_NEAR(at.x, 1.0f, 1e-5);
+    EXPECT_NEAR(at.z, 4.0f, 1e-5);
+    const Vector3f forward = FigureAt(2)->get_forward();
+    EXPECT_NEAR(forward.x, -1.0f / std::sqrt(17.0f), 1e-4) << "facing the origin";
+    EXPECT_NEAR(forward.z, -4.0f / std::sqrt(17.0f), 1e-4);
+    // The figure holds its body and the shadow copy.
+    VexraEngine::Transform* figure = FigureAt(0);
+    ASSERT_EQ(figure->get_childCount(), 2);
+    VexraEngine::Transform* shadow = figure->GetChild(1);
+    EXPECT_EQ(Utf8Of(shadow->get_gameObject()->get_name()), "ShadowPart(Clone)");
+    EXPECT_EQ(Utf8Of(shadow->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial()->get_name()), "Shadow (Instance)");
+
+    // Rebuilt again: the same row, new objects.
+    m_Hub->RebuildFigures();
+    EXPECT_EQ(Row(), (std::vector<int64_t>{11, 12, 13, 14}));
+    EXPECT_NE(FigureAt(0), figure);
+
+    m_Hub->ClearFigures();
+    EXPECT_EQ(Row(), (std::vector<int64_t>{0, 0, 0, 0}));
+    Game::UserProfile::get_Instance()->levelInfo->record->Name = cv::EmptyString();
+    m_Hub->RebuildFigures();
+    EXPECT_EQ(Row(), (std::vector<int64_t>{0, 0, 0, 0})) << "no profile: nothing";
+}
+
+// A sync keeps the figures of units still in the roster, removes those of units gone, places new
+// units on the freed slots, and rebuilds only the units marked for respawn.
+TEST_F(HubFigureTest, TheFiguresFollowTheRosterEachOnItsOwnSlot)
+{
+    AddUnit(11, "chara_a");
+    AddUnit(12, "chara_b");
+    AddUnit(13, "chara_c");
+    m_Hub->RebuildFigures();
+    VexraEngine::Transform* first = FigureAt(0);
+    VexraEngine::Transform* third = FigureAt(2);
+    RemoveUnit(12);
+    AddUnit(14, "chara_d");
+    AddUnit(15, "chara_a");
+    m_Hub->SyncFigures();
+    EXPECT_EQ(Row(), (std::vector<int64_t>{11, 14, 13, 15}));
+    EXPECT_EQ(FigureAt(0), first);
+    EXPECT_EQ(FigureAt(2), third);
+    EXPECT_EQ(Utf8Of(FigureAt(1)->get_gameObject()->get_name()), "chara_d(Clone)");
+
+    m_Hub->MarkForRespawn(13);
+    EXPECT_EQ(Row(), (std::vector<int64_t>{11, 14, 13, 15}));
+    EXPECT_NE(FigureAt(2), third) << "rebuilt";
+    EXPECT_EQ(FigureAt(0), first) << "kept";
+    EXPECT_EQ(m_Hub->respawnOwners->get_Count(), 0);
+
+    m_Hub->RemoveFigureOf(14);
+    EXPECT_EQ(Row(), (std::vector<int64_t>{11, 0, 13, 15}));
+    EXPECT_EQ(m_Hub->GetFirstFigure(), first);
+}
+
+// The dismissal plays the effect over each occupied slot in turn (0.2 s apart), hides those slots,
+// locks the hub and then sends the release (1309: the status change with the value 1).
+TEST_F(HubFigureTest, TheDismissalPlaysTheEffectOverEachFigureAndSendsTheRelease)
+{
+    Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+    Game::ServerClient::SetInstance(nullptr);
+    Game::ServerSession::get_Instance()->SetPlayerId(77);
+    AddPrefab("hub/dismisseffect", "Dismiss")->AddComponent<VexraEngine::ParticleSystem>();
+    AddUnit(11, "chara_a");
+    AddUnit(12, "chara_b");
+    m_Hub->RebuildFigures();
+    m_Hub->StartDismissAll();
+    EXPECT_TRUE(m_Hub->locked);
+    Step(3);
+    EXPECT_FALSE(m_Slots->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(m_Slots->GetChild(1)->get_gameObject()->get_activeSelf()) << "its turn comes 0.2 s later";
+    EXPECT_TRUE(Game::ServerClient::Instance()->FindPendingByCode(1309)->get_Count() == 0);
+    Step(10);
+    EXPECT_FALSE(m_Slots->GetChild(1)->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(m_Slots->GetChild(2)->get_gameObject()->get_activeSelf()) << "an empty slot stays";
+    auto* sent = Game::ServerClient::Instance()->FindPendingByCode(1309);
+    ASSERT_EQ(sent->get_Count(), 1);
+    Game::ParamBag* params = (*sent)[0]->get_Params();
+    EXPECT_EQ(Utf8Of(Game::CommonUtil::ToText(params->Get(cv::Str("firstText")))), "1");
+}
+
+class HubTouchTest : public HubFigureTest
+{
+protected:
+    void SetUp() override
+    {
+        HubFigureTest::SetUp();
+        VexraEngine::GameObject* eye = MakeSceneChild(nullptr, "MainCamera");
+        eye->set_tag(cv::Str("MainCamera"));
+        m_Camera = Keep(eye->AddComponent<VexraEngine::Camera>());
+        eye->get_transform()->set_position(Vector3f(0.0f, 0.0f, -10.0f));
+        // A tappable object straight ahead and the scene component that hears taps and pages.
+        VexraEngine::GameObject* post = MakeSceneChild(nullptr, "Post");
+        post->set_layer(UiAnimatorBehaviour02::kHubObjectLayer);
+        post->AddComponent<VexraEngine::BoxCollider>()->set_size(Vector3f(12.0f, 12.0f, 1.0f));
+        post->AddComponent<Game::HubAction>()->actionId = 7;
+        m_Scene = Keep(MakeSceneChild(nullptr, "HubScene")->AddComponent<Game::SceneAnimLogic03>());
+        m_Hub->Awake();
+        m_Hub->sceneObjects = m_Scene;
+        m_Marker = AddPrefab("hub/tapmarker", "Marker");
+        m_Hub->ResetTouch(false);
+    }
+    float CentreX() { return m_Camera->get_pixelRect().width * 0.5f; }
+    float CentreY() { return m_Camera->get_pixelRect().height * 0.5f; }
+    // One frame of the pointer at x (held or not), then the hub's update.
+    void Frame(float x, bool held)
+    {
+        m_Time.input->SetMousePosition(Vector2f(x, CentreY()));
+        m_Time.input->SetKeyState(kPointerKey, held);
+        Step();
+        m_Hub->Update();
+        m_Time.input->InputEndFrame();
+    }
+    Vector3f CameraAt() { return m_Camera->get_transform()->get_position(); }
+
+    VexraEngine::Camera* m_Camera = nullptr;
+    Game::SceneAnimLogic03* m_Scene = nullptr;
+    VexraEngine::GameObject* m_Marker = nullptr;
+};
+
+// A press on the object shows the tap marker; dragging 120 pixels left pulls the camera toward
+// rest + (0.36, 0, -0.36) (a frame of 0.1 s eases all the way); releasing there is a tap (the object's action runs and the marker
+// hides). A drag of exactly 200 pixels is a tap too; 201 is a swipe, which locks the hub until the
+// page slide ends.
+TEST_F(HubTouchTest, DragsMoveTheCameraShortReleasesTapAndLongOnesSwipe)
+{
+    const float x = CentreX();
+    Frame(x, true);
+    ASSERT_TRUE(m_Hub->pressed);
+    ASSERT_NE(m_Hub->tapMarker, nullptr);
+    EXPECT_TRUE(m_Hub->tapMarker->get_gameObject()->get_activeSelf());
+    Frame(x - 120.0f, true);
+    EXPECT_FLOAT_EQ(m_Hub->dragDelta, 120.0f);
+    EXPECT_NEAR(CameraAt().x, 0.36f, 1e-4) << "a frame of 0.1 s eases all the way";
+    EXPECT_NEAR(CameraAt().z, -10.36f, 1e-4) << "along the drag axis";
+    Frame(x - 120.0f, false);
+    EXPECT_EQ(m_Hub->lastAction, 7);
+    EXPECT_EQ(m_Scene->lastAction, 7);
+    EXPECT_FALSE(m_Hub->tapMarker->get_gameObject()->get_activeSelf());
+
+    for (auto [distance, swipe] : {std::pair{200.0f, false}, std::pair{201.0f, true}, std::pair{-201.0f, true}})
+    {
+        m_Hub->lastAction = -1;
+        m_Hub->ResetTouch(false);
+        Frame(x + distance / 2, true);
+        Frame(x - distance / 2, true);
+        Frame(x - distance / 2, false);
+        EXPECT_EQ(m_Hub->lastAction, swipe ? -1 : 7) << distance;
+        EXPECT_EQ(m_Hub->locked, swipe) << distance;
+    }
+    // Locked: a press is not taken.
+    Frame(x, true);
+    EXPECT_FALSE(m_Hub->pressed);
+    Frame(x, false);
+
+    // A press that starts over an open popup is ignored through its release, even when the popup
+    // closes before it; the next press is taken again.
+    m_Hub->ResetTouch(false);
+    m_Hub->lastAction = -1;
+    Game::PopupManager::GetInstance()->openIds->Add(5);
+    Frame(x, true);
+    EXPECT_TRUE(m_Hub->pressIgnored);
+    Game::PopupManager::GetInstance()->openIds->Clear();
+    Frame(x - 150.0f, true);
+    EXPECT_NEAR(CameraAt().x, 0.0f, 1e-4) << "an ignored press does not drag";
+    Frame(x - 150.0f, false);
+    EXPECT_EQ(m_Hub->lastAction, -1);
+    EXPECT_FALSE(m_Hub->pressIgnored);
+    Frame(x, true);
+    Frame(x, false);
+    EXPECT_EQ(m_Hub->lastAction, 7);
+}
+
+// The page slide moves the camera for 0.2 s, shows the page on the scene component, puts the
+// camera a tenth of the velocity behind its rest and opens the hub; with nothing pressed the
+// camera then eases home. A second slide stops the first.
+TEST_F(HubTouchTest, ThePageSlideShowsThePageAndTheCameraEasesHome)
+{
+    m_Hub->ResetTouch(true);
+    m_Hub->StartPageSlide(1, 1);
+    m_Hub->StartPageSlide(2, 1);
+    EXPECT_TRUE(m_Hub->IsSliding());
+    for (int i = 0; i < 4 && m_Hub->IsSliding(); ++i)
+        Step();
+    EXPECT_FALSE(m_Hub->IsSliding());
+    EXPECT_EQ(m_Scene->page, 2);
+    EXPECT_FALSE(m_Hub->locked);
+    EXPECT_NEAR(CameraAt().x, -8.0f, 1e-4);
+    EXPECT_NEAR(CameraAt().z, -10.0f + 8.0f, 1e-4);
+    for (int i = 0; i < 30; ++i)
+        Frame(0.0f, false);
+    EXPECT_NEAR(CameraAt().x, 0.0f, 0.05f);
+    EXPECT_NEAR(CameraAt().z, -10.0f, 0.05f);
+}
+}  // namespace HubFigureTests
