@@ -101,6 +101,14 @@ public:
         firstActive = true;
         return true;
     }
+    // The record chosen to play next and its count (the guided battle stage selects its own).
+    int32_t selectedRecord = 0;
+    int32_t selectedCount = 0;
+    void SelectRecord(int32_t record, int32_t count)
+    {
+        selectedRecord = record;
+        selectedCount = count;
+    }
     // Completes the first record after a start.
     void FinishStart() { ++finishedStarts; }
     void SetUp() { Reset(true); }
@@ -156,7 +164,7 @@ public:
     void DropRecord() { pendingKind = 0; }
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
              CV_NONSERIALIZED(currentValue, recordSaves),
-             CV_NONSERIALIZED(pendingKind),
+             CV_NONSERIALIZED(pendingKind, selectedRecord, selectedCount),
              CV_NONSERIALIZED(firstEntryCount, firstCount, firstKind, linkedValue),
              CV_NONSERIALIZED(stageText, eventText, fieldGuide, stageKind2),
              CV_NONSERIALIZED(progress, current, stateCode, firstValue, mode, finishedStarts, currentStage, rules,

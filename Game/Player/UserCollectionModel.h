@@ -145,6 +145,9 @@ public:
     // Null when the kind's current-level row is missing; the empty text for other kinds.
     cv::Str GetLevelBonusText(int32_t kind) const;
     cv::Str GetTrackName(int32_t kind) const;
+    // The guide's record of a track: the level of the track's entry (positive once the server has
+    // started it, which a finished guided introduction reports); -1 when the entry is missing.
+    int32_t GetTrackValue(int32_t track) const { return GetLevel(track); }
     cv::Str GetTrackIconName(int32_t kind) const;
     RefillItemInfo* GetRefillItemInfo(int32_t kind, int32_t amount) const;
     // Mode -1 asks the profile's mode code; false while the data-record set is past its limit.
@@ -159,6 +162,9 @@ public:
     static void RequestStart(int32_t kind);
     void RequestStartFirst() { RequestStart(1); }
     void RequestStartSecond() { RequestStart(2); }
+    // A finished guided introduction of track 1 or 2 is reported as the track's start.
+    void ReportTrack1Done() { RequestStart(1); }
+    void ReportTrack2Done() { RequestStart(2); }
     void RequestSwitch(int32_t kind, int32_t value, Callback* callback);
     void RequestChargeUpdate(int32_t kind);
     void RequestLevelUp(int32_t kind, int32_t amount, LevelCallback* callback);

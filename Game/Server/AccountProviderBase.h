@@ -1,11 +1,12 @@
 #pragma once
 // The account providers the account manager keeps, one per kind of account (1 the local
 // provider, 3 the social-network provider, 4 the platform game-service provider): each answers its
-// kind, signs in and out, keeps an account text and reports the end of a sign-in through its
-// completion callback (success, message text, kind). CreateProvider makes the provider of a kind;
-// only the local one exists so far, so the other kinds give null like an unknown kind. The UI's
-// provider registry (Game/UI/AccountProviderRegistry.h) keeps the providers it makes. Main thread
-// only.
+// kind, signs in and out, keeps the account's text (its id, which the game logs in with) and name,
+// and reports the end of a sign-in through its completion callback (success, message text, kind).
+// CreateProvider makes the provider of a kind: 1 the local one, 3 the social-network one; kind 4's
+// provider is not built yet, so it gives null like kind 2 (never made here) and an unknown kind.
+// The UI's provider registry (Game/UI/AccountProviderRegistry.h) keeps the providers it makes.
+// Main thread only.
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Class.h"
@@ -19,7 +20,8 @@ class AccountProviderBase : public System::Object
 public:
     using Completion = cv::Delegate<void(bool, cv::Str, int32_t)>;
 
-    cv::Str accountId = cv::EmptyString();
+    // The account's display name and its id (the text the game logs in with).
+    cv::Str accountName = cv::EmptyString();
     cv::Str accountText = cv::EmptyString();
     bool signedIn = false;
     Completion* completion = nullptr;
@@ -29,7 +31,7 @@ public:
     virtual void SignIn() = 0;
     virtual void SignOut() = 0;
     virtual void SetAccountText(cv::Str text) { accountText = text; }
-    CV_CLASS(AccountProviderBase, System::Object, CV_NONSERIALIZED(accountId, accountText, signedIn, completion));
+    CV_CLASS(AccountProviderBase, System::Object, CV_NONSERIALIZED(accountName, accountText, signedIn, completion));
 };
 
 class AccountManager final : public System::Object

@@ -1,5 +1,7 @@
 #include "Game/Server/LocalAccountProvider.h"
 
+#include "Game/Server/SocialNetworkAccountProvider.h"
+
 namespace Game
 {
 void LocalAccountProvider::SignIn()
@@ -12,6 +14,8 @@ AccountProviderBase* AccountManager::CreateProvider(int32_t kind)
 {
     if (kind == LocalAccountProvider::kKind)
         return cv::New<LocalAccountProvider>();
+    if (kind == SocialNetworkAccountProvider::kKind)
+        return cv::New<SocialNetworkAccountProvider>();
     return nullptr;
 }
 }  // namespace Game

@@ -32,6 +32,8 @@ public:
         if (!key.IsNull())
             values->set_Item(key, value);
     }
+    // Forgets the entry of the key; whether there was one.
+    bool Remove(cv::Str key) { return !key.IsNull() && values->Remove(key); }
     CV_CLASS(ServerDataList, LazySingleton<ServerDataList>, CV_NONSERIALIZED(values));
 };
 }  // namespace Game

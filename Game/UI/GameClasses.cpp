@@ -52,6 +52,14 @@
 #include "Game/UI/SaveData.h"
 #include "Game/UI/NoticeQueue.h"
 #include "Game/UI/GuideClasses.h"
+// The guided introductions and the hub menu buttons they unlock.
+#include "Game/UI/GuideDialoguePanel.h"
+#include "Game/UI/GuideManager.h"
+#include "Game/UI/GuideTrackRun.h"
+#include "Game/UI/Hub/HubButtonDescriptor.h"
+#include "Game/UI/Hub/HubStatusPopups.h"
+// The social-network account provider.
+#include "Game/Server/SocialNetworkAccountProvider.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
@@ -160,6 +168,17 @@ void RegisterUiClasses(cv::Image* image)
     // The event screen's exchange entries and popup.
     Exchange::RegisterExchangeClasses(image);
     RegisterStoreClasses(image);
+    // The guided introductions and the hub menu buttons they unlock.
+    cv::RegisterClass<GuideStepClosure>(image);
+    cv::RegisterClass<GuideManager>(image);
+    cv::RegisterClass<GuideDialoguePanel>(image);
+    cv::RegisterClass<GuideTrackRun>(image);
+    cv::RegisterClass<HubButtonDescriptor>(image);
+    // The hub's hour-item and party status popups.
+    cv::RegisterClass<UnitHourItemPanel>(image);
+    cv::RegisterClass<PartyStatusPanel>(image);
+    // The social-network account provider.
+    cv::RegisterClass<SocialNetworkAccountProvider>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -15,6 +15,8 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/UI/GuideDialoguePanel.h"
+#include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/PlacementBoard.h"
@@ -470,6 +472,17 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "ExchangeDone", "ExchangeFailed", "ExchangeNoVideo", "CurrencyTitle", "CurrencyInfo",
                              "OneTimeFormat", "ExchangeRunStepTitle", "ExchangeRunStepText", "ExchangeRunPackTitle",
                              "ExchangeRunPackText"});
+            // The guided introductions: the two tracks' steps, captions, area numbers, the go
+            // button, the fix-party message and the hub buttons the tracks unlock.
+            for (int track = 1; track <= 2; ++track)
+                for (int step = 0; step <= (track == 1 ? 36 : 26); ++step)
+                    expected.insert("GuideT" + std::to_string(track) + "S" + std::to_string(step));
+            for (int area = 1; area <= 10; ++area)
+                expected.insert("GuideAreaNumber" + std::to_string(area));
+            expected.insert({"GuideCaptionA", "GuideCaptionB", "GuideCaptionC", "GuideGo", "GuideFixParty",
+                             "HubButtonTrack1", "HubButtonTrack2"});
+            // The hub's hour-item popup's messages.
+            expected.insert({"HourItemShort", "HourItemEnough"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1601,4 +1614,39 @@ TEST_F(GameBundleTest, TheExchangePopupHoldsItsPartsAndGrowsItsGridFromTheRowTem
     EXPECT_FALSE(popup->singleView->get_gameObject()->get_activeSelf());
     VexraEngine::Object::Destroy(copy);
     cv::FreeHandle(held);
+}
+
+// The guide's dialogue popup and the hub's status popups: their screens over the parts they take
+// by position and name (the party rows' container is the popup's reference).
+TEST_F(GameBundleTest, TheGuideDialogueAndTheHubStatusPopupsHaveTheirScreensAndParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    VexraEngine::GameObject* dialogue = PrefabRoot(resources, "ui/popups/popup4");
+    ASSERT_NE(dialogue, nullptr);
+    EXPECT_NE(dialogue->GetComponent<Game::GuideDialoguePanel>(), nullptr);
+    for (const char16_t* path : {u"Speaker/Name", u"Speaker/Line", u"Speaker/Profile", u"Picture/Line", u"Picture/Caption"})
+        EXPECT_NE(dialogue->get_transform()->Find(Game::UIManager::TextOf(path))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_FALSE(dialogue->get_transform()->Find(CV_LIT(u"Picture"))->get_gameObject()->get_activeSelf());
+
+    VexraEngine::GameObject* hours = PrefabRoot(resources, "ui/popups/popup85");
+    ASSERT_NE(hours, nullptr);
+    EXPECT_NE(hours->GetComponent<Game::UnitHourItemPanel>(), nullptr);
+    VexraEngine::Transform* info = hours->get_transform()->GetChild(0);
+    EXPECT_NE(info->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the count";
+    EXPECT_NE(info->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the item's name";
+    EXPECT_NE(info->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << "the item's icon";
+    EXPECT_NE(hours->get_transform()->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << "the message";
+    for (const char16_t* name : {u"Confirm", u"HintItem", u"HintCount"})
+        EXPECT_NE(hours->get_transform()->Find(Game::UIManager::TextOf(name)), nullptr);
+
+    VexraEngine::GameObject* party = PrefabRoot(resources, "ui/popups/popup36");
+    ASSERT_NE(party, nullptr);
+    auto* status = party->GetComponent<Game::PartyStatusPanel>();
+    ASSERT_NE(status, nullptr);
+    ASSERT_FALSE(status->rowContainer.IsNull());
+    VexraEngine::Transform* row = status->rowContainer->GetChild(0);
+    EXPECT_NE(row->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
+    EXPECT_NE(row->GetChild(1)->GetComponent<NGUI::UIProgressBar>(), nullptr);
+    EXPECT_NE(row->GetChild(2)->GetComponent<NGUI::UIProgressBar>(), nullptr);
 }

@@ -16,6 +16,7 @@
 #include "Game/Server/AccountInfo.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/AccountProviderRegistry.h"
+#include "Kits/SocialNetwork/SocialNetwork.h"
 #include "Game/UI/OptionsPanel.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
@@ -170,6 +171,7 @@ struct LinkReport
 
 TEST_F(OptionsPanelTest, TheRegistryLinksThroughTheProviderOfAKindAndRefusesAKindWithout)
 {
+    // (The saved link, the title's logins and the social network's provider: AccountLinkTests.)
     using Game::AccountProviderRegistry;
     LinkReport::calls.clear();
     auto* callback = cv::BindStatic<&LinkReport::Record>();
@@ -182,32 +184,20 @@ TEST_F(OptionsPanelTest, TheRegistryLinksThroughTheProviderOfAKindAndRefusesAKin
     EXPECT_EQ(LinkReport::calls, (std::vector<std::string>{"1 ok ", "1 ok "}));
 
     LinkReport::calls.clear();
-    for (int32_t kind : {2, 3, 4, 0})
+    for (int32_t kind : {2, 4, 0})
         EXPECT_FALSE(AccountProviderRegistry::Link(kind, callback)) << kind;
-    EXPECT_TRUE(LinkReport::calls.empty());
-    ASSERT_EQ(OptionStoreRecorder::errors.size(), 4u);
-    EXPECT_NE(OptionStoreRecorder::errors[1].find("kind 3"), std::string::npos) << OptionStoreRecorder::errors[1];
+    EXPECT_EQ(LinkReport::calls.size(), 3u) << "each told of the failure";
+    EXPECT_EQ(LinkReport::calls[1].rfind("4 failed ", 0), 0u) << LinkReport::calls[1];
+    ASSERT_EQ(OptionStoreRecorder::errors.size(), 3u);
+    EXPECT_NE(OptionStoreRecorder::errors[1].find("kind 4"), std::string::npos) << OptionStoreRecorder::errors[1];
+    OptionStoreRecorder::errors.clear();
 
-    // The title's sign-in: the session keeps the kind and the provider's account text.
-    Game::ServerSession* session = Game::ServerSession::get_Instance();
-    EXPECT_FALSE(AccountProviderRegistry::SignIn(3));
     auto* scripted = cv::New<ScriptedAccountProvider>();
     AccountProviderRegistry::Register(scripted);
-    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
-    EXPECT_EQ(scripted->signIns, 1) << "no stored account: it signs in first";
-    scripted->Finish(false);
-    EXPECT_EQ(session->GetLinkState(), 0) << "a failed sign-in stores nothing";
-    scripted->SetAccountText(CV_LIT(u"partner-9"));
-    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
-    EXPECT_EQ(scripted->signIns, 1) << "a stored account completes at once";
-    EXPECT_EQ(session->GetLinkState(), 2);
-    EXPECT_EQ(Utf8Of(session->GetLoginId()), "partner-9");
-    OptionStoreRecorder::errors.clear();
-    scripted->signedIn = false;
-
+    LinkReport::calls.clear();
     ASSERT_TRUE(AccountProviderRegistry::Link(2, callback));
     EXPECT_TRUE(LinkReport::calls.empty()) << "the sign-in is under way";
-    EXPECT_EQ(scripted->signIns, 2);
+    EXPECT_EQ(scripted->signIns, 1);
     scripted->Finish(true);
     EXPECT_EQ(LinkReport::calls, (std::vector<std::string>{"2 ok "}));
     AccountProviderRegistry::SignOutAll();
@@ -233,10 +223,14 @@ TEST_F(OptionsPanelTest, TheLinkButtonsAskTheServerOnlyAfterASuccessfulSignInWit
     EXPECT_EQ(OptionStoreRecorder::told, (std::vector<std::string>{"link=2 partner-42"}));
     EXPECT_NE(OptionsPanel::LinkCallback(3), first);
 
+    // Kind 3's login fails (the social network's stand-in has no outcome scripted); kind 4 has no
+    // provider yet.
+    socialnetwork::SetScript(socialnetwork::Script());
     press("LinkKind3");
     press("LinkKind4");
+    socialnetwork::Reset();
     EXPECT_EQ(OptionStoreRecorder::told.size(), 1u);
-    EXPECT_EQ(OptionStoreRecorder::errors.size(), 2u) << "kinds 3 and 4 have no provider yet";
+    EXPECT_EQ(OptionStoreRecorder::errors.size(), 1u) << "kind 4 has no provider yet";
 
     Game::ServerSession::get_Instance()->SetLogin(2, CV_LIT(u"partner-42"), false);
     panel->accountTab->Find(CV_LIT(u"Reset"))->GetComponent<NGUI::UIButton>()->OnClick();

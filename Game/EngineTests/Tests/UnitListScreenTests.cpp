@@ -13,6 +13,7 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/RosterRequestParts.h"
 #include "Game/EngineTests/Tests/PartyBonusValues.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -45,21 +46,8 @@ using namespace Game;
 using VexraEngine::GameObject;
 using VexraEngine::Transform;
 
-std::vector<int32_t>& SentCodes()
-{
-    static std::vector<int32_t> codes;
-    return codes;
-}
-bool RecordSend(int32_t code, ParamBag*, bool, RequestListener*, RequestListener*)
-{
-    SentCodes().push_back(code);
-    return true;
-}
-
-GameObject* Child(GameObject* parent, const char* name)
-{
-    return MakeSceneChild(parent != nullptr ? parent->get_transform() : nullptr, name);
-}
+using RosterRequestParts::Child;
+using RosterRequestParts::SentCodes;
 
 class UnitListScreenTest : public FieldSceneTest
 {
@@ -67,14 +55,8 @@ protected:
     void SetUp() override
     {
         FieldSceneTest::SetUp();
-        SentCodes().clear();
-        UnitRosterManager::SetRequestSender(&RecordSend);
+        UserProfile* profile = RosterRequestParts::StartRecording();
         roster = UnitRosterManager::get_Instance();
-        UserProfile* profile = UserProfile::get_Instance();
-        profile->Reset();
-        profile->loaded = true;
-        profile->readyFlag = true;
-        profile->levelInfo->record->ProgressStep = 1;
         profile->levelInfo->CapacityA = 50;
         profile->levelInfo->dispatchSlots = 2;
         ServerClock::SetServerTime(System::DateTime(2027, 1, 1, 12, 0, 0));

@@ -91,6 +91,23 @@ public:
     static constexpr int32_t kOutsidePage = 99;
     static constexpr float kDotSpacing = 32.0f;
 
+    // --- The guide's markers and the buttons a finished guide track unlocks -------------------
+    // The tag of the menu's object (the guide finds the menu by it).
+    static constexpr const char kMenuTag[] = "HubMenu";
+    // A page's button root: this child of the page.
+    static constexpr const char16_t* kButtonRootChild = u"Buttons";
+    // The main page's children the two tracks unlock, their captions and action numbers, the
+    // children the new-feature icon is placed under, and the icon's prefab.
+    static constexpr const char16_t* kTrack1Button = u"Buttons/Track1Button";
+    static constexpr const char16_t* kTrack2Button = u"Buttons/Track2Button";
+    static constexpr const char16_t* kTrack1CaptionKey = u"hub_button_track1";
+    static constexpr const char16_t* kTrack2CaptionKey = u"hub_button_track2";
+    static constexpr int32_t kTrack1Action = 11;
+    static constexpr int32_t kTrack2Action = 12;
+    static constexpr const char16_t* kTrack1IconChild = u"Buttons/Track1Button/NewIcon1";
+    static constexpr const char16_t* kTrack2IconChild = u"Buttons/Track2Button/NewIcon2";
+    static constexpr const char16_t* kNewFeatureIcon = u"UI/Hub/NewFeatureIcon";
+
     // --- Fields ------------------------------------------------------------------------------
     cv::Ref<VexraEngine::Transform> pagesRoot;
     cv::Ref<VexraEngine::GameObject> hudGroup;
@@ -111,6 +128,11 @@ public:
     VexraEngine::Coroutine* labelFlashRoutine = nullptr;
     int32_t labelHoldSeconds = 2;
     bool currentPageLocked = false;
+    // The guide's markers: their container, the prefab a new one is made from, and the names the
+    // player dismissed (a dismissed marker does not show until its dismissal is cleared).
+    cv::Ref<VexraEngine::Transform> markerRoot;
+    cv::Ref<VexraEngine::GameObject> markerPrefab;
+    cv::List<cv::Str>* dismissedMarkers = nullptr;
     // True until the first Start that reaches the daily checks, once per process.
     static inline bool firstVisit = true;
     // Whether the prompt box is due (the UI manager's prompt flag): false once answered.
@@ -175,19 +197,37 @@ public:
     // The daily notice's date number of a local time (year, month and day as yyyyMMdd).
     static int32_t DateNumber(System::DateTime local);
 
+    // --- The guide's operations (HubMenuGuide.cpp) ------------------------------------------
+    // Removes the name from the dismissed list; whether it was there.
+    bool ClearMarkerDismissal(cv::Str name);
+    // show: a marker pointing at the current page's button of that name (nothing when dismissed,
+    // or the button is missing or inactive); a free marker is reused, else one is made. Hide with
+    // an empty name: every marker; with a name: the marker on that button, and the name is
+    // dismissed.
+    void SetGuideMarker(bool show, cv::Str name);
+    // The main page's button of the track: its caption key and action, and the new-feature icon.
+    void PrepareTrack1Button();
+    void PrepareTrack2Button();
+    // The button root of a page (null when missing) and the current page (the main one outside).
+    VexraEngine::Transform* ButtonRoot(VexraEngine::Transform* page);
+    VexraEngine::Transform* PageRoot(int32_t page);
+
     CV_CLASS(HubMenuPanel, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(pagesRoot, hudGroup, labelPrefab, labelRoot, pageMarker, pageDots),
+             CV_SERIALIZED(pagesRoot, hudGroup, labelPrefab, labelRoot, pageMarker, pageDots, markerRoot,
+                           markerPrefab),
              CV_NONSERIALIZED(imageEffectsSupported, hubScene, pageBackdrop, shortWait, longWait, currentPage,
                               bubbleRoutine, speechBubble, bubbleSlot, inactiveDotColour, labelFlashRoutine,
-                              labelHoldSeconds, currentPageLocked),
+                              labelHoldSeconds, currentPageLocked, dismissedMarkers),
              CV_METHODS(Awake, Start, ShowNextPage, ShowPreviousPage, ShowLabels, Refresh, RefreshPageLocks,
                         EnterPage0, EnterPage1, EnterPage2, EnterPage3, EnterPage99, OnClickPopup1, OnClickPopup2,
                         OnClickPopup3, OnClickPopup6, OnClickPopup7, OnClickPopup21, OnClickPopup23Page0,
                         OnClickPopup23Page1, OnClickPopup23Page2, OnClickPopup23Page3, OnClickPopup25,
                         OnClickPopup26, OnClickPopup28, OnClickPopup33, OnClickPopup100, SetMenuHidden,
-                        SetCameraEffect, CreateGuideButton, OnGuideButtonClick));
+                        SetCameraEffect, CreateGuideButton, OnGuideButtonClick, PrepareTrack1Button,
+                        PrepareTrack2Button));
 
 private:
+    void PrepareTrackButton(const char16_t* button, const char16_t* captionKey, int32_t action, const char16_t* iconChild);
     // The page's lock mark (null without one).
     static VexraEngine::Transform* LockMark(VexraEngine::Transform* root);
     // The roster's ready units and the party checks of the page actions: true when one stopped.
