@@ -483,6 +483,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "HubButtonTrack1", "HubButtonTrack2"});
             // The hub's hour-item popup's messages.
             expected.insert({"HourItemShort", "HourItemEnough"});
+            // The hub's sortie check's refusals.
+            expected.insert({"HubSortieNoLeader", "HubSortieNoUnit", "HubSortieAway"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
