@@ -222,7 +222,7 @@ protected:
         m_Camera = Keep(eye->AddComponent<VexraEngine::Camera>());
         eye->get_transform()->set_position(Vector3f(0.0f, 0.0f, -10.0f));
         // A tappable object straight ahead and the scene component that hears taps and pages.
-        VexraEngine::GameObject* post = MakeSceneChild(nullptr, "Post");
+        VexraEngine::GameObject* post = m_Post = MakeSceneChild(nullptr, "Post");
         post->set_layer(UiAnimatorBehaviour02::kHubObjectLayer);
         post->AddComponent<VexraEngine::BoxCollider>()->set_size(Vector3f(12.0f, 12.0f, 1.0f));
         post->AddComponent<Game::HubAction>()->actionId = 7;
@@ -231,6 +231,14 @@ protected:
         m_Hub->sceneObjects = m_Scene;
         m_Marker = AddPrefab("hub/tapmarker", "Marker");
         m_Hub->ResetTouch(false);
+    }
+    void TearDown() override
+    {
+        // The main camera and the tapped object's collider go with the test: later tests find
+        // neither.
+        VexraEngine::Object::DestroyImmediate(m_Camera->get_gameObject());
+        VexraEngine::Object::DestroyImmediate(m_Post);
+        HubFigureTest::TearDown();
     }
     float CentreX() { return m_Camera->get_pixelRect().width * 0.5f; }
     float CentreY() { return m_Camera->get_pixelRect().height * 0.5f; }
@@ -246,6 +254,7 @@ protected:
     Vector3f CameraAt() { return m_Camera->get_transform()->get_position(); }
 
     VexraEngine::Camera* m_Camera = nullptr;
+    VexraEngine::GameObject* m_Post = nullptr;
     Game::SceneAnimLogic03* m_Scene = nullptr;
     VexraEngine::GameObject* m_Marker = nullptr;
 };
@@ -333,9 +342,7 @@ namespace HubFigureTests
 // is not cleared); an unknown id runs the release's end alone.
 TEST_F(HubTouchTest, EachTapActionOpensItsPopupReplaysTheGuideOrChecksTheSortie)
 {
-    auto* post = cv::As<VexraEngine::GameObject>(VexraEngine::GameObject::Find(cv::Str("Post")));
-    ASSERT_NE(post, nullptr);
-    auto* action = post->GetComponent<Game::HubAction>();
+    auto* action = m_Post->GetComponent<Game::HubAction>();
     Game::PopupManager* popups = Game::PopupManager::GetInstance();
     // The popups' prefabs under an interface root (a tap makes the popup's copy there).
     Game::GameSceneManager::SetInstance(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>());
@@ -407,5 +414,7 @@ TEST_F(HubTouchTest, EachTapActionOpensItsPopupReplaysTheGuideOrChecksTheSortie)
     Game::UIManager::SetHubPress(false);
     Game::UIManager::get_Instance()->interfaceRoot = nullptr;
     Game::GameSceneManager::SetInstance(nullptr);
+    VexraEngine::Object::DestroyImmediate(Game::GuideManager::GetInstance()->get_gameObject());
+    Game::PopupManager::Reset();
 }
 }  // namespace HubFigureTests
