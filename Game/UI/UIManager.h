@@ -942,6 +942,10 @@ public:
     // The recorded calls named what (one of the k... names), in order.
     int32_t CountOf(const char16_t* what);
     void ClearCalls() { calls->Clear(); }
+    // The hub's press flag: cleared when a press on the hub's world ends (UiAnimatorBehaviour02).
+    static inline bool hubPress = false;
+    static void SetHubPress(bool on) { hubPress = on; }
+    static bool IsHubPress() { return hubPress; }
     // Records (and logs) a call of the screens that are not built yet.
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
     CV_CLASS(UIManager, LazySingleton<UIManager>,

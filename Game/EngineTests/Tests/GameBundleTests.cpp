@@ -525,6 +525,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The result popups' labels and messages.
             expected.insert({"UnitRevealClose", "ResultPresenterReward", "ResultItemsTitle", "ResultValuesTitle",
                              "ResultNote", "PresenterNotice", "PresenterNoEntry"});
+            // The hub's sortie check's refusals.
+            expected.insert({"HubSortieNoLeader", "HubSortieNoUnit", "HubSortieAway"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

@@ -21,7 +21,12 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/GuideManager.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
@@ -217,7 +222,7 @@ protected:
         m_Camera = Keep(eye->AddComponent<VexraEngine::Camera>());
         eye->get_transform()->set_position(Vector3f(0.0f, 0.0f, -10.0f));
         // A tappable object straight ahead and the scene component that hears taps and pages.
-        VexraEngine::GameObject* post = MakeSceneChild(nullptr, "Post");
+        VexraEngine::GameObject* post = m_Post = MakeSceneChild(nullptr, "Post");
         post->set_layer(UiAnimatorBehaviour02::kHubObjectLayer);
         post->AddComponent<VexraEngine::BoxCollider>()->set_size(Vector3f(12.0f, 12.0f, 1.0f));
         post->AddComponent<Game::HubAction>()->actionId = 7;
@@ -226,6 +231,14 @@ protected:
         m_Hub->sceneObjects = m_Scene;
         m_Marker = AddPrefab("hub/tapmarker", "Marker");
         m_Hub->ResetTouch(false);
+    }
+    void TearDown() override
+    {
+        // The main camera and the tapped object's collider go with the test: later tests find
+        // neither.
+        VexraEngine::Object::DestroyImmediate(m_Camera->get_gameObject());
+        VexraEngine::Object::DestroyImmediate(m_Post);
+        HubFigureTest::TearDown();
     }
     float CentreX() { return m_Camera->get_pixelRect().width * 0.5f; }
     float CentreY() { return m_Camera->get_pixelRect().height * 0.5f; }
@@ -241,6 +254,7 @@ protected:
     Vector3f CameraAt() { return m_Camera->get_transform()->get_position(); }
 
     VexraEngine::Camera* m_Camera = nullptr;
+    VexraEngine::GameObject* m_Post = nullptr;
     Game::SceneAnimLogic03* m_Scene = nullptr;
     VexraEngine::GameObject* m_Marker = nullptr;
 };
@@ -318,5 +332,89 @@ TEST_F(HubTouchTest, ThePageSlideShowsThePageAndTheCameraEasesHome)
         Frame(0.0f, false);
     EXPECT_NEAR(CameraAt().x, 0.0f, 0.05f);
     EXPECT_NEAR(CameraAt().z, -10.0f, 0.05f);
+}
+}  // namespace HubFigureTests
+
+namespace HubFigureTests
+{
+// A tap on the object runs its action id: the popup openers, the guide's replays and the sortie
+// check, whose refusal is a message that ends the release (the tap marker stays; the hub-press flag
+// is not cleared); an unknown id runs the release's end alone.
+TEST_F(HubTouchTest, EachTapActionOpensItsPopupReplaysTheGuideOrChecksTheSortie)
+{
+    auto* action = m_Post->GetComponent<Game::HubAction>();
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    // The popups' prefabs under an interface root (a tap makes the popup's copy there).
+    Game::GameSceneManager::SetInstance(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>());
+    VexraEngine::Transform* root = MakeSceneChild(nullptr, "UIRoot")->get_transform();
+    Game::UIManager::get_Instance()->interfaceRoot = root;
+    // Signed in: the popups are not restricted to the scenario's list.
+    Game::ServerSession::get_Instance()->SetPlayerId(1);
+    AddPrefab("ui/popups/popup4", "Popup4");
+    for (int32_t id : {63, 1, 7, 53, 68, 81})
+        AddPrefab(("ui/popups/popup" + std::to_string(id)).c_str(), ("Popup" + std::to_string(id)).c_str());
+    const float x = CentreX();
+    auto tap = [&](int32_t id) {
+        action->actionId = id;
+        m_Hub->ResetTouch(false);
+        popups->openIds->Clear();
+        Game::UIManager::SetHubPress(true);
+        Frame(x, true);
+        Frame(x, false);
+    };
+    const struct
+    {
+        int32_t action;
+        int32_t popup;
+    } opens[] = {{5, 63}, {6, 1}, {7, 7}, {9, 53}, {10, 68}, {11, 81}, {12, 81}};
+    for (const auto& c : opens)
+    {
+        tap(c.action);
+        EXPECT_EQ(m_Hub->lastAction, c.action);
+        const std::string name = "Popup" + std::to_string(c.popup) + "(Clone)";
+        EXPECT_NE(root->Find(cv::Str(name.c_str())), nullptr) << c.action;
+        EXPECT_FALSE(Game::UIManager::IsHubPress()) << c.action;
+    }
+
+    for (auto [id, track] : {std::pair{13, 2}, std::pair{14, 1}})
+    {
+        tap(id);
+        EXPECT_EQ(Game::GuideManager::GetInstance()->shownTrack, track) << id;
+    }
+
+    // The sortie check: no usable unit, a system record without a leader while logged in, a
+    // party that may set out (no message; the release ends as usual).
+    Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
+    const struct
+    {
+        const char* name;
+        int32_t firstValue;
+        bool unit;
+        const char16_t* key;
+    } sorties[] = {
+        {"no usable unit", 0, false, UiAnimatorBehaviour02::kSortieNoUnit},
+        {"no leader", UiAnimatorBehaviour02::kSystemRecordFirst, true, UiAnimatorBehaviour02::kSortieNoLeader},
+        {"may set out", 0, true, nullptr},
+    };
+    for (const auto& c : sorties)
+    {
+        Game::UnitRosterManager::get_Instance()->mainUnits->Clear();
+        if (c.unit)
+            AddUnit(11, "chara_a");
+        records->SetFirstValue(c.firstValue);
+        const int32_t shown = Game::MessageBoxManager::ShownCount();
+        tap(4);
+        EXPECT_EQ(Game::MessageBoxManager::ShownCount(), shown + (c.key != nullptr ? 1 : 0)) << c.name;
+        if (c.key != nullptr)
+            EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), Utf8Of(Game::UIManager::TextOf(c.key))) << c.name;
+        EXPECT_EQ(Game::UIManager::IsHubPress(), c.key != nullptr) << c.name;
+        EXPECT_EQ(m_Hub->tapMarker->get_gameObject()->get_activeSelf(), c.key != nullptr) << c.name;
+    }
+    records->SetFirstValue(0);
+    Game::UIManager::SetHubPress(false);
+    Game::UIManager::get_Instance()->interfaceRoot = nullptr;
+    Game::GameSceneManager::SetInstance(nullptr);
+    VexraEngine::Object::DestroyImmediate(Game::GuideManager::GetInstance()->get_gameObject());
+    Game::PopupManager::Reset();
 }
 }  // namespace HubFigureTests

@@ -191,8 +191,19 @@ public:
     bool IsSliding() const { return sliding; }
     // The menu's page change: springs `pages` home when set and slides the camera.
     void PlayPageTransition(int32_t page, int32_t direction);
-    // Runs a tapped object's action (HubAction::actionId).
-    void RunTapAction(int32_t actionId);
+    // Runs a tapped object's action (HubAction::actionId): the menu's pages 0-3 and its refresh
+    // (8), the popups 5, 6, 7, 9, 10, 11 and 12 open, the sortie check (4) and the guide's replays
+    // (13: track 2, 14: track 1). False when the action ends the release itself (a sortie check
+    // that showed a message), true when the release's common end follows.
+    bool RunTapAction(int32_t actionId);
+    // The sortie check of action 4: a message key (kSortie...) when the current party cannot set
+    // out; false when it showed one.
+    bool RunSortieCheck();
+    static constexpr int32_t kSystemRecordFirst = 600000;
+    static constexpr int32_t kLeaderState = 2;
+    static constexpr char16_t kSortieNoLeader[] = u"hub_sortie_no_leader";
+    static constexpr char16_t kSortieNoUnit[] = u"hub_sortie_no_unit";
+    static constexpr char16_t kSortieAway[] = u"hub_sortie_away";
 
     CV_CLASS(UiAnimatorBehaviour02, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(pages, uiCamera, shadowMaterial, figureController, figureSlots, worldMask, uiMask),

@@ -7,11 +7,18 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
+#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/PartyCollection.h"
+#include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/GuideManager.h"
 #include "Game/UI/Hub/HubSwipeInput.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/SpringPosition.h"
 
@@ -71,6 +78,9 @@ cv::Coroutine PageSlideSteps(UiAnimatorBehaviour02* behaviour, int32_t page, int
     self->ResetTouch(false);
     self->sliding = false;
     self->slideRoutine = nullptr;
+    if (IsLiveObject(self->hubMenu))
+        if (auto* menu = cv::As<HubMenuPanel>(self->hubMenu))
+            menu->Refresh();
     GameLog::Info(cv::Format(CV_LIT(u"UiAnimatorBehaviour02: page {0}"), page));
 }
 }  // namespace HubTouchParts
@@ -174,31 +184,91 @@ void UiAnimatorBehaviour02::ReleasePress()
             {
                 if (IsLiveObject(sceneObjects))
                     sceneObjects->OnAction(action->actionId);
-                RunTapAction(action->actionId);
+                if (!RunTapAction(action->actionId))
+                    return;
             }
         }
     }
+    UIManager::SetHubPress(false);
     if (Menu() != nullptr)
         Menu()->ShowLabels(false);
     if (IsLiveObject(tapMarker))
         tapMarker->get_gameObject()->SetActive(false);
 }
 
-void UiAnimatorBehaviour02::RunTapAction(int32_t actionId)
+bool UiAnimatorBehaviour02::RunTapAction(int32_t actionId)
 {
     lastAction = actionId;
     GameLog::Info(cv::Format(CV_LIT(u"UiAnimatorBehaviour02: tapped action {0}"), actionId));
-    if (Menu() == nullptr)
-        return;
+    PopupManager* popups = PopupManager::GetInstance();
     switch (actionId)
     {
-    case 0: Menu()->EnterPage0(); break;
-    case 1: Menu()->EnterPage1(); break;
-    case 2: Menu()->EnterPage2(); break;
-    case 3: Menu()->EnterPage3(); break;
-    case 8: Menu()->Refresh(); break;
+    // Page 0 stays open to every profile: the profile's lock of it (a notice instead) waits for
+    // the user record's unlock flags.
+    case 0: if (Menu() != nullptr) Menu()->EnterPage0(); break;
+    case 1: if (Menu() != nullptr) Menu()->EnterPage1(); break;
+    case 2: if (Menu() != nullptr) Menu()->EnterPage2(); break;
+    case 3: if (Menu() != nullptr) Menu()->EnterPage3(); break;
+    case 4: return RunSortieCheck();
+    case 5: popups->ShowPopup63(); break;
+    case 6: popups->ShowPopup1Variant2(); break;
+    case 7: popups->ShowPopup7(); break;
+    case 8: if (Menu() != nullptr) Menu()->Refresh(); break;
+    case 9: popups->ShowPopup53(); break;
+    case 10: popups->ShowPopup68(); break;
+    case 11: popups->ShowPopup81(cv::BoxValue<int32_t>(1)); break;
+    case 12: popups->ShowPopup81(cv::BoxValue<int32_t>(2)); break;
+    case 13: GuideManager::GetInstance()->Replay(2); break;
+    case 14: GuideManager::GetInstance()->Replay(1); break;
     default: break;
     }
+    return true;
+}
+
+bool UiAnimatorBehaviour02::RunSortieCheck()
+{
+    bool leader = false;
+    bool away = false;
+    if (UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty())
+    {
+        cv::List<CharacterUnitModel*>* members = party->GetMembers(false);
+        for (int32_t i = 0; i < members->get_Count(); ++i)
+        {
+            const int32_t state = (*members)[i]->GetState();
+            leader = leader || state == kLeaderState;
+            away = away || state < 0;
+        }
+    }
+    cv::Str message;
+    DataRecordSet* records = DataRecordSet::get_Instance();
+    if (records->GetFirstValue() >= kSystemRecordFirst)
+    {
+        // The stage record's member limit is not read yet: only the leader check applies.
+        if (ServerSession::get_Instance()->IsReady() && !leader)
+            message = UIManager::TextOf(kSortieNoLeader);
+    }
+    else
+    {
+        bool usable = false;
+        cv::List<CharacterUnitModel*>* units = UnitRosterManager::get_Instance()->GetList(0);
+        for (int32_t i = 0; units != nullptr && i < units->get_Count() && !usable; ++i)
+            usable = (*units)[i]->IsAvailable();
+        if (!usable)
+            message = UIManager::TextOf(kSortieNoUnit);
+        else if (away)
+            message = UIManager::TextOf(kSortieAway);
+    }
+    if (!cv::Str::IsNullOrEmpty(message))
+    {
+        MessageBoxManager::ShowMessageKey(message);
+        if (Menu() != nullptr)
+            Menu()->ShowLabels(false);
+        return false;
+    }
+    // The party may set out. The stage set's progress numbers, its title and the sortie's start
+    // handler are not read yet, so no confirmation (popup 70) opens.
+    GameLog::Info(CV_LIT(u"UiAnimatorBehaviour02: the sortie may start; its confirmation waits for the stage set's progress and title"));
+    return true;
 }
 
 VexraEngine::Transform* UiAnimatorBehaviour02::GetTapMarker()
