@@ -93,7 +93,6 @@ void RegisterSceneClasses(cv::Image* image)
     // The interface's registry of unit figures (models, weapons, overlay copies).
     cv::RegisterClass<UiPanelRegistry>(image);
     cv::RegisterClass<FigureClipLibrary>(image);
-    cv::RegisterClass<CutInEffect>(image);
     // The battle field's model owner (previews, entrance members).
     cv::RegisterClass<FieldModelOwner>(image);
     // The battle field's facility component (entrances and stage facilities).

@@ -100,12 +100,6 @@ VexraEngine::AnimationClip* FigureClipLibrary::Find(cv::Str key)
     return nullptr;
 }
 
-void CutInEffect::SetActiveState()
-{
-    get_gameObject()->SetActive(true);
-    ++starts;
-}
-
 UiPanelRegistry* UiPanelRegistry::GetInstance()
 {
     UiPanelRegistry* registry = FindOrMakeComponent<UiPanelRegistry>(UPR::RegistrySlot(), kObjectName);
@@ -207,6 +201,13 @@ void UiPanelRegistry::SetGradeEffectHidden(SceneObjectHandle* handle, bool hidde
         handle->gradeEffect->get_gameObject()->SetActive(!hidden);
 }
 
+namespace
+{
+UiPanelRegistry::CutInStarter gCutInStarter = nullptr;
+}  // namespace
+
+void UiPanelRegistry::SetCutInStarter(CutInStarter starter) { gCutInStarter = starter; }
+
 void UiPanelRegistry::ShowCutIn()
 {
     if (!IsLiveObject(cutIn))
@@ -215,8 +216,8 @@ void UiPanelRegistry::ShowCutIn()
         cutIn->get_gameObject()->SetActive(true);
     if (cutIn == nullptr)
         return;
-    if (auto* effect = cutIn->GetComponent<CutInEffect>(); IsLiveObject(effect))
-        effect->SetActiveState();
+    if (CutInStarter starter = gCutInStarter)
+        starter(cutIn);
 }
 
 VexraEngine::Transform* UiPanelRegistry::CreateUnitModel(cv::Str name)

@@ -44,17 +44,6 @@ public:
     CV_CLASS(FigureClipLibrary, VexraEngine::MonoBehaviour, CV_SERIALIZED(clips), CV_METHODS(Find));
 };
 
-// The cut-in presentation's object as the figure manager starts it: SetActiveState activates it
-// and counts the starts. The cut-in effect's own sequence (bursts, the leader's model, the field
-// of view) replaces this body and keeps the operation.
-class CutInEffect final : public VexraEngine::MonoBehaviour
-{
-public:
-    int32_t starts = 0;
-    void SetActiveState();
-    CV_CLASS(CutInEffect, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(starts), CV_METHODS(SetActiveState));
-};
-
 class UiPanelRegistry final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -77,7 +66,7 @@ public:
     static constexpr char16_t kEffectPoint[] = u"EffectPoint";
     static constexpr char16_t kPointA[] = u"HeadPoint";
     static constexpr char16_t kPointB[] = u"FootPoint";
-    static constexpr char16_t kCutIn[] = u"Units/CutIn";
+    static constexpr char16_t kCutIn[] = u"UI/CutIn/CutInEffect";
     // Where SpawnFigure leaves a figure (world y) until its caller places it.
     static constexpr float kOffstageHeight = -100.0f;
     // A grade effect stands kGradeEffectLift above its point, scaled grade x step + base.
@@ -140,6 +129,11 @@ public:
     void SetGradeEffectHidden(SceneObjectHandle* handle, bool hidden);
     // Makes the cut-in (kCutIn) on first use, re-activates it after, and starts its presentation.
     void ShowCutIn();
+    // Starts the cut-in's presentation on its object (the cut-in effect's SetActiveState): the
+    // effect belongs to the interface layer above, which sets this when it registers its
+    // classes; none until then (the object is only shown).
+    using CutInStarter = void (*)(VexraEngine::Transform* cutIn);
+    static void SetCutInStarter(CutInStarter starter);
 
     CV_CLASS(UiPanelRegistry, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(overlayMaterial, clipLibrary, altClipLibrary, cutIn),

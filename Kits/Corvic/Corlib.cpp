@@ -627,9 +627,12 @@ Class* GetArrayClass(Class* elementClass, int32_t rank)
     if (elementClass->arrayClass != nullptr)
         return elementClass->arrayClass;
     Class* klass = new Class();
-    const size_t nameLength = std::strlen(elementClass->name) + 3;
+    // An engine class is declared before the engine describes it: a program without the engine
+    // (the game's plain tests) registers fields of arrays of it while its name is still unset.
+    const char* elementName = elementClass->name != nullptr ? elementClass->name : "";
+    const size_t nameLength = std::strlen(elementName) + 3;
     char* name = new char[nameLength];
-    std::snprintf(name, nameLength, "%s[]", elementClass->name);
+    std::snprintf(name, nameLength, "%s[]", elementName);
     ClassBuilder builder(nullptr);
     builder.BeginRecord(klass, name, elementClass->nameSpace, System::Array::StaticClass(), 32);
     builder.SetElementKind(ElementKind::SZArray);

@@ -1923,7 +1923,7 @@ TEST_F(GameBundleHandleTest, TheHubFiguresContentLoadsWithItsClipsPointsEffectsA
         ASSERT_NE(effect, nullptr) << path;
         EXPECT_NE(effect->GetComponent<VexraEngine::ParticleSystem>(), nullptr) << path;
     }
-    VexraEngine::GameObject* cutIn = managed("units/cutin");
+    VexraEngine::GameObject* cutIn = managed("ui/cutin/cutineffect");
     ASSERT_NE(cutIn, nullptr);
     EXPECT_NE(cutIn->GetComponent<Game::CutInEffect>(), nullptr);
 

@@ -14,6 +14,7 @@
 #include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/UiPanelRegistry.h"
+#include "Game/UI/Popups/CutInEffect.h"
 #include "Game/Server/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
@@ -260,7 +261,7 @@ TEST_F(UiPanelRegistryTest, EquipmentHidesAndShowsAndTheCutInIsMadeOnce)
 
     registry->ShowCutIn();
     EXPECT_EQ(registry->cutIn, nullptr) << "no cut-in prefab: nothing";
-    VexraEngine::GameObject* prefab = AddPrefab("units/cutin", "CutIn");
+    VexraEngine::GameObject* prefab = AddPrefab("ui/cutin/cutineffect", "CutIn");
     prefab->AddComponent<Game::CutInEffect>();
     registry->ShowCutIn();
     ASSERT_NE(registry->cutIn, nullptr);
@@ -269,7 +270,7 @@ TEST_F(UiPanelRegistryTest, EquipmentHidesAndShowsAndTheCutInIsMadeOnce)
     registry->ShowCutIn();
     EXPECT_EQ(registry->cutIn, made);
     EXPECT_TRUE(made->get_gameObject()->get_activeSelf());
-    EXPECT_EQ(made->GetComponent<Game::CutInEffect>()->starts, 2);
+    EXPECT_EQ(made->GetComponent<Game::CutInEffect>()->sequencesStarted, 2);
 }
 
 VexraEngine::GameObject* AddLibrary(UiPanelRegistryTest& test, const char* path, std::initializer_list<const char*> names)

@@ -237,5 +237,9 @@ void RegisterCutInClasses(cv::Image* image)
 {
     cv::RegisterClass<ModelEventRelay>(image);
     cv::RegisterClass<CutInEffect>(image);
+    UiPanelRegistry::SetCutInStarter([](VexraEngine::Transform* cutIn) {
+        if (auto* effect = cutIn->GetComponent<CutInEffect>(); effect != nullptr && ScreenParts::IsLive(effect))
+            effect->SetActiveState();
+    });
 }
 }  // namespace Game

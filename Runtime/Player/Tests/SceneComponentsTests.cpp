@@ -1403,8 +1403,8 @@ TEST_F(SceneComponentsTest, AtlasReferencesWriteThePaintedTextureTheMaterialAndI
     } cases[] = {
         {"A\n+ Sample.Holder atlas=&\"missing.atlas\"\n", "level0.scene line 2: cannot read the atlas 'missing.atlas'"},
         {"A\n+ Sample.Holder atlas=&\"ui.shader\"\n",
-         "level0.scene line 2: 'ui.shader' names no asset a script field refers to (an .atlas source, a .font, .texture or "
-         ".material source, a .wav or .tone file)"},
+         "level0.scene line 2: 'ui.shader' names no asset a script field refers to (an .atlas source, a .font, .texture, "
+         ".material, .clip or .controller source, a .wav or .tone file)"},
         {"A\n+ Sample.Holder atlas=&\"wide.atlas\"\n",
          "level0.scene line 2: wide.atlas line 2: the sprite 'Red' reaches past the atlas's 8x4 texels"},
         {"A\n+ Sample.Holder atlas=&\"lost.atlas\"\n", "level0.scene line 2: lost.atlas: cannot read the material 'none.material'"},
