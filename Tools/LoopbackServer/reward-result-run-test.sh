@@ -11,8 +11,9 @@
 #   key 4 (tick 200)  the auto setting: the popup continues 3 s (180 frames) after its items
 # The run's lines ("ResultPopupRun: ...", the popup trace) match the golden text, the frames their
 # goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
-# both), and the server sees 1204. The bonus records go through RequestParams::Build, which the
-# player has no sender for yet: each build logs "request 89 is not sent" (two lines, one an offer).
+# both), and the server sees 1204. The first bonus record goes out as the user action (request
+# 1400) over a connection the server has closed, so the request layer reconnects: in that state
+# the later set-ups lay every item out with no offer (keys 3 and 4 show three items, hidden).
 #   reward-result-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
