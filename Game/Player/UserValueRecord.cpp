@@ -4,6 +4,7 @@
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Format.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Player/RewardManager.h"
 
 namespace Game
 {
@@ -57,13 +58,18 @@ bool RequestParams::Build(UserValueRecord* record, RequestDone* callback)
 {
     if (record == nullptr)
         return false;
-    if (gSender == nullptr)
-    {
-        GameLog::Error(
-            cv::Format(CV_LIT(u"No server request sender is installed; request {0} is not sent."), record->code));
-        return false;
-    }
-    return gSender(record, callback);
+    if (gSender != nullptr)
+        return gSender(record, callback);
+    // The request layer's own path: the user action request, whose answer's record goes to the
+    // callback (null when the answer carries none).
+    auto* onSuccess = callback == nullptr ? nullptr : RequestListener::FromLambda([callback](ServerRequest* answer) {
+        callback->Invoke(RewardManager::ReadActionRecord(answer));
+    });
+    auto* onFailure = RequestListener::FromLambda([code = record->code](ServerRequest*) {
+        GameLog::Error(cv::Format(CV_LIT(u"User action request {0} failed."), code));
+    });
+    RewardManager* rewards = RewardManager::get_Instance();
+    return rewards->SendUserAction(record, onSuccess, onFailure, rewards->get_NotifyMode());
 }
 
 bool UserValueRecord::TryParseInt(cv::Str text, int32_t& value)

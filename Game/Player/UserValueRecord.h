@@ -9,9 +9,10 @@
 //     Game::RequestParams::Build(record, callback);
 //
 // Texts of a new record are the empty text, never null; setters store what they are given. An
-// entry's texts are stored as given (null included, written as JSON null). The sender is where the
-// request layer plugs in; without one, Build logs that the request was not sent and gives false
-// (the callback does not run). Main thread only.
+// entry's texts are stored as given (null included, written as JSON null). Build sends the record as
+// the user action request (RewardManager::SendUserAction: its code and its JSON), handing the
+// answer's record to the callback and logging a failure; SetSender replaces that path (tests
+// capture records with it; null restores the request layer). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 #include <initializer_list>

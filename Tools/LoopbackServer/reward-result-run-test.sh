@@ -11,14 +11,15 @@
 #   key 4 (tick 200)  the auto setting: the popup continues 3 s (180 frames) after its items
 # The run's lines ("ResultPopupRun: ...", the popup trace) match the golden text, the frames their
 # goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
-# both), and the server sees 1204. The bonus records go through RequestParams::Build, which the
-# player has no sender for yet: each build logs "request 89 is not sent" (two lines, one an offer).
+# both), and the server sees 1204 and the two bonus records as user actions (1400, command 89: one
+# for the offer's claim, one for the skip-ads flag), each answered so the connection stays open
+# (a closed one would make the request layer reconnect, and a reconnecting panel hides the offer).
 #   reward-result-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 1
+scripted_start "$server" "$scenario" 3 --body 1400
 scripted_screen "$tool" "$sources" "$builtin" "# The reward result popup's test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
@@ -45,9 +46,12 @@ cat >"$work/input.txt" <<'INPUT'
 440 quit
 INPUT
 scripted_play "$player" 460
-grep -o -E '(ResultPopupRun: .*|PopupTrace: .*|AdsHelper: .*|RewardResultPanel: .*|No server request sender.*)' "$work/player.log" >"$work/lines" || true
+grep -o -E '(ResultPopupRun: .*|PopupTrace: .*|AdsHelper: .*|RewardResultPanel: .*)' "$work/player.log" >"$work/lines" || true
 for frame in offer row; do
   python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$sources/reward-result-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
-scripted_check "$golden" "1204"
+# Each 1400 carries command 89, sent once a claim: the offer's second completion sends nothing.
+bonus="$(grep -c '^body 1400 mainArg=89$' "$work/server.out" || true)"
+[ "$bonus" = 2 ] || { echo "the server saw $bonus bonus records, not 2:"; cat "$work/server.out"; exit 1; }
+scripted_check "$golden" "1204 1400 1400"

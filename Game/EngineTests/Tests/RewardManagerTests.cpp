@@ -375,6 +375,28 @@ TEST_F(RewardManagerTest, NoticesFollowTheNotificationMode)
     EXPECT_EQ(Calls(UIManager::kMaterialDisplay), data->get_MaterialTable()->Get(220020) != nullptr ? 1 : 0);
 }
 
+// Without a sender of its own a built record goes out as the user action, and its callback gets
+// the answer's record; an installed sender takes its place.
+TEST_F(RewardManagerTest, ABuiltRecordIsSentAsTheUserActionAndItsCallbackGetsTheAnswersRecord)
+{
+    Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+    Game::ServerClient::SetInstance(nullptr);
+    Game::ServerClient* client = Game::ServerClient::Instance();
+    Game::UserValueRecord* heard = nullptr;
+    auto* done = Game::RequestDone::FromLambda([&](Game::UserValueRecord* answer) { heard = answer; });
+    ASSERT_TRUE(Game::RequestParams::Build(Game::UserValueRecord::Make(89, {CV_LIT(u"a")}), done));
+    cv::List<Game::ServerRequest*>* sent = client->FindPendingByCode(1400);
+    ASSERT_EQ(sent->get_Count(), 1);
+    EXPECT_EQ(cv::UnboxAs<int32_t>(sent->get_Item(0)->get_Params()->Get(RewardManager::ActionModeKey())), 89);
+    sent->get_Item(0)->message->Completed->Invoke(GameTests::ActionAnswer(Game::UserValueRecord::Make(89, {CV_LIT(u"b")})));
+    ASSERT_NE(heard, nullptr);
+    EXPECT_EQ(Utf8Of(heard->text1), "b");
+    Game::RequestParams::SetSender([](Game::UserValueRecord*, Game::RequestDone*) { return false; });
+    EXPECT_FALSE(Game::RequestParams::Build(Game::UserValueRecord::Make(89, {}), nullptr));
+    EXPECT_EQ(client->FindPendingByCode(1400)->get_Count(), 1);
+    Game::ServerRequestManager::GetInstance()->Reset();  // the request stays pending otherwise
+}
+
 TEST_F(RewardManagerTest, TheUserActionGoesOutWithItsCodeAndRecordAsJson)
 {
     Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
