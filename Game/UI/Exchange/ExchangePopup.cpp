@@ -24,8 +24,6 @@
 
 namespace Game
 {
-using Exchange::ExchangeEntry;
-using Exchange::RewardLine;
 
 namespace
 {
@@ -137,12 +135,12 @@ void UiPanelBehaviour02::ShowEntry(int32_t id, bool realMoneyEntry)
     if (realMoney)
     {
         EventEntryRecord* row = registry->get_EventEntryTable()->Get(id);
-        entry = cv::New<ExchangeEntry>(row);
-        bundleLayout = row->layoutKey == cv::Str(CV_LIT(ExchangeEntry::kBundleLayout));
+        entry = cv::New<Exchange::ExchangeEntry>(row);
+        bundleLayout = row->layoutKey == cv::Str(CV_LIT(Exchange::ExchangeEntry::kBundleLayout));
     }
     else
     {
-        entry = cv::New<ExchangeEntry>(registry->get_StepRewardTable()->Get(id));
+        entry = cv::New<Exchange::ExchangeEntry>(registry->get_StepRewardTable()->Get(id));
         bundleLayout = false;
     }
     entry->callerValue = 0;
@@ -153,7 +151,7 @@ void UiPanelBehaviour02::ShowStoreProduct(int32_t, PurchaseProductRecord* produc
     realMoney = true;
     materialMode = false;
     bundleLayout = false;
-    entry = cv::New<ExchangeEntry>(product);
+    entry = cv::New<Exchange::ExchangeEntry>(product);
 }
 
 void UiPanelBehaviour02::ShowRewardRecord(int32_t index, OneTimeReward* record)
@@ -161,7 +159,7 @@ void UiPanelBehaviour02::ShowRewardRecord(int32_t index, OneTimeReward* record)
     realMoney = false;
     materialMode = false;
     bundleLayout = false;
-    entry = cv::New<ExchangeEntry>(record);
+    entry = cv::New<Exchange::ExchangeEntry>(record);
     entry->callerValue = index;
 }
 
@@ -170,7 +168,7 @@ void UiPanelBehaviour02::ShowMaterialTrade(int32_t recordId, MaterialTrade* reco
     realMoney = false;
     materialMode = true;
     bundleLayout = false;
-    entry = cv::New<ExchangeEntry>(record);
+    entry = cv::New<Exchange::ExchangeEntry>(record);
     entry->callerValue = recordId;
 }
 
@@ -186,7 +184,7 @@ cv::Str UiPanelBehaviour02::CostSprite(int32_t kind)
     }
 }
 
-cv::Str UiPanelBehaviour02::PriceText(ExchangeEntry* shown)
+cv::Str UiPanelBehaviour02::PriceText(Exchange::ExchangeEntry* shown)
 {
     switch (shown->kind)
     {
@@ -194,7 +192,7 @@ cv::Str UiPanelBehaviour02::PriceText(ExchangeEntry* shown)
     case 2:
     case 6:
     case kVideoKind: return cv::DecimalText(shown->cost);
-    case ExchangeEntry::kRealMoney: return PurchaseService::get_Instance()->GetPriceText(shown->key);
+    case Exchange::ExchangeEntry::kRealMoney: return PurchaseService::get_Instance()->GetPriceText(shown->key);
     default: return cv::EmptyString();
     }
 }
@@ -215,7 +213,7 @@ void UiPanelBehaviour02::Refresh()
     SetText(priceLabel, PriceText(entry));
     VexraEngine::Transform* price = ScreenParts::IsLive(priceLabel) ? priceLabel->get_transform() : nullptr;
     SetSprite(ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(price, 0)),
-              entry->kind == ExchangeEntry::kRealMoney ? cv::Str(cv::EmptyString()) : CostSprite(entry->kind));
+              entry->kind == Exchange::ExchangeEntry::kRealMoney ? cv::Str(cv::EmptyString()) : CostSprite(entry->kind));
     ShowPart(ScreenParts::ChildAt(price, 1), realMoney);
     ShowPart(purchaseMark, realMoney);
 }
@@ -249,7 +247,7 @@ void UiPanelBehaviour02::FillRewardGrid()
         auto* amount = ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(row, 2));
         if (ScreenParts::IsLive(frame) && scene != nullptr)
             frame->set_color(scene->GetTypeColor(0));
-        RewardLine* line = entry->rewards->get_Item(i);
+        Exchange::RewardLine* line = entry->rewards->get_Item(i);
         if (line->kind != 0)
         {
             RewardDisplay::Show(line->kind, line->id, line->count, icon, amount, nullptr);
@@ -303,7 +301,7 @@ void UiPanelBehaviour02::Purchase()
 
 bool UiPanelBehaviour02::Exchange()
 {
-    const int32_t mode = entry->kind == ExchangeEntry::kOneTimeKind ? 2 : 1;
+    const int32_t mode = entry->kind == Exchange::ExchangeEntry::kOneTimeKind ? 2 : 1;
     ExchangeCount* record = FindCount(materialMode, entry->id);
     if (entry->kind == kVideoKind)
     {

@@ -18,7 +18,7 @@ namespace Game
 {
 namespace
 {
-cv::Str Text(const char16_t* text)
+cv::Str StatusText(const char16_t* text)
 {
     return UIManager::TextOf(text);
 }
@@ -49,7 +49,7 @@ void UnitHourItemPanel::Setup(int64_t unit, ClosedCallback* closed)
 
 void UnitHourItemPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
 {
-    if (call != Text(kSetupCall))
+    if (call != StatusText(kSetupCall))
         return;
     System::Object* box = ScreenParts::ArgAt(args, 0);
     int64_t unit = 0;
@@ -71,7 +71,7 @@ void UnitHourItemPanel::Awake()
 
 VexraEngine::Transform* UnitHourItemPanel::Named(const char16_t* name)
 {
-    return get_transform()->Find(Text(name));
+    return get_transform()->Find(StatusText(name));
 }
 
 bool UnitHourItemPanel::Fill()
@@ -89,17 +89,17 @@ bool UnitHourItemPanel::Fill()
     ServerDataEntry* entry = MaterialInventory::get_Instance()->FindByKey(row->itemKey);
     ownedCount = entry != nullptr ? entry->GetValueIfValid() : 0;
     const int32_t itemId = entry != nullptr ? entry->GetIdIfValid() : 0;
-    const cv::Str name = Localization::Get(cv::Format(Text(kItemNamePattern), itemId));
+    const cv::Str name = Localization::Get(cv::Format(StatusText(kItemNamePattern), itemId));
     if (itemIcon != nullptr)
-        itemIcon->set_spriteName(cv::Concat({Text(kIconPrefix), cv::DecimalText(band)}));
+        itemIcon->set_spriteName(cv::Concat({StatusText(kIconPrefix), cv::DecimalText(band)}));
     if (itemName != nullptr)
         itemName->set_text(name);
     if (countText != nullptr)
-        countText->set_text(cv::Format(Text(kCountPattern), ownedCount, neededHours));
+        countText->set_text(cv::Format(StatusText(kCountPattern), ownedCount, neededHours));
     const bool enough = ownedCount >= neededHours;
     if (messageText != nullptr)
-        messageText->set_text(enough ? cv::Format(Localization::Get(Text(kEnoughKey)), name, neededHours)
-                                     : cv::Format(Localization::Get(Text(kShortKey)), name, neededHours - ownedCount));
+        messageText->set_text(enough ? cv::Format(Localization::Get(StatusText(kEnoughKey)), name, neededHours)
+                                     : cv::Format(Localization::Get(StatusText(kShortKey)), name, neededHours - ownedCount));
     ScreenParts::SetShown(Named(kConfirmChild), enough);
     return true;
 }
@@ -147,9 +147,9 @@ void UnitHourItemPanel::OnConfirm()
 
 void UnitHourItemPanel::OnRequestDone(ParamBag*)
 {
-    cv::Ref<VexraEngine::GameObject> hub(VexraEngine::GameObject::Find(Text(kHubDisplayName)));
+    cv::Ref<VexraEngine::GameObject> hub(VexraEngine::GameObject::Find(StatusText(kHubDisplayName)));
     if (!hub.IsNull())
-        hub->SendMessage(Text(kRebuildMessage), VexraEngine::SendMessageOptions::DontRequireReceiver);
+        hub->SendMessage(StatusText(kRebuildMessage), VexraEngine::SendMessageOptions::DontRequireReceiver);
     PopupManager::GetInstance()->ClosePopup(kPopupId, false);
 }
 
@@ -164,7 +164,7 @@ void UnitHourItemPanel::OnClose()
 
 void PartyStatusPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
 {
-    if (call == Text(kSetupCall))
+    if (call == StatusText(kSetupCall))
         SetCallback(cv::As<cv::Delegate<void()>>(ScreenParts::ArgAt(args, 0)));
 }
 
@@ -185,7 +185,7 @@ void PartyStatusPanel::RunHints()
     GameFieldManager* hints = GameFieldManager::GetOrCreateInstance();
     if (roster->GetList(0)->get_Count() <= 3 && hints->CanInteract(15))
     {
-        hints->ShowSimple(15, get_transform()->Find(Text(kHintPartyChild)));
+        hints->ShowSimple(15, get_transform()->Find(StatusText(kHintPartyChild)));
         return;
     }
     if (!hints->CanInteract(17))
@@ -199,7 +199,7 @@ void PartyStatusPanel::RunHints()
         CharacterUnitModel* unit = owned->get_Item(i);
         if (unit != nullptr && unit->GetState() < 0)
         {
-            hints->ShowSimple(17, get_transform()->Find(Text(kHintUnitsChild)));
+            hints->ShowSimple(17, get_transform()->Find(StatusText(kHintUnitsChild)));
             return;
         }
     }
