@@ -76,8 +76,8 @@ void BM_ReachAndStrikeCells(benchmark::State& state)
         benchmark::DoNotOptimize(f.unit->Actions->get_Count());
     }
     int32_t strikes = 0;
-    for (TargetEntry* record : *f.unit->Actions)
-        strikes += record->kind == TargetEntry::kStrike ? 1 : 0;
+    for (CellAction* record : *f.unit->Actions)
+        strikes += record->kind == CellAction::kStrike ? 1 : 0;
     if (f.unit->Actions->get_Count() != 21 * 21 - 1 || strikes == 0)
         state.SkipWithError("the records are not the square of 10 less the opponent's cell with strike cells");
 }

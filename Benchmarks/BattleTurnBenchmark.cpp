@@ -17,7 +17,7 @@
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/Skills/DamageSkill.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/EnemyUnitModel.h"
 
@@ -95,7 +95,7 @@ struct TurnFixture
     TurnBenchStage* stage = nullptr;
     BattleUnit* unit = nullptr;
     BattleUnit* opponent = nullptr;
-    TargetEntry* entry = nullptr;
+    CellAction* entry = nullptr;
     cv::Array<GridCell>* path = nullptr;
     cv::List<GridCell>* blocked = nullptr;
 };
@@ -124,10 +124,10 @@ TurnFixture& Fixture()
             u->AreaCode = 2;
             u->KeepSequenceEntry = true;
             u->RefreshStats();
-            u->Actions = cv::New<cv::List<TargetEntry*>>();
+            u->Actions = cv::New<cv::List<CellAction*>>();
         }
         // The cell beside the opponent lists it: arriving there, the unit strikes.
-        f->entry = TargetEntry::Make(kGoal, 7);
+        f->entry = CellAction::Make(kGoal, 7);
         f->entry->AddTarget(f->opponent);
         f->unit->Actions->Add(f->entry);
         f->path = cv::Array<GridCell>::New(100);

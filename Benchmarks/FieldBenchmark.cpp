@@ -12,7 +12,7 @@
 //   its normals and the restarted fade) against the same 300 tile lookups and corners written
 //   into std::vector arrays in a plain loop; goal: at most 3x (the difference being the upload).
 // - The plans of 40 units (20 a side, reach 1, in a band across the field) rebuilt by
-//   PlayController::BuildMoveTargets and refreshed (TargetEntry::Refresh), against the same
+//   PlayController::BuildMoveTargets and refreshed (CellAction::Refresh), against the same
 //   squares' codes written plainly into std::vector entries over an occupancy array; goal: the 40
 //   rebuilds under 2 ms (the time is the figure; the ratio is the peer's).
 #include <benchmark/benchmark.h>
@@ -25,7 +25,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Flow/FieldMarkerMesh.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
@@ -316,7 +316,7 @@ void BM_PlanRebuild40(benchmark::State& state)
         for (Game::BattleUnit* unit : *f.units)
         {
             f.controller->BuildMoveTargets(unit, true);
-            for (Game::TargetEntry* entry : *unit->Actions)
+            for (Game::CellAction* entry : *unit->Actions)
                 entry->Refresh();
             entries += unit->Actions->get_Count();
         }
@@ -353,7 +353,7 @@ void BM_PeerPlainPlans(benchmark::State& state)
             entries.clear();
             const GridPoint own = unit->GetCell();
             const int8_t mine = unit->IsEnemy ? 1 : 0;
-            entries.push_back({own, Game::TargetEntry::kNear, 0});
+            entries.push_back({own, Game::CellAction::kNear, 0});
             for (int32_t dx = range; dx >= -range; --dx)
                 for (int32_t dy = range; dy >= -range; --dy)
                 {
@@ -364,7 +364,7 @@ void BM_PeerPlainPlans(benchmark::State& state)
                     if (at >= 0 && at != mine)
                         continue;
                     const int32_t manhattan = std::abs(dx) + std::abs(dy);
-                    entries.push_back({cell, manhattan < 2 ? Game::TargetEntry::kNear : Game::TargetEntry::kReachable, 0});
+                    entries.push_back({cell, manhattan < 2 ? Game::CellAction::kNear : Game::CellAction::kReachable, 0});
                 }
             for (Game::BattleUnit* other : *f.units)
             {
@@ -376,7 +376,7 @@ void BM_PeerPlainPlans(benchmark::State& state)
                 for (PlainEntry& entry : entries)
                     if (std::max(std::abs(entry.cell.x - o.x), std::abs(entry.cell.y - o.y)) <= 1)
                     {
-                        entry.kind = Game::TargetEntry::kStrike;
+                        entry.kind = Game::CellAction::kStrike;
                         ++entry.opponents;
                     }
             }

@@ -31,7 +31,7 @@
 #include "Game/Battle/SlotMotion.h"
 #include "Game/Battle/TimedEffectManager.h"
 #include "Game/Battle/Support/HandlerTable.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Battle/SkillStage.h"
@@ -297,7 +297,7 @@ void RegisterBattleClasses(cv::Image* image)
     cv::RegisterClass<UnitCycleRegistration>(image);
     cv::RegisterClass<HandlerTable>(image);
     // A unit lists its reachable cells: their record first.
-    cv::RegisterClass<TargetEntry>(image);
+    cv::RegisterClass<CellAction>(image);
     cv::RegisterClass<BattleUnit>(image);
     cv::RegisterClass<SlotMotion>(image);
     cv::RegisterClass<ActionOrderEntry>(image);

@@ -67,7 +67,7 @@ float BattleUnit::StageBonusValue = 0.0f;
 
 BattleUnit::BattleUnit()
     : MoveModifiers(cv::New<cv::List<UnitStatus*>>()), AreaCells(cv::New<cv::List<GridCell>>()),
-      TargetCycle(cv::New<cv::List<BattleUnit*>>()), Actions(cv::New<cv::List<TargetEntry*>>()), Calculator(cv::New<DamageCalculator>()),
+      TargetCycle(cv::New<cv::List<BattleUnit*>>()), Actions(cv::New<cv::List<CellAction*>>()), Calculator(cv::New<DamageCalculator>()),
       AttackRecord(cv::New<AttackInfo>()), DefenseRecord(cv::New<DefenseInfo>()), Barriers(cv::New<cv::List<Barrier*>>()),
       triggers(cv::New<cv::List<SkillEffect*>>()),
       skillAssets(cv::Array<cv::Str>::New(CharacterUnitModel::kSlotCount)), effects(cv::New<cv::List<UnitEffect*>>()),

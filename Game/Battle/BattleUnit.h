@@ -75,7 +75,7 @@
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/ISkill.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -161,8 +161,8 @@ public:
     cv::List<GridCell>* AreaCells = nullptr;
     cv::List<BattleUnit*>* TargetCycle = nullptr;
     // The action entries the play controller builds for the unit: its reachable cells, each with
-    // its kind code and the units on it (TargetEntry.h).
-    cv::List<TargetEntry*>* Actions = nullptr;
+    // its kind code and the units on it (CellAction.h).
+    cv::List<CellAction*>* Actions = nullptr;
     IUnitController* Controller = nullptr;
     CharacterUnitModel* CharacterView = nullptr;
     EnemyUnitModel* EnemyView = nullptr;
@@ -627,7 +627,7 @@ public:
     // The override controller of the model's animator; null without one.
     VexraEngine::AnimatorOverrideController* GetOverrideController();
     // The action entry of a cell; null when none.
-    TargetEntry* FindTargetEntry(GridCell at);
+    CellAction* FindTargetEntry(GridCell at);
 
     // What the play HUD keeps of a player unit (Game/UI, UIManager's unit panels): its panel (null
     // until attached) and status bar object, whether the panel shows the full view, the index of

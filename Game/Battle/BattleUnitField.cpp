@@ -8,7 +8,7 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Passive/SkillActions.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/MasterTexts.h"
@@ -44,12 +44,12 @@ float StrikeParameter(const System::String* name)
 }
 }  // namespace
 
-BattleUnit* TargetEntry::FirstUnit() const
+BattleUnit* CellAction::FirstUnit() const
 {
     return units != nullptr && units->get_Count() > 0 ? cv::As<BattleUnit>((*units)[0]) : nullptr;
 }
 
-void TargetEntry::Consume()
+void CellAction::Consume()
 {
     if (kind != kConsumed && attached != nullptr)
     {
@@ -64,7 +64,7 @@ void TargetEntry::Consume()
     kind = kConsumed;
 }
 
-void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
+void CellAction::Mark(int32_t mode, System::Object* object, bool force)
 {
     if (kind == kSwap)
         return;
@@ -91,7 +91,7 @@ void TargetEntry::Mark(int32_t mode, System::Object* object, bool force)
             attached = TriggerParams::Make(StrikeValue(unit), unit, 0, 0);
 }
 
-float TargetEntry::StrikeValue(BattleUnit* owner)
+float CellAction::StrikeValue(BattleUnit* owner)
 {
     IUnitController* view = owner->GetController();
     if (view != nullptr && view->GetModelId() == kFixedStrikeModel)
@@ -104,7 +104,7 @@ float TargetEntry::StrikeValue(BattleUnit* owner)
 }
 
 
-void TargetEntry::Engage(BattleUnit* unit)
+void CellAction::Engage(BattleUnit* unit)
 {
     if (kind == kSwap)
         return;
@@ -119,7 +119,7 @@ void TargetEntry::Engage(BattleUnit* unit)
     attached = nullptr;
 }
 
-bool TargetEntry::Refresh()
+bool CellAction::Refresh()
 {
     if (kind == kStrike)
     {
@@ -153,7 +153,7 @@ bool TargetEntry::Refresh()
     return true;
 }
 
-bool TargetEntry::FallBack()
+bool CellAction::FallBack()
 {
     auto* unit = cv::As<BattleUnit>(owner);
     const GridCell from = unit != nullptr ? unit->GetCell() : cell;
@@ -163,7 +163,7 @@ bool TargetEntry::FallBack()
     return false;
 }
 
-int32_t TargetEntry::ReachMode(int32_t attackKind)
+int32_t CellAction::ReachMode(int32_t attackKind)
 {
     switch (attackKind)
     {
@@ -207,7 +207,7 @@ bool InCells(BattleUnit* unit, cv::List<GridCell>* cells)
 }
 }  // namespace
 
-bool TargetEntry::SwapStands(BattleUnit* unit)
+bool CellAction::SwapStands(BattleUnit* unit)
 {
     for (int32_t i = 0; i < units->get_Count(); ++i)
     {
@@ -225,7 +225,7 @@ bool TargetEntry::SwapStands(BattleUnit* unit)
            AreaHoldsOpenOpponent(unit, other->moveType, unit->GetCell());
 }
 
-BattleUnit* TargetEntry::FirstUnitInArea(BattleUnit* unit)
+BattleUnit* CellAction::FirstUnitInArea(BattleUnit* unit)
 {
     cv::List<GridCell>* cells = BattleCalc::get_Instance()->GetAreaCells(unit->moveType, cell, true);
     BattleUnitList* list = BattleUnitList::get_Instance();
@@ -236,12 +236,12 @@ BattleUnit* TargetEntry::FirstUnitInArea(BattleUnit* unit)
     return nullptr;
 }
 
-TargetEntry* BattleUnit::FindTargetEntry(GridCell at)
+CellAction* BattleUnit::FindTargetEntry(GridCell at)
 {
     if (Actions == nullptr)
         return nullptr;
     for (int32_t i = 0; i < Actions->get_Count(); ++i)
-        if (TargetEntry* entry = (*Actions)[i]; entry != nullptr && entry->cell == at)
+        if (CellAction* entry = (*Actions)[i]; entry != nullptr && entry->cell == at)
             return entry;
     return nullptr;
 }

@@ -17,7 +17,7 @@ namespace Game
 {
 class BattleUnit;
 
-class TargetEntry final : public System::Object
+class CellAction final : public System::Object
 {
 public:
     GridCell cell;
@@ -31,9 +31,9 @@ public:
     System::Object* attached = nullptr;
     System::Object* owner = nullptr;
 
-    static TargetEntry* Make(GridCell at, int32_t kindCode)
+    static CellAction* Make(GridCell at, int32_t kindCode)
     {
-        TargetEntry* entry = cv::New<TargetEntry>();
+        CellAction* entry = cv::New<CellAction>();
         entry->cell = at;
         entry->kind = entry->madeKind = kindCode;
         entry->units = cv::New<cv::List<System::Object*>>();
@@ -47,9 +47,9 @@ public:
     // ally's cell whose unit it may move onto its own (Passive/ActionEntryFactory.h attaches the
     // place exchange of the last two).
     static constexpr int32_t kReachable = 5, kStrike = 6, kNear = 7, kSwap = 8, kDisplace = 9;
-    static TargetEntry* Make(GridCell at, int32_t kindCode, int32_t gridDistance)
+    static CellAction* Make(GridCell at, int32_t kindCode, int32_t gridDistance)
     {
-        TargetEntry* entry = Make(at, kindCode);
+        CellAction* entry = Make(at, kindCode);
         entry->distance = gridDistance;
         return entry;
     }
@@ -112,6 +112,6 @@ public:
     bool FallBack();
     bool SwapStands(BattleUnit* unit);
     BattleUnit* FirstUnitInArea(BattleUnit* unit);
-    CV_CLASS(TargetEntry, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units, attached, owner));
+    CV_CLASS(CellAction, System::Object, CV_NONSERIALIZED(cell, kind, madeKind, distance, units, attached, owner));
 };
 }  // namespace Game

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "Game/Battle/BattleEffects.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Battle/Passive/FactoryFrame.h"
 #include "Game/Battle/Passive/FactoryTable.h"
 #include "ScriptingAPI/ManagedAssert.h"
@@ -328,15 +328,15 @@ void RunEnemyApplier(int32_t entry, EnemyUnitModel* enemy, SkillRecord* skill, i
 
 // The candidates of a picker in list order, then one of them through the battle's picking helper.
 template <class Accept>
-cv::List<TargetEntry*>* PickEntry(BattleUnit* unit, Accept accept)
+cv::List<CellAction*>* PickEntry(BattleUnit* unit, Accept accept)
 {
     if (unit == nullptr || unit->Actions == nullptr)
         cv::ThrowNullReference();
-    auto* candidates = cv::New<cv::List<TargetEntry*>>();
-    for (TargetEntry* entry : *unit->Actions)
+    auto* candidates = cv::New<cv::List<CellAction*>>();
+    for (CellAction* entry : *unit->Actions)
         if (entry != nullptr && accept(entry))
             candidates->Add(entry);
-    auto* result = cv::New<cv::List<TargetEntry*>>();
+    auto* result = cv::New<cv::List<CellAction*>>();
     if (candidates->get_Count() > 0)
         result->Add(RandomUtil::PickOne(candidates));
     return result;
@@ -422,31 +422,31 @@ int32_t SkillRegistry::FindSkillSlot(BattleUnit* unit, int32_t skillId)
     return 0;
 }
 
-cv::List<TargetEntry*>* SkillRegistry::PickRandomOccupiedEntry(BattleUnit* unit)
+cv::List<CellAction*>* SkillRegistry::PickRandomOccupiedEntry(BattleUnit* unit)
 {
-    return PickEntry(unit, [](TargetEntry* entry) {
-        return entry->kind == TargetEntry::kStrike && entry->units != nullptr && entry->units->get_Count() > 0;
+    return PickEntry(unit, [](CellAction* entry) {
+        return entry->kind == CellAction::kStrike && entry->units != nullptr && entry->units->get_Count() > 0;
     });
 }
 
 // The skill effect's own picker is the registry's occupied-entry picker without the unit test.
-cv::List<TargetEntry*>* SkillEffect::PickRandomKindSix(BattleUnit* unit)
+cv::List<CellAction*>* SkillEffect::PickRandomKindSix(BattleUnit* unit)
 {
-    return PickEntry(unit, [](TargetEntry* entry) { return entry->kind == TargetEntry::kStrike; });
+    return PickEntry(unit, [](CellAction* entry) { return entry->kind == CellAction::kStrike; });
 }
 
-cv::List<TargetEntry*>* SkillRegistry::PickRandomKind5Entry(BattleUnit* unit)
+cv::List<CellAction*>* SkillRegistry::PickRandomKind5Entry(BattleUnit* unit)
 {
-    return PickEntry(unit, [](TargetEntry* entry) { return entry->kind == TargetEntry::kReachable; });
+    return PickEntry(unit, [](CellAction* entry) { return entry->kind == CellAction::kReachable; });
 }
 
-cv::List<TargetEntry*>* SkillRegistry::PickRandomEntryInRange(BattleUnit* unit, int32_t range)
+cv::List<CellAction*>* SkillRegistry::PickRandomEntryInRange(BattleUnit* unit, int32_t range)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
     const GridCell centre = unit->get_Cell();
-    return PickEntry(unit, [centre, range](TargetEntry* entry) {
-        return (entry->kind == TargetEntry::kReachable || entry->kind == TargetEntry::kNear) &&
+    return PickEntry(unit, [centre, range](CellAction* entry) {
+        return (entry->kind == CellAction::kReachable || entry->kind == CellAction::kNear) &&
                GridCell::ManhattanDistance(entry->cell, centre) <= range;
     });
 }

@@ -42,7 +42,7 @@ class TriggerParams;
 class UnitModel;
 
 class IUnitController;
-class TargetEntry;
+class CellAction;
 
 // An effect factory: (record, presenter, holder, level, priority, allies selector, opponents
 // selector) -> the new effect. A bonus applier: (unit controller, record, level). Both may be
@@ -128,9 +128,9 @@ public:
     // One of the unit's action entries, or none: of kind 6 with a unit on it; of kind 5; of kind 5
     // or 7 within `range` steps (rows plus columns) of the unit's cell. A new list of 0 or 1
     // entries; NullReferenceException for a null unit or one without entries.
-    static cv::List<TargetEntry*>* PickRandomOccupiedEntry(BattleUnit* unit);
-    static cv::List<TargetEntry*>* PickRandomKind5Entry(BattleUnit* unit);
-    static cv::List<TargetEntry*>* PickRandomEntryInRange(BattleUnit* unit, int32_t range);
+    static cv::List<CellAction*>* PickRandomOccupiedEntry(BattleUnit* unit);
+    static cv::List<CellAction*>* PickRandomKind5Entry(BattleUnit* unit);
+    static cv::List<CellAction*>* PickRandomEntryInRange(BattleUnit* unit, int32_t range);
 
     // The factory operations (the number in the registry's factory order, 1 to 111) and the
     // applier operations (1 to 61) the dictionaries bind.
@@ -147,7 +147,7 @@ public:
     // the effect the holder's AttachedSkillEffect. The turn trigger's gate: a chance in percent; every
     // `period`-th turn, restarted by every reset of the holder (its entry 1); a chance behind the
     // turn predicate; once, re-armed by every reset of the holder.
-    using EntryProvider = cv::Delegate<cv::List<TargetEntry*>*()>;
+    using EntryProvider = cv::Delegate<cv::List<CellAction*>*()>;
     PassiveSkillEffect* CreateOptionStatus(Passive::SkillAction* inner, SkillTrigger* entryTrigger, SkillRecord* record,
                                            ISkillPresenter* presenter, BattleUnit* holder, int32_t level,
                                            int32_t priority, int32_t chance, EntryProvider* provider);

@@ -85,13 +85,13 @@ void ProceduralMeshBehaviour::BuildFromCells(cv::List<GridCell>* cells, int32_t 
     EndBuild();
 }
 
-void ProceduralMeshBehaviour::BuildFromActions(cv::List<TargetEntry*>* actions)
+void ProceduralMeshBehaviour::BuildFromActions(cv::List<CellAction*>* actions)
 {
     if (!BeginBuild())
         return;
     if (actions != nullptr)
         for (int32_t i = 0; i < actions->get_Count(); ++i)
-            if (TargetEntry* action = (*actions)[i]; action != nullptr)
+            if (CellAction* action = (*actions)[i]; action != nullptr)
                 AddCell(action->cell, action->get_Code());
     EndBuild();
 }

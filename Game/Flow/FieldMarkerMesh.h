@@ -17,7 +17,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Player/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
@@ -49,7 +49,7 @@ public:
     ProceduralMeshBehaviour();
     void Start();
     void BuildFromCells(cv::List<GridCell>* cells, int32_t code);
-    void BuildFromActions(cv::List<TargetEntry*>* actions);
+    void BuildFromActions(cv::List<CellAction*>* actions);
     // The fade restarted as a fade out from the current value.
     void FadeOut();
     // The picture's lower left corner in the atlas for an action code ((0, 0) for 0, 10, 31 and any

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Flow/FieldMarkerMesh.h"
 #include "Game/Flow/GameSceneManager.h"
 
@@ -34,7 +34,7 @@ void FieldMarkerRun::Update()
     }
     GameSceneManager* grid = GameSceneManager::GetInstance();
     grid->ScanField(nullptr);
-    auto* plan = cv::New<cv::List<TargetEntry*>>();
+    auto* plan = cv::New<cv::List<CellAction*>>();
     // The triples are ASCII: anything else reads as a bad triple.
     std::string text;
     for (int32_t i = 0; !cells.IsNull() && i < cells.Length(); ++i)
@@ -49,7 +49,7 @@ void FieldMarkerRun::Update()
         int x = 0, y = 0, code = 0;
         char rest = 0;
         if (std::sscanf(triple.c_str(), "%d,%d,%d%c", &x, &y, &code, &rest) == 3)
-            plan->Add(TargetEntry::Make(GridCell{x, y}, code));
+            plan->Add(CellAction::Make(GridCell{x, y}, code));
         else if (!triple.empty())
             Log("'" + triple + "' is not x,y,code; skipped");
         start = end + 1;

@@ -5,7 +5,7 @@
 // fields and passes the bound method.
 //
 //     auto* match = Game::DestinationMatch::Make(cell);
-//     TargetEntry* open = entries->Find(cv::Bind<&Game::DestinationMatch::IsOpenAt>(match));
+//     CellAction* open = entries->Find(cv::Bind<&Game::DestinationMatch::IsOpenAt>(match));
 //
 //     closure             fields                 operation
 //     TappedEntryMatch    cell                   Matches (entry): the entry's cell is the cell
@@ -51,7 +51,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Player/GridCell.h"
@@ -63,7 +63,7 @@
 namespace Game
 {
 class BattleUnit;
-class TargetEntry;
+class CellAction;
 class PlayController;
 class CharacterRecord;
 class SkillRecord;
@@ -75,7 +75,7 @@ class TappedEntryMatch final : public System::Object
 public:
     GridCell cell;
     static TappedEntryMatch* Make(GridCell at);
-    bool Matches(TargetEntry* entry);
+    bool Matches(CellAction* entry);
     CV_CLASS(TappedEntryMatch, System::Object, CV_NONSERIALIZED(cell), CV_METHODS(Matches));
 };
 
@@ -84,8 +84,8 @@ class DestinationMatch final : public System::Object
 public:
     GridCell cell;
     static DestinationMatch* Make(GridCell at);
-    bool IsAt(TargetEntry* entry);
-    bool IsOpenAt(TargetEntry* entry);
+    bool IsAt(CellAction* entry);
+    bool IsOpenAt(CellAction* entry);
     // The open codes: a cell to move to (7) and a skill's target cell (10 to 30).
     static bool OpenCode(int32_t code) { return code == 7 || (code >= 10 && code <= 30); }
     CV_CLASS(DestinationMatch, System::Object, CV_NONSERIALIZED(cell), CV_METHODS(IsAt, IsOpenAt));

@@ -60,7 +60,7 @@
 #include "Game/Scene/StageField.h"
 // The stage's routines, camera, light and encounters (PlayControllerRoutines.cpp,
 // PlayControllerPresentation.cpp, PlayControllerBattle.cpp).
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayRoutine.h"
@@ -348,7 +348,7 @@ public:
     System::Object* CvObject() noexcept override { return this; }
 
     // --- Battle actions (PlayControllerActions.cpp) ----------------------------------------------
-    // The reach and strike cells of a unit (its Actions, TargetEntry.h), the skill slot it uses,
+    // The reach and strike cells of a unit (its Actions, CellAction.h), the skill slot it uses,
     // the aim with the skill's information and area, the run of an action with its cost, and the
     // action queue. The actions are the skill uses above: currentAction the one being aimed or run,
     // startedActions the active ones, waitingActions the pending ones. One unit never runs two
@@ -987,7 +987,7 @@ public:
     // The second button: the busy state ended and the offer declined for later stages.
     static void OnContinueDeclined();
     // A destination's information on the message panel, by the record's kind (5, 6, 7, 10-30).
-    void ShowDestinationInfo(TargetEntry* record);
+    void ShowDestinationInfo(CellAction* record);
     void HideMessage();
     // Plays the particle system of the holder (nothing without one).
     static void PlayParticles(VexraEngine::Transform* holder);
@@ -1129,7 +1129,7 @@ public:
     // there that a strike cell of the acting unit reaches; null when nothing is aimed.
     BattleUnit* TappedTarget(GridPoint cell);
     // The unit's strike cell for the target (see StrikeTappedUnit); null when none reaches it.
-    static TargetEntry* StrikeCellFor(BattleUnit* unit, BattleUnit* target);
+    static CellAction* StrikeCellFor(BattleUnit* unit, BattleUnit* target);
     // The current action is ended (its unit is no longer the active one).
     void EndCurrentAction();
     // A unit joins the battle's records.

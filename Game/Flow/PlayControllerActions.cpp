@@ -150,7 +150,7 @@ const PlayActionLink& PlayActionLink::Get() { return actionLink; }
 void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
 {
     if (unit->Actions == nullptr)
-        unit->Actions = cv::New<cv::List<TargetEntry*>>();
+        unit->Actions = cv::New<cv::List<CellAction*>>();
     if (!show)
     {
         // The markers of the records are the highlighter's: it forgets them.
@@ -168,11 +168,11 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     }
     const int32_t range = reach > 2 ? reach * 2 : kSearchRange;
     const GridCell own = unit->GetCell();
-    cv::List<TargetEntry*>* records = unit->Actions;
+    cv::List<CellAction*>* records = unit->Actions;
     // The unit's records are rewritten in place (a rebuild allocates only past the last count).
     int32_t used = 0;
     auto put = [this, records, &used, unit](GridCell cell, int32_t kind, int32_t distance) {
-        TargetEntry* entry;
+        CellAction* entry;
         if (used < records->get_Count())
         {
             entry = (*records)[used];
@@ -183,13 +183,13 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
             entry->attached = nullptr;
         }
         else
-            records->Add(entry = TargetEntry::Make(cell, kind, distance));
+            records->Add(entry = CellAction::Make(cell, kind, distance));
         entry->owner = unit;
         // A swap or displace entry carries its place exchange with the ally on the cell.
         Passive::ActionEntryFactory::Attach(entry, this, unit);
         ++used;
     };
-    put(own, TargetEntry::kNear, 0);
+    put(own, CellAction::kNear, 0);
 
     BattleUnitList* list = BattleUnitList::get_Instance();
     if (unit->CanMove())
@@ -213,12 +213,12 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
                     if (!free || !ReachesOpenOpponent(unit->moveType, cell, unit) ||
                         !ReachesOpenOpponent(other->moveType, own, unit))
                         continue;
-                    kind = TargetEntry::kSwap;
+                    kind = CellAction::kSwap;
                 }
                 else if (!HasTileAt(manager, cell))
                     continue;
                 if (kind == 0)
-                    kind = ActionManhattan(cell, own) < 2 ? TargetEntry::kNear : TargetEntry::kReachable;
+                    kind = ActionManhattan(cell, own) < 2 ? CellAction::kNear : CellAction::kReachable;
                 put(cell, kind, ActionCellsApart(cell, own));
             }
     }
@@ -233,7 +233,7 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
         BattleUnit* opponent = (*opponents)[i];
         if (opponent == nullptr || opponent->GetHp() < 1 || ActionCellsApart(opponent->GetCell(), own) > attackRange)
             continue;
-        for (TargetEntry* record : *records)
+        for (CellAction* record : *records)
             if (ActionCellsApart(record->cell, opponent->GetCell()) <= std::max(reach, 1))
                 record->AddOpponent(opponent);
     }
@@ -246,7 +246,7 @@ void PlayController::ShowTargetCells(BattleUnit* unit)
     highlightedCells->Clear();
     highlightColour = 0;
     if (unit != nullptr && unit->Actions != nullptr)
-        for (TargetEntry* record : *unit->Actions)
+        for (CellAction* record : *unit->Actions)
             highlightedCells->Add(record->cell);
     DrawHighlight();
 }

@@ -66,7 +66,7 @@ void PlayController::SelectInBattle(VexraEngine::Transform* tile, bool isTile)
     if (actingUnit == nullptr || !PlayController::IsLive(actingUnit->root))
         return;
     const GridPoint cell = GameSceneManager::GetCellTag(tile);
-    TargetEntry* record = actingUnit->FindTargetEntry(cell);
+    CellAction* record = actingUnit->FindTargetEntry(cell);
     if (record == nullptr)
     {
         if (PlayController::IsLive(destinationMarker))
@@ -118,7 +118,7 @@ bool PlayController::ReleaseInBattle()
     if (destinationTile == nullptr || actingUnit == nullptr)
         return true;
     const GridPoint cell = GameSceneManager::GetCellTag(destinationTile);
-    TargetEntry* record = actingUnit->FindTargetEntry(cell);
+    CellAction* record = actingUnit->FindTargetEntry(cell);
     if (record == nullptr)
     {
         if (PlayController::IsLive(destinationMarker))
@@ -145,7 +145,7 @@ bool PlayController::ReleaseInBattle()
         CommandActingUnit(cell);
     if (actingUnit->Actions != nullptr)
         for (int32_t i = 0; i < actingUnit->Actions->get_Count(); ++i)
-            if (TargetEntry* other = (*actingUnit->Actions)[i]; other != nullptr && other != record)
+            if (CellAction* other = (*actingUnit->Actions)[i]; other != nullptr && other != record)
                 other->Reset();
     HideMessage();
     HideMarkers();
@@ -162,8 +162,8 @@ BattleUnit* PlayController::TappedTarget(GridPoint cell)
     if (unit->ActiveSkill != nullptr)
         if (BattleUnit* target = unit->ActiveSkill->FindTargetAtCell(cell); target != nullptr && target->GetHp() > 0)
             return target;
-    for (TargetEntry* record : *unit->Actions)
-        if (record != nullptr && record->kind == TargetEntry::kStrike)
+    for (CellAction* record : *unit->Actions)
+        if (record != nullptr && record->kind == CellAction::kStrike)
             for (System::Object* standing : *record->units)
                 if (auto* other = cv::As<BattleUnit>(standing); other != nullptr && other->GetCell() == cell &&
                                                                 other->GetHp() > 0)
@@ -171,15 +171,15 @@ BattleUnit* PlayController::TappedTarget(GridPoint cell)
     return nullptr;
 }
 
-TargetEntry* PlayController::StrikeCellFor(BattleUnit* unit, BattleUnit* target)
+CellAction* PlayController::StrikeCellFor(BattleUnit* unit, BattleUnit* target)
 {
     if (unit == nullptr || target == nullptr || unit->Actions == nullptr)
         return nullptr;
-    TargetEntry* best = nullptr;
+    CellAction* best = nullptr;
     int32_t bestDistance = INT32_MAX;
-    for (TargetEntry* record : *unit->Actions)
+    for (CellAction* record : *unit->Actions)
     {
-        if (record == nullptr || record->kind != TargetEntry::kStrike || !record->units->Contains(target))
+        if (record == nullptr || record->kind != CellAction::kStrike || !record->units->Contains(target))
             continue;
         if (record->cell == unit->GetCell())
             return record;
@@ -195,13 +195,13 @@ TargetEntry* PlayController::StrikeCellFor(BattleUnit* unit, BattleUnit* target)
 bool PlayController::StrikeTappedUnit(GridPoint cell)
 {
     BattleUnit* target = TappedTarget(cell);
-    TargetEntry* record = StrikeCellFor(actingUnit, target);
+    CellAction* record = StrikeCellFor(actingUnit, target);
     if (record == nullptr)
         return false;
     // The unit acts on the first unit its strike cell lists on arrival: the tapped one.
     record->units->Remove(target);
     record->units->Insert(0, target);
-    for (TargetEntry* other : *actingUnit->Actions)
+    for (CellAction* other : *actingUnit->Actions)
         if (other != nullptr && other != record)
             other->Reset();
     GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} takes {1} on {2},{3} from {4},{5}"),

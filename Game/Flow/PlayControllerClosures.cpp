@@ -3,7 +3,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
@@ -26,7 +26,7 @@ TappedEntryMatch* TappedEntryMatch::Make(GridCell at)
     match->cell = at;
     return match;
 }
-bool TappedEntryMatch::Matches(TargetEntry* entry) { return SameCell(entry->cell, cell); }
+bool TappedEntryMatch::Matches(CellAction* entry) { return SameCell(entry->cell, cell); }
 
 DestinationMatch* DestinationMatch::Make(GridCell at)
 {
@@ -34,8 +34,8 @@ DestinationMatch* DestinationMatch::Make(GridCell at)
     match->cell = at;
     return match;
 }
-bool DestinationMatch::IsAt(TargetEntry* entry) { return SameCell(entry->cell, cell); }
-bool DestinationMatch::IsOpenAt(TargetEntry* entry)
+bool DestinationMatch::IsAt(CellAction* entry) { return SameCell(entry->cell, cell); }
+bool DestinationMatch::IsOpenAt(CellAction* entry)
 {
     return SameCell(entry->cell, cell) && (entry->kind == 6 || OpenCode(entry->kind));
 }
@@ -99,7 +99,7 @@ void ReachScope::MarkAround(BattleUnit* other, GridCell centre, bool& found)
         BattleUnit* standing = units->FindAt(r);
         if ((standing != nullptr && standing != unit) || field->GetObjectByIndex(r) == nullptr)
             continue;
-        if (TargetEntry* entry = unit->FindTargetEntry(r))
+        if (CellAction* entry = unit->FindTargetEntry(r))
         {
             entry->AddTarget(other);
             found = true;

@@ -3,7 +3,7 @@
 // markers (the goal, its close-up and the party's exit are in PlayControllerGoal.cpp).
 #include "Game/Flow/PlayControllerTypes.h"
 
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -152,7 +152,7 @@ void PlayController::OnContinueDeclined()
     ParameterStore::SetChecked(CV_LIT(kContinueDeclinedKey), cv::BoxValue<int32_t>(1));
 }
 
-void PlayController::ShowDestinationInfo(TargetEntry* record)
+void PlayController::ShowDestinationInfo(CellAction* record)
 {
     if (record == nullptr)
         return;

@@ -853,7 +853,7 @@ void PlayController::PrepareBattle()
                 unit->sequenceEntry->Actor = actor;
                 unit->KeepSequenceEntry = true;
                 if (unit->Actions == nullptr)
-                    unit->Actions = cv::New<cv::List<TargetEntry*>>();
+                    unit->Actions = cv::New<cv::List<CellAction*>>();
                 if (PlayController::IsLive(unit->root))
                     unit->WalkDestination = unit->root->get_position();
             }
@@ -873,7 +873,7 @@ void PlayController::CommandActingUnit(GridPoint cell)
 {
     if (commandStateMachine == nullptr || actingUnit == nullptr)
         return;
-    TargetEntry* entry = actingUnit->FindTargetEntry(cell);
+    CellAction* entry = actingUnit->FindTargetEntry(cell);
     if (entry == nullptr)
         return;
     // The command is taken: the unit's cells fade out while it goes.
@@ -928,10 +928,10 @@ void PlayController::DrawActionEntries(BattleUnit* unit)
     constexpr float kLift = 0.02f;
     auto* centres = cv::New<cv::List<Vector3f>>();
     auto* colours = cv::New<cv::List<ColorRGBAf>>();
-    for (TargetEntry* entry : *unit->Actions)
+    for (CellAction* entry : *unit->Actions)
     {
-        const bool strike = entry->kind == TargetEntry::kStrike;
-        if (!strike && entry->kind != TargetEntry::kReachable && entry->kind != TargetEntry::kNear)
+        const bool strike = entry->kind == CellAction::kStrike;
+        if (!strike && entry->kind != CellAction::kReachable && entry->kind != CellAction::kNear)
             continue;
         if (!HasTile(entry->cell))
             continue;

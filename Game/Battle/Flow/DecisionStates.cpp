@@ -2,7 +2,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/RandomUtil.h"
 
@@ -192,17 +192,17 @@ void MarkerDecisionState::Update()
     const int32_t recordId = RecordIdOf(Unit);
     const bool hasView = Unit->GetControllerKind1() != nullptr;
     // The four groups: kind 8, kinds 11 to 30, kind 6, kind 5.
-    TargetEntry* kept[4] = {nullptr, nullptr, nullptr, nullptr};
+    CellAction* kept[4] = {nullptr, nullptr, nullptr, nullptr};
     int32_t bestDistance[4] = {999, 999, 999, 999};
-    const auto consider = [&](int32_t group, TargetEntry* entry, int32_t distance) {
+    const auto consider = [&](int32_t group, CellAction* entry, int32_t distance) {
         if (distance <= bestDistance[group])
             bestDistance[group] = distance, kept[group] = entry;
     };
-    cv::List<TargetEntry*>* actions = Unit->Actions;
+    cv::List<CellAction*>* actions = Unit->Actions;
     const int32_t count = actions == nullptr ? 0 : actions->get_Count();
     for (int32_t i = 0; i < count; ++i)
     {
-        TargetEntry* entry = (*actions)[i];
+        CellAction* entry = (*actions)[i];
         if (entry == nullptr)
             continue;
         const int32_t kind = entry->kind;

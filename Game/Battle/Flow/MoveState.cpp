@@ -5,7 +5,7 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/RouteSearch.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -198,7 +198,7 @@ int32_t MoveState::Search(bool flags)
     return RouteSearch::FindPath(Path, Unit->get_Cell(), Destination, flags, flags, Blocked, kSearchLimit, true);
 }
 
-void MoveState::FilterRoute(cv::List<GridCell>* kept, TargetEntry* entry, int32_t range)
+void MoveState::FilterRoute(cv::List<GridCell>* kept, CellAction* entry, int32_t range)
 {
     BattleUnitList* list = BattleUnitList::get_Instance();
     const bool destinationTaken = entry != nullptr && entry->kind == 8;
@@ -235,7 +235,7 @@ void MoveState::Begin(BattleUnit* target)
     const int32_t range = movePoints >= 3 ? movePoints : 2;
     cv::List<GridCell>* kept = Kept;
     kept->Clear();
-    TargetEntry* entry = Unit->FindTargetEntry(Destination);
+    CellAction* entry = Unit->FindTargetEntry(Destination);
     FilterRoute(kept, entry, range);
     if (kept->get_Count() <= 2 && MoveManhattan(Unit->get_Cell(), Destination) > range)
     {

@@ -106,6 +106,6 @@ public:
 private:
     int32_t Search(bool flags);
     // The route's cells the walk keeps (the filter pass).
-    void FilterRoute(cv::List<GridCell>* kept, TargetEntry* entry, int32_t range);
+    void FilterRoute(cv::List<GridCell>* kept, CellAction* entry, int32_t range);
 };
 }  // namespace Game

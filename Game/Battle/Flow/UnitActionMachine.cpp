@@ -2,7 +2,7 @@
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 
 namespace Game
 {
@@ -136,7 +136,7 @@ void UnitActionMachine::StartTurn(BattleUnit* unit, int32_t kind, bool enabled)
     StartRoutine();
 }
 
-void UnitActionMachine::CommandUnit(BattleUnit* unit, BattleUnit* target, TargetEntry* entry)
+void UnitActionMachine::CommandUnit(BattleUnit* unit, BattleUnit* target, CellAction* entry)
 {
     AwaitingCommand = false;
     unit->MovePoints = 0;

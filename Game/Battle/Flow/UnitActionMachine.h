@@ -85,7 +85,7 @@ public:
 
     void BeginUnit(BattleUnit* unit);
     void StartTurn(BattleUnit* unit, int32_t kind, bool enabled);
-    void CommandUnit(BattleUnit* unit, BattleUnit* target, TargetEntry* entry);
+    void CommandUnit(BattleUnit* unit, BattleUnit* target, CellAction* entry);
     void EndTurn(BattleUnit* unit);
     void Reset();
     void PauseCurrent();

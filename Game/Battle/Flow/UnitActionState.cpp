@@ -4,7 +4,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Passive/SkillActions.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Server/HashedNames.h"
 #include "Kits/Corvic/Format.h"
 
@@ -64,11 +64,11 @@ void UnitActionState::RunResumeCallback()
     callback->Invoke();
 }
 
-TargetEntry* UnitActionState::EntryAtUnitCell(BattleUnit* unit)
+CellAction* UnitActionState::EntryAtUnitCell(BattleUnit* unit)
 {
     if (unit->Actions == nullptr)
         return nullptr;
-    for (TargetEntry* entry : *unit->Actions)
+    for (CellAction* entry : *unit->Actions)
         if (entry != nullptr && entry->cell == unit->get_Cell())
             return entry;
     return nullptr;
@@ -267,7 +267,7 @@ void ArrivalState::Update()
 {
     if (Paused)
         return;
-    if (TargetEntry* entry = EntryAtUnitCell(Unit))
+    if (CellAction* entry = EntryAtUnitCell(Unit))
     {
         if (entry->kind >= 11 && entry->kind <= 30)
             Unit->RaiseKind26(entry);
@@ -303,7 +303,7 @@ void TargetActionState::Update()
 {
     if (Paused || Owner->IsSpecialActionActive())
         return;
-    if (TargetEntry* entry = EntryAtUnitCell(Unit))
+    if (CellAction* entry = EntryAtUnitCell(Unit))
     {
         if (entry->kind == 8 || entry->kind == 9)
         {

@@ -35,7 +35,7 @@
 namespace Game
 {
 class BattleUnit;
-class TargetEntry;
+class CellAction;
 
 using UnitCallback = cv::Delegate<void(BattleUnit*)>;
 using UnitTargetCallback = cv::Delegate<void(BattleUnit*, BattleUnit*)>;
@@ -65,7 +65,7 @@ public:
     void CopyPauseFrom(UnitActionState* other);
     void RunResumeCallback();
     // The first of the unit's action entries on its cell; null when none.
-    static TargetEntry* EntryAtUnitCell(BattleUnit* unit);
+    static CellAction* EntryAtUnitCell(BattleUnit* unit);
     // The name ToString shows for a unit: its sequence entry's, else its scene name.
     static cv::Str NameOf(BattleUnit* unit);
 

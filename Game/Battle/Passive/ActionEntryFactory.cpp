@@ -2,43 +2,43 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Passive/SwapActions.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game::Passive
 {
-TargetEntry* ActionEntryFactory::Make(IPassiveStage* presenter, BattleUnit* owner, GridCell cell, int32_t kind,
+CellAction* ActionEntryFactory::Make(IPassiveStage* presenter, BattleUnit* owner, GridCell cell, int32_t kind,
                                       int32_t distance)
 {
-    TargetEntry* entry = TargetEntry::Make(cell, kind, distance);
+    CellAction* entry = CellAction::Make(cell, kind, distance);
     Attach(entry, presenter, owner);
     return entry;
 }
 
-TargetEntry* ActionEntryFactory::Create(IPassiveStage* presenter, int32_t code, GridCell cell, BattleUnit* owner,
+CellAction* ActionEntryFactory::Create(IPassiveStage* presenter, int32_t code, GridCell cell, BattleUnit* owner,
                                         int32_t value)
 {
     Require(owner);
-    TargetEntry* entry = TargetEntry::Make(cell, 0, value);
+    CellAction* entry = CellAction::Make(cell, 0, value);
     entry->owner = owner;
-    if (code == TargetEntry::kSwap || code == TargetEntry::kDisplace)
+    if (code == CellAction::kSwap || code == CellAction::kDisplace)
     {
         entry->kind = code;
         Attach(entry, presenter, owner);
     }
-    else if ((code >= TargetEntry::kReachable && code <= TargetEntry::kNear) || TargetEntry::IsAreaCode(code))
+    else if ((code >= CellAction::kReachable && code <= CellAction::kNear) || CellAction::IsAreaCode(code))
         entry->Mark(code, nullptr, false);
     entry->madeKind = entry->kind;
     return entry;
 }
 
-System::Object* ActionEntryFactory::Attach(TargetEntry* entry, IPassiveStage* presenter, BattleUnit* owner)
+System::Object* ActionEntryFactory::Attach(CellAction* entry, IPassiveStage* presenter, BattleUnit* owner)
 {
     Require(entry);
     Require(owner);
     entry->owner = owner;
-    if (entry->kind != TargetEntry::kSwap && entry->kind != TargetEntry::kDisplace)
+    if (entry->kind != CellAction::kSwap && entry->kind != CellAction::kDisplace)
         return nullptr;
     BattleUnit* ally = BattleUnitList::get_Instance()->FindAllyAt(owner, entry->cell);
     if (ally == nullptr || ally == owner)
@@ -49,7 +49,7 @@ System::Object* ActionEntryFactory::Attach(TargetEntry* entry, IPassiveStage* pr
         return nullptr;
     }
     PlaceExchangeAction* action = nullptr;
-    if (entry->kind == TargetEntry::kSwap)
+    if (entry->kind == CellAction::kSwap)
         action = cv::New<SwapPlacesAction>(presenter, owner, ally, owner->GetCell());
     else
         action = cv::New<DisplaceAllyAction>(presenter, owner, ally, owner->GetCell());

@@ -7,7 +7,7 @@
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Player/BattleController.h"
 #include "Game/Player/UnitController.h"
@@ -60,7 +60,7 @@ void GuardianEffect::RefreshValues()
         Penetration->Amount = Value2;
 }
 
-cv::List<TargetEntry*>* GuardianEffect::PickEntries() { return PickRandomKindSix(GuardHolder); }
+cv::List<CellAction*>* GuardianEffect::PickEntries() { return PickRandomKindSix(GuardHolder); }
 
 void GuardianEffect::PlayGuard(TriggerKind, BattleUnit*, System::Object*)
 {

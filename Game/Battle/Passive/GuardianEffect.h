@@ -24,7 +24,7 @@ namespace Game
 {
 class BattleUnit;
 class SkillRecord;
-class TargetEntry;
+class CellAction;
 namespace Passive
 {
 class PenetrationAction;
@@ -47,7 +47,7 @@ public:
     // Value1 and Value2 of the holder's skill in slot SlotValue at Level; the modifier's amount.
     void RefreshValues() override;
     // The holder's entries to mark: one random strike entry.
-    cv::List<TargetEntry*>* PickEntries();
+    cv::List<CellAction*>* PickEntries();
     // The marked entry was used: the skill plays on the holder, then ApplyGuard.
     void PlayGuard(TriggerKind kind, BattleUnit* unit, System::Object* entry);
     void ApplyGuard();

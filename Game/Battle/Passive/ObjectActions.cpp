@@ -35,7 +35,7 @@ void SpawnObjectsAction::Apply(BattleUnit* target)
     BattleUnit* source = Require(get_Source());
     if (source->TurnMode != 0)
         return;
-    cv::List<TargetEntry*>* entries = Require(Provider)->Invoke();
+    cv::List<CellAction*>* entries = Require(Provider)->Invoke();
     auto* objects = cv::New<ObjectListAction>(source, entries, Inner, EntryTrigger);
     if (entries != nullptr)
         for (int32_t i = 0; i < entries->get_Count(); ++i)
@@ -53,7 +53,7 @@ void ObjectListAction::Apply(BattleUnit* target)
         auto* trigger = Require(cv::As<ActionEntryTrigger>(EntryTrigger));
         Require(Entries);
         const GridCell cell = Require(target)->GetCell();
-        TargetEntry* found = nullptr;
+        CellAction* found = nullptr;
         for (int32_t i = 0; i < Entries->get_Count() && found == nullptr; ++i)
             if ((*Entries)[i] != nullptr && (*Entries)[i]->cell == cell)
                 found = (*Entries)[i];

@@ -24,7 +24,7 @@
 
 #include "Game/Battle/Flow/ActionStage.h"
 #include "Game/Battle/Passive/SkillActions.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
@@ -40,7 +40,7 @@ class SkillTrigger;
 namespace Game::Passive
 {
 // The action entries to mark, or null.
-using ObjectListProvider = cv::Delegate<cv::List<TargetEntry*>*()>;
+using ObjectListProvider = cv::Delegate<cv::List<CellAction*>*()>;
 
 class SpawnObjectsAction final : public SkillAction
 {
@@ -66,10 +66,10 @@ class ObjectListAction final : public SkillAction
 public:
     SkillAction* Inner = nullptr;
     SkillTrigger* EntryTrigger = nullptr;
-    cv::List<TargetEntry*>* Entries = nullptr;
+    cv::List<CellAction*>* Entries = nullptr;
 
     ObjectListAction() = default;
-    ObjectListAction(BattleUnit* source, cv::List<TargetEntry*>* entries, SkillAction* inner, SkillTrigger* entryTrigger)
+    ObjectListAction(BattleUnit* source, cv::List<CellAction*>* entries, SkillAction* inner, SkillTrigger* entryTrigger)
         : SkillAction(source), Inner(inner), EntryTrigger(entryTrigger), Entries(entries)
     {
     }

@@ -15,7 +15,7 @@
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -59,22 +59,22 @@ cv::List<BattleUnit*>* TargetsOf(BattleUnit* unit)
 
 // The holder's entries that pass, in list order.
 template <class Accept>
-cv::List<TargetEntry*>* EntriesOf(BattleUnit* holder, Accept accept)
+cv::List<CellAction*>* EntriesOf(BattleUnit* holder, Accept accept)
 {
     if (Require(holder)->Actions == nullptr)
         cv::ThrowNullReference();
-    auto* result = cv::New<cv::List<TargetEntry*>>();
-    for (TargetEntry* entry : *holder->Actions)
+    auto* result = cv::New<cv::List<CellAction*>>();
+    for (CellAction* entry : *holder->Actions)
         if (entry != nullptr && accept(entry))
             result->Add(entry);
     return result;
 }
-bool IsFree(TargetEntry* entry) { return entry->kind == TargetEntry::kReachable || entry->kind == TargetEntry::kNear; }
-bool IsOccupied(TargetEntry* entry) { return entry->kind == TargetEntry::kStrike; }
+bool IsFree(CellAction* entry) { return entry->kind == CellAction::kReachable || entry->kind == CellAction::kNear; }
+bool IsOccupied(CellAction* entry) { return entry->kind == CellAction::kStrike; }
 // A list of one of the candidates (the battle's picking helper), or the empty list.
-cv::List<TargetEntry*>* OneOf(cv::List<TargetEntry*>* candidates)
+cv::List<CellAction*>* OneOf(cv::List<CellAction*>* candidates)
 {
-    auto* result = cv::New<cv::List<TargetEntry*>>();
+    auto* result = cv::New<cv::List<CellAction*>>();
     if (candidates->get_Count() > 0)
         result->Add(RandomUtil::PickOne(candidates));
     return result;
@@ -197,7 +197,7 @@ void OptionCapture::EntryOnOpponents(TriggerKind, BattleUnit* unit, System::Obje
 
 void OptionCapture::EntryOnPartnerOrFirst(TriggerKind, BattleUnit* unit, System::Object* entryObject)
 {
-    auto* entry = cv::As<TargetEntry>(entryObject);
+    auto* entry = cv::As<CellAction>(entryObject);
     BattleUnit* target = Require(unit)->Partner;
     if (target == nullptr && entry != nullptr)
         target = entry->FirstUnit();
@@ -242,42 +242,42 @@ bool OptionCapture::HalfSp(BattleUnit* unit)
 
 // --- providers -------------------------------------------------------------------------------------
 
-cv::List<TargetEntry*>* OptionCapture::FreeEntries() { return OT::EntriesOf(Holder, OT::IsFree); }
-cv::List<TargetEntry*>* OptionCapture::OccupiedEntries() { return OT::EntriesOf(Holder, OT::IsOccupied); }
+cv::List<CellAction*>* OptionCapture::FreeEntries() { return OT::EntriesOf(Holder, OT::IsFree); }
+cv::List<CellAction*>* OptionCapture::OccupiedEntries() { return OT::EntriesOf(Holder, OT::IsOccupied); }
 
-cv::List<TargetEntry*>* OptionCapture::OccupiedBeside()
+cv::List<CellAction*>* OptionCapture::OccupiedBeside()
 {
     const GridCell home = Require(Holder)->get_Cell();
-    return OT::EntriesOf(Holder, [home](TargetEntry* entry) {
+    return OT::EntriesOf(Holder, [home](CellAction* entry) {
         return OT::IsOccupied(entry) && GridCell::ManhattanDistance(entry->cell, home) <= 1;
     });
 }
 
-cv::List<TargetEntry*>* OptionCapture::OccupiedBeyondOne()
+cv::List<CellAction*>* OptionCapture::OccupiedBeyondOne()
 {
     const GridCell home = Require(Holder)->get_Cell();
-    return OT::EntriesOf(Holder, [home](TargetEntry* entry) {
+    return OT::EntriesOf(Holder, [home](CellAction* entry) {
         return OT::IsOccupied(entry) && GridCell::GridDistance(entry->cell, home) > 1;
     });
 }
 
-cv::List<TargetEntry*>* OptionCapture::RandomOccupied() { return SkillRegistry::PickRandomOccupiedEntry(Holder); }
+cv::List<CellAction*>* OptionCapture::RandomOccupied() { return SkillRegistry::PickRandomOccupiedEntry(Holder); }
 
-cv::List<TargetEntry*>* OptionCapture::RandomOccupiedWhenReady()
+cv::List<CellAction*>* OptionCapture::RandomOccupiedWhenReady()
 {
     if (Require(Holder)->TurnMode > 0)
-        return cv::New<cv::List<TargetEntry*>>();
+        return cv::New<cv::List<CellAction*>>();
     return SkillRegistry::PickRandomOccupiedEntry(Holder);
 }
 
-cv::List<TargetEntry*>* OptionCapture::RandomKind5() { return SkillRegistry::PickRandomKind5Entry(Holder); }
+cv::List<CellAction*>* OptionCapture::RandomKind5() { return SkillRegistry::PickRandomKind5Entry(Holder); }
 
-cv::List<TargetEntry*>* OptionCapture::CrowdedEntries()
+cv::List<CellAction*>* OptionCapture::CrowdedEntries()
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     BattleCalc* calc = BattleCalc::get_Instance();
-    auto* result = cv::New<cv::List<TargetEntry*>>();
-    for (TargetEntry* entry : *OccupiedEntries())
+    auto* result = cv::New<cv::List<CellAction*>>();
+    for (CellAction* entry : *OccupiedEntries())
     {
         auto* counted = cv::New<cv::List<BattleUnit*>>();
         for (GridCell cell : *calc->GetAreaCells(Holder->AreaCode, entry->cell, false))
@@ -297,20 +297,20 @@ cv::List<TargetEntry*>* OptionCapture::CrowdedEntries()
     return result->get_Count() > 0 ? result : nullptr;
 }
 
-cv::List<TargetEntry*>* OptionCapture::NearestFreeEntry()
+cv::List<CellAction*>* OptionCapture::NearestFreeEntry()
 {
-    cv::List<TargetEntry*>* occupied = OccupiedEntries();
-    cv::List<TargetEntry*>* free = FreeEntries();
+    cv::List<CellAction*>* occupied = OccupiedEntries();
+    cv::List<CellAction*>* free = FreeEntries();
     if (occupied->get_Count() == 0)
     {
         cv::List<BattleUnit*>* opponents = BattleUnitList::get_Instance()->GetOpponents(Holder);
         if (opponents == nullptr || opponents->get_Count() == 0)
             return SkillRegistry::PickRandomEntryInRange(Holder, 1);
         const GridCell first = (*opponents)[0]->get_Cell();
-        auto* result = cv::New<cv::List<TargetEntry*>>();
-        TargetEntry* chosen = nullptr;
+        auto* result = cv::New<cv::List<CellAction*>>();
+        CellAction* chosen = nullptr;
         int32_t best = 999;
-        for (TargetEntry* entry : *free)
+        for (CellAction* entry : *free)
             if (const int32_t steps = GridCell::ManhattanDistance(entry->cell, first); steps <= best)
                 chosen = entry, best = steps;
         if (chosen != nullptr)
@@ -318,8 +318,8 @@ cv::List<TargetEntry*>* OptionCapture::NearestFreeEntry()
         return result;
     }
     const GridCell anchor = RandomUtil::PickOne(occupied)->cell;
-    auto* near = cv::New<cv::List<TargetEntry*>>();
-    for (TargetEntry* entry : *free)
+    auto* near = cv::New<cv::List<CellAction*>>();
+    for (CellAction* entry : *free)
         if (GridCell::ManhattanDistance(entry->cell, anchor) <= 2)
             near->Add(entry);
     return OT::OneOf(near);

@@ -62,7 +62,7 @@ namespace Game
 class BattleUnit;
 class EffectRecordAction;
 class SkillRegistry;
-class TargetEntry;
+class CellAction;
 }  // namespace Game
 
 namespace Game::Passive
@@ -101,15 +101,15 @@ public:
     // The turn predicate of the guarded form: SP at least half of the maximum (compared as float).
     static bool HalfSp(BattleUnit* unit);
     // Providers.
-    cv::List<TargetEntry*>* FreeEntries();
-    cv::List<TargetEntry*>* OccupiedEntries();
-    cv::List<TargetEntry*>* OccupiedBeside();
-    cv::List<TargetEntry*>* OccupiedBeyondOne();
-    cv::List<TargetEntry*>* RandomOccupied();
-    cv::List<TargetEntry*>* RandomOccupiedWhenReady();
-    cv::List<TargetEntry*>* RandomKind5();
-    cv::List<TargetEntry*>* CrowdedEntries();
-    cv::List<TargetEntry*>* NearestFreeEntry();
+    cv::List<CellAction*>* FreeEntries();
+    cv::List<CellAction*>* OccupiedEntries();
+    cv::List<CellAction*>* OccupiedBeside();
+    cv::List<CellAction*>* OccupiedBeyondOne();
+    cv::List<CellAction*>* RandomOccupied();
+    cv::List<CellAction*>* RandomOccupiedWhenReady();
+    cv::List<CellAction*>* RandomKind5();
+    cv::List<CellAction*>* CrowdedEntries();
+    cv::List<CellAction*>* NearestFreeEntry();
 
     // Plays the skill of `unit` on the targets; done applies P to each of `receivers` in order.
     void Play(BattleUnit* unit, cv::List<BattleUnit*>* targets, cv::List<BattleUnit*>* receivers);
@@ -126,7 +126,7 @@ class OptionPlay final : public System::Object
 public:
     OptionCapture* capture = nullptr;
     cv::List<BattleUnit*>* receivers = nullptr;
-    TargetEntry* entry = nullptr;
+    CellAction* entry = nullptr;
     BattleUnit* played = nullptr;
     void Done();
     void DoneOnEntry();

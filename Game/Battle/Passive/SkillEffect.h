@@ -93,7 +93,7 @@ protected:
 
 class SkillEffect;
 class PassiveSkillEffect;
-class TargetEntry;
+class CellAction;
 
 // One activation: the targets (or the one target), the kind, the effect and the one action of
 // ActivateWithAction; the presenter's done action is bound to it and keeps it alive.
@@ -203,7 +203,7 @@ public:
     // One of the unit's action entries of kind 6, in a new list (empty when it has none), picked
     // through RandomUtil::PickOne over all of them (SkillRegistry.cpp, beside the registry's
     // pickers). NullReferenceException for a null unit or one without entries.
-    static cv::List<TargetEntry*>* PickRandomKindSix(BattleUnit* unit);
+    static cv::List<CellAction*>* PickRandomKindSix(BattleUnit* unit);
 
     // Activations.
     virtual void ActivateForUnit(TriggerKind kind, BattleUnit* target);

@@ -57,11 +57,11 @@ protected:
         action->name = cv::Str(name);
         return action;
     }
-    cv::List<TargetEntry*>* Entries(std::initializer_list<GridCell> cells)
+    cv::List<CellAction*>* Entries(std::initializer_list<GridCell> cells)
     {
-        auto* list = cv::New<cv::List<TargetEntry*>>();
+        auto* list = cv::New<cv::List<CellAction*>>();
         for (GridCell cell : cells)
-            list->Add(TargetEntry::Make(cell, TargetEntry::kReachable));
+            list->Add(CellAction::Make(cell, CellAction::kReachable));
         return list;
     }
 
@@ -83,7 +83,7 @@ TEST_F(ObjectActionTest, TheModeComesFromTheFirstSkillsNameAndMarksTheProvidedEn
     EXPECT_EQ(cv::New<SpawnObjectsAction>(Unit(9, nullptr), stage, nullptr, nullptr, nullptr)->Mode, 1);
 
     BattleUnit* holder = Unit(1);
-    cv::List<TargetEntry*>* entries = Entries({{1, 1}, {1, 2}});
+    cv::List<CellAction*>* entries = Entries({{1, 1}, {1, 2}});
     auto* provider = ObjectListProvider::FromLambda([entries] { return entries; });
     auto* spawn = cv::New<SpawnObjectsAction>(holder, stage, Probe("inner"), nullptr, provider);
     EXPECT_EQ(spawn->Mode, 5);
@@ -91,11 +91,11 @@ TEST_F(ObjectActionTest, TheModeComesFromTheFirstSkillsNameAndMarksTheProvidedEn
     holder->TurnMode = 1;
     spawn->Apply(holder);
     EXPECT_EQ(stage->draws, 0);
-    EXPECT_EQ((*entries)[0]->kind, TargetEntry::kReachable);
+    EXPECT_EQ((*entries)[0]->kind, CellAction::kReachable);
     holder->TurnMode = 0;
     spawn->Apply(holder);
     EXPECT_EQ(stage->draws, 1);
-    for (TargetEntry* entry : *entries)
+    for (CellAction* entry : *entries)
     {
         EXPECT_EQ(entry->kind, 15);
         EXPECT_NE(cv::As<ObjectListAction>(entry->attached), nullptr);
@@ -103,7 +103,7 @@ TEST_F(ObjectActionTest, TheModeComesFromTheFirstSkillsNameAndMarksTheProvidedEn
     EXPECT_EQ((*entries)[0]->attached, (*entries)[1]->attached) << "one object list action per application";
     // A null list marks nothing and still draws.
     cv::New<SpawnObjectsAction>(holder, stage, nullptr, nullptr,
-                                ObjectListProvider::FromLambda([] { return static_cast<cv::List<TargetEntry*>*>(nullptr); }))
+                                ObjectListProvider::FromLambda([] { return static_cast<cv::List<CellAction*>*>(nullptr); }))
         ->Apply(holder);
     EXPECT_EQ(stage->draws, 2);
     EXPECT_THROW(cv::New<SpawnObjectsAction>(holder, stage, nullptr, nullptr, nullptr)->Apply(holder),
@@ -114,16 +114,16 @@ TEST_F(ObjectActionTest, AUsedEntryRunsItsObjectListActionUntilTheTurnEnds)
 {
     BattleUnit* holder = Unit(1);
     // Without a trigger the inner action goes to the source on every use, nothing once reset.
-    cv::List<TargetEntry*>* entries = Entries({{2, 2}, {2, 3}});
+    cv::List<CellAction*>* entries = Entries({{2, 2}, {2, 3}});
     auto* objects = cv::New<ObjectListAction>(holder, entries, Probe("inner"), nullptr);
-    for (TargetEntry* entry : *entries)
+    for (CellAction* entry : *entries)
     {
         entry->owner = holder;
         entry->Mark(15, objects, false);
     }
     (*entries)[0]->Consume();
     (*entries)[0]->Consume();
-    EXPECT_EQ((*entries)[0]->kind, TargetEntry::kConsumed);
+    EXPECT_EQ((*entries)[0]->kind, CellAction::kConsumed);
     (*entries)[1]->Consume();
     EXPECT_EQ(log, (std::vector<std::string>{"inner 1", "inner 1"})) << "a used entry applies once";
     ASSERT_NE(holder->TurnCallback, nullptr);
@@ -134,15 +134,15 @@ TEST_F(ObjectActionTest, AUsedEntryRunsItsObjectListActionUntilTheTurnEnds)
     EXPECT_EQ(log.size(), 2u);
 
     // A marked-entry trigger fires with the entry on the target's cell, null when none stands there.
-    std::vector<TargetEntry*> fired;
+    std::vector<CellAction*> fired;
     auto* entryTrigger = cv::New<ActionEntryTrigger>(EntryTriggerCallback::FromLambda(
-        [&fired](TriggerKind, BattleUnit*, System::Object* entry) { fired.push_back(cv::As<TargetEntry>(entry)); }));
+        [&fired](TriggerKind, BattleUnit*, System::Object* entry) { fired.push_back(cv::As<CellAction>(entry)); }));
     auto* marked = cv::New<ObjectListAction>(holder, entries, nullptr, entryTrigger);
     holder->set_CellRaw({2, 3});
     marked->Apply(holder);
     holder->set_CellRaw({5, 5});
     marked->Apply(holder);
-    EXPECT_EQ(fired, (std::vector<TargetEntry*>{(*entries)[1], nullptr}));
+    EXPECT_EQ(fired, (std::vector<CellAction*>{(*entries)[1], nullptr}));
     EXPECT_THROW(cv::New<ObjectListAction>(holder, nullptr, nullptr, entryTrigger)->Apply(holder),
                  System::NullReferenceException*);
 
@@ -191,10 +191,10 @@ TEST_F(ObjectActionTest, AStrikeMarkCarriesTheOwnersStrikeValue)
     auto* side = cv::New<StatBlock>();
     BattleUnitList::get_Instance()->PartyBonus = side;
     (*side->values)[BattleUnit::kStrikeBonusEntry] = 12.7f;
-    TargetEntry* entry = TargetEntry::Make({2, 2}, TargetEntry::kReachable);
+    CellAction* entry = CellAction::Make({2, 2}, CellAction::kReachable);
     entry->owner = holder;
-    entry->Mark(TargetEntry::kNear, Probe("ignored"), false);
-    EXPECT_EQ(entry->kind, TargetEntry::kNear);
+    entry->Mark(CellAction::kNear, Probe("ignored"), false);
+    EXPECT_EQ(entry->kind, CellAction::kNear);
     auto* strike = cv::As<TriggerParams>(entry->attached);
     ASSERT_NE(strike, nullptr) << "the given object is not attached";
     EXPECT_EQ(strike->value, 420.0f) << "100 + 12 + trunc(250 x 1.234)";
@@ -204,7 +204,7 @@ TEST_F(ObjectActionTest, AStrikeMarkCarriesTheOwnersStrikeValue)
     holder->FirstCommand = false;
     entry->Consume();
     EXPECT_TRUE(holder->FirstCommand) << "a used strike cell marks the owner's first command";
-    EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(entry->kind, CellAction::kConsumed);
     ASSERT_EQ(holder->applied->get_Count(), 1);
     EXPECT_EQ((*holder->applied)[0], strike);
     entry->Consume();
@@ -219,7 +219,7 @@ TEST_F(ObjectActionTest, AStrikeMarkCarriesTheOwnersStrikeValue)
         size_t errors;
     };
     const Case cases[] = {
-        {"100", "250", TargetEntry::kFixedStrikeModel, 1.0f, 0},
+        {"100", "250", CellAction::kFixedStrikeModel, 1.0f, 0},
         {"100", "x", 951, 112.0f, 1},
         {nullptr, "250", 951, 320.0f, 1},
         {"7.9", "0.5", 951, 19.0f, 0},
@@ -234,18 +234,18 @@ TEST_F(ObjectActionTest, AStrikeMarkCarriesTheOwnersStrikeValue)
         else
             table->Set(RowText(&MasterTexts::kParamStrikeBase), cv::Str(c.base));
         table->Set(RowText(&MasterTexts::kParamStrikeFactor), cv::Str(c.factor));
-        EXPECT_EQ(TargetEntry::StrikeValue(holder), c.value) << c.base << " " << c.factor << " " << c.model;
+        EXPECT_EQ(CellAction::StrikeValue(holder), c.value) << c.base << " " << c.factor << " " << c.model;
         EXPECT_EQ(GameTests::Errors().size(), c.errors) << c.base << " " << c.factor;
     }
     GameLog::SetSink(nullptr);
 
-    TargetEntry* ownerless = TargetEntry::Make({2, 3}, TargetEntry::kReachable);
-    ownerless->Mark(TargetEntry::kNear, nullptr, false);
+    CellAction* ownerless = CellAction::Make({2, 3}, CellAction::kReachable);
+    ownerless->Mark(CellAction::kNear, nullptr, false);
     EXPECT_EQ(ownerless->attached, nullptr);
-    TargetEntry* swap = TargetEntry::Make({2, 4}, TargetEntry::kSwap);
+    CellAction* swap = CellAction::Make({2, 4}, CellAction::kSwap);
     swap->owner = holder;
-    swap->Mark(TargetEntry::kNear, nullptr, false);
-    EXPECT_EQ(swap->kind, TargetEntry::kSwap);
+    swap->Mark(CellAction::kNear, nullptr, false);
+    EXPECT_EQ(swap->kind, CellAction::kSwap);
     EXPECT_EQ(swap->attached, nullptr);
 }
 }  // namespace

@@ -11,7 +11,7 @@
 #include "Game/Battle/Descriptors/QueryModifiers.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/SkillRegistry.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Battle/Skills/DamageSkill.h"
@@ -341,12 +341,12 @@ protected:
         model = GameTests::TestUnitController::Make(1, 41, 100, 100);
         unit->SetController(model);
         unit->SetCell(cell);
-        unit->Actions = cv::New<cv::List<TargetEntry*>>();
+        unit->Actions = cv::New<cv::List<CellAction*>>();
         return unit;
     }
-    static TargetEntry* Entry(BattleUnit* unit, int32_t x, int32_t y, int32_t kind, bool occupied = false)
+    static CellAction* Entry(BattleUnit* unit, int32_t x, int32_t y, int32_t kind, bool occupied = false)
     {
-        TargetEntry* entry = TargetEntry::Make(GridCell{x, y}, kind);
+        CellAction* entry = CellAction::Make(GridCell{x, y}, kind);
         if (occupied)
             entry->AddTarget(unit);
         unit->Actions->Add(entry);
@@ -360,15 +360,15 @@ TEST_F(SkillRegistryFrameTest, ThePickersFilterInListOrderAndDrawOverTheWholeLis
     LastPositionSource source;
     RandomUtil::SetSource(&source);
     BattleUnit* unit = Unit(GridCell{5, 5});
-    Entry(unit, 1, 1, TargetEntry::kStrike);  // no unit on it: not occupied
-    Entry(unit, 2, 1, TargetEntry::kStrike, true);
-    Entry(unit, 5, 6, TargetEntry::kNear);
-    Entry(unit, 6, 6, TargetEntry::kReachable);  // a diagonal neighbour
-    TargetEntry* own = Entry(unit, 5, 5, TargetEntry::kReachable);
-    TargetEntry* lastStrike = Entry(unit, 3, 1, TargetEntry::kStrike, true);
-    TargetEntry* farReach = Entry(unit, 9, 9, TargetEntry::kReachable);
+    Entry(unit, 1, 1, CellAction::kStrike);  // no unit on it: not occupied
+    Entry(unit, 2, 1, CellAction::kStrike, true);
+    Entry(unit, 5, 6, CellAction::kNear);
+    Entry(unit, 6, 6, CellAction::kReachable);  // a diagonal neighbour
+    CellAction* own = Entry(unit, 5, 5, CellAction::kReachable);
+    CellAction* lastStrike = Entry(unit, 3, 1, CellAction::kStrike, true);
+    CellAction* farReach = Entry(unit, 9, 9, CellAction::kReachable);
 
-    cv::List<TargetEntry*>* picked = SkillRegistry::PickRandomOccupiedEntry(unit);
+    cv::List<CellAction*>* picked = SkillRegistry::PickRandomOccupiedEntry(unit);
     ASSERT_EQ(picked->get_Count(), 1);
     EXPECT_EQ((*picked)[0], lastStrike) << "the last candidate can be picked";
     EXPECT_EQ(source.draws.back(), std::make_pair(0, 2));

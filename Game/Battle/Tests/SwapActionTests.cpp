@@ -10,7 +10,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Passive/ActionEntryFactory.h"
 #include "Game/Battle/Passive/SwapActions.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Battle/UnitStatusKinds.h"
@@ -153,7 +153,7 @@ TEST_F(SwapActionTest, TheEntryFactoryGivesSwapAndDisplaceEntriesTheirExchangeWi
     for (BattleUnit* unit : {owner, ally, other})
         unit->GetTeam() ? list->EngageEnemy(unit) : list->PlayerUnits->Add(unit);
 
-    TargetEntry* swapEntry = ActionEntryFactory::Make(stage, owner, {3, 2}, TargetEntry::kSwap, 1);
+    CellAction* swapEntry = ActionEntryFactory::Make(stage, owner, {3, 2}, CellAction::kSwap, 1);
     auto* swap = cv::As<SwapPlacesAction>(swapEntry->attached);
     ASSERT_NE(swap, nullptr);
     EXPECT_EQ(swapEntry->owner, static_cast<System::Object*>(owner));
@@ -162,20 +162,20 @@ TEST_F(SwapActionTest, TheEntryFactoryGivesSwapAndDisplaceEntriesTheirExchangeWi
     EXPECT_EQ(swap->OwnerCell, (GridCell{2, 2}));
     EXPECT_EQ(swap->Presenter, static_cast<IPassiveStage*>(stage));
 
-    TargetEntry* displaceEntry = ActionEntryFactory::Make(stage, owner, {4, 4}, TargetEntry::kDisplace, 2);
+    CellAction* displaceEntry = ActionEntryFactory::Make(stage, owner, {4, 4}, CellAction::kDisplace, 2);
     auto* displace = cv::As<DisplaceAllyAction>(displaceEntry->attached);
     ASSERT_NE(displace, nullptr);
     EXPECT_EQ(displace->Ally, other);
     EXPECT_EQ(displace->OwnerCell, (GridCell{2, 2}));
 
-    for (const auto& [cell, kind] : {std::pair<GridCell, int32_t>{{3, 2}, TargetEntry::kNear},
-                                     {{3, 2}, TargetEntry::kStrike},
-                                     {{5, 5}, TargetEntry::kSwap},
-                                     {{2, 2}, TargetEntry::kDisplace}})
+    for (const auto& [cell, kind] : {std::pair<GridCell, int32_t>{{3, 2}, CellAction::kNear},
+                                     {{3, 2}, CellAction::kStrike},
+                                     {{5, 5}, CellAction::kSwap},
+                                     {{2, 2}, CellAction::kDisplace}})
         EXPECT_EQ(ActionEntryFactory::Make(stage, owner, cell, kind, 1)->attached, nullptr)
             << "kind " << kind << " at (" << cell.x << ", " << cell.y << ")";
     // A rewritten entry takes its exchange afresh.
-    displaceEntry->kind = TargetEntry::kSwap;
+    displaceEntry->kind = CellAction::kSwap;
     displaceEntry->cell = {3, 2};
     EXPECT_NE(cv::As<SwapPlacesAction>(ActionEntryFactory::Attach(displaceEntry, stage, owner)), nullptr);
 
@@ -183,9 +183,9 @@ TEST_F(SwapActionTest, TheEntryFactoryGivesSwapAndDisplaceEntriesTheirExchangeWi
     swapEntry->Consume();
     EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
     EXPECT_EQ(ally->GetCell(), (GridCell{2, 2}));
-    EXPECT_EQ(swapEntry->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(swapEntry->kind, CellAction::kConsumed);
     EXPECT_EQ(ActionSequencer::get_Instance()->Special, swap->Entry);
-    EXPECT_THROW(ActionEntryFactory::Make(stage, nullptr, {3, 2}, TargetEntry::kSwap, 1), System::NullReferenceException*);
+    EXPECT_THROW(ActionEntryFactory::Make(stage, nullptr, {3, 2}, CellAction::kSwap, 1), System::NullReferenceException*);
 }
 // A unit's action entries by their code: the codes Create takes and the ones it leaves at 0, the
 // area codes, a strike entry that stays engaged while its first unit is in the fight, the marks an
@@ -220,7 +220,7 @@ TEST_F(CellActionRuleTest, CreateKeepsTheCodesOfAPlanAndLeavesAnyOtherAtZero)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.code);
-        TargetEntry* entry = ActionEntryFactory::Create(stage, c.code, {3, 2}, owner, 1);
+        CellAction* entry = ActionEntryFactory::Create(stage, c.code, {3, 2}, owner, 1);
         EXPECT_EQ(entry->kind, c.kind);
         EXPECT_EQ(entry->madeKind, c.kind) << "a reset goes back to the created code";
         EXPECT_EQ(entry->attached != nullptr, c.carries);
@@ -228,9 +228,9 @@ TEST_F(CellActionRuleTest, CreateKeepsTheCodesOfAPlanAndLeavesAnyOtherAtZero)
         EXPECT_EQ(entry->owner, static_cast<System::Object*>(owner));
     }
     for (int32_t code : {10, 31, 9, 0})
-        EXPECT_FALSE(TargetEntry::IsAreaCode(code)) << code;
+        EXPECT_FALSE(CellAction::IsAreaCode(code)) << code;
     for (int32_t code : {11, 20, 30})
-        EXPECT_TRUE(TargetEntry::IsAreaCode(code)) << code;
+        EXPECT_TRUE(CellAction::IsAreaCode(code)) << code;
 }
 
 TEST_F(CellActionRuleTest, AnEngagedEntryWaitsWhileItsFirstUnitIsInTheFight)
@@ -238,17 +238,17 @@ TEST_F(CellActionRuleTest, AnEngagedEntryWaitsWhileItsFirstUnitIsInTheFight)
     BattleUnit* owner = Unit(1, {2, 2});
     BattleUnit* first = Unit(2, {4, 2});
     BattleUnit* second = Unit(3, {4, 3});
-    TargetEntry* entry = TargetEntry::Make({3, 2}, TargetEntry::kReachable);
+    CellAction* entry = CellAction::Make({3, 2}, CellAction::kReachable);
     entry->owner = owner;
     entry->Engage(first);
     entry->Engage(second);
-    ASSERT_EQ(entry->kind, TargetEntry::kStrike);
+    ASSERT_EQ(entry->kind, CellAction::kStrike);
     ASSERT_EQ(entry->units->get_Count(), 2);
 
     // Codes outside 10 to 30 wait on the first unit, force or not.
-    entry->Mark(TargetEntry::kNear, nullptr, false);
-    entry->Mark(TargetEntry::kReachable, nullptr, true);
-    EXPECT_EQ(entry->kind, TargetEntry::kStrike);
+    entry->Mark(CellAction::kNear, nullptr, false);
+    entry->Mark(CellAction::kReachable, nullptr, true);
+    EXPECT_EQ(entry->kind, CellAction::kStrike);
     EXPECT_EQ(entry->units->get_Count(), 2);
     // An area code is taken at once with its action; code 10 keeps the action it holds.
     ProbeAction* area = Probe("area");
@@ -265,8 +265,8 @@ TEST_F(CellActionRuleTest, AnEngagedEntryWaitsWhileItsFirstUnitIsInTheFight)
     entry->Engage(second);
     EXPECT_EQ(entry->units->get_Count(), 4) << "first, second, first, second";
     Fall(first);
-    entry->Mark(TargetEntry::kReachable, nullptr, false);
-    EXPECT_EQ(entry->kind, TargetEntry::kReachable);
+    entry->Mark(CellAction::kReachable, nullptr, false);
+    EXPECT_EQ(entry->kind, CellAction::kReachable);
     EXPECT_EQ(entry->units->get_Count(), 0);
     // Engaging again drops the fallen unit; an empty engaged entry changes only with force.
     entry->units->Add(first);
@@ -274,14 +274,14 @@ TEST_F(CellActionRuleTest, AnEngagedEntryWaitsWhileItsFirstUnitIsInTheFight)
     ASSERT_EQ(entry->units->get_Count(), 1);
     EXPECT_EQ((*entry->units)[0], static_cast<System::Object*>(second));
     entry->units->Clear();
-    entry->Mark(TargetEntry::kReachable, nullptr, false);
-    EXPECT_EQ(entry->kind, TargetEntry::kStrike);
-    entry->Mark(TargetEntry::kReachable, nullptr, true);
-    EXPECT_EQ(entry->kind, TargetEntry::kReachable);
+    entry->Mark(CellAction::kReachable, nullptr, false);
+    EXPECT_EQ(entry->kind, CellAction::kStrike);
+    entry->Mark(CellAction::kReachable, nullptr, true);
+    EXPECT_EQ(entry->kind, CellAction::kReachable);
     // A swap entry keeps its kind when engaged.
-    TargetEntry* swap = TargetEntry::Make({3, 3}, TargetEntry::kSwap);
+    CellAction* swap = CellAction::Make({3, 3}, CellAction::kSwap);
     swap->Engage(first);
-    EXPECT_EQ(swap->kind, TargetEntry::kSwap);
+    EXPECT_EQ(swap->kind, CellAction::kSwap);
     EXPECT_EQ(swap->units->get_Count(), 0);
 }
 
@@ -292,14 +292,14 @@ TEST_F(CellActionRuleTest, APlanningPassFallsBackWhenEveryEngagedUnitFellAndUseM
     {
         GridCell cell;
         int32_t fallBack;
-    } cases[] = {{{2, 2}, TargetEntry::kNear}, {{3, 2}, TargetEntry::kNear}, {{2, 1}, TargetEntry::kNear},
-                 {{3, 3}, TargetEntry::kReachable}, {{5, 2}, TargetEntry::kReachable}};
+    } cases[] = {{{2, 2}, CellAction::kNear}, {{3, 2}, CellAction::kNear}, {{2, 1}, CellAction::kNear},
+                 {{3, 3}, CellAction::kReachable}, {{5, 2}, CellAction::kReachable}};
     for (const auto& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.cell.x) + "," + std::to_string(c.cell.y));
         BattleUnit* a = Unit(2, {6, 6});
         BattleUnit* b = Unit(3, {6, 7});
-        TargetEntry* entry = TargetEntry::Make(c.cell, TargetEntry::kReachable);
+        CellAction* entry = CellAction::Make(c.cell, CellAction::kReachable);
         entry->owner = owner;
         entry->Engage(a);
         entry->Engage(b);
@@ -316,21 +316,21 @@ TEST_F(CellActionRuleTest, APlanningPassFallsBackWhenEveryEngagedUnitFellAndUseM
 
     // Use: an entry without an action is only marked done; a done entry does nothing more; an
     // entry marked done applies nothing.
-    TargetEntry* plain = TargetEntry::Make({3, 2}, TargetEntry::kReachable);
+    CellAction* plain = CellAction::Make({3, 2}, CellAction::kReachable);
     plain->owner = owner;
     plain->Consume();
-    EXPECT_EQ(plain->kind, TargetEntry::kConsumed);
-    TargetEntry* area = TargetEntry::Make({3, 2}, TargetEntry::kReachable);
+    EXPECT_EQ(plain->kind, CellAction::kConsumed);
+    CellAction* area = CellAction::Make({3, 2}, CellAction::kReachable);
     area->owner = owner;
     area->Mark(14, Probe("area"), false);
     area->MarkDone();
-    EXPECT_EQ(area->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(area->kind, CellAction::kConsumed);
     area->Consume();
     EXPECT_TRUE(log.empty()) << "a done entry applies nothing";
     area->kind = 14;
     area->Consume();
     EXPECT_EQ(log.size(), 1u) << "the area's action applied once";
-    EXPECT_EQ(area->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(area->kind, CellAction::kConsumed);
 }
 
 // A swap entry's planning pass: it stands while its units are active, the owner is not held, the
@@ -375,7 +375,7 @@ TEST_F(CellActionRuleTest, ASwapEntryStandsOnlyWhileBothSidesOfTheExchangeAreFre
         }
         list->PlayerUnits->Add(owner);
         list->PlayerUnits->Add(ally);
-        TargetEntry* entry = TargetEntry::Make({3, 2}, TargetEntry::kSwap);
+        CellAction* entry = CellAction::Make({3, 2}, CellAction::kSwap);
         entry->owner = owner;
         switch (c.change)
         {
@@ -392,7 +392,7 @@ TEST_F(CellActionRuleTest, ASwapEntryStandsOnlyWhileBothSidesOfTheExchangeAreFre
             default: break;
         }
         EXPECT_EQ(entry->Refresh(), c.stands);
-        EXPECT_EQ(entry->kind, TargetEntry::kSwap) << "a swap entry never changes its kind here";
+        EXPECT_EQ(entry->kind, CellAction::kSwap) << "a swap entry never changes its kind here";
         if (!c.stands)
             EXPECT_EQ(entry->units->get_Count(), 0);
     }
@@ -404,12 +404,12 @@ TEST_F(CellActionRuleTest, ASwapEntryStandsOnlyWhileBothSidesOfTheExchangeAreFre
 // or 5 by the cell's distance. A leading enemy is in the area by the cells around it.
 TEST_F(CellActionRuleTest, AnAreaEntryStandsEngagesOrFallsBackByTheOwnersReachMode)
 {
-    EXPECT_EQ(TargetEntry::ReachMode(1), 1);
-    EXPECT_EQ(TargetEntry::ReachMode(2), 3);
-    EXPECT_EQ(TargetEntry::ReachMode(3), 2);
-    EXPECT_EQ(TargetEntry::ReachMode(4), 1);
-    EXPECT_EQ(TargetEntry::ReachMode(0), 0);
-    EXPECT_EQ(TargetEntry::ReachMode(5), 0);
+    EXPECT_EQ(CellAction::ReachMode(1), 1);
+    EXPECT_EQ(CellAction::ReachMode(2), 3);
+    EXPECT_EQ(CellAction::ReachMode(3), 2);
+    EXPECT_EQ(CellAction::ReachMode(4), 1);
+    EXPECT_EQ(CellAction::ReachMode(0), 0);
+    EXPECT_EQ(CellAction::ReachMode(5), 0);
 
     enum Stander
     {
@@ -428,14 +428,14 @@ TEST_F(CellActionRuleTest, AnAreaEntryStandsEngagesOrFallsBackByTheOwnersReachMo
         bool engaged;
     } cases[] = {
         {none, kInArea, {5, 2}, 12, false},
-        {none, kNobody, {5, 2}, TargetEntry::kReachable, false},
-        {none, kNobody, {3, 2}, TargetEntry::kNear, false},
-        {&MasterTexts::kSkillKindC, kNobody, {5, 2}, TargetEntry::kReachable, false},
+        {none, kNobody, {5, 2}, CellAction::kReachable, false},
+        {none, kNobody, {3, 2}, CellAction::kNear, false},
+        {&MasterTexts::kSkillKindC, kNobody, {5, 2}, CellAction::kReachable, false},
         {&MasterTexts::kSkillKindA, kNobody, {5, 2}, 12, false},
         {&MasterTexts::kSkillKindB, kNobody, {5, 2}, 12, false},
-        {&MasterTexts::kSkillKindA, kInArea, {5, 2}, TargetEntry::kStrike, true},
-        {&MasterTexts::kSkillKindB, kInArea, {5, 2}, TargetEntry::kStrike, true},
-        {&MasterTexts::kSkillKindA, kLeaderBeside, {5, 2}, TargetEntry::kStrike, true},
+        {&MasterTexts::kSkillKindA, kInArea, {5, 2}, CellAction::kStrike, true},
+        {&MasterTexts::kSkillKindB, kInArea, {5, 2}, CellAction::kStrike, true},
+        {&MasterTexts::kSkillKindA, kLeaderBeside, {5, 2}, CellAction::kStrike, true},
         {&MasterTexts::kSkillKindA, kLeaderFar, {5, 2}, 12, false},
     };
     BattleUnitList* list = BattleUnitList::get_Instance();
@@ -469,7 +469,7 @@ TEST_F(CellActionRuleTest, AnAreaEntryStandsEngagesOrFallsBackByTheOwnersReachMo
         }
         if (stander != nullptr)
             list->EngageEnemy(stander);
-        TargetEntry* entry = TargetEntry::Make(c.cell, TargetEntry::kReachable);
+        CellAction* entry = CellAction::Make(c.cell, CellAction::kReachable);
         entry->owner = owner;
         entry->Mark(12, Probe("area"), false);
         ASSERT_EQ(entry->kind, 12);
@@ -481,7 +481,7 @@ TEST_F(CellActionRuleTest, AnAreaEntryStandsEngagesOrFallsBackByTheOwnersReachMo
             EXPECT_EQ((*entry->units)[0], static_cast<System::Object*>(stander));
             EXPECT_EQ(entry->attached, nullptr);
         }
-        if (c.kind == TargetEntry::kNear)
+        if (c.kind == CellAction::kNear)
             EXPECT_NE(cv::As<TriggerParams>(entry->attached), nullptr) << "a near cell carries the strike";
     }
 }
@@ -496,14 +496,14 @@ TEST_F(CellActionRuleTest, ExecutingADisplaceEntryMovesTheAllyOntoTheOwnersCell)
     BattleUnitList* list = BattleUnitList::get_Instance();
     list->PlayerUnits->Add(owner);
     list->PlayerUnits->Add(ally);
-    TargetEntry* entry = ActionEntryFactory::Create(stage, TargetEntry::kDisplace, {4, 2}, owner, 2);
-    ASSERT_EQ(entry->kind, TargetEntry::kDisplace);
+    CellAction* entry = ActionEntryFactory::Create(stage, CellAction::kDisplace, {4, 2}, owner, 2);
+    ASSERT_EQ(entry->kind, CellAction::kDisplace);
     ASSERT_NE(cv::As<DisplaceAllyAction>(entry->attached), nullptr);
     owner->set_CellRaw({3, 2});
     entry->Consume();
     EXPECT_EQ(ally->GetCell(), (GridCell{2, 2}));
     EXPECT_EQ(owner->GetCell(), (GridCell{3, 2}));
-    EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(entry->kind, CellAction::kConsumed);
     EXPECT_EQ(log, (std::vector<std::string>{"end 1"}));
     ally->set_CellRaw({4, 2});
     entry->Consume();

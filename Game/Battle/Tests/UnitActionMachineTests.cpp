@@ -67,7 +67,7 @@ protected:
         unit->AreaCode = 2;
         unit->KeepSequenceEntry = true;
         unit->sequenceEntry = cv::New<SequenceEntry>();
-        unit->Actions = cv::New<cv::List<TargetEntry*>>();
+        unit->Actions = cv::New<cv::List<CellAction*>>();
         stage->Place(unit, cell);
         if (enemy)
             BattleUnitList::get_Instance()->EngageEnemy(unit);
@@ -137,7 +137,7 @@ TEST_F(UnitActionMachineTest, APlayerUnitsBeginHoldsTheGuardUntilItsCommand)
 
     // The command walks the unit to the entry's cell.
     stage->eventReady = false;
-    TargetEntry* entry = TargetEntry::Make({1, 3}, 7);
+    CellAction* entry = CellAction::Make({1, 3}, 7);
     ally->Actions->Add(entry);
     machine->CommandUnit(ally, nullptr, entry);
     EXPECT_FALSE(machine->get_Beginning());
@@ -165,14 +165,14 @@ TEST_F(UnitActionMachineTest, ACommandWhoseSwapEntryEndsTheTurnStartsNothingMore
     exchange->log = &applied;
     exchange->name = cv::Str("exchange");
     exchange->then = &endTurn;
-    TargetEntry* entry = TargetEntry::Make({2, 1}, TargetEntry::kSwap);
+    CellAction* entry = CellAction::Make({2, 1}, CellAction::kSwap);
     entry->owner = ally;
     entry->attached = exchange;
     ally->Actions->Add(entry);
     stage->eventReady = false;
     machine->CommandUnit(ally, nullptr, entry);
     EXPECT_EQ(applied.size(), 1u);
-    EXPECT_EQ(entry->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(entry->kind, CellAction::kConsumed);
     EXPECT_FALSE(machine->get_Beginning());
     EXPECT_EQ(machine->get_Current(), nullptr);
     EXPECT_EQ(stage->routines->get_Count(), 0);
@@ -235,7 +235,7 @@ TEST_F(UnitActionMachineTest, DecisionsWithNothingLeftWaitAndNeverReadPastTheirL
     EXPECT_EQ(machine->get_Current(), machine->Arrival);
 
     // The marker decision over a missing and an empty action list ends the turn.
-    for (cv::List<TargetEntry*>* actions : {static_cast<cv::List<TargetEntry*>*>(nullptr), cv::New<cv::List<TargetEntry*>>()})
+    for (cv::List<CellAction*>* actions : {static_cast<cv::List<CellAction*>*>(nullptr), cv::New<cv::List<CellAction*>>()})
     {
         auto* marker = cv::New<MarkerDecisionState>();
         marker->Owner = stage;
@@ -253,9 +253,9 @@ TEST_F(UnitActionMachineTest, DecisionsWithNothingLeftWaitAndNeverReadPastTheirL
     marker->Owner = stage;
     GridCell chosen;
     marker->OnMoveToCell = CellCallback::FromLambda([&chosen](BattleUnit*, GridCell cell) { chosen = cell; });
-    ally->Actions = cv::New<cv::List<TargetEntry*>>();
-    ally->Actions->Add(TargetEntry::Make({3, 5}, 12));
-    ally->Actions->Add(TargetEntry::Make({5, 3}, 12));
+    ally->Actions = cv::New<cv::List<CellAction*>>();
+    ally->Actions->Add(CellAction::Make({3, 5}, 12));
+    ally->Actions->Add(CellAction::Make({5, 3}, 12));
     marker->SetUnit(ally);
     marker->Update();
     EXPECT_EQ(chosen, (GridCell{5, 3}));
@@ -284,7 +284,7 @@ TEST_F(UnitActionMachineTest, TheWalkIsCutToTheRangeAndToCellsNoAllyHolds)
         BattleUnit* ally = Unit(false, {1, 1});
         if (c.allyOnDestination)
             Unit(false, c.destination);
-        ally->Actions->Add(TargetEntry::Make(c.destination, c.entryKind));
+        ally->Actions->Add(CellAction::Make(c.destination, c.entryKind));
         machine->Move->Blocked->Clear();
         machine->MoveToCell(ally, c.destination);
         for (int32_t i = 0; i < 60 && machine->get_Current() == machine->Move; ++i)

@@ -58,7 +58,7 @@
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/Skills/ISkill.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -116,7 +116,7 @@ public:
     Game::BattleUnit* turnUnit = nullptr;
     cv::List<Game::BattleUnit*>* commanded = nullptr;
     bool exchanges = false;
-    cv::List<Game::TargetEntry*>* drawnMarks = nullptr;
+    cv::List<Game::CellAction*>* drawnMarks = nullptr;
     // The option statuses' battle: entries only within kOptionReach steps of the unit; those with
     // opponents in reach are strike entries (kind 6) and
     // know their owner, a unit's strike raises its attack event on its target first, and the
@@ -135,7 +135,7 @@ public:
         stage->skills = cv::New<cv::List<Game::SkillRecord*>>();
         stage->machine = Game::UnitActionMachine::Make(stage);
         stage->commanded = cv::New<cv::List<Game::BattleUnit*>>();
-        stage->drawnMarks = cv::New<cv::List<Game::TargetEntry*>>();
+        stage->drawnMarks = cv::New<cv::List<Game::CellAction*>>();
         return stage;
     }
 
@@ -198,7 +198,7 @@ public:
         actor->stage = this;
         unit->sequenceEntry->Actor = actor;
         unit->KeepSequenceEntry = true;
-        unit->Actions = cv::New<cv::List<Game::TargetEntry*>>();
+        unit->Actions = cv::New<cv::List<Game::CellAction*>>();
         unit->WalkDestination = GetCellPosition(unit->get_Cell());
     }
     void StartTurn(Game::BattleUnit* unit)
@@ -264,7 +264,7 @@ public:
                     continue;
                 if (optionPlay && Game::GridCell::ManhattanDistance(home, cell) > kOptionReach)
                     continue;
-                Game::TargetEntry* entry = Game::TargetEntry::Make(cell, 7);
+                Game::CellAction* entry = Game::CellAction::Make(cell, 7);
                 unit->set_CellRaw(cell);
                 for (Game::BattleUnit* opponent : *list->GetOpponents(unit))
                     if (opponent->GetHp() > 0 && unit->IsInReach(opponent))
@@ -283,7 +283,7 @@ public:
             for (Game::BattleUnit* ally : *list->GetAllies(unit))
                 if (ally != unit && ally->GetHp() > 0)
                     unit->Actions->Add(Game::Passive::ActionEntryFactory::Make(
-                        this, unit, ally->get_Cell(), Game::TargetEntry::kSwap,
+                        this, unit, ally->get_Cell(), Game::CellAction::kSwap,
                         Game::GridCell::GridDistance(home, ally->get_Cell())));
     }
     void UpdateUnitPanel(Game::BattleUnit*) override {}
@@ -294,7 +294,7 @@ public:
             for (int32_t kind = 11; kind <= 30; ++kind)
             {
                 int32_t count = 0;
-                for (Game::TargetEntry* entry : *unit->Actions)
+                for (Game::CellAction* entry : *unit->Actions)
                     if (entry->kind == kind && !drawnMarks->Contains(entry))
                         drawnMarks->Add(entry), ++count;
                 if (count > 0)
@@ -302,7 +302,7 @@ public:
             }
             return;
         }
-        for (Game::TargetEntry* entry : *unit->Actions)
+        for (Game::CellAction* entry : *unit->Actions)
             if (entry->kind >= 11 && entry->kind <= 30 && !drawnMarks->Contains(entry))
             {
                 drawnMarks->Add(entry);

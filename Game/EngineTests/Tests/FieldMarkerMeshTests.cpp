@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/Flow/FieldMarkerMesh.h"
 #include "Game/Server/HashedNames.h"
@@ -17,7 +17,7 @@ namespace FieldMarkerMeshTests
 {
 using Game::GridCell;
 using Game::ProceduralMeshBehaviour;
-using Game::TargetEntry;
+using Game::CellAction;
 
 class FieldMarkerMeshTest : public GameClockSceneTest
 {
@@ -112,13 +112,13 @@ TEST_F(FieldMarkerMeshTest, APlansSquaresLieOnTilesAndSlopesByTheirTurn)
     Tile({16, 10});
     Tile({17, 10}, "Slope", 45.0f);
     Game::GameSceneManager::GetInstance()->ScanField(nullptr);
-    auto* plan = cv::New<cv::List<TargetEntry*>>();
+    auto* plan = cv::New<cv::List<CellAction*>>();
     const int32_t codes[] = {7, 5, 6, 8, 9, 11, 31, 29};
     for (int32_t i = 0; i < 8; ++i)
-        plan->Add(TargetEntry::Make({10 + i, 10}, codes[i]));
-    plan->Add(TargetEntry::Make({20, 10}, 5));   // no object
-    plan->Add(TargetEntry::Make({-1, 10}, 5));   // off the field
-    plan->Add(TargetEntry::Make({10, 60}, 5));   // off the field
+        plan->Add(CellAction::Make({10 + i, 10}, codes[i]));
+    plan->Add(CellAction::Make({20, 10}, 5));   // no object
+    plan->Add(CellAction::Make({-1, 10}, 5));   // off the field
+    plan->Add(CellAction::Make({10, 60}, 5));   // off the field
     markers->BuildFromActions(plan);
     ASSERT_EQ(VertexCount(), 8 * 4);
     const float heights[8][4] = {

@@ -136,12 +136,12 @@ protected:
         BattleUnit* unit = stage->turnUnit;
         if (unit == nullptr || !machine->IsDeciding() || !stage->commanded->Contains(unit))
             return;
-        TargetEntry* chosen = nullptr;
-        for (TargetEntry* entry : *unit->Actions)
+        CellAction* chosen = nullptr;
+        for (CellAction* entry : *unit->Actions)
             if (chosen == nullptr && entry->kind >= 11 && entry->kind <= 30)
                 chosen = entry;
-        for (TargetEntry* entry : *unit->Actions)
-            if (chosen == nullptr && entry->kind == TargetEntry::kStrike && entry->units->get_Count() > 0)
+        for (CellAction* entry : *unit->Actions)
+            if (chosen == nullptr && entry->kind == CellAction::kStrike && entry->units->get_Count() > 0)
                 chosen = entry;
         if (chosen == nullptr)
             chosen = unit->FindTargetEntry(unit->get_Cell());
@@ -343,8 +343,8 @@ TEST_F(OptionStatusBattleTest, AMarkedEntryUsedBeforeTheTurnEndsRunsItsPathAndUn
         stage->drawnMarks->Clear();
         registry->BuildOptionStatus(number, record, stage, holder, 1, 0);
         holder->RaiseKind3(true);
-        cv::List<TargetEntry*>* found = cv::New<cv::List<TargetEntry*>>();
-        for (TargetEntry* entry : *holder->Actions)
+        cv::List<CellAction*>* found = cv::New<cv::List<CellAction*>>();
+        for (CellAction* entry : *holder->Actions)
             if (entry->kind >= 11 && entry->kind <= 30)
                 found->Add(entry);
         return found;
@@ -354,14 +354,14 @@ TEST_F(OptionStatusBattleTest, AMarkedEntryUsedBeforeTheTurnEndsRunsItsPathAndUn
     holder->ChangeHpAndRefresh(false, -100.0f);
     ally->ChangeHpAndRefresh(false, -100.0f);
     const int32_t holderHp = holder->GetHp(), allyHp = ally->GetHp(), foeHp = foe->GetHp();
-    cv::List<TargetEntry*>* free = marked(95, StatusRecord(9501, 15, 0));
+    cv::List<CellAction*>* free = marked(95, StatusRecord(9501, 15, 0));
     ASSERT_GT(free->get_Count(), 1);
     int32_t unmarked = 0;
-    for (TargetEntry* entry : *holder->Actions)
+    for (CellAction* entry : *holder->Actions)
         if (entry->kind < 11)
         {
             ++unmarked;
-            EXPECT_EQ(entry->kind, TargetEntry::kStrike) << "only the strike entries stay as they were";
+            EXPECT_EQ(entry->kind, CellAction::kStrike) << "only the strike entries stay as they were";
             EXPECT_EQ(entry->attached, nullptr);
         }
     EXPECT_GT(unmarked, 0);
@@ -378,7 +378,7 @@ TEST_F(OptionStatusBattleTest, AMarkedEntryUsedBeforeTheTurnEndsRunsItsPathAndUn
     // the inner action; here it pays the skill points first (and the guarded form asks for half SP).
     holder->Controller->SetSp(holder->MaxSp);
     table.clear();
-    cv::List<TargetEntry*>* occupied = marked(104, StatusRecord(9104, 4, 10));
+    cv::List<CellAction*>* occupied = marked(104, StatusRecord(9104, 4, 10));
     ASSERT_EQ(occupied->get_Count(), 1);
     EXPECT_EQ((*occupied)[0]->FirstUnit(), foe);
     const int32_t sp = holder->GetSp();
@@ -394,7 +394,7 @@ TEST_F(OptionStatusBattleTest, AMarkedEntryUsedBeforeTheTurnEndsRunsItsPathAndUn
 
     // A trigger attached until the turn ends: the holder's attack on the foe puts status 10 on it.
     table.clear();
-    cv::List<TargetEntry*>* strike = marked(98, StatusRecord(9801, 100, 2));
+    cv::List<CellAction*>* strike = marked(98, StatusRecord(9801, 100, 2));
     ASSERT_EQ(strike->get_Count(), 1);
     holder->RaiseTurnEvent(holder, foe);
     EXPECT_EQ(table.find("passive 9801"), std::string::npos) << "nothing before the entry is used";
@@ -430,7 +430,7 @@ TEST_F(OptionStatusBattleTest, TheProvidersAndPredicatesKeepTheirEdges)
     int32_t signals = 0;
     holder->AddKind25Handler(BattleUnit::UnitHandler::FromLambda([&signals](BattleUnit*) { ++signals; }));
     holder->TurnMode = 1;
-    cv::List<TargetEntry*>* none = capture->RandomOccupiedWhenReady();
+    cv::List<CellAction*>* none = capture->RandomOccupiedWhenReady();
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->get_Count(), 0);
     EXPECT_FALSE(capture->ReadyUnit(holder));
@@ -441,19 +441,19 @@ TEST_F(OptionStatusBattleTest, TheProvidersAndPredicatesKeepTheirEdges)
     EXPECT_EQ(signals, 1);
 
     // No occupied entry: of two free entries as far from the first opponent, the later.
-    auto* entries = cv::New<cv::List<TargetEntry*>>();
-    entries->Add(TargetEntry::Make({3, 1}, TargetEntry::kNear));
-    entries->Add(TargetEntry::Make({3, 3}, TargetEntry::kReachable));
-    entries->Add(TargetEntry::Make({0, 0}, TargetEntry::kNear));
+    auto* entries = cv::New<cv::List<CellAction*>>();
+    entries->Add(CellAction::Make({3, 1}, CellAction::kNear));
+    entries->Add(CellAction::Make({3, 3}, CellAction::kReachable));
+    entries->Add(CellAction::Make({0, 0}, CellAction::kNear));
     holder->Actions = entries;
-    cv::List<TargetEntry*>* nearest = capture->NearestFreeEntry();
+    cv::List<CellAction*>* nearest = capture->NearestFreeEntry();
     ASSERT_EQ(nearest->get_Count(), 1);
     EXPECT_EQ((*nearest)[0], (*entries)[1]);
 
     // Crowded entries: one unmarked opponent in the area is kept in the entry's list, but the entry
     // needs two to be listed (no list at all when none is).
     holder->AreaCode = 2;
-    TargetEntry* crowded = TargetEntry::Make({3, 1}, TargetEntry::kStrike);
+    CellAction* crowded = CellAction::Make({3, 1}, CellAction::kStrike);
     entries->Clear();
     entries->Add(crowded);
     EXPECT_EQ(capture->CrowdedEntries(), nullptr);
@@ -461,7 +461,7 @@ TEST_F(OptionStatusBattleTest, TheProvidersAndPredicatesKeepTheirEdges)
     BattleUnit* second = stage->AddEnemy(420514, "Enemy2", {4, 1});
     kept.push_back(cv::NewStrongHandle(second));
     crowded->units->Clear();
-    cv::List<TargetEntry*>* listed = capture->CrowdedEntries();
+    cv::List<CellAction*>* listed = capture->CrowdedEntries();
     ASSERT_NE(listed, nullptr);
     EXPECT_EQ(listed->get_Count(), 1);
     EXPECT_EQ(crowded->units->get_Count(), 2);
@@ -498,7 +498,7 @@ TEST_F(OptionStatusBattleTest, TheEveryThirdAndOnceFormsStartAgainOnTheHoldersRe
             stage->BuildActionEntries(holder, true);
             holder->RaiseKind3(true);
             int32_t marked = 0;
-            for (TargetEntry* entry : *holder->Actions)
+            for (CellAction* entry : *holder->Actions)
                 marked += entry->kind >= 11 && entry->kind <= 30 ? 1 : 0;
             marks += std::to_string(marked);
         }
@@ -536,15 +536,15 @@ TEST_F(OptionStatusBattleTest, TheGuardianGatesOnTheRecordAndGrantsTheSlotSkills
     EXPECT_EQ(guard->Penetration->Id, 9110);
 
     holder->RaiseKind3(true);
-    TargetEntry* markedEntry = nullptr;
-    for (TargetEntry* entry : *holder->Actions)
+    CellAction* markedEntry = nullptr;
+    for (CellAction* entry : *holder->Actions)
         if (entry->kind >= 11 && entry->kind <= 30)
         {
             EXPECT_EQ(markedEntry, nullptr) << "one entry is marked";
             markedEntry = entry;
         }
     ASSERT_NE(markedEntry, nullptr);
-    EXPECT_EQ(markedEntry->madeKind, TargetEntry::kStrike);
+    EXPECT_EQ(markedEntry->madeKind, CellAction::kStrike);
     table.clear();
     holder->set_CellRaw(markedEntry->cell);
     markedEntry->Consume();

@@ -829,7 +829,7 @@ TEST_F(PlayControllerRoutineTest, TheDestinationInfoByTheRecordsKind)
     for (const auto& c : cases)
     {
         Routines().infos.clear();
-        m_Controller->ShowDestinationInfo(Game::TargetEntry::Make({4, 4}, c.kind));
+        m_Controller->ShowDestinationInfo(Game::CellAction::Make({4, 4}, c.kind));
         ASSERT_EQ(Routines().infos.size(), 1u) << c.kind;
         EXPECT_EQ(Routines().infos[0], c.shown) << c.kind;
     }
@@ -1077,11 +1077,11 @@ protected:
         Game::PlayBattleLink::Set(battle);
         m_Tags->RegisterTag(TagManager::kFirstUserTag + 6, PlayController::kPartyTag);
     }
-    Game::TargetEntry* Reach(BattleUnit* unit, GridPoint cell, int32_t kind)
+    Game::CellAction* Reach(BattleUnit* unit, GridPoint cell, int32_t kind)
     {
         if (unit->Actions == nullptr)
-            unit->Actions = cv::New<cv::List<Game::TargetEntry*>>();
-        Game::TargetEntry* entry = Game::TargetEntry::Make(cell, kind);
+            unit->Actions = cv::New<cv::List<Game::CellAction*>>();
+        Game::CellAction* entry = Game::CellAction::Make(cell, kind);
         unit->Actions->Add(entry);
         return entry;
     }
@@ -1111,8 +1111,8 @@ TEST_F(PlayControllerBattleTest, InBattleTheUpdateStepsTheSequencerAndOnlyTheAct
     // The player's active unit: the press counts; a hold over a reachable cell shows its
     // information, one over another cell hides the marker; the release confirms the reachable cell.
     m_Controller->actingUnit = Unit(0);
-    Game::TargetEntry* reach = Reach(Unit(0), {12, 10}, 7);
-    Game::TargetEntry* other = Reach(Unit(0), {10, 12}, 7);
+    Game::CellAction* reach = Reach(Unit(0), {12, 10}, 7);
+    Game::CellAction* other = Reach(Unit(0), {10, 12}, 7);
     other->kind = 9;
     Frame();
     EXPECT_TRUE(m_Controller->pointerHeld);
@@ -2514,7 +2514,7 @@ TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport
     for (int i = 0; i < 10 && !m_Controller->commandStateMachine->IsDeciding(); ++i)
         Frame();
     ASSERT_TRUE(m_Controller->commandStateMachine->IsDeciding()) << Utf8Of(m_Controller->commandStateMachine->DescribeCurrent());
-    Game::TargetEntry* next = hero->FindTargetEntry({11, 10});
+    Game::CellAction* next = hero->FindTargetEntry({11, 10});
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->FirstUnit(), enemies[0]) << "the weak enemy is struck from the next cell";
     Tap(TileAt(11, 10));

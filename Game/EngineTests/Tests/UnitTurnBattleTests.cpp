@@ -142,8 +142,8 @@ protected:
         heal->Id = kMarkHealSkill;
         heal->Reporter = cv::Bind<&BattleTurnStage::ReportEffect>(stage);
         auto* provider = Passive::ObjectListProvider::FromLambda([holder, cell]() {
-            auto* entries = cv::New<cv::List<TargetEntry*>>();
-            if (TargetEntry* entry = holder->FindTargetEntry(cell))
+            auto* entries = cv::New<cv::List<CellAction*>>();
+            if (CellAction* entry = holder->FindTargetEntry(cell))
                 entries->Add(entry);
             return entries;
         });
@@ -161,12 +161,12 @@ protected:
         BattleUnit* unit = stage->turnUnit;
         if (!machine->IsDeciding() || !stage->commanded->Contains(unit))
             return;
-        TargetEntry* entry = nullptr;
+        CellAction* entry = nullptr;
         if (unit == marked)
             entry = unit->FindTargetEntry(kMarkedCell);
         else if (unit == swapper)
-            for (TargetEntry* candidate : *unit->Actions)
-                if (candidate->kind == TargetEntry::kSwap && candidate->cell == partner->get_Cell())
+            for (CellAction* candidate : *unit->Actions)
+                if (candidate->kind == CellAction::kSwap && candidate->cell == partner->get_Cell())
                     entry = candidate;
         ASSERT_NE(entry, nullptr) << BattleTurnStage::Name(unit);
         stage->Line("  command " + BattleTurnStage::Name(unit) + " to " + BattleTurnStage::CellText(entry->cell) +

@@ -22,9 +22,9 @@ using GameTests::Utf8;
 class BattleActionTest : public GameTests::BattleFieldTest
 {
 protected:
-    static TargetEntry* RecordAt(BattleUnit* unit, GridCell cell)
+    static CellAction* RecordAt(BattleUnit* unit, GridCell cell)
     {
-        for (TargetEntry* record : *unit->Actions)
+        for (CellAction* record : *unit->Actions)
             if (record->cell == cell)
                 return record;
         return nullptr;
@@ -42,9 +42,9 @@ TEST_F(BattleActionTest, AReachOfThreeSearchesSixCellsAndStrikesWithinFour)
     // The own cell first (kind 7), then every free field cell within 6, no opponent's cell.
     ASSERT_GT(unit->Actions->get_Count(), 1);
     EXPECT_EQ((*unit->Actions)[0]->cell, (GridCell{20, 20}));
-    EXPECT_EQ((*unit->Actions)[0]->kind, TargetEntry::kNear) << "4 from the opponent: past the reach of 3";
+    EXPECT_EQ((*unit->Actions)[0]->kind, CellAction::kNear) << "4 from the opponent: past the reach of 3";
     int32_t farthest = 0;
-    for (TargetEntry* record : *unit->Actions)
+    for (CellAction* record : *unit->Actions)
         farthest = std::max(farthest, record->distance);
     EXPECT_EQ(farthest, 6);
     EXPECT_EQ(unit->Actions->get_Count(), 13 * 13 - 2) << "the square of 6 less the two opponents' cells";
@@ -52,14 +52,14 @@ TEST_F(BattleActionTest, AReachOfThreeSearchesSixCellsAndStrikesWithinFour)
     EXPECT_EQ(RecordAt(unit, {25, 25}), nullptr) << "an opponent's cell is never a move";
 
     // Kinds by Manhattan distance; the strike cells list the opponent within 4 of the unit only.
-    EXPECT_EQ(RecordAt(unit, {21, 20})->madeKind, TargetEntry::kStrike);
-    EXPECT_EQ(RecordAt(unit, {19, 20})->kind, TargetEntry::kNear);
-    EXPECT_EQ(RecordAt(unit, {16, 20})->kind, TargetEntry::kReachable);
-    TargetEntry* strike = RecordAt(unit, {22, 22});
-    ASSERT_EQ(strike->kind, TargetEntry::kStrike);
+    EXPECT_EQ(RecordAt(unit, {21, 20})->madeKind, CellAction::kStrike);
+    EXPECT_EQ(RecordAt(unit, {19, 20})->kind, CellAction::kNear);
+    EXPECT_EQ(RecordAt(unit, {16, 20})->kind, CellAction::kReachable);
+    CellAction* strike = RecordAt(unit, {22, 22});
+    ASSERT_EQ(strike->kind, CellAction::kStrike);
     ASSERT_EQ(strike->units->get_Count(), 1);
     EXPECT_EQ(strike->units->get_Item(0), near);
-    for (TargetEntry* record : *unit->Actions)
+    for (CellAction* record : *unit->Actions)
         EXPECT_FALSE(record->units->Contains(far)) << "5 cells away: past the attack range";
 
     // A unit that cannot move keeps its own cell alone; hiding clears the highlighter.
@@ -86,7 +86,7 @@ TEST_F(BattleActionTest, AnAllysCellIsASwapOnlyWhenBothMoveTypesReachAnOpenOppon
         int32_t kind;  // 0: no record
     } cases[] = {
         {"the mover's pattern reaches the opponent, the ally's does not", 2, false, false, false, 0},
-        {"both reach it", 5, false, false, false, TargetEntry::kSwap},
+        {"both reach it", 5, false, false, false, CellAction::kSwap},
         {"the opponent has the component flag", 5, true, false, false, 0},
         {"the mover is rooted", 5, false, true, false, 0},
         {"the ally is busy", 5, false, false, true, 0},
@@ -98,7 +98,7 @@ TEST_F(BattleActionTest, AnAllysCellIsASwapOnlyWhenBothMoveTypesReachAnOpenOppon
         unit->rooted = c.rooted;
         ally->busyFlag = c.busy;
         controller->BuildMoveTargets(unit, true);
-        TargetEntry* record = RecordAt(unit, {11, 10});
+        CellAction* record = RecordAt(unit, {11, 10});
         EXPECT_EQ(record == nullptr ? 0 : record->kind, c.kind) << c.name;
     }
 }
@@ -235,15 +235,15 @@ TEST_F(BattleActionTest, ATappedOpponentTakesTheAimedSkillFromItsNearestStrikeCe
     // first even where another opponent is listed there too.
     ASSERT_TRUE(command(ahead->GetCell()));
     EXPECT_EQ(unit->Partner, ahead);
-    TargetEntry* chosen = RecordAt(unit, machine->Move->Destination);
+    CellAction* chosen = RecordAt(unit, machine->Move->Destination);
     ASSERT_NE(chosen, nullptr);
     EXPECT_NE(chosen->cell, unit->GetCell()) << "the own cell does not reach it";
-    EXPECT_EQ(chosen->kind, TargetEntry::kStrike);
+    EXPECT_EQ(chosen->kind, CellAction::kStrike);
     EXPECT_EQ(chosen->FirstUnit(), ahead);
     const int32_t distance = GridCell::ManhattanDistance(chosen->cell, unit->GetCell());
-    for (TargetEntry* record : *unit->Actions)
+    for (CellAction* record : *unit->Actions)
     {
-        if (record->kind == TargetEntry::kStrike && record->units->Contains(ahead))
+        if (record->kind == CellAction::kStrike && record->units->Contains(ahead))
         {
             EXPECT_GE(GridCell::ManhattanDistance(record->cell, unit->GetCell()), distance)
                 << record->cell.x << "," << record->cell.y << " is nearer";

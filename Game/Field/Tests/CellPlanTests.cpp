@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/Battle/Passive/ActionEntryFactory.h"
-#include "Game/Battle/TargetEntry.h"
+#include "Game/Battle/CellAction.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Field/Tests/BattleFieldFixture.h"
 
@@ -30,7 +30,7 @@ protected:
         {
             for (int32_t x = own.x - range; x <= own.x + range; ++x)
             {
-                const TargetEntry* entry = unit->FindTargetEntry({x, y});
+                const CellAction* entry = unit->FindTargetEntry({x, y});
                 const std::string code = entry == nullptr ? "--" : std::to_string(entry->kind);
                 text += (x == own.x - range ? "" : " ") + std::string(code.size() < 2 ? " " : "") + code;
             }
@@ -61,7 +61,7 @@ TEST_F(CellPlanTest, APlansCodesCoverItsSquareAndFallBackWhenItsOpponentFalls)
                            " 5  5  5  5  5  5  5  5  5\n"
                            " 5  5  5  5  5  5  5  5  5\n"
                            " 5  5  5  5  5  5  5  5  5\n");
-    TargetEntry* strike = unit->FindTargetEntry({13, 10});
+    CellAction* strike = unit->FindTargetEntry({13, 10});
     ASSERT_NE(strike, nullptr);
     EXPECT_EQ(strike->FirstUnit(), opponent);
 
@@ -69,7 +69,7 @@ TEST_F(CellPlanTest, APlansCodesCoverItsSquareAndFallBackWhenItsOpponentFalls)
     // swap, which the opponent in reach made, no longer stands but keeps its kind.
     opponent->SetHp(0);
     int32_t fellBack = 0;
-    for (TargetEntry* entry : *unit->Actions)
+    for (CellAction* entry : *unit->Actions)
         fellBack += entry->Refresh() ? 0 : 1;
     EXPECT_EQ(fellBack, 8) << "each strike cell is two or more steps away; the swap's opponent fell";
     EXPECT_EQ(Table(unit), " 5  5  5  5  5  5  5  5  5\n"
@@ -83,7 +83,7 @@ TEST_F(CellPlanTest, APlansCodesCoverItsSquareAndFallBackWhenItsOpponentFalls)
                            " 5  5  5  5  5  5  5  5  5\n");
 
     // Used: the swap moves both units and is done; a move cell is done too.
-    TargetEntry* swap = unit->FindTargetEntry({11, 10});
+    CellAction* swap = unit->FindTargetEntry({11, 10});
     ASSERT_NE(swap, nullptr);
     // (The headless battle has no scene: the exchange is shown through a probe stage.)
     std::vector<std::string> shown;
@@ -91,11 +91,11 @@ TEST_F(CellPlanTest, APlansCodesCoverItsSquareAndFallBackWhenItsOpponentFalls)
     probe->log = &shown;
     Passive::ActionEntryFactory::Attach(swap, probe, unit);
     swap->Consume();
-    EXPECT_EQ(swap->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(swap->kind, CellAction::kConsumed);
     EXPECT_EQ(unit->GetCell(), (GridCell{11, 10}));
     EXPECT_EQ(ally->GetCell(), (GridCell{10, 10}));
-    TargetEntry* near = unit->FindTargetEntry({9, 10});
+    CellAction* near = unit->FindTargetEntry({9, 10});
     near->Consume();
-    EXPECT_EQ(near->kind, TargetEntry::kConsumed);
+    EXPECT_EQ(near->kind, CellAction::kConsumed);
 }
 }  // namespace
