@@ -25,7 +25,7 @@ namespace Game
 {
 namespace
 {
-cv::Str Text(const char16_t* text)
+cv::Str GuideText(const char16_t* text)
 {
     return UIManager::TextOf(text);
 }
@@ -103,7 +103,7 @@ StepKind Track2Kind(int32_t step)
 // The picture of a pair: a texture from the resources, null when missing or of another type.
 System::Object* LoadPicture(const char16_t* path)
 {
-    return VexraEngine::Resources::Load<VexraEngine::Texture>(Text(path));
+    return VexraEngine::Resources::Load<VexraEngine::Texture>(GuideText(path));
 }
 
 // Starts the guided battle stage (the prompt's go callback).
@@ -116,7 +116,7 @@ public:
         UserProfile::get_Instance()->ResetManagers();
         DataRecordSet::get_Instance()->SelectRecord(stageId, 1);
         if (GameSceneManager* scenes = GameSceneManager::GetInstance())
-            scenes->ChangeScene(Text(GuideManager::kGuidedBattleScene), false, nullptr);
+            scenes->ChangeScene(GuideText(GuideManager::kGuidedBattleScene), false, nullptr);
         UnitRosterManager::get_Instance()->ActivateParty(1, 0, false, true);
     }
     CV_CLASS(GuideStageStart, System::Object, CV_NONSERIALIZED(stageId));
@@ -165,7 +165,7 @@ GuideManager* GuideManager::GetInstance()
     if (cv::Ref<GuideManager>(found).IsNull())
     {
         auto* gameObject = cv::New<VexraEngine::GameObject>();
-        VexraEngine::GameObject::Internal_CreateGameObject(gameObject, Text(kObjectName));
+        VexraEngine::GameObject::Internal_CreateGameObject(gameObject, GuideText(kObjectName));
         found = gameObject->AddComponent<GuideManager>();
     }
     *slot = found;
@@ -183,8 +183,8 @@ cv::Str GuideManager::ProgressKey(int32_t track)
     {
         progressKeys = cv::Array<cv::Str>::New(3);
         (*progressKeys)[0] = cv::EmptyString();
-        (*progressKeys)[1] = Text(kProgressKey1);
-        (*progressKeys)[2] = Text(kProgressKey2);
+        (*progressKeys)[1] = GuideText(kProgressKey1);
+        (*progressKeys)[2] = GuideText(kProgressKey2);
     }
     // Only the two tracks have a key; any other track reads and writes the empty key's entry.
     return (*progressKeys)[track == 1 || track == 2 ? track : 0];
@@ -244,12 +244,12 @@ bool GuideManager::IsAtAreaStep(int32_t track)
 
 cv::Str GuideManager::StepText(int32_t track, int32_t step)
 {
-    return Localization::Get(cv::Concat({Text(track == 2 ? kTextPrefix2 : kTextPrefix1), cv::DecimalText(step)}));
+    return Localization::Get(cv::Concat({GuideText(track == 2 ? kTextPrefix2 : kTextPrefix1), cv::DecimalText(step)}));
 }
 
 cv::Str GuideManager::TrackMarker(int32_t track)
 {
-    return Text(track == 2 ? kMarker2 : kMarker1);
+    return GuideText(track == 2 ? kMarker2 : kMarker1);
 }
 
 GuideStepClosure* GuideManager::Closure(int32_t track, int32_t step, GuideClose close)
@@ -285,7 +285,7 @@ void GuideManager::ShowPicture(int32_t track, int32_t step, const char16_t* pict
     shownStep = step;
     GuideStepClosure* closure = Closure(track, step, close);
     PopupManager::GetInstance()->ShowPopup4(LoadPicture(picture), StepText(track, step).Get(),
-                                            Localization::Get(Text(caption)).Get(), cv::BoxValue<int32_t>(kPictureMode),
+                                            Localization::Get(GuideText(caption)).Get(), cv::BoxValue<int32_t>(kPictureMode),
                                             cv::Bind<&GuideStepClosure::OnMessageClosed>(closure), -1.0f);
 }
 
@@ -306,12 +306,12 @@ void GuideManager::ShowAreaMessage(int32_t track, int32_t step)
         }
     if (area != nullptr)
     {
-        number = Localization::Get(cv::Concat({Text(kAreaNumberPrefix), cv::DecimalText(area->number)}));
+        number = Localization::Get(cv::Concat({GuideText(kAreaNumberPrefix), cv::DecimalText(area->number)}));
         name = Localization::Get(area->groupNameKey);
     }
     const cv::Str text = cv::Format(StepText(track, step), number, name);
     MessageBoxManager::Show(3, text, cv::Delegate<void()>::FromLambda([areaId] { OpenAreaList(areaId); }), nullptr,
-                            cv::EmptyString(), Localization::Get(Text(kGoButtonKey)), cv::EmptyString(),
+                            cv::EmptyString(), Localization::Get(GuideText(kGoButtonKey)), cv::EmptyString(),
                             cv::EmptyString());
 }
 
@@ -342,7 +342,7 @@ void GuideManager::Complete(int32_t track, int32_t step)
         track == 2 ? menu->PrepareTrack2Button() : menu->PrepareTrack1Button();
         menu->SetGuideMarker(true, marker);
     }
-    ServerDataList::get_Instance()->Remove(Text(track == 2 ? kEntryKey2 : kEntryKey1));
+    ServerDataList::get_Instance()->Remove(GuideText(track == 2 ? kEntryKey2 : kEntryKey1));
 }
 
 void GuideManager::RunStep(int32_t track, int32_t step)
@@ -399,7 +399,7 @@ void GuideManager::PromptGuideStage(cv::Str text, int32_t stageId)
         }
     if (unitAway)
     {
-        MessageBoxManager::Show(2, Localization::Get(Text(kFixPartyKey)),
+        MessageBoxManager::Show(2, Localization::Get(GuideText(kFixPartyKey)),
                                 cv::Delegate<void()>::FromLambda([] { PopupManager::GetInstance()->ShowPopup23(0); }),
                                 nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
         return;
@@ -407,7 +407,7 @@ void GuideManager::PromptGuideStage(cv::Str text, int32_t stageId)
     auto* start = cv::New<GuideStageStart>();
     start->stageId = stageId;
     MessageBoxManager::Show(3, text, cv::Bind<&GuideStageStart::Run>(start), nullptr, cv::EmptyString(),
-                            Localization::Get(Text(kGoButtonKey)), cv::EmptyString(), cv::EmptyString());
+                            Localization::Get(GuideText(kGoButtonKey)), cv::EmptyString(), cv::EmptyString());
 }
 
 VexraEngine::Coroutine* GuideManager::SuspendAfterDelay()

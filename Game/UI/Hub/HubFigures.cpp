@@ -22,13 +22,13 @@ namespace Game
 {
 namespace HubFigureParts
 {
-cv::Str Text(const char16_t* text)
+cv::Str FigureText(const char16_t* text)
 {
     return cv::Str(cv::NewString(text, static_cast<int32_t>(std::char_traits<char16_t>::length(text))));
 }
 VexraEngine::Transform* Spawn(const char16_t* path)
 {
-    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(Text(path));
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(FigureText(path));
     if (!IsLiveObject(prefab))
         return nullptr;
     auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
@@ -56,17 +56,17 @@ T* FirstOfType()
 // The ids of the shadow's two place values and of the figure's blend parameter, hashed once.
 int32_t ShadowXId()
 {
-    static const int32_t id = VexraEngine::Shader::PropertyToID(Text(UiAnimatorBehaviour02::kShadowX));
+    static const int32_t id = VexraEngine::Shader::PropertyToID(FigureText(UiAnimatorBehaviour02::kShadowX));
     return id;
 }
 int32_t ShadowZId()
 {
-    static const int32_t id = VexraEngine::Shader::PropertyToID(Text(UiAnimatorBehaviour02::kShadowZ));
+    static const int32_t id = VexraEngine::Shader::PropertyToID(FigureText(UiAnimatorBehaviour02::kShadowZ));
     return id;
 }
 int32_t BlendParameterId()
 {
-    static const int32_t id = VexraEngine::Animator::StringToHash(Text(UiAnimatorBehaviour02::kBlendParameter));
+    static const int32_t id = VexraEngine::Animator::StringToHash(FigureText(UiAnimatorBehaviour02::kBlendParameter));
     return id;
 }
 cv::List<CharacterUnitModel*>* RosterUnits()
@@ -81,7 +81,7 @@ cv::Coroutine RandomIdleSteps(VexraEngine::Animator* animator, int32_t low, int3
     while (IsLiveObject(held.Get()))
     {
         const int32_t pick = VexraEngine::Random::Range(low, high);
-        held->CrossFade(cv::Format(CV_LIT(u"{0}{1}"), Text(UiAnimatorBehaviour02::kIdlePrefix), pick), UiAnimatorBehaviour02::kIdleFade);
+        held->CrossFade(cv::Format(CV_LIT(u"{0}{1}"), FigureText(UiAnimatorBehaviour02::kIdlePrefix), pick), UiAnimatorBehaviour02::kIdleFade);
         co_yield cv::New<VexraEngine::WaitForSeconds>(
             VexraEngine::Random::Range(UiAnimatorBehaviour02::kIdleMinSeconds, UiAnimatorBehaviour02::kIdleMaxSeconds));
     }
@@ -91,8 +91,8 @@ cv::Coroutine RandomIdleSteps(VexraEngine::Animator* animator, int32_t low, int3
 void DismissAnswered(ServerRequest*)
 {
     auto* keys = cv::New<cv::List<cv::Str>>();
-    keys->Add(Text(UiAnimatorBehaviour02::kDismissItemKeyA));
-    keys->Add(Text(UiAnimatorBehaviour02::kDismissItemKeyB));
+    keys->Add(FigureText(UiAnimatorBehaviour02::kDismissItemKeyA));
+    keys->Add(FigureText(UiAnimatorBehaviour02::kDismissItemKeyB));
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     auto* units = cv::New<cv::List<CharacterUnitModel*>>();
     for (CharacterUnitModel* unit : *roster->mainUnits)
@@ -272,7 +272,7 @@ void UiAnimatorBehaviour02::PlaceUnitFigure(CharacterUnitModel* unit)
             if (!figureController.IsNull())
                 animator->set_runtimeAnimatorController(figureController.Get());
             CharacterClassRecord* classRow = unit->get_ClassRecord();
-            const bool twoIdles = classRow != nullptr && classRow->familyKey == HFP::Text(kTwoIdleClass);
+            const bool twoIdles = classRow != nullptr && classRow->familyKey == HFP::FigureText(kTwoIdleClass);
             StartCoroutine(PlayRoutine::Make(HFP::RandomIdleSteps(animator, twoIdles ? 2 : 1, twoIdles ? 4 : 5)));
         }
         UnitFigureManager::OpenPanel(unit, figure);
