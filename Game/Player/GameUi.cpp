@@ -83,6 +83,10 @@ void GameUi::ShowPopup50(bool flag, int32_t oldValue, int32_t newValue)
 {
     GAME_UI_CALL(showPopup50, flag, oldValue, newValue);
 }
+void GameUi::ShowPopup34(System::Object* oldLevels, System::Object* unitKeys, System::Object* result)
+{
+    GAME_UI_CALL(showPopup34, oldLevels, unitKeys, result);
+}
 
 bool GameUi::IsWidgetAlive(System::Object* widget) { return GAME_UI_QUERY(isWidgetAlive, widget); }
 void GameUi::SetSpriteName(System::Object* sprite, cv::Str name) { GAME_UI_CALL(setSpriteName, sprite, name); }

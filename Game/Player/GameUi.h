@@ -86,6 +86,9 @@ public:
         // The hub's profile counters: counter 1 or 2 (the currencies) or 3 (the held record's
         // count) changed; the panel counts it up.
         void (*animateCounter)(int32_t counter);
+        // The level-up and unit reveal (popup 34): the units' levels before, their keys, the
+        // leader's result values.
+        void (*showPopup34)(System::Object* oldLevels, System::Object* unitKeys, System::Object* result);
     };
 
     // Installs the table (kept, not copied); null removes it.
@@ -153,6 +156,9 @@ public:
     static bool CheckManagerStates();
     // The status change popup (50) with the flag and the values before and after the change.
     static void ShowPopup50(bool flag, int32_t oldValue, int32_t newValue);
+    // The level-up and unit reveal (34) with the units' old levels (a list of ints), their keys (a
+    // list of 64-bit ints) and the leader's four result values (a list of ints, or null).
+    static void ShowPopup34(System::Object* oldLevels, System::Object* unitKeys, System::Object* result);
     // The UI manager's value panels: 1 shows value A, 2 value B, 3 the lantern count.
     static constexpr int32_t kValuePanelA = 1, kValuePanelB = 2, kLanternPanel = 3;
     static void RefreshValuePanel(int32_t panel);

@@ -312,11 +312,17 @@ void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
 {
     if (response == nullptr)
         return;
+    // Both lists are read before the first unit changes: a damaged one applies nothing.
     cv::List<UnitUpdateRecord*>* updates = nullptr;
+    cv::List<int32_t>* results = nullptr;
     try
     {
-        updates = JsonUtil::Deserialize<cv::List<UnitUpdateRecord*>>(
-            response->GetObjectOrDefault<System::String>(CV_LIT(ResultKeys::argB), nullptr));
+        System::String* updateText = response->GetObjectOrDefault<System::String>(CV_LIT(ResultKeys::argB), nullptr);
+        if (updateText != nullptr)
+            updates = JsonUtil::Deserialize<cv::List<UnitUpdateRecord*>>(updateText);
+        System::String* resultText = response->GetObjectOrDefault<System::String>(CV_LIT(ResultKeys::argC), nullptr);
+        if (resultText != nullptr)
+            results = JsonUtil::Deserialize<cv::List<int32_t>>(resultText);
     }
     catch (JsonException* e)
     {
@@ -326,11 +332,17 @@ void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
     }
     if (updates == nullptr)
         return;
+    // The levels before the update and the keys of the units updated, index for index (a record of
+    // a unit the roster does not hold is passed over in both).
+    auto* oldLevels = cv::New<cv::List<int32_t>>();
+    auto* keys = cv::New<cv::List<int64_t>>();
     for (UnitUpdateRecord* update : *updates)
     {
         CharacterUnitModel* unit = update != nullptr ? TryGet(update->unitKey) : nullptr;
         if (unit == nullptr)
             continue;
+        oldLevels->Add(unit->get_UnitData()->get_Level());
+        keys->Add(update->unitKey);
         auto* record = cv::New<UserUnitData>();
         record->set_UnitKey(update->unitKey);
         record->set_State(update->state);
@@ -341,6 +353,8 @@ void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
         unit->ApplyServerUpdate(record);
     }
     SaveUnits();
+    // The level-up and unit reveal shows the updated units and the leader's result.
+    GameUi::ShowPopup34(oldLevels, keys, results);
 }
 
 // --- Capacity -------------------------------------------------------------------------------------

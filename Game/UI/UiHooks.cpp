@@ -126,6 +126,10 @@ constexpr GameUi::Hooks kGameUiHooks = {
             TheUi()->RefreshFixedItemCount();
         },
     .animateCounter = [](int32_t counter) { TheUi()->AnimateCounter(counter); },
+    // The level-up and unit reveal.
+    .showPopup34 = [](System::Object* oldLevels, System::Object* unitKeys, System::Object* result) {
+        PopupManager::GetInstance()->ShowPopup34(oldLevels, unitKeys, result);
+    },
 };
 
 constexpr FieldUiLink::Hooks kFieldUiHooks = {

@@ -2,21 +2,22 @@
 # The level-up and unit reveal (popup 34) through the player's scripted input against the loopback
 # server, on a test screen (the reward result run's: the interface root with its camera, a
 # ServerRecordRun for the session's 1204, whose roster the run reads, and a Game.ResultPopupRun):
-#   key 5 (tick 20)   popup 34 through its opener over the run's three units (the roster's but the
-#                     leader), the leader's result one level up: the intro (frame 60; the bundle
+#   key 5 (tick 20)   the run's three units (the roster's but the leader) sent to feed the leader
+#                     (1304, unit action 7); the server's answer, their three records and the
+#                     leader's result one level up, opens popup 34: the intro (frame 60; the bundle
 #                     has no intro models yet, so it shows the popup's empty stage) for its 5.8 s,
 #                     then a slot every 0.2 s at CenteredRowOffset(3, i, 290) (frame 403: the
 #                     second slot), the close group 1 s after the last (frame 490)
 #   tap (tick 500)    the close group: popup 34 closes and the unit list opens on page 2
 # The run's lines ("ResultPopupRun: ...", "UnitRevealPanel: ...", the popup trace) match the golden
 # text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
-# VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204.
+# VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and the units' 1304.
 #   unit-reveal-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 1
+scripted_start "$server" "$scenario" 2
 scripted_screen "$tool" "$sources" "$builtin" "# The unit reveal's test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
@@ -45,4 +46,4 @@ for frame in intro second-slot close-group; do
   python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$sources/unit-reveal-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
-scripted_check "$golden" "1204"
+scripted_check "$golden" "1204 1304"

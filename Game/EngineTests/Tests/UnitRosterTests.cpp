@@ -23,6 +23,7 @@
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Player/MissionBoard.h"
 #include "Game/Player/PartyCollection.h"
 #include "Game/Player/PlacedObjectManager.h"
@@ -38,6 +39,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/UiHooks.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Kits/UIKit/UserDefaults.h"
@@ -617,6 +619,90 @@ TEST_F(UnitRosterTest, UnitRequestsCarryTheActionAndTheNamedValuesOnlyWhenTheSes
     roster->OnUnitsUpdated(answer);
     EXPECT_TRUE(LoggedWith("damaged"));
     EXPECT_EQ(unit->get_UnitData()->get_Level(), 15);
+}
+
+// What the units update answer opened popup 34 with: its three lists as texts ("-" for none).
+struct RevealCall
+{
+    std::string levels, keys, result;
+};
+std::vector<RevealCall>& RevealCalls()
+{
+    static std::vector<RevealCall> calls;
+    return calls;
+}
+template <class T>
+std::string ListText(System::Object* list)
+{
+    auto* values = cv::As<cv::List<T>>(list);
+    if (values == nullptr)
+        return "-";
+    std::string text;
+    for (T value : *values)
+        text += (text.empty() ? "" : ",") + std::to_string(value);
+    return text;
+}
+
+// The answer of a units update opens the level-up and unit reveal over the units it updated, with
+// their levels before it and the leader's result values; a damaged list applies and opens nothing.
+TEST_F(UnitRosterTest, TheUnitsUpdateAnswerOpensTheRevealWithTheOldLevelsTheKeysAndTheResult)
+{
+    static const GameUi::Hooks hooks = {
+        .showPopup34 = [](System::Object* levels, System::Object* keys, System::Object* result) {
+            RevealCalls().push_back({ListText<int32_t>(levels), ListText<int64_t>(keys), ListText<int32_t>(result)});
+        },
+    };
+    GameUi::Install(&hooks);
+    struct Restore
+    {
+        ~Restore() { InstallUiHooks(); }
+    } restore;
+    struct Case
+    {
+        const char* what;
+        const char* updates;  // null: no second text
+        const char* result;   // null: no third text
+        bool opened;
+        RevealCall call;
+        int32_t firstLevel;  // the first unit's level after the answer
+    };
+    constexpr const char* kTwoAndOneUnknown =
+        R"([{"unitKey":9000000000000001,"state":0,"level":15,"xp":400,"growthPoints":2,"skillPoints":1},)"
+        R"({"unitKey":77,"state":0,"level":99,"xp":0,"growthPoints":0,"skillPoints":0},)"
+        R"({"unitKey":9000000000000002,"state":0,"level":4,"xp":0,"growthPoints":0,"skillPoints":0}])";
+    const Case cases[] = {
+        {"two held units and one unknown", kTwoAndOneUnknown, "[120,6,1,2]", true,
+         {"12,3", "9000000000000001,9000000000000002", "120,6,1,2"}, 15},
+        {"no result values", kTwoAndOneUnknown, nullptr, true, {"12,3", "9000000000000001,9000000000000002", "-"}, 15},
+        {"no unit held", R"([{"unitKey":77,"state":0,"level":99,"xp":0,"growthPoints":0,"skillPoints":0}])", "[]",
+         true, {"", "", ""}, 12},
+        {"a damaged result list", kTwoAndOneUnknown, "[1,", false, {}, 12},
+        {"a damaged update list", "[{", "[1,2,3,4]", false, {}, 12},
+        {"no update list", nullptr, "[1,2,3,4]", false, {}, 12},
+    };
+    CharacterUnitModel* first = Add(9000000000000001, 100002);
+    CharacterUnitModel* second = Add(9000000000000002, 100003);
+    for (const Case& c : cases)
+    {
+        first->get_UnitData()->set_Level(12);
+        second->get_UnitData()->set_Level(3);
+        RevealCalls().clear();
+        Logged().clear();
+        auto* answer = cv::New<ParamBag>();
+        if (c.updates != nullptr)
+            answer->Set(cv::Str("secondText"), cv::Str(c.updates).Get());
+        if (c.result != nullptr)
+            answer->Set(cv::Str("thirdText"), cv::Str(c.result).Get());
+        roster->OnUnitsUpdated(answer);
+        ASSERT_EQ(RevealCalls().size(), c.opened ? 1u : 0u) << c.what;
+        EXPECT_EQ(first->get_UnitData()->get_Level(), c.firstLevel) << c.what;
+        EXPECT_EQ(LoggedWith("damaged"), std::string(c.what).find("damaged") != std::string::npos) << c.what;
+        if (!c.opened)
+            continue;
+        EXPECT_EQ(RevealCalls()[0].levels, c.call.levels) << c.what;
+        EXPECT_EQ(RevealCalls()[0].keys, c.call.keys) << c.what;
+        EXPECT_EQ(RevealCalls()[0].result, c.call.result) << c.what;
+    }
 }
 
 TEST_F(UnitRosterTest, UnlockLevelsStateColoursAndCachedTexts)

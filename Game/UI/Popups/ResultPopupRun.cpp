@@ -24,8 +24,13 @@ void ResultPopupRun::Start()
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->SetStateCode(1, false);
     // The reveal's units: a leader (state 2) and `revealCount` units of the roster, made here (the
-    // session's answers bring none for the player).
+    // session's answers bring none for the player); the server's answer to their feeding the leader
+    // brings their records and the leader's level-up.
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    // The test screen's session counts as logged in, so the roster's unit actions go out.
+    profile->readyFlag = true;
+    if (profile->GetProgressStep() < 1)
+        profile->SetProgressStep(1);
     if (roster->GetLeaderUnit() == nullptr)
         roster->CreateUnit(kFirstUnitKey, kRevealCharacter, 0, UnitRosterManager::kLeaderState, 1, 0);
     for (int32_t i = 0; i < revealCount; ++i)
@@ -118,21 +123,24 @@ void ResultPopupRun::ShowUnitReveal()
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     CharacterUnitModel* leader = roster->GetLeaderUnit();
     auto* keys = cv::New<cv::List<int64_t>>();
-    auto* flags = cv::New<cv::List<int32_t>>();
     for (CharacterUnitModel* unit : *roster->mainUnits)
         if (unit != leader && keys->get_Count() < revealCount)
-        {
             keys->Add(unit->GetUnitKey());
-            flags->Add(1);
-        }
-    // The leader one level up (XP, level, growth points, skill points as the result orders them).
-    auto* result = cv::New<cv::List<int32_t>>();
-    const int32_t level = roster->GetLeaderLevel();
-    for (int32_t value : {0, level + 1, 0, 0})
-        result->Add(value);
-    GameLog::Info(cv::Format(CV_LIT(u"ResultPopupRun: {0} units revealed, the leader from level {1} to {2}"),
-                             cv::DecimalText(keys->get_Count()), cv::DecimalText(level), cv::DecimalText(level + 1)));
-    popups->ShowPopup34(flags, keys, result);
+    // The units feed the leader; the server's answer (their records and the leader's result)
+    // opens popup 34.
+    revealFromLevel = roster->GetLeaderLevel();
+    revealSent = keys->get_Count();
+    if (!roster->SendUnitListAction(keys))
+    {
+        GameLog::Error(CV_LIT(u"ResultPopupRun: the units were not sent to the leader"));
+        revealFromLevel = -1;
+        return;
+    }
+    GameLog::Info(cv::Format(CV_LIT(u"ResultPopupRun: {0} units sent to the leader"), cv::DecimalText(revealSent)));
+    // The answer is taken in this frame, so popup 34 opens at the same frame whatever the
+    // server's speed (the run's frames are compared at fixed numbers).
+    if (ServerClient* client = ServerClient::Instance())
+        client->UpdateUntilAnswered(10.0);
 }
 
 void ResultPopupRun::Update()
@@ -143,6 +151,13 @@ void ResultPopupRun::Update()
     ServerClient* client = ServerClient::Instance();
     if (client != nullptr && client->PendingCount() > 0)
         client->Update();
+    if (revealFromLevel >= 0 && PopupManager::IsPopupOpen(34))
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"ResultPopupRun: {0} units revealed, the leader from level {1} to {2}"),
+                                 cv::DecimalText(revealSent), cv::DecimalText(revealFromLevel),
+                                 cv::DecimalText(UnitRosterManager::get_Instance()->GetLeaderLevel())));
+        revealFromLevel = -1;
+    }
 }
 
 void RegisterResultPopupRunClasses(cv::Image* image) { cv::RegisterClass<ResultPopupRun>(image); }

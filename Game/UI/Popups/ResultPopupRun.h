@@ -9,8 +9,9 @@
 //               video service's completion once more (nothing goes out again)
 //   key 3 (51)  the skip-ads flag set: every item in a row and the bonus granted at once
 //   key 4 (52)  the flag cleared and the auto setting on: the popup continues by itself
-//   key 5 (53)  popup 77 closed and popup 34 opened through its opener over the roster's first
-//               `revealCount` units but the leader, the leader's result one level up
+//   key 5 (53)  popup 77 closed and the roster's first `revealCount` units but the leader sent
+//               to feed it (unit action 7, request 1304); the server's answer, their records
+//               and the leader's result, opens popup 34 (the roster's units update)
 //
 // Each step logs what the popup shows ("ResultPopupRun: ..."); the continue callback logs the
 // frames since its set-up. At its start the run makes the scene manager, puts the profile in
@@ -33,10 +34,13 @@ public:
     int32_t revealCount = 3;
     RewardResultPanel* panel = nullptr;
     int32_t setupFrame = 0;
+    // The leader's level when the reveal's units went out (-1: no reveal awaited) and their count.
+    int32_t revealFromLevel = -1;
+    int32_t revealSent = 0;
 
     void Start();
     void Update();
-    CV_CLASS(ResultPopupRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(itemCount, revealCount), CV_NONSERIALIZED(panel, setupFrame),
+    CV_CLASS(ResultPopupRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(itemCount, revealCount), CV_NONSERIALIZED(panel, setupFrame, revealFromLevel, revealSent),
              CV_METHODS(Start, Update));
 
 private:
