@@ -418,3 +418,97 @@ TEST_F(HubTouchTest, EachTapActionOpensItsPopupReplaysTheGuideOrChecksTheSortie)
     Game::PopupManager::Reset();
 }
 }  // namespace HubFigureTests
+
+namespace HubFigureTests
+{
+// The character figures: a model with its animated root (child 0, holding the "Body" part and the
+// shadow part).
+class HubCharacterFigureTest : public HubFigureTest
+{
+protected:
+    void SetUp() override
+    {
+        HubFigureTest::SetUp();
+        for (const char* name : {"hub_keeper", "hub_guide_a", "hub_guide_b", "chara_x"})
+        {
+            VexraEngine::GameObject* prefab = AddPrefab(("units/models/" + std::string(name)).c_str(), name);
+            VexraEngine::GameObject* model = MakeSceneChild(prefab->get_transform(), "Model");
+            model->AddComponent<VexraEngine::Animator>();
+            MakeSceneChild(model->get_transform(), "Body")->AddComponent<VexraEngine::MeshRenderer>();
+            MakeSceneChild(model->get_transform(), "ShadowPart")->AddComponent<VexraEngine::MeshRenderer>();
+        }
+        AddRow(910001, "keeper", "hub_keeper");
+        AddRow(910002, "guide", "hub_guide_b");
+        AddRow(910003, "stranger", "chara_x");
+    }
+    static void AddRow(int32_t id, const char* key, const char* model)
+    {
+        auto* row = cv::New<Game::CharacterRecord>();
+        row->id = id;
+        row->nameKey = cv::Str(key);
+        row->assetKey = cv::Str(model);
+        Game::MasterDataRegistry::get_Instance()->get_CharacterTable()->AddOrReplace(id, 0, id, row);
+    }
+    std::string Slots()
+    {
+        std::string text;
+        for (int i = 0; i < 2; ++i)
+        {
+            VexraEngine::Transform* figure = FigureAt(i);
+            text += (i > 0 ? " " : "") + (figure == nullptr ? std::string("-") : Utf8Of(figure->get_gameObject()->get_name()));
+        }
+        return text;
+    }
+};
+
+// Each row's model stands on its slot (the keeper on slot 1, a fixed model on slot 0), named after
+// the model, with its shadow and a handle of the row's id; a model without a slot gives none, an
+// unknown row nothing; removal by id or name part takes the first match; a respawn makes the
+// unit's character figure again.
+TEST_F(HubCharacterFigureTest, TableRowsStandOnTheirSlotsAndAreRemovedByIdOrName)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        const char* model;  // by model name when set
+        bool handle;
+        const char* slots;
+    };
+    const Case cases[] = {
+        {"keeper by id", 910001, nullptr, true, "- hub_keeper"},
+        {"fixed model by name", 0, "hub_guide_b", true, "hub_guide_b hub_keeper"},
+        {"no slot", 910003, nullptr, false, "hub_guide_b hub_keeper"},
+        {"no row", 42, nullptr, false, "hub_guide_b hub_keeper"},
+        {"no row of the model", 0, "nobody", false, "hub_guide_b hub_keeper"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::SceneObjectHandle* handle =
+            c.model != nullptr ? m_Hub->SpawnCharacterFigureByModel(cv::Str(c.model)) : m_Hub->SpawnCharacterFigureById(c.id);
+        EXPECT_EQ(handle != nullptr, c.handle);
+        EXPECT_EQ(Slots(), c.slots);
+    }
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 2);
+    Game::SceneObjectHandle* keeper = m_Hub->characterFigures->get_Item(0);
+    EXPECT_EQ(keeper->actorId, 910001);
+    EXPECT_EQ(keeper->root, FigureAt(1));
+    ASSERT_EQ(FigureAt(1)->get_childCount(), 2) << "the model and the shadow";
+    EXPECT_EQ(Utf8Of(FigureAt(1)->GetChild(1)->get_gameObject()->get_name()), "ShadowPart(Clone)");
+
+    auto* unit = cv::New<Game::CharacterUnitModel>();
+    unit->character = Game::MasterDataRegistry::get_Instance()->get_CharacterTable()->Get(910001);
+    m_Hub->RespawnCharacterFigure(unit);
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 2);
+    EXPECT_NE(m_Hub->characterFigures->get_Item(1), keeper) << "made again, last";
+    EXPECT_EQ(m_Hub->characterFigures->get_Item(1)->actorId, 910001);
+
+    m_Hub->RemoveCharacterFigureByName(cv::Str("guide"));
+    m_Hub->RemoveCharacterFigureById(42);
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 1);
+    EXPECT_EQ(m_Hub->characterFigures->get_Item(0)->actorId, 910001);
+    m_Hub->RemoveCharacterFigureById(910001);
+    EXPECT_EQ(m_Hub->characterFigures->get_Count(), 0);
+}
+}  // namespace HubFigureTests
