@@ -198,6 +198,7 @@ TEST_F(HubFigureTest, TheDismissalPlaysTheEffectOverEachFigureAndSendsTheRelease
     m_Hub->RebuildFigures();
     m_Hub->StartDismissAll();
     EXPECT_TRUE(m_Hub->locked);
+    EXPECT_TRUE(Game::GameSceneManager::sceneHeld) << "the scene is held while the figures go";
     Step(3);
     EXPECT_FALSE(m_Slots->GetChild(0)->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(m_Slots->GetChild(1)->get_gameObject()->get_activeSelf()) << "its turn comes 0.2 s later";
@@ -209,6 +210,18 @@ TEST_F(HubFigureTest, TheDismissalPlaysTheEffectOverEachFigureAndSendsTheRelease
     ASSERT_EQ(sent->get_Count(), 1);
     Game::ParamBag* params = (*sent)[0]->get_Params();
     EXPECT_EQ(Utf8Of(Game::CommonUtil::ToText(params->Get(cv::Str("firstText")))), "1");
+    EXPECT_FALSE(Game::GameSceneManager::sceneHeld) << "let go after the last slot";
+
+    // The answer follows up on the entry and switches the scene's mode.
+    auto* manager = Keep(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>());
+    Game::GameSceneManager::SetInstance(manager);
+    const int32_t followUps = Game::DataRecordSet::releaseFollowUps;
+    ASSERT_NE((*sent)[0]->message->Completed, nullptr);
+    (*sent)[0]->message->Completed->Invoke((*sent)[0]);
+    EXPECT_EQ(Game::DataRecordSet::releaseFollowUps, followUps + 1);
+    EXPECT_EQ(manager->sceneMode, UiAnimatorBehaviour02::kModeAfterRelease);
+    Game::GameSceneManager::SetInstance(nullptr);
+    Game::ServerClient::Instance()->ClearPending();
 }
 
 class HubTouchTest : public HubFigureTest
@@ -510,5 +523,24 @@ TEST_F(HubCharacterFigureTest, TableRowsStandOnTheirSlotsAndAreRemovedByIdOrName
     EXPECT_EQ(m_Hub->characterFigures->get_Item(0)->actorId, 910001);
     m_Hub->RemoveCharacterFigureById(910001);
     EXPECT_EQ(m_Hub->characterFigures->get_Count(), 0);
+}
+}  // namespace HubFigureTests
+
+namespace HubFigureTests
+{
+// The event screen opens as popup 100 under the interface root; the hub's sound without a sound
+// manager in the scene plays nothing and does not fail.
+TEST_F(HubFigureTest, TheEventScreenOpensAsPopup100)
+{
+    Game::GameSceneManager::SetInstance(Keep(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>()));
+    VexraEngine::Transform* root = MakeSceneChild(nullptr, "UIRoot")->get_transform();
+    Game::UIManager::get_Instance()->interfaceRoot = root;
+    Game::ServerSession::get_Instance()->SetPlayerId(1);
+    AddPrefab("ui/popups/popup100", "Popup100");
+    UiAnimatorBehaviour02::ShowEventScreen();
+    EXPECT_NE(root->Find(cv::Str("Popup100(Clone)")), nullptr);
+    UiAnimatorBehaviour02::PlayHubSound();
+    Game::GameSceneManager::SetInstance(nullptr);
+    Game::PopupManager::Reset();
 }
 }  // namespace HubFigureTests

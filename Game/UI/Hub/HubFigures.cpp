@@ -7,6 +7,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -18,7 +19,9 @@
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/HashedNames.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -112,6 +115,9 @@ void DismissAnswered(ServerRequest*)
         unit->RefreshEffects();
         roster->SendUnitItemsRequest(unit->GetUnitKey(), 0, keys);
     }
+    DataRecordSet::get_Instance()->AfterRelease();
+    if (GameSceneManager* manager = GameSceneManager::GetExisting())
+        manager->SetMode(UiAnimatorBehaviour02::kModeAfterRelease);
     GameLog::Info(CV_LIT(u"UiAnimatorBehaviour02: the figures were dismissed"));
 }
 
@@ -119,6 +125,7 @@ cv::Coroutine DismissAllSteps(UiAnimatorBehaviour02* behaviour)
 {
     cv::Ref<UiAnimatorBehaviour02> self(behaviour);
     self->ResetTouch(true);
+    GameSceneManager::SetHold(true);
     cv::Ref<VexraEngine::Transform> effect(Spawn(UiAnimatorBehaviour02::kDismissEffect));
     cv::Ref<VexraEngine::WaitForSeconds> step(cv::New<VexraEngine::WaitForSeconds>(UiAnimatorBehaviour02::kDismissStepSeconds));
     const int32_t slots = self->figureSlots.IsNull() ? 0 : self->figureSlots->get_childCount();
@@ -126,7 +133,10 @@ cv::Coroutine DismissAllSteps(UiAnimatorBehaviour02* behaviour)
     {
         co_yield step.Get();
         if (self.IsNull() || self->figureSlots.IsNull())
+        {
+            GameSceneManager::SetHold(false);
             co_return;
+        }
         VexraEngine::Transform* slot = self->figureSlots->GetChild(index);
         if (FigureOn(slot) == nullptr)
             continue;
@@ -136,8 +146,11 @@ cv::Coroutine DismissAllSteps(UiAnimatorBehaviour02* behaviour)
             if (auto* particles = effect->GetComponent<VexraEngine::ParticleSystem>(); IsLiveObject(particles))
                 particles->Play();
         }
+        if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
+            sounds->PlayCue02();
         slot->get_gameObject()->SetActive(false);
     }
+    GameSceneManager::SetHold(false);
     DataRecordSet* records = DataRecordSet::get_Instance();
     records->SendRelease(1, records->GetCurrentStageNumber(), cv::BindStatic<&DismissAnswered>());
 }
@@ -463,5 +476,15 @@ void UiAnimatorBehaviour02::ShowPartyUnits()
 {
     ++partyShows;
     RebuildFigures();
+}
+void UiAnimatorBehaviour02::ShowEventScreen()
+{
+    PopupManager::GetInstance()->ShowPopup100(1);
+}
+
+void UiAnimatorBehaviour02::PlayHubSound()
+{
+    if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
+        sounds->ReplayMusic();
 }
 }  // namespace Game

@@ -79,8 +79,10 @@ public:
 // (deployment code below 0) gets the placeholder kPlaceholder at a random yaw. Each figure carries
 // a LongTag with its unit's key: SyncFigures keeps the figures of the units still in the roster,
 // removes the others and places the new units on free slots, and rebuilds the units marked for
-// respawn. StartDismissAll plays kDismissEffect over every slot in turn, hides the slots and sends
-// the release (DataRecordSet::SendRelease).
+// respawn. StartDismissAll holds the scene, plays kDismissEffect and the dismissal cue over every
+// occupied slot in turn, hides the slots, lets the scene go and sends the release
+// (DataRecordSet::SendRelease), whose answer refreshes the units, follows up on the entry and
+// switches the scene to kModeAfterRelease.
 //
 // Character figures (the hub's guides, from CharacterTable rows, kept in `characterFigures`): the
 // row's model name (assetKey, or the player's worn skin of the row's character) is spawned and
@@ -127,6 +129,8 @@ public:
     // The unit item request the dismissal's answer sends for every unit.
     static constexpr char16_t kDismissItemKeyA[] = u"equipment";
     static constexpr char16_t kDismissItemKeyB[] = u"effects";
+    // The scene mode the hub switches to once the dismissal's release was answered.
+    static constexpr int32_t kModeAfterRelease = 1;
     // The character model that stands on slot 1.
     static constexpr char16_t kKeeperModel[] = u"hub_keeper";
 
@@ -206,6 +210,9 @@ public:
     void RemoveCharacterFigureByName(cv::Str part);
     // The figure of the unit's character removed and spawned again.
     void RespawnCharacterFigure(CharacterUnitModel* unit);
+    // The event screen (popup 100, page 1) and the hub's sound (the sound manager's own source).
+    static void ShowEventScreen();
+    static void PlayHubSound();
 
     // --- Touch and paging (HubTouch.cpp) -----------------------------------------------------
     void Update();
@@ -236,7 +243,8 @@ public:
                               partyShows, preparedShadow, characterFigures),
              CV_METHODS(Awake, Update, ClearFigures, RebuildFigures, ResetTouch, SyncFigures, GetFirstFigure,
                         StartDismissAll, StartPageSlide, IsSliding, PlayPageTransition, ClearUnitViews,
-                        ShowPartyUnits, RemoveCharacterFigureById, RemoveCharacterFigureByName));
+                        ShowPartyUnits, RemoveCharacterFigureById, RemoveCharacterFigureByName, ShowEventScreen,
+                        PlayHubSound));
 
 private:
     HubMenuPanel* Menu();
