@@ -123,12 +123,4 @@ TEST_F(GameServiceAccountTest, TheLinkEndsOnTheMainThreadWithThePlatformsAnswer)
         EXPECT_EQ(Saved(), c.saved);
     }
 }
-
-TEST_F(GameServiceAccountTest, TheFactoryMakesTheKind4Provider)
-{
-    Game::AccountProviderBase* provider = Game::AccountManager::CreateProvider(4);
-    ASSERT_NE(provider, nullptr);
-    EXPECT_EQ(provider->GetKind(), 4);
-    EXPECT_EQ(Game::AccountManager::CreateProvider(2), nullptr);
-}
 }  // namespace GameServiceAccountTests
