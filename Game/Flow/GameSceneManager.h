@@ -246,6 +246,10 @@ public:
     // hold and release routines will read, kept for the process, until they are built.
     static inline bool popupHeld = false;
     static void SetPopupHold(bool hold) { popupHeld = hold; }
+    // The scene held while the hub dismisses its figures (true) and let go (false). Least form: the
+    // flag the scene's held state will read, kept for the process, until that state is built.
+    static inline bool sceneHeld = false;
+    static void SetHold(bool hold) { sceneHeld = hold; }
     // The widget routines take any kit object with an alpha (`KitAlpha`: a panel or a widget,
     // NGUI::UIRect). The popups' openings: the pulse hides it for one frame; the rise hides it a
     // frame, then raises its alpha at 2 a second while the guard's object is active; the swing-in

@@ -94,6 +94,10 @@ public:
     // The hub's dismissal of its figures: the status change (request 1309, action 3) with the value
     // and the entry's number as decimal texts and the empty text; onDone hears its success.
     bool SendRelease(int32_t value, int32_t entryNumber, RequestListener* onDone);
+    // The follow-up on the current entry once a release was answered. Least form: it counts the
+    // calls (process-wide) until the entries' release state is built.
+    static inline int32_t releaseFollowUps = 0;
+    void AfterRelease() { ++releaseFollowUps; }
     // Marks the first record (the current one) active when the set has it: true then, else false.
     bool ActivateFirst()
     {

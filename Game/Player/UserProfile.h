@@ -206,6 +206,12 @@ public:
     {
         return index == 1 ? CV_LIT(u"UI/NameEntry/option_1") : CV_LIT(u"UI/NameEntry/option_0");
     }
+    // The profile's two fixed character models (the hub's guide figures): index 1 the second, any
+    // other index the first.
+    static cv::Str GetFixedModelName(int32_t index)
+    {
+        return index == 1 ? CV_LIT(u"hub_guide_b") : CV_LIT(u"hub_guide_a");
+    }
     // The profile's code as stored (the record's tag text); the empty text without profile data.
     cv::Str GetProfileCode() const
     {

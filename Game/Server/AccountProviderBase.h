@@ -3,8 +3,8 @@
 // provider, 3 the social-network provider, 4 the platform game-service provider): each answers its
 // kind, signs in and out, keeps the account's text (its id, which the game logs in with) and name,
 // and reports the end of a sign-in through its completion callback (success, message text, kind).
-// CreateProvider makes the provider of a kind: 1 the local one, 3 the social-network one; kind 4's
-// provider is not built yet, so it gives null like kind 2 (never made here) and an unknown kind.
+// CreateProvider makes the provider of a kind: 1 the local one, 3 the social-network one, 4 the
+// platform game-service one; null for kind 2 (never made here) and an unknown kind.
 // The UI's provider registry (Game/UI/AccountProviderRegistry.h) keeps the providers it makes.
 // Main thread only.
 #include "Game/Common/GameNamespace.h"

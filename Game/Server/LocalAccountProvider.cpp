@@ -1,5 +1,6 @@
 #include "Game/Server/LocalAccountProvider.h"
 
+#include "Game/Server/SocialGamingAccountProvider.h"
 #include "Game/Server/SocialNetworkAccountProvider.h"
 
 namespace Game
@@ -16,6 +17,8 @@ AccountProviderBase* AccountManager::CreateProvider(int32_t kind)
         return cv::New<LocalAccountProvider>();
     if (kind == SocialNetworkAccountProvider::kKind)
         return cv::New<SocialNetworkAccountProvider>();
+    if (kind == SocialGamingAccountProvider::kKind)
+        return cv::New<SocialGamingAccountProvider>();
     return nullptr;
 }
 }  // namespace Game

@@ -67,6 +67,8 @@
 #include "Game/UI/Hub/HubStatusPopups.h"
 // The social-network account provider.
 #include "Game/Server/SocialNetworkAccountProvider.h"
+// The platform game-service account provider.
+#include "Game/Server/SocialGamingAccountProvider.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/TickerSetup.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
@@ -187,6 +189,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PartyStatusPanel>(image);
     // The social-network account provider.
     cv::RegisterClass<SocialNetworkAccountProvider>(image);
+    // The platform game-service account provider.
+    cv::RegisterClass<SocialGamingAccountProvider>(image);
     // The effect popups, the cut-in and the dialogue presenter.
     RegisterEffectPopupClasses(image);
     RegisterCutInClasses(image);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/AccountOutcomes.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
@@ -28,14 +29,7 @@ namespace AccountLinkTests
 using Game::AccountProviderRegistry;
 using socialnetwork::LoginOutcome;
 
-struct Told
-{
-    static inline std::vector<std::string> calls;
-    static void Record(bool success, cv::Str text, int32_t kind)
-    {
-        calls.push_back(std::to_string(kind) + (success ? " ok" : " failed") + (text.IsNull() || text.Length() == 0 ? "" : " message"));
-    }
-};
+using AccountOutcomes::Told;
 
 // A provider of kind 2 whose sign-in ends when the test says so (the game registers kind 2's).
 class PartnerProvider final : public Game::AccountProviderBase
@@ -245,7 +239,8 @@ TEST_F(AccountLinkTest, SigningOutEveryKindClearsTheSavedAccountAndKindsWithoutA
     NewRun();
     EXPECT_EQ(Saved(), "0 ") << "saved to the file";
 
-    // Kinds without a provider: empty answers, and kind 4's saved-id login fails cleanly.
+    // Kinds without a provider yet: empty answers; kind 4's saved-id login then makes its provider
+    // and logs in with the saved id at once (the platform's login, failing here, changes nothing).
     EXPECT_EQ(Utf8Of(AccountProviderRegistry::GetAccountText(4)), "");
     EXPECT_EQ(Utf8Of(AccountProviderRegistry::GetAccountName(7)), "");
     EXPECT_FALSE(AccountProviderRegistry::IsSignedIn(4));
@@ -254,9 +249,9 @@ TEST_F(AccountLinkTest, SigningOutEveryKindClearsTheSavedAccountAndKindsWithoutA
     VexraEngine::PlayerPrefs::SetInt(cv::Str(AccountProviderRegistry::kLinkedKindPref), 4);
     VexraEngine::PlayerPrefs::SetString(cv::Str(AccountProviderRegistry::kLinkedIdPref), CV_LIT(u"g-1"));
     ASSERT_TRUE(AccountProviderRegistry::SignIn(4));
-    EXPECT_EQ(AccountProviderRegistry::get_Instance()->failedKind, 4);
-    EXPECT_EQ(Login(), "0 ");
-    EXPECT_EQ(Saved(), "4 g-1") << "left as it was";
+    EXPECT_EQ(AccountProviderRegistry::get_Instance()->failedKind, 0);
+    EXPECT_EQ(Login(), "4 g-1");
+    EXPECT_EQ(Saved(), "4 g-1");
     EXPECT_FALSE(AccountProviderRegistry::SignIn(5));
 }
 }  // namespace AccountLinkTests

@@ -198,6 +198,7 @@ TEST_F(HubFigureTest, TheDismissalPlaysTheEffectOverEachFigureAndSendsTheRelease
     m_Hub->RebuildFigures();
     m_Hub->StartDismissAll();
     EXPECT_TRUE(m_Hub->locked);
+    EXPECT_TRUE(Game::GameSceneManager::sceneHeld) << "the scene is held while the figures go";
     Step(3);
     EXPECT_FALSE(m_Slots->GetChild(0)->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(m_Slots->GetChild(1)->get_gameObject()->get_activeSelf()) << "its turn comes 0.2 s later";
@@ -209,6 +210,18 @@ TEST_F(HubFigureTest, TheDismissalPlaysTheEffectOverEachFigureAndSendsTheRelease
     ASSERT_EQ(sent->get_Count(), 1);
     Game::ParamBag* params = (*sent)[0]->get_Params();
     EXPECT_EQ(Utf8Of(Game::CommonUtil::ToText(params->Get(cv::Str("firstText")))), "1");
+    EXPECT_FALSE(Game::GameSceneManager::sceneHeld) << "let go after the last slot";
+
+    // The answer follows up on the entry and switches the scene's mode.
+    auto* manager = Keep(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>());
+    Game::GameSceneManager::SetInstance(manager);
+    const int32_t followUps = Game::DataRecordSet::releaseFollowUps;
+    ASSERT_NE((*sent)[0]->message->Completed, nullptr);
+    (*sent)[0]->message->Completed->Invoke((*sent)[0]);
+    EXPECT_EQ(Game::DataRecordSet::releaseFollowUps, followUps + 1);
+    EXPECT_EQ(manager->sceneMode, UiAnimatorBehaviour02::kModeAfterRelease);
+    Game::GameSceneManager::SetInstance(nullptr);
+    Game::ServerClient::Instance()->ClearPending();
 }
 
 class HubTouchTest : public HubFigureTest
@@ -415,6 +428,119 @@ TEST_F(HubTouchTest, EachTapActionOpensItsPopupReplaysTheGuideOrChecksTheSortie)
     Game::UIManager::get_Instance()->interfaceRoot = nullptr;
     Game::GameSceneManager::SetInstance(nullptr);
     VexraEngine::Object::DestroyImmediate(Game::GuideManager::GetInstance()->get_gameObject());
+    Game::PopupManager::Reset();
+}
+}  // namespace HubFigureTests
+
+namespace HubFigureTests
+{
+// The character figures: a model with its animated root (child 0, holding the "Body" part and the
+// shadow part).
+class HubCharacterFigureTest : public HubFigureTest
+{
+protected:
+    void SetUp() override
+    {
+        HubFigureTest::SetUp();
+        for (const char* name : {"hub_keeper", "hub_guide_a", "hub_guide_b", "chara_x"})
+        {
+            VexraEngine::GameObject* prefab = AddPrefab(("units/models/" + std::string(name)).c_str(), name);
+            VexraEngine::GameObject* model = MakeSceneChild(prefab->get_transform(), "Model");
+            model->AddComponent<VexraEngine::Animator>();
+            MakeSceneChild(model->get_transform(), "Body")->AddComponent<VexraEngine::MeshRenderer>();
+            MakeSceneChild(model->get_transform(), "ShadowPart")->AddComponent<VexraEngine::MeshRenderer>();
+        }
+        AddRow(910001, "keeper", "hub_keeper");
+        AddRow(910002, "guide", "hub_guide_b");
+        AddRow(910003, "stranger", "chara_x");
+    }
+    static void AddRow(int32_t id, const char* key, const char* model)
+    {
+        auto* row = cv::New<Game::CharacterRecord>();
+        row->id = id;
+        row->nameKey = cv::Str(key);
+        row->assetKey = cv::Str(model);
+        Game::MasterDataRegistry::get_Instance()->get_CharacterTable()->AddOrReplace(id, 0, id, row);
+    }
+    std::string Slots()
+    {
+        std::string text;
+        for (int i = 0; i < 2; ++i)
+        {
+            VexraEngine::Transform* figure = FigureAt(i);
+            text += (i > 0 ? " " : "") + (figure == nullptr ? std::string("-") : Utf8Of(figure->get_gameObject()->get_name()));
+        }
+        return text;
+    }
+};
+
+// Each row's model stands on its slot (the keeper on slot 1, a fixed model on slot 0), named after
+// the model, with its shadow and a handle of the row's id; a model without a slot gives none, an
+// unknown row nothing; removal by id or name part takes the first match; a respawn makes the
+// unit's character figure again.
+TEST_F(HubCharacterFigureTest, TableRowsStandOnTheirSlotsAndAreRemovedByIdOrName)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t id;
+        const char* model;  // by model name when set
+        bool handle;
+        const char* slots;
+    };
+    const Case cases[] = {
+        {"keeper by id", 910001, nullptr, true, "- hub_keeper"},
+        {"fixed model by name", 0, "hub_guide_b", true, "hub_guide_b hub_keeper"},
+        {"no slot", 910003, nullptr, false, "hub_guide_b hub_keeper"},
+        {"no row", 42, nullptr, false, "hub_guide_b hub_keeper"},
+        {"no row of the model", 0, "nobody", false, "hub_guide_b hub_keeper"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::SceneObjectHandle* handle =
+            c.model != nullptr ? m_Hub->SpawnCharacterFigureByModel(cv::Str(c.model)) : m_Hub->SpawnCharacterFigureById(c.id);
+        EXPECT_EQ(handle != nullptr, c.handle);
+        EXPECT_EQ(Slots(), c.slots);
+    }
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 2);
+    Game::SceneObjectHandle* keeper = m_Hub->characterFigures->get_Item(0);
+    EXPECT_EQ(keeper->actorId, 910001);
+    EXPECT_EQ(keeper->root, FigureAt(1));
+    ASSERT_EQ(FigureAt(1)->get_childCount(), 2) << "the model and the shadow";
+    EXPECT_EQ(Utf8Of(FigureAt(1)->GetChild(1)->get_gameObject()->get_name()), "ShadowPart(Clone)");
+
+    auto* unit = cv::New<Game::CharacterUnitModel>();
+    unit->character = Game::MasterDataRegistry::get_Instance()->get_CharacterTable()->Get(910001);
+    m_Hub->RespawnCharacterFigure(unit);
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 2);
+    EXPECT_NE(m_Hub->characterFigures->get_Item(1), keeper) << "made again, last";
+    EXPECT_EQ(m_Hub->characterFigures->get_Item(1)->actorId, 910001);
+
+    m_Hub->RemoveCharacterFigureByName(cv::Str("guide"));
+    m_Hub->RemoveCharacterFigureById(42);
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 1);
+    EXPECT_EQ(m_Hub->characterFigures->get_Item(0)->actorId, 910001);
+    m_Hub->RemoveCharacterFigureById(910001);
+    EXPECT_EQ(m_Hub->characterFigures->get_Count(), 0);
+}
+}  // namespace HubFigureTests
+
+namespace HubFigureTests
+{
+// The event screen opens as popup 100 under the interface root; the hub's sound without a sound
+// manager in the scene plays nothing and does not fail.
+TEST_F(HubFigureTest, TheEventScreenOpensAsPopup100)
+{
+    Game::GameSceneManager::SetInstance(Keep(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>()));
+    VexraEngine::Transform* root = MakeSceneChild(nullptr, "UIRoot")->get_transform();
+    Game::UIManager::get_Instance()->interfaceRoot = root;
+    Game::ServerSession::get_Instance()->SetPlayerId(1);
+    AddPrefab("ui/popups/popup100", "Popup100");
+    UiAnimatorBehaviour02::ShowEventScreen();
+    EXPECT_NE(root->Find(cv::Str("Popup100(Clone)")), nullptr);
+    UiAnimatorBehaviour02::PlayHubSound();
+    Game::GameSceneManager::SetInstance(nullptr);
     Game::PopupManager::Reset();
 }
 }  // namespace HubFigureTests

@@ -184,12 +184,12 @@ TEST_F(OptionsPanelTest, TheRegistryLinksThroughTheProviderOfAKindAndRefusesAKin
     EXPECT_EQ(LinkReport::calls, (std::vector<std::string>{"1 ok ", "1 ok "}));
 
     LinkReport::calls.clear();
-    for (int32_t kind : {2, 4, 0})
+    for (int32_t kind : {2, 0})
         EXPECT_FALSE(AccountProviderRegistry::Link(kind, callback)) << kind;
-    EXPECT_EQ(LinkReport::calls.size(), 3u) << "each told of the failure";
-    EXPECT_EQ(LinkReport::calls[1].rfind("4 failed ", 0), 0u) << LinkReport::calls[1];
-    ASSERT_EQ(OptionStoreRecorder::errors.size(), 3u);
-    EXPECT_NE(OptionStoreRecorder::errors[1].find("kind 4"), std::string::npos) << OptionStoreRecorder::errors[1];
+    EXPECT_EQ(LinkReport::calls.size(), 2u) << "each told of the failure";
+    EXPECT_EQ(LinkReport::calls[0].rfind("2 failed ", 0), 0u) << LinkReport::calls[0];
+    ASSERT_EQ(OptionStoreRecorder::errors.size(), 2u);
+    EXPECT_NE(OptionStoreRecorder::errors[0].find("kind 2"), std::string::npos) << OptionStoreRecorder::errors[0];
     OptionStoreRecorder::errors.clear();
 
     auto* scripted = cv::New<ScriptedAccountProvider>();
@@ -223,14 +223,14 @@ TEST_F(OptionsPanelTest, TheLinkButtonsAskTheServerOnlyAfterASuccessfulSignInWit
     EXPECT_EQ(OptionStoreRecorder::told, (std::vector<std::string>{"link=2 partner-42"}));
     EXPECT_NE(OptionsPanel::LinkCallback(3), first);
 
-    // Kind 3's login fails (the social network's stand-in has no outcome scripted); kind 4 has no
-    // provider yet.
+    // Kind 3's login fails (the social network's stand-in has no outcome scripted); so does kind
+    // 4's (no platform game service here), neither asking the server nor logging an error.
     socialnetwork::SetScript(socialnetwork::Script());
     press("LinkKind3");
     press("LinkKind4");
     socialnetwork::Reset();
     EXPECT_EQ(OptionStoreRecorder::told.size(), 1u);
-    EXPECT_EQ(OptionStoreRecorder::errors.size(), 1u) << "kind 4 has no provider yet";
+    EXPECT_EQ(OptionStoreRecorder::errors.size(), 0u);
 
     Game::ServerSession::get_Instance()->SetLogin(2, CV_LIT(u"partner-42"), false);
     panel->accountTab->Find(CV_LIT(u"Reset"))->GetComponent<NGUI::UIButton>()->OnClick();

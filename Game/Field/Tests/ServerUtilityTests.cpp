@@ -41,11 +41,14 @@ TEST_F(ServerUtilityTest, TheLocalProviderSignsInAtOnceWithKindOne)
     Game::AccountProviderBase* provider = Game::AccountManager::CreateProvider(1);
     ASSERT_NE(provider, nullptr);
     EXPECT_EQ(provider->GetKind(), 1);
-    for (int32_t other : {0, 2, 4, -1})
+    for (int32_t other : {0, 2, 5, -1})
         EXPECT_EQ(Game::AccountManager::CreateProvider(other), nullptr) << other;
     Game::AccountProviderBase* social = Game::AccountManager::CreateProvider(3);
     ASSERT_NE(social, nullptr) << "the social network's provider";
     EXPECT_EQ(social->GetKind(), 3);
+    Game::AccountProviderBase* gameService = Game::AccountManager::CreateProvider(4);
+    ASSERT_NE(gameService, nullptr) << "the platform game service's provider";
+    EXPECT_EQ(gameService->GetKind(), 4);
 
     EXPECT_THROW(provider->SignIn(), System::NullReferenceException*) << "no completion set";
     gSignIn = SignInRecord();

@@ -3,19 +3,25 @@
 #include "Game/UI/Hub/HubSceneParts.h"
 
 #include <string>
+#include <string_view>
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
+#include "Game/Player/CharacterSkinRegistry.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/HashedNames.h"
+#include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
@@ -69,6 +75,13 @@ int32_t BlendParameterId()
     static const int32_t id = VexraEngine::Animator::StringToHash(FigureText(UiAnimatorBehaviour02::kBlendParameter));
     return id;
 }
+bool Contains(cv::Str text, cv::Str part)
+{
+    if (text.IsNull() || part.IsNull())
+        return false;
+    const std::u16string_view whole(text.Chars(), static_cast<size_t>(text.Length()));
+    return whole.find(std::u16string_view(part.Chars(), static_cast<size_t>(part.Length()))) != std::u16string_view::npos;
+}
 cv::List<CharacterUnitModel*>* RosterUnits()
 {
     return UnitRosterManager::get_Instance()->mainUnits;
@@ -102,6 +115,9 @@ void DismissAnswered(ServerRequest*)
         unit->RefreshEffects();
         roster->SendUnitItemsRequest(unit->GetUnitKey(), 0, keys);
     }
+    DataRecordSet::get_Instance()->AfterRelease();
+    if (GameSceneManager* manager = GameSceneManager::GetExisting())
+        manager->SetMode(UiAnimatorBehaviour02::kModeAfterRelease);
     GameLog::Info(CV_LIT(u"UiAnimatorBehaviour02: the figures were dismissed"));
 }
 
@@ -109,6 +125,7 @@ cv::Coroutine DismissAllSteps(UiAnimatorBehaviour02* behaviour)
 {
     cv::Ref<UiAnimatorBehaviour02> self(behaviour);
     self->ResetTouch(true);
+    GameSceneManager::SetHold(true);
     cv::Ref<VexraEngine::Transform> effect(Spawn(UiAnimatorBehaviour02::kDismissEffect));
     cv::Ref<VexraEngine::WaitForSeconds> step(cv::New<VexraEngine::WaitForSeconds>(UiAnimatorBehaviour02::kDismissStepSeconds));
     const int32_t slots = self->figureSlots.IsNull() ? 0 : self->figureSlots->get_childCount();
@@ -116,7 +133,10 @@ cv::Coroutine DismissAllSteps(UiAnimatorBehaviour02* behaviour)
     {
         co_yield step.Get();
         if (self.IsNull() || self->figureSlots.IsNull())
+        {
+            GameSceneManager::SetHold(false);
             co_return;
+        }
         VexraEngine::Transform* slot = self->figureSlots->GetChild(index);
         if (FigureOn(slot) == nullptr)
             continue;
@@ -126,15 +146,21 @@ cv::Coroutine DismissAllSteps(UiAnimatorBehaviour02* behaviour)
             if (auto* particles = effect->GetComponent<VexraEngine::ParticleSystem>(); IsLiveObject(particles))
                 particles->Play();
         }
+        if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
+            sounds->PlayCue02();
         slot->get_gameObject()->SetActive(false);
     }
+    GameSceneManager::SetHold(false);
     DataRecordSet* records = DataRecordSet::get_Instance();
     records->SendRelease(1, records->GetCurrentStageNumber(), cv::BindStatic<&DismissAnswered>());
 }
 }  // namespace HubFigureParts
 namespace HFP = HubFigureParts;
 
-UiAnimatorBehaviour02::UiAnimatorBehaviour02() : respawnOwners(cv::New<cv::List<int64_t>>()) {}
+UiAnimatorBehaviour02::UiAnimatorBehaviour02() :
+    respawnOwners(cv::New<cv::List<int64_t>>()), characterFigures(cv::New<cv::List<SceneObjectHandle*>>())
+{
+}
 
 void UiAnimatorBehaviour02::Awake()
 {
@@ -276,29 +302,128 @@ void UiAnimatorBehaviour02::PlaceUnitFigure(CharacterUnitModel* unit)
             StartCoroutine(PlayRoutine::Make(HFP::RandomIdleSteps(animator, twoIdles ? 2 : 1, twoIdles ? 4 : 5)));
         }
         UnitFigureManager::OpenPanel(unit, figure);
-        if (body != nullptr && body->get_childCount() > 1)
-        {
-            // Made under the figure at the part's place beside the body.
-            auto* shadow = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(body->GetChild(1)->get_gameObject(), figure, false));
-            auto* renderer = IsLiveObject(shadow) ? shadow->GetComponent<VexraEngine::Renderer>() : nullptr;
-            if (IsLiveObject(renderer) && !shadowMaterial.IsNull())
-            {
-                if (preparedShadow != shadowMaterial.Get())
-                {
-                    shadowMaterial->SetFloat(HashedNames::Get(HashedNames::kBlend), 0.0f);
-                    preparedShadow = shadowMaterial.Get();
-                }
-                renderer->set_material(shadowMaterial.Get());
-                VexraEngine::Material* material = renderer->get_material();
-                const Vector3f at = body->get_position();
-                material->SetFloat(HFP::ShadowXId(), at.x * kShadowScale);
-                material->SetFloat(HFP::ShadowZId(), at.z * kShadowScale);
-            }
-            if (IsLiveObject(animator))
-                animator->SetFloat(HFP::BlendParameterId(), VexraEngine::Random::get_value());
-        }
+        AddShadow(figure, body, animator);
     }
     figure->get_gameObject()->AddComponent<LongTag>()->set_Value(unit->GetUnitKey());
+}
+
+void UiAnimatorBehaviour02::AddShadow(VexraEngine::Transform* figure, VexraEngine::Transform* body, VexraEngine::Animator* animator)
+{
+    if (body == nullptr || body->get_childCount() < 2)
+        return;
+    // Made under the figure at the part's place beside the body.
+    auto* shadow = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(body->GetChild(1)->get_gameObject(), figure, false));
+    auto* renderer = IsLiveObject(shadow) ? shadow->GetComponent<VexraEngine::Renderer>() : nullptr;
+    if (IsLiveObject(renderer) && !shadowMaterial.IsNull())
+    {
+        if (preparedShadow != shadowMaterial.Get())
+        {
+            shadowMaterial->SetFloat(HashedNames::Get(HashedNames::kBlend), 0.0f);
+            preparedShadow = shadowMaterial.Get();
+        }
+        renderer->set_material(shadowMaterial.Get());
+        VexraEngine::Material* material = renderer->get_material();
+        const Vector3f at = body->get_position();
+        material->SetFloat(HFP::ShadowXId(), at.x * kShadowScale);
+        material->SetFloat(HFP::ShadowZId(), at.z * kShadowScale);
+    }
+    if (IsLiveObject(animator))
+        animator->SetFloat(HFP::BlendParameterId(), VexraEngine::Random::get_value());
+}
+
+SceneObjectHandle* UiAnimatorBehaviour02::SpawnCharacterFigureById(int32_t characterId)
+{
+    CharacterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterTable()->Get(characterId);
+    return row == nullptr ? nullptr : SpawnCharacterFigure(row);
+}
+
+SceneObjectHandle* UiAnimatorBehaviour02::SpawnCharacterFigureByModel(cv::Str modelName)
+{
+    for (CharacterRecord* row : *MasterDataRegistry::get_Instance()->get_CharacterTable()->GetAll())
+        if (row->assetKey == modelName)
+            return SpawnCharacterFigure(row);
+    return nullptr;
+}
+
+SceneObjectHandle* UiAnimatorBehaviour02::SpawnCharacterFigure(CharacterRecord* row)
+{
+    if (row == nullptr || figureSlots.IsNull())
+        return nullptr;
+    cv::Str model = row->assetKey;
+    const cv::Str worn = CharacterSkinRegistry::get_Instance()->GetSkinAssetName(row->nameKey);
+    if (!cv::Str::IsNullOrEmpty(worn))
+        model = worn;
+    VexraEngine::Transform* figure = UnitFigureManager::SpawnFigure(model);
+    if (figure == nullptr)
+        return nullptr;
+    figure->get_gameObject()->set_name(model);
+    int32_t slotIndex = -1;
+    if (model == HFP::Text(kKeeperModel))
+        slotIndex = 1;
+    else if (model == UserProfile::GetFixedModelName(0) || model == UserProfile::GetFixedModelName(1))
+        slotIndex = 0;
+    if (slotIndex < 0 || slotIndex >= figureSlots->get_childCount())
+        return nullptr;
+    VexraEngine::Transform* slot = figureSlots->GetChild(slotIndex);
+    HFP::Seat(figure, slot);
+    VexraEngine::Transform* body = figure->get_childCount() > 0 ? figure->GetChild(0) : nullptr;
+    auto* animator = body == nullptr ? nullptr : body->GetComponent<VexraEngine::Animator>();
+    if (!IsLiveObject(animator))
+    {
+        // A model without its animated body cannot be wrapped: it is not kept.
+        GameLog::Error(cv::Format(CV_LIT(u"UiAnimatorBehaviour02: the character model {0} has no animated body"), model));
+        VexraEngine::Object::Destroy(figure->get_gameObject());
+        return nullptr;
+    }
+    if (!figureController.IsNull())
+        animator->set_runtimeAnimatorController(figureController.Get());
+    if (!SceneObjectController::get_Instance()->IsScenarioRunning())
+        StartCoroutine(PlayRoutine::Make(HFP::RandomIdleSteps(animator, 1, 5)));
+    const Vector3f facing = slot->get_position() * -1.0f;
+    if (facing.x != 0.0f || facing.z != 0.0f)
+        figure->set_rotation(VexraEngine::Quaternion::LookRotation(Vector3f(facing.x, 0.0f, facing.z)));
+    AddShadow(figure, body, animator);
+    SceneObjectHandle* handle = SceneObjectHandle::Create(figure, animator);
+    handle->actorId = row->id;
+    characterFigures->Add(handle);
+    return handle;
+}
+
+void UiAnimatorBehaviour02::RemoveCharacterFigureById(int32_t characterId)
+{
+    for (int32_t index = 0; index < characterFigures->get_Count(); ++index)
+    {
+        SceneObjectHandle* handle = characterFigures->get_Item(index);
+        if (handle->actorId != characterId)
+            continue;
+        if (IsLiveObject(handle->root))
+            VexraEngine::Object::Destroy(handle->root->get_gameObject());
+        characterFigures->RemoveAt(index);
+        return;
+    }
+}
+
+void UiAnimatorBehaviour02::RemoveCharacterFigureByName(cv::Str part)
+{
+    if (part.IsNull())
+        return;
+    for (int32_t index = 0; index < characterFigures->get_Count(); ++index)
+    {
+        SceneObjectHandle* handle = characterFigures->get_Item(index);
+        if (!IsLiveObject(handle->root) || !HFP::Contains(handle->root->get_gameObject()->get_name(), part))
+            continue;
+        VexraEngine::Object::Destroy(handle->root->get_gameObject());
+        characterFigures->RemoveAt(index);
+        return;
+    }
+}
+
+void UiAnimatorBehaviour02::RespawnCharacterFigure(CharacterUnitModel* unit)
+{
+    if (unit == nullptr || unit->character == nullptr)
+        return;
+    RemoveCharacterFigureById(unit->character->id);
+    SpawnCharacterFigureById(unit->character->id);
 }
 
 void UiAnimatorBehaviour02::RefreshFigureOf(int64_t owner)
@@ -351,5 +476,15 @@ void UiAnimatorBehaviour02::ShowPartyUnits()
 {
     ++partyShows;
     RebuildFigures();
+}
+void UiAnimatorBehaviour02::ShowEventScreen()
+{
+    PopupManager::GetInstance()->ShowPopup100(1);
+}
+
+void UiAnimatorBehaviour02::PlayHubSound()
+{
+    if (SoundManager* sounds = PopupManager::GetInstance()->GetSoundManager())
+        sounds->ReplayMusic();
 }
 }  // namespace Game

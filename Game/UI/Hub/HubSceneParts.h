@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
@@ -19,6 +20,7 @@
 
 namespace Game
 {
+class CharacterRecord;
 class CharacterUnitModel;
 class HubMenuPanel;
 
@@ -77,8 +79,19 @@ public:
 // (deployment code below 0) gets the placeholder kPlaceholder at a random yaw. Each figure carries
 // a LongTag with its unit's key: SyncFigures keeps the figures of the units still in the roster,
 // removes the others and places the new units on free slots, and rebuilds the units marked for
-// respawn. StartDismissAll plays kDismissEffect over every slot in turn, hides the slots and sends
-// the release (DataRecordSet::SendRelease).
+// respawn. StartDismissAll holds the scene, plays kDismissEffect and the dismissal cue over every
+// occupied slot in turn, hides the slots, lets the scene go and sends the release
+// (DataRecordSet::SendRelease), whose answer refreshes the units, follows up on the entry and
+// switches the scene to kModeAfterRelease.
+//
+// Character figures (the hub's guides, from CharacterTable rows, kept in `characterFigures`): the
+// row's model name (assetKey, or the player's worn skin of the row's character) is spawned and
+// named after the model; kKeeperModel stands on slot 1, the profile's two fixed models
+// (UserProfile::GetFixedModelName) on slot 0, and any other model has no slot (the spawn returns
+// null and the figure stays off stage). A seated figure faces the origin, gets the figure
+// controller, a shadow and, unless a scenario is running, its random idles, and is wrapped in a
+// SceneObjectHandle whose actor id is the row's id. Removal by id or by a part of the name
+// destroys the first match.
 //
 // Touch (Update): a press that starts in the world (not on the interface camera's layers, no popup
 // open, not locked) drags the camera along `dragAxis` per pixel; releasing after more than
@@ -116,6 +129,10 @@ public:
     // The unit item request the dismissal's answer sends for every unit.
     static constexpr char16_t kDismissItemKeyA[] = u"equipment";
     static constexpr char16_t kDismissItemKeyB[] = u"effects";
+    // The scene mode the hub switches to once the dismissal's release was answered.
+    static constexpr int32_t kModeAfterRelease = 1;
+    // The character model that stands on slot 1.
+    static constexpr char16_t kKeeperModel[] = u"hub_keeper";
 
     // Set in the scene.
     cv::Ref<VexraEngine::Transform> pages;
@@ -154,6 +171,8 @@ public:
     int32_t transitions = 0;
     int32_t clears = 0;
     int32_t partyShows = 0;
+    // The character figures spawned from table rows, in spawn order.
+    cv::List<SceneObjectHandle*>* characterFigures = nullptr;
 
     UiAnimatorBehaviour02();
     void Awake();
@@ -183,6 +202,17 @@ public:
     // The menu's calls: the party views cleared (the slots emptied) and shown (rebuilt).
     void ClearUnitViews();
     void ShowPartyUnits();
+    // Character figures: by the row's id or model name (nothing when no row has it), or by row.
+    SceneObjectHandle* SpawnCharacterFigureById(int32_t characterId);
+    SceneObjectHandle* SpawnCharacterFigureByModel(cv::Str modelName);
+    SceneObjectHandle* SpawnCharacterFigure(CharacterRecord* row);
+    void RemoveCharacterFigureById(int32_t characterId);
+    void RemoveCharacterFigureByName(cv::Str part);
+    // The figure of the unit's character removed and spawned again.
+    void RespawnCharacterFigure(CharacterUnitModel* unit);
+    // The event screen (popup 100, page 1) and the hub's sound (the sound manager's own source).
+    static void ShowEventScreen();
+    static void PlayHubSound();
 
     // --- Touch and paging (HubTouch.cpp) -----------------------------------------------------
     void Update();
@@ -210,13 +240,17 @@ public:
              CV_NONSERIALIZED(hubMenu, sceneObjects, cameraTransform, cameraRest, dragAxis, respawnOwners, pressed,
                               pressX, dragDelta, locked, releaseIgnored, pressIgnored, tapMarker, slideRoutine,
                               sliding, lastAction, transitionPage, transitionDirection, transitions, clears,
-                              partyShows, preparedShadow),
+                              partyShows, preparedShadow, characterFigures),
              CV_METHODS(Awake, Update, ClearFigures, RebuildFigures, ResetTouch, SyncFigures, GetFirstFigure,
                         StartDismissAll, StartPageSlide, IsSliding, PlayPageTransition, ClearUnitViews,
-                        ShowPartyUnits));
+                        ShowPartyUnits, RemoveCharacterFigureById, RemoveCharacterFigureByName, ShowEventScreen,
+                        PlayHubSound));
 
 private:
     HubMenuPanel* Menu();
+    // The figure's shadow: the body's second part copied under the figure, given the shadow
+    // material with the body's place; nothing without a second part.
+    void AddShadow(VexraEngine::Transform* figure, VexraEngine::Transform* body, VexraEngine::Animator* animator);
     void ReleasePress();
 };
 
@@ -225,18 +259,21 @@ class SceneObjectController final : public LazySingleton<SceneObjectController>
 {
 public:
     bool guidedPlay = false;
+    // Set while a scenario step runs (the hub's character figures keep still meanwhile).
+    bool scenarioRunning = false;
     int32_t appliedStep = -1;
     int32_t stepRoutines = 0;
     int32_t stepObjectShows = 0;
     cv::Str loadedStep = cv::EmptyString();
 
     static bool IsGuidedPlay() { return get_Instance()->guidedPlay; }
+    bool IsScenarioRunning() const { return scenarioRunning; }
     void ApplyStep(int32_t step) { appliedStep = step; }
     void StartStepRoutine() { ++stepRoutines; }
     void ShowStepObjects() { ++stepObjectShows; }
     void LoadStep(cv::Str sceneName) { loadedStep = sceneName; }
     CV_CLASS(SceneObjectController, LazySingleton<SceneObjectController>,
-             CV_NONSERIALIZED(guidedPlay, appliedStep, stepRoutines, stepObjectShows, loadedStep));
+             CV_NONSERIALIZED(guidedPlay, scenarioRunning, appliedStep, stepRoutines, stepObjectShows, loadedStep));
 };
 
 // The hub list: its entries' count; Fetch answers its callback at once with what it holds.

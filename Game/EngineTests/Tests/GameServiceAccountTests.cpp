@@ -1,0 +1,126 @@
+// The platform game-service account (kind 4) over the engine's social service and the platform
+// framework's stand-in: the framework answers on its own thread, the answer reaches the provider
+// on the main thread through the engine's result queue; a success is saved as the linked account,
+// a refusal or a platform without the service is told as a failure and leaves the preferences alone.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/AccountOutcomes.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/SocialGamingAccountProvider.h"
+#include "Game/UI/AccountProviderRegistry.h"
+#include "Kits/GameKit/GameKit.h"
+#include "Kits/GameKit/Tests/ServiceFixture.h"
+#include "Runtime/GameCenter/GameCenterPlatform.h"
+#include "Runtime/GameCenter/GameCenterResults.h"
+
+namespace GameServiceAccountTests
+{
+using Game::AccountProviderRegistry;
+using uikit::PropertyValue;
+
+using AccountOutcomes::Told;
+
+class GameServiceAccountTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        m_Prefs.Create("game-service-account");
+        m_Prefs.NewStart();
+        Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        ResetGameCenterPlatform();
+        setenv("VEXRA_GAMEKIT_FRAMEWORK", "/nonexistent/GameKit.framework", 1);
+        Told::calls.clear();
+    }
+    void TearDown() override
+    {
+        ResetGameCenterPlatform();
+        ClearGameCenterResults();
+        unsetenv("VEXRA_GAMEKIT_FRAMEWORK");
+        m_Prefs.Remove();
+        BindingsTest::TearDown();
+    }
+    void UseService(const PropertyValue& service)
+    {
+        const std::string folder = m_Framework.Make(service);
+        ASSERT_FALSE(folder.empty());
+        setenv("VEXRA_GAMEKIT_FRAMEWORK", folder.c_str(), 1);
+    }
+    // Runs frames until the service is idle and nothing is queued.
+    static void RunFrames()
+    {
+        for (;;)
+        {
+            gamekit::WaitUntilIdle();
+            if (!DeliverOneGameCenterResult() && GetQueuedGameCenterResultCount() == 0)
+                return;
+        }
+    }
+    static std::string Saved()
+    {
+        AccountProviderRegistry::LoadSaved();
+        AccountProviderRegistry* links = AccountProviderRegistry::get_Instance();
+        return std::to_string(links->savedKind) + " " + Utf8Of(links->savedId);
+    }
+
+    GamePrefsFolder m_Prefs;
+    gamekit::TemporaryFramework m_Framework;
+};
+
+TEST_F(GameServiceAccountTest, TheLinkEndsOnTheMainThreadWithThePlatformsAnswer)
+{
+    struct Case
+    {
+        const char* name;
+        int service;  // 0 none, 1 signs in, 2 refuses
+        std::vector<std::string> told;
+        bool signedIn;
+        std::string saved;
+    };
+    const Case cases[] = {
+        {"no framework", 0, {"4 failed message"}, false, "0 "},
+        {"signs in", 1, {"4 ok"}, true, "4 G:1"},
+        {"refused", 2, {"4 failed message"}, false, "0 "},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetGameCenterPlatform();
+        AccountProviderRegistry::ClearSaved();
+        Told::calls.clear();
+        if (c.service > 0)
+        {
+            PropertyValue service = gamekit::ExampleService();
+            if (c.service == 2)
+                service.GetDictionary()["Failures"] = PropertyValue::Dictionary(
+                    {{"setAuthenticateHandler:", PropertyValue::String("The player cancelled")}});
+            UseService(service);
+        }
+        auto* provider = cv::New<Game::SocialGamingAccountProvider>();
+        cv::NewStrongHandle(provider);
+        AccountProviderRegistry::Register(provider);
+        AccountProviderRegistry::Link(4, cv::BindStatic<&Told::Record>());
+        RunFrames();
+        EXPECT_EQ(Told::calls, c.told);
+        EXPECT_EQ(provider->signedIn, c.signedIn);
+        if (c.signedIn)
+        {
+            EXPECT_EQ(Utf8Of(AccountProviderRegistry::GetAccountText(4)), "G:1");
+            EXPECT_EQ(Utf8Of(AccountProviderRegistry::GetAccountName(4)), "Me");
+            AccountProviderRegistry::SaveLink(4);
+            // A second link of a signed-in provider answers at once, without a new authentication.
+            Told::calls.clear();
+            AccountProviderRegistry::Link(4, cv::BindStatic<&Told::Record>());
+            EXPECT_EQ(Told::calls, (std::vector<std::string>{"4 ok"}));
+        }
+        EXPECT_EQ(Saved(), c.saved);
+    }
+}
+}  // namespace GameServiceAccountTests
