@@ -358,7 +358,7 @@ SceneObjectHandle* UiAnimatorBehaviour02::SpawnCharacterFigure(CharacterRecord* 
         return nullptr;
     figure->get_gameObject()->set_name(model);
     int32_t slotIndex = -1;
-    if (model == HFP::Text(kKeeperModel))
+    if (model == HFP::FigureText(kKeeperModel))
         slotIndex = 1;
     else if (model == UserProfile::GetFixedModelName(0) || model == UserProfile::GetFixedModelName(1))
         slotIndex = 0;
