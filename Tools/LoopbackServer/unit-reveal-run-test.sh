@@ -4,8 +4,9 @@
 # ServerRecordRun for the session's 1204, whose roster the run reads, and a Game.ResultPopupRun):
 #   key 5 (tick 20)   the run's three units (the roster's but the leader) sent to feed the leader
 #                     (1304, unit action 7); the server's answer, their three records and the
-#                     leader's result one level up, opens popup 34: the intro (frame 60; the bundle
-#                     has no intro models yet, so it shows the popup's empty stage) for its 5.8 s,
+#                     leader's result one level up, opens popup 34: the intro (frame 120: the
+#                     leader's and the first unit's models on the intro's stage, the leader's level
+#                     group shown at its model's hit) for its 5.8 s,
 #                     then a slot every 0.2 s at CenteredRowOffset(3, i, 290) (frame 403: the
 #                     second slot), the close group 1 s after the last (frame 490)
 #   tap (tick 500)    the close group: popup 34 closes and the unit list opens on page 2
@@ -30,7 +31,7 @@ ServerRecords
 Run
 + Game.ResultPopupRun revealCount=3
 FrameReader
-+ Sample.Screenshot frame=60 file=\"intro.png\"
++ Sample.Screenshot frame=120 file=\"intro.png\"
 + Sample.Screenshot frame=403 file=\"second-slot.png\"
 + Sample.Screenshot frame=490 file=\"close-group.png\""
 cat >"$work/input.txt" <<'INPUT'

@@ -389,7 +389,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
         {"UI/Popups/Popup38", {"Grid", "Window"}},
         // The result popups.
-        {"UI/Popups/Popup34", {"SlotRow", "CloseGroup", "LevelGroup", "UnitSlot"}},
+        {"UI/Popups/Popup34", {"SlotRow", "CloseGroup", "LevelGroup", "UnitSlot", "RevealIntro"}},
         {"UI/Popups/Popup66", {"Stage", "Content"}},
         {"UI/Popups/Popup77", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton"}},
         {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
