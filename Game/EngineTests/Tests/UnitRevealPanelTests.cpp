@@ -1,6 +1,6 @@
 // Popup 34 on the engine's clock: the intro's leader progress and back-key hold, the slot row's
 // places and flags, an unknown key skipped, a second set-up replacing the first, an empty list,
-// the close to the unit list, and a huge list of unknown keys bounded and logged once.
+// the model clip's two events, the close to the unit list, and a huge list of unknown keys bounded and logged once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +13,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/ModelEventRelay.h"
 #include "Game/UI/Popups/UnitRevealPanel.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
@@ -237,5 +238,27 @@ TEST_F(UnitRevealPanelTest, AHugeListOfUnknownKeysIsBoundedAndLoggedOnce)
     EXPECT_EQ(row->get_childCount(), 0);
     EXPECT_EQ(CapturedLog::Count("UnitRevealPanel: 9980 units of 10000 are not shown"), 1u);
     EXPECT_EQ(CapturedLog::Count("UnitRevealPanel: 20 unit entries"), 1u);
+}
+
+// The leader model's clip has two events (the hit, 0, and the landing, 1) on its body's relay:
+// only the hit starts the hit moment (the level group and its gauge), so the gauge fills once a
+// clip; the relay is reused when the model is set up again.
+TEST_F(UnitRevealPanelTest, OnlyTheClipsHitEventStartsTheHitMoment)
+{
+    Unit(1, 4, Game::UnitRosterManager::kLeaderState);
+    Unit(11, 20);
+    UnitRevealPanel* panel = MakePanel();
+    panel->Setup(nullptr, Keys({11}), Ints({500, 6, 8, 9}));
+    Transform* levelGroup = levelLabel->get_transform()->get_parent();
+    ASSERT_FALSE(Shown(levelGroup));
+    Transform* body = MakeSceneChild(nullptr, "Body")->get_transform();
+    panel->RelayModelEvents(body);
+    panel->RelayModelEvents(body);
+    ASSERT_EQ(body->get_gameObject()->GetComponents(GameObject::TypeObjectOf<Game::ModelEventRelay>())->Length(), 1);
+    auto* relay = body->GetComponent<Game::ModelEventRelay>();
+    relay->OnModelEvent(1);
+    EXPECT_FALSE(Shown(levelGroup)) << "the landing event is not the hit";
+    relay->OnModelEvent(UnitRevealPanel::kHitEvent);
+    EXPECT_TRUE(Shown(levelGroup)) << "the hit event starts the hit moment";
 }
 }  // namespace UnitRevealPanelTests
