@@ -32,3 +32,5 @@ void RegisterEffectTestScripts(cv::Image* image);
 // field events and scene actors: the unit that aims its own cell commands
 // (PlayControllerFieldEventTests.cpp).
 void RegisterCellAimTestScripts(cv::Image* image);
+// level-up and unit reveal: the listener of the roster's unit updates (UnitRevealPanelTests.cpp).
+void RegisterUnitRevealTestScripts(cv::Image* image);
