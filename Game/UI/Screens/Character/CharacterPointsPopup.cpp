@@ -19,6 +19,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/RequestCallbacks.h"
+#include "Game/UI/Screens/Character/CharacterPointsRun.h"
 #include "Game/UI/Screens/Character/PointsRankingPopup.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
@@ -319,5 +320,6 @@ void RegisterCharacterScreenClasses(cv::Image* image)
 {
     cv::RegisterClass<CharacterPointsPopup>(image);
     cv::RegisterClass<PointsRankingPopup>(image);
+    cv::RegisterClass<CharacterPointsRun>(image);
 }
 }  // namespace Game
