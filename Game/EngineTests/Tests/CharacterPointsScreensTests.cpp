@@ -15,6 +15,7 @@
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterBondManager.h"
+#include "Game/Player/ItemInventory.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ServerClient.h"
@@ -57,6 +58,7 @@ protected:
         Game::ServerClient::SetInstance(nullptr);
         CharacterBondManager::get_Instance()->ClearBondAndStage();
         CharacterBondManager::get_Instance()->SetRankEntries(nullptr);
+        Game::ItemInventory::get_Instance()->ClearLists();
         Game::Localization::SetOverride(CV_LIT(CharacterPointsPopup::kNoRankKey), CV_LIT(u"-"));
         Game::Localization::SetOverride(CV_LIT(CharacterPointsPopup::kThresholdFormatKey), CV_LIT(u"{0}"));
         Game::Localization::SetOverride(CV_LIT(CharacterPointsPopup::kPointsFormatKey), CV_LIT(u"{0}/{1}"));
@@ -230,6 +232,22 @@ TEST_F(CharacterPointsScreensTest, TheGridFillsTheHeldStacksClearsTheRestAndCent
     EXPECT_FALSE(Shown(popup->gridArea->GetChild(1)));
     for (int32_t i = 0; i < 6; ++i)
         EXPECT_EQ(grid->GetChild(i)->GetComponent<Game::ObjectTag>()->get_Target(), nullptr) << "no stacks: cleared";
+    // Two stacks of the grid's category and one of another: cells 0 and 1 filled, the rest cleared.
+    Game::ItemInventory* items = Game::ItemInventory::get_Instance();
+    ASSERT_TRUE(items->AddItem(1, 71, 203011, 1, false));
+    ASSERT_TRUE(items->AddItem(1, 72, 203012, 1, false));
+    ASSERT_TRUE(items->AddItem(1, 73, 203001, 1, false));
+    items->Register(CV_LIT(u"72"));
+    popup->RefreshItemGrid();
+    std::vector<std::string> icons;
+    for (int32_t i = 0; i < 6; ++i)
+        icons.push_back(Utf8Of(grid->GetChild(i)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()));
+    EXPECT_EQ(icons, (std::vector<std::string>{"icon_item_203011", "icon_item_203012", "", "", "", ""}));
+    EXPECT_FALSE(Shown(grid->GetChild(0)->GetChild(2)));
+    EXPECT_TRUE(Shown(grid->GetChild(1)->GetChild(2))) << "the marked stack's new badge";
+    EXPECT_NE(grid->GetChild(1)->GetComponent<Game::ObjectTag>()->get_Target(), nullptr);
+    items->Unregister(CV_LIT(u"72"));
+    items->ClearLists();
     // A cell's click while the character is not owned shows the message and opens no menu.
     NGUI::UIButton::current = grid->GetChild(0)->GetComponent<NGUI::UIButton>();
     popup->unitModel = nullptr;

@@ -257,12 +257,15 @@ void CharacterPointsPopup::RefreshItemGrid()
 
 void CharacterPointsPopup::FillGridItem(VexraEngine::Transform* cell, ListEntry* entry)
 {
-    const cv::Str key = entry->GetTextIfValid();
+    // The stack's item key, which the click's lookup (ServerApiCall::FindEntry) matches; the new
+    // mark is the item marks' entry of its unique id.
+    const cv::Str key = entry->GetItemKey();
     if (auto* tag = ScreenParts::PartOf<ObjectTag>(cell))
         tag->set_Target(key.Get());
     if (auto* icon = ScreenParts::PartAt<NGUI::UISprite>(cell, {0}))
         icon->set_spriteName(entry->get_Value() != nullptr ? entry->get_Value()->displayKey : cv::Str(cv::EmptyString()));
-    ScreenParts::SetShown(ScreenParts::ChildAt(cell, 2), !key.IsNull() && ItemInventory::get_Instance()->Contains(key));
+    ScreenParts::SetShown(ScreenParts::ChildAt(cell, 2),
+                          ItemInventory::get_Instance()->Contains(cv::DecimalText(entry->get_UniqueId())));
 }
 
 void CharacterPointsPopup::ClearGridItem(VexraEngine::Transform* cell)
