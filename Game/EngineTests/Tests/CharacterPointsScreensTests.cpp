@@ -18,7 +18,11 @@
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
@@ -416,5 +420,37 @@ TEST_F(PointsRankingTest, OtherPlayersNamesAreEscapedAndIconsLowerCasedOrTheFall
     EXPECT_TRUE(std::any_of(CapturedLog::Lines().begin(), CapturedLog::Lines().end(),
                             [](const std::string& line) { return line.find("The points ranking row") != std::string::npos; }))
         << "the cut is logged";
+}
+// The opener: nothing before the session is signed in, the closed message while the switch is 0,
+// a log line for a popup without its record, and the registered popup set up and shown.
+TEST_F(PointsRankingTest, TheOpenerNeedsTheSessionTheSwitchAndTheRegisteredPopup)
+{
+    Game::ServerSession* session = Game::ServerSession::get_Instance();
+    const int64_t player = session->GetPlayerId();
+    Game::ModelTable* model = Game::ModelTable::get_Instance();
+    session->SetPlayerId(0);
+    EXPECT_EQ(PointsRankingPopup::Show(-1), nullptr);
+    session->SetPlayerId(7);
+    model->Set(CV_LIT(PointsRankingPopup::kEnabledKey), CV_LIT(u"0"));
+    EXPECT_EQ(PointsRankingPopup::Show(-1), nullptr);
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "msg_bond_ranking_closed");
+    model->Set(CV_LIT(PointsRankingPopup::kEnabledKey), CV_LIT(u"1"));
+    Game::PopupManager::Reset();
+    EXPECT_EQ(PointsRankingPopup::Show(kBondCharacter), nullptr);
+    EXPECT_TRUE(std::any_of(CapturedLog::Lines().begin(), CapturedLog::Lines().end(),
+                            [](const std::string& line) { return line.find("popup 87 is not registered") != std::string::npos; }));
+
+    PointsRankingPopup* popup = MakeRanking();
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    ASSERT_TRUE(popups->OpenPopup(PointsRankingPopup::kCharacterPopupId, 0, 1, popup->get_transform(), popup,
+                                  cv::EmptyString(), cv::EmptyString(), false, 1));
+    const int32_t before = PendingOf(1232);
+    EXPECT_EQ(PointsRankingPopup::Show(kBondCharacter), popup);
+    EXPECT_FALSE(popup->overallMode);
+    EXPECT_EQ(popup->characterId, kBondCharacter);
+    EXPECT_TRUE(popup->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(PendingOf(1232), before + 1) << "shown: the character's rank asked";
+    Game::PopupManager::Reset();
+    session->SetPlayerId(player);
 }
 }  // namespace CharacterPointsScreensTests
