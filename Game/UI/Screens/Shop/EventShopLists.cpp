@@ -141,6 +141,24 @@ void SetShopSprite(Transform* at, cv::Str sprite)
     if (auto* icon = ScreenParts::PartOf<NGUI::UISprite>(at))
         icon->set_spriteName(sprite);
 }
+
+// The offers of the list inside their windows, after sorting the list by order; the offers whose
+// window texts are no dates are logged (bounded) and left out.
+std::vector<EventRecord*> OffersInWindow(cv::List<EventRecord*>* offers, int64_t nowMillis)
+{
+    SortByOrder(offers);
+    ShopWindowLog log;
+    std::vector<EventRecord*> shown;
+    for (EventRecord* offer : *offers)
+    {
+        bool valid = true;
+        if (offer != nullptr && IsInWindow(offer, nowMillis, valid))
+            shown.push_back(offer);
+        else if (!valid)
+            log.Skip(offer->id, offer->key9, offer->key10);
+    }
+    return shown;
+}
 }  // namespace
 
 bool ReadWindowDate(cv::Str text, int64_t& unixMillis)
@@ -195,19 +213,10 @@ int32_t BuildOffers(const GridTarget& target, cv::List<EventRecord*>* offers, in
     if (!ScreenParts::IsLive(target.grid) || offers == nullptr)
         return 0;
     const int32_t count = offers->get_Count();
-    SortByOrder(offers);
     GameSceneManager::DeactivateChildren(target.grid);
-    ShopWindowLog log;
     int32_t n = 0;
-    for (EventRecord* offer : *offers)
+    for (EventRecord* offer : OffersInWindow(offers, nowMillis))
     {
-        bool valid = true;
-        if (offer == nullptr || !IsInWindow(offer, nowMillis, valid))
-        {
-            if (!valid)
-                log.Skip(offer->id, offer->key9, offer->key10);
-            continue;
-        }
         Transform* item = ItemAt(target, n);
         if (item == nullptr)
             break;
@@ -414,18 +423,9 @@ int32_t BuildPacks(const GridTarget& target, cv::List<EventRecord*>* offers, cv:
         return 0;
     const int32_t count = offers->get_Count();
     GameSceneManager::DeactivateChildren(target.grid);
-    SortByOrder(offers);
-    ShopWindowLog log;
     int32_t n = 0;
-    for (EventRecord* offer : *offers)
+    for (EventRecord* offer : OffersInWindow(offers, nowMillis))
     {
-        bool valid = true;
-        if (offer == nullptr || !IsInWindow(offer, nowMillis, valid))
-        {
-            if (!valid)
-                log.Skip(offer->id, offer->key9, offer->key10);
-            continue;
-        }
         CharacterPresetRecord* look = ShopLookOf(presets, offer->key6);
         if (look == nullptr)
         {
