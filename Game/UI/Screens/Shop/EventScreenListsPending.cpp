@@ -2,8 +2,6 @@
 // own files (EventScreenOffers.cpp, EventScreenGrids.cpp, EventScreenPacks.cpp) replace this file.
 #include "Game/UI/Screens/Shop/EventScreen.h"
 
-#include "Game/UI/Store/PurchaseService.h"
-
 namespace Game
 {
 void EventScreen::BuildOfferList() { ShowGrid(offerGrid); }
@@ -11,8 +9,4 @@ void EventScreen::BuildStepList() { ShowGrid(stepGrid); }
 void EventScreen::BuildStepProgress() { stepProgress->Clear(); }
 void EventScreen::BuildPackList() { ShowGrid(packGrid); }
 void EventScreen::BuildEntryList() { ShowGrid(entryGrid); }
-cv::Str EventScreen::PriceText(EventRecord* offer)
-{
-    return offer == nullptr ? cv::Str(cv::EmptyString()) : PurchaseService::get_Instance()->GetPriceText(offer->key1);
-}
 }  // namespace Game
