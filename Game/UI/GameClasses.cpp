@@ -88,8 +88,8 @@
 // The event screen's exchange entries and popup.
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Store/PurchaseService.h"
-// The shop's lists.
-#include "Game/UI/Screens/Shop/EventShopLists.h"
+// The shop of time-limited offers.
+#include "Game/UI/Screens/Shop/EventScreen.h"
 
 namespace Game
 {
@@ -203,8 +203,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterHubBackdropClasses(image);
     // The clip event receivers.
     RegisterAnimationEventClasses(image);
-    // The shop's lists.
-    RegisterShopListClasses(image);
+    // The shop of time-limited offers.
+    RegisterShopClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -367,10 +367,10 @@ TEST_F(ShopListTest, StoredEntriesShowTheirRowsTiersAndDoneMarks)
         rows->Add(row);
     }
     Game::Localization::SetOverride(CV_LIT(Lists::kTierFormatKey), CV_LIT(u"{0}%"));
-    const cv::Str key = CV_LIT(u"test_shop_entries");
+    const cv::Str key = CV_LIT(Game::EventScreen::kEntryListKey);
     const Lists::GridTarget target{grid, prefab, nullptr};
-    Game::ParameterStore::Set(key, CV_LIT(uR"([{"id":950,"count":1},{"id":951,"count":0},{"id":952,"count":2},{"id":954}])"));
-    EXPECT_EQ(Lists::BuildEntries(target, key, rows), 3);
+    Game::ParameterStore::Set(key, CV_LIT(uR"([{"id":950,"state":1},{"id":951,"state":0},{"id":952,"state":2},{"id":954}])"));
+    EXPECT_EQ(Lists::BuildEntries(target, rows), 3);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"951@-268,0", "952@0,0", "954@268,0"}));
     EXPECT_FALSE(empty->get_activeSelf());
     EXPECT_FALSE(On(grid->GetChild(0), u"Done"));
@@ -388,11 +388,11 @@ TEST_F(ShopListTest, StoredEntriesShowTheirRowsTiersAndDoneMarks)
         EXPECT_EQ(Lists::TierOf(value), value < 20 ? 0 : value < 40 ? 1 : 2) << value;
 
     Game::ParameterStore::Set(key, CV_LIT(u""));
-    EXPECT_EQ(Lists::BuildEntries(target, key, rows), -1);
+    EXPECT_EQ(Lists::BuildEntries(target, rows), -1);
     EXPECT_TRUE(empty->get_activeSelf());
     EXPECT_EQ(Shown().size(), 3u) << "the items stay as they were";
     Game::ParameterStore::Set(key, CV_LIT(u"[{\"id\":"));
-    EXPECT_EQ(Lists::BuildEntries(target, key, rows), -1);
+    EXPECT_EQ(Lists::BuildEntries(target, rows), -1);
     EXPECT_EQ(gShopLines.size(), 1u) << "a stored text that is no list is logged";
 }
 

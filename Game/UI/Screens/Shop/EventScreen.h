@@ -46,6 +46,16 @@ public:
     CV_CLASS(EventStepProgress, System::Object, CV_SERIALIZED(stepId, bought));
 };
 
+// An entry the server recorded for the player (the parameter store's entry list, a JSON list of
+// {"id", "state"}): the EventEntryTable row's id and its state count (1 or more: done).
+class EventStoredEntry final : public System::Object
+{
+public:
+    int32_t id = 0;
+    int32_t state = 0;
+    CV_CLASS(EventStoredEntry, System::Object, CV_SERIALIZED(id, state));
+};
+
 // What a countdown shows for a remaining time and what it waits for next.
 enum class CountdownWait : int32_t
 {
@@ -158,6 +168,8 @@ public:
     void ShowGrid(VexraEngine::Transform* grid);
     // Scrolls the grid back to its start the first time a list is built after a mode change.
     void ResetScrollOnce(VexraEngine::Transform* grid);
+    // A managed text of one of the constants above.
+    static cv::Str Literal(const char16_t* text);
     // The named children of the root (null when missing).
     VexraEngine::Transform* Named(const char16_t* name) const;
     void ShowNamed(const char16_t* name, bool shown) const;
@@ -204,6 +216,10 @@ public:
     static void GrantRolledUnit100();
     static void GrantRolledUnit101();
     static void OpenListPopup();
+    // The stored entry list (null entries dropped); null for an empty text, one that does not
+    // read (logged) or one longer than kMaxStoredText (logged).
+    static cv::List<EventStoredEntry*>* ReadStoredEntries();
+    static constexpr int32_t kMaxStoredText = 1 << 20;
 
     // The lists (EventScreenOffers.cpp, EventScreenGrids.cpp, EventScreenPacks.cpp).
     void BuildOfferList();

@@ -13,6 +13,9 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterPresetStore.h"
+#include "Game/Player/CharacterText.h"
+#include "Game/Player/TermRewards.h"
+#include "Game/Data/UiNameCode.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
@@ -134,6 +137,18 @@ void ApplyOfferPurchase(Transform* item, EventRecord* offer, cv::Str price)
     }
     ScreenParts::SetShown(ShopPart(item, CV_LIT(kBought)), true);
     ScreenParts::SetShown(ShopPart(item, CV_LIT(kPrice)), false);
+}
+
+// A term reward's key as a character id; false for a key that is no integer of 32 bits.
+bool ShopCharacterId(cv::Str key, int32_t& id)
+{
+    bool negative = false, overflow = false;
+    uint64_t magnitude = 0;
+    if (cv::Str::IsNullOrEmpty(key) || !cv::ParseInteger(key.Chars(), key.Length(), negative, magnitude, overflow) ||
+        overflow || negative || magnitude > INT32_MAX)
+        return false;
+    id = static_cast<int32_t>(magnitude);
+    return true;
 }
 
 void SetShopSprite(Transform* at, cv::Str sprite)
@@ -291,7 +306,10 @@ int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*
         return 0;
     const int32_t offerCount = offers != nullptr ? offers->get_Count() : 0;
     const int32_t stepCount = steps != nullptr ? steps->get_Count() : 0;
-    const int32_t count = std::max(offerCount, stepCount);
+    TermRewards* term = TermRewards::get_Instance();
+    int32_t count = std::max(offerCount, stepCount);
+    if (count == 0 && mode == 5)
+        count = term->GetTermRewardCount();
     GameSceneManager::DeactivateChildren(target.grid);
     int32_t shown = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -338,9 +356,45 @@ int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*
                                          cv::Format(CV_LIT(kBonusNumberFormat), value)}));
             }
         }
-        SetShopTag(item->get_gameObject(), id);
-        ScreenParts::SetShown(iconHolder, true);
-        ScreenParts::SetShown(ScreenParts::ChildAt(item, 1), false);
+        bool received = false;
+        bool character = false;
+        if (mode == 5)
+        {
+            TermReward* reward = term->GetTermReward(i);
+            if (reward != nullptr)
+            {
+                const cv::Str key = reward->key;
+                const int32_t rarity = UiNameCode::CharacterTier(reward->kind);
+                character = rarity >= 1;
+                Transform* holder = ScreenParts::ChildAt(item, 1);
+                if (character)
+                {
+                    int32_t characterId = 0;
+                    if (CharacterRecord* row = ShopCharacterId(key, characterId)
+                                                   ? MasterDataRegistry::get_Instance()->get_CharacterTable()->Get(characterId)
+                                                   : nullptr)
+                    {
+                        if (auto* picture = ScreenParts::PartOf<NGUI::UITexture>(holder))
+                            picture->set_mainTexture(CharacterText::LoadPictureById(row->id));
+                        SetShopSprite(ScreenParts::ChildAt(holder, 0),
+                                      cv::Concat({CV_LIT(kRaritySpritePrefix), cv::DecimalText(rarity)}));
+                    }
+                }
+                else
+                {
+                    sprite = RewardDisplay::IconSpriteOf(reward->kind, key);
+                    iconWidth = iconHeight = 72;
+                }
+                name = RewardDisplay::NameOf(reward->kind, key);
+                amount = cv::DecimalText(reward->amount);
+                priceSprite = RewardDisplay::IconSpriteOf(kTermPriceKind, cv::EmptyString());
+                received = reward->received > 0;
+            }
+            id = 0;
+        }
+        SetShopTag(item->get_gameObject(), mode == 5 ? i : id);
+        ScreenParts::SetShown(iconHolder, !character);
+        ScreenParts::SetShown(ScreenParts::ChildAt(item, 1), character);
         if (auto* icon = ScreenParts::PartOf<NGUI::UISprite>(iconHolder))
         {
             icon->set_spriteName(sprite);
@@ -373,7 +427,10 @@ int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*
             soldOut = bought >= limit;
         }
         else
+        {
             ScreenParts::SetShown(limitArea, false);
+            soldOut = mode == 5 && received;
+        }
         ScreenParts::SetShown(ShopPart(item, CV_LIT(kSoldOut)), soldOut);
         Transform* note = ShopPart(item, CV_LIT(kLevelNote));
         const bool showNote = soldOut && id == kLevelNoteStepId;
@@ -474,30 +531,14 @@ int32_t BuildPacks(const GridTarget& target, cv::List<EventRecord*>* offers, cv:
     return n;
 }
 
-cv::List<EventStoredEntry*>* ReadStoredEntries(cv::Str key)
-{
-    cv::Str text = ParameterStore::GetChecked(key, cv::Str(cv::EmptyString()));
-    if (CommonUtil::IsNullOrEmpty(text))
-        return nullptr;
-    try
-    {
-        return JsonUtil::Deserialize<cv::List<EventStoredEntry*>>(text);
-    }
-    catch (System::Exception* error)
-    {
-        GameLog::Error(cv::Concat({CV_LIT(u"Shop: the stored entry list is no list: "), error->get_Message()}));
-        return nullptr;
-    }
-}
-
 int32_t TierOf(int32_t value) { return value >= kHighTier ? 2 : value >= kMiddleTier ? 1 : 0; }
 
-int32_t BuildEntries(const GridTarget& target, cv::Str storedKey, cv::List<EventEntryRecord*>* entries)
+int32_t BuildEntries(const GridTarget& target, cv::List<EventEntryRecord*>* entries)
 {
     using VexraEngine::Transform;
     if (!ScreenParts::IsLive(target.grid))
         return 0;
-    cv::List<EventStoredEntry*>* stored = ReadStoredEntries(storedKey);
+    cv::List<EventStoredEntry*>* stored = EventScreen::ReadStoredEntries();
     if (stored == nullptr || stored->get_Count() == 0)
     {
         ShowShopEmptyNotice(target.grid, true);
@@ -545,7 +586,7 @@ int32_t BuildEntries(const GridTarget& target, cv::Str storedKey, cv::List<Event
                 SetShopLabel(ScreenParts::PartOf<NGUI::UILabel>(label),
                              cv::Format(Localization::Get(CV_LIT(kTierFormatKey)), row->discountPercent));
         }
-        const bool done = entry->count >= 1;
+        const bool done = entry->state >= 1;
         ScreenParts::SetShown(ScreenParts::ChildAt(item, 3), done);
         ScreenParts::SetShown(ScreenParts::ChildAt(item, 2), !done);
         ++shown;
@@ -554,11 +595,3 @@ int32_t BuildEntries(const GridTarget& target, cv::Str storedKey, cv::List<Event
     return shown;
 }
 }  // namespace Game::EventShopLists
-
-// The stored lists' entries (the step progress class is the screen's; a second registration does
-// nothing).
-void Game::RegisterShopListClasses(cv::Image* image)
-{
-    cv::RegisterClass<Game::EventStoredEntry>(image);
-    cv::RegisterClass<Game::EventStepProgress>(image);
-}

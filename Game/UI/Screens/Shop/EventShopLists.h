@@ -45,7 +45,6 @@ class EventStepRecord;
 class EventStepProgress;
 class CharacterPresetRecord;
 class EventEntryRecord;
-class EventStoredEntry;
 
 namespace EventShopLists
 {
@@ -96,6 +95,10 @@ inline constexpr char16_t kBonusNumberFormat[] = u"{0}";
 inline constexpr char16_t kBonusKey[] = u"shop_bundle_bonus";
 // The parameter-store text of the stored step progress: a JSON list of {"stepId", "bought"}.
 inline constexpr char16_t kStepProgressKey[] = u"shop_step_progress";
+// The term rewards' character rarity sprites (prefix + rarity 1 to 5) and the reward kind whose
+// icon their price shows.
+inline constexpr char16_t kRaritySpritePrefix[] = u"rarity_";
+inline constexpr int32_t kTermPriceKind = 6;
 // The step whose sold-out state shows the next-level note.
 inline constexpr int32_t kLevelNoteStepId = 910004;
 
@@ -143,8 +146,8 @@ int32_t BuildOffers(const GridTarget& target, cv::List<EventRecord*>* offers, in
 void BuildStepProgress(cv::List<EventStepRecord*>* steps, cv::List<EventStepProgress*>* progress);
 // The bought count of the step in the progress list (0 when absent).
 int32_t BoughtCount(cv::List<EventStepProgress*>* progress, int32_t stepId);
-// The step grid of modes 1, 2 and 3 (steps or bundles in columns of three, 250 apart). Mode 5's
-// term rewards are built by the screen through FillStepItem. Answers the number of items shown.
+// The step grid of modes 1, 2, 3 and 5 (steps, bundles or, with neither, the term rewards of
+// TermRewards, in columns of three 250 apart). Answers the number of items shown.
 int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*>* offers,
                    cv::List<EventStepRecord*>* steps, cv::List<EventStepProgress*>* progress);
 // A countdown a pack item needs: its remaining-time label and the offer's end.
@@ -161,14 +164,11 @@ struct PackCountdown
 int32_t BuildPacks(const GridTarget& target, cv::List<EventRecord*>* offers, cv::List<CharacterPresetRecord*>* presets,
                    int64_t nowMillis, ColorRGBAf ownedTint, std::vector<PackCountdown>& countdowns);
 
-// The stored entry list (the parameter-store text under the key; a JSON list of {"id", "count"}):
-// null when the text is empty or is no such list (logged).
-cv::List<EventStoredEntry*>* ReadStoredEntries(cv::Str key);
-// The entry grid (mode 6) over the stored list: with no stored entry the empty notice shows and
-// the items stay as they are; otherwise the stored entries that name a row of `entries`, in the
-// stored order, in columns of three (268 by 250), each done when its own stored count is 1 or more.
-// Answers the items shown (-1 when the stored list is empty).
-int32_t BuildEntries(const GridTarget& target, cv::Str storedKey, cv::List<EventEntryRecord*>* entries);
+// The entry grid (mode 6) over the stored list (EventScreen::ReadStoredEntries): with no stored
+// entry the empty notice shows and the items stay as they are; otherwise the stored entries that
+// name a row of `entries`, in the stored order, in columns of three (268 by 250), each done when
+// its own stored state is 1 or more. Answers the items shown (-1 when the stored list is empty).
+int32_t BuildEntries(const GridTarget& target, cv::List<EventEntryRecord*>* entries);
 // The tier label an entry shows for its tier value: 0 low, 1 middle, 2 high.
 int32_t TierOf(int32_t value);
 
@@ -176,18 +176,5 @@ int32_t TierOf(int32_t value);
 // from level 101.
 int32_t NextLevelNote(int32_t leaderLevel);
 }  // namespace EventShopLists
-
-// One entry the server recorded for the player: the entry row's id and its state count (done from
-// 1).
-class EventStoredEntry final : public System::Object
-{
-public:
-    int32_t id = 0;
-    int32_t count = 0;
-    CV_CLASS(EventStoredEntry, System::Object, CV_SERIALIZED(id, count));
-};
-
-// Registers the classes of the shop's lists.
-void RegisterShopListClasses(cv::Image* image);
 
 }  // namespace Game
