@@ -15,6 +15,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/ProfileRecords.h"
+#include "Game/Player/TermRewards.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ModelTable.h"
@@ -52,6 +53,7 @@ protected:
         Game::UserProfile::get_Instance()->set_EventProgress(cv::New<cv::List<Game::EventProgressRecord*>>());
         Game::ParameterStore::get_Instance()->Clear();
         Game::CharacterPresetStore::get_Instance()->ownedPresets = nullptr;
+        Game::TermRewards::get_Instance()->Clear();
         Game::Localization::ClearOverrides();
         GameClockSceneTest::TearDown();
     }
@@ -394,6 +396,29 @@ TEST_F(ShopListTest, StoredEntriesShowTheirRowsTiersAndDoneMarks)
     Game::ParameterStore::Set(key, CV_LIT(u"[{\"id\":"));
     EXPECT_EQ(Lists::BuildEntries(target, rows), -1);
     EXPECT_EQ(gShopLines.size(), 1u) << "a stored text that is no list is logged";
+}
+
+// Term rewards (mode 5, no offers or steps): a character reward shows the character holder with
+// its rarity sprite, any other its icon; a received one is sold out; the tags are the indexes.
+TEST_F(ShopListTest, TermRewardsShowCharactersOrIconsAndTheirReceivedState)
+{
+    Game::TermRewards::get_Instance()->ApplyTermReply(
+        CV_LIT(uR"([{"kind":12,"key":"100002","amount":1,"received":1},{"kind":2,"key":"","amount":50,"received":0}])"), now);
+    const Lists::GridTarget target{grid, StepPrefab(), nullptr};
+    auto* none = cv::New<cv::List<Game::EventRecord*>>();
+    EXPECT_EQ(Lists::BuildSteps(target, 5, none, nullptr, nullptr), 2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"0@-125,0", "1@125,0"})) << "one short row is centred";
+    Transform* character = grid->GetChild(0);
+    EXPECT_FALSE(character->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(character->GetChild(1)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(Utf8Of(character->GetChild(1)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()), "rarity_2");
+    EXPECT_TRUE(On(character, u"SoldOut"));
+    Transform* gems = grid->GetChild(1);
+    EXPECT_TRUE(gems->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(gems->GetChild(0)->GetComponent<NGUI::UISprite>()->get_width(), 72);
+    EXPECT_EQ(LabelOf(Lists::NamedChild(gems, CV_LIT(u"Price"))), "50");
+    EXPECT_FALSE(On(gems, u"SoldOut"));
+    EXPECT_EQ(Lists::BuildSteps(target, 2, none, nullptr, nullptr), 0) << "other modes without rows build nothing";
 }
 
 // Bundles (mode 3): the bonus line shows (bonus × 0.01) × value8 while the bonus is 1 or more;
