@@ -13,14 +13,15 @@
 #                     random number
 # The run's lines ("ShopRun: ...", the popup trace) match the golden text, the frames their goldens
 # beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both),
-# and the server sees 1204, the inbox's fetch (1210, answered empty: the screen's badge asks for the
+# and the server sees 1204, the stored step progress's server copy (1319, the header refresh's
+# rebuild), the inbox's fetch (1210, answered empty: the screen's badge asks for the
 # inbox it has not loaded) and the two 1400.
 #   shop-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 4
+scripted_start "$server" "$scenario" 5
 scripted_ui_screen_lines "The shop's test screen." "1204"
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 PackLabel UIRoot @0,-36,0 layer=UI
@@ -60,4 +61,4 @@ for frame in waiting offers steps; do
   python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$sources/shop-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
-scripted_check "$golden" "1204 1210 1400 1400"
+scripted_check "$golden" "1204 1319 1210 1400 1400"
