@@ -9,6 +9,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
@@ -332,5 +333,18 @@ TEST_F(ShopScreenTest, TheEntryActionSendsAction80WithAFreshNumberEachTime)
     }
     EXPECT_NE(Sent()[0].number, Sent()[1].number);
     Game::ServerDataList::get_Instance()->SetValue(CV_LIT(EventScreen::kCounterKey), 0);
+}
+
+// Rows patched into the event table are found by their kind.
+TEST_F(ShopScreenTest, PatchedOffersAreFoundByTheirKind)
+{
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    ASSERT_EQ(data->get_EventTable()->MergeAllJson(CV_LIT(
+                  u"[{\"id\":100901,\"key1\":\"offer_x\",\"key2\":\"shop_offer\"},{\"id\":100902,\"key2\":\"shop_pack\"}]")),
+              2);
+    cv::List<Game::EventRecord*>* found = EventScreen::OffersOfKind(CV_LIT(EventScreen::kOfferKind));
+    ASSERT_EQ(found->get_Count(), 1);
+    EXPECT_EQ(Utf8Of(found->get_Item(0)->key1), "offer_x");
+    data->get_EventTable()->Clear();
 }
 }  // namespace ShopScreenTests
