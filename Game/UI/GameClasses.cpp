@@ -90,6 +90,8 @@
 // The event screen's exchange entries and popup.
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Store/PurchaseService.h"
+// The shop of time-limited offers.
+#include "Game/UI/Screens/Shop/EventScreen.h"
 
 namespace Game
 {
@@ -205,6 +207,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterHubBackdropClasses(image);
     // The clip event receivers.
     RegisterAnimationEventClasses(image);
+    // The shop of time-limited offers.
+    RegisterShopClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
