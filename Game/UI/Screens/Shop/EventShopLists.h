@@ -36,6 +36,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
