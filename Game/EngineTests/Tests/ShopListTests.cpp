@@ -4,6 +4,8 @@
 // next-level note).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,13 +67,14 @@ protected:
     {
         return Child(parent, name)->AddComponent<NGUI::UILabel>();
     }
-    // An offer item: banners p_a, p_b and p_c under child 0, then the named parts.
-    VexraEngine::GameObject* OfferPrefab()
+    // An offer item: the banners (p_a, p_b and p_c unless named) under child 0, then the named
+    // parts.
+    VexraEngine::GameObject* OfferPrefab(std::initializer_list<const char*> products = {"p_a", "p_b", "p_c"})
     {
         VexraEngine::GameObject* item = MakeSceneChild(nullptr, "OfferItem");
         item->AddComponent<Game::IntTag>();
         VexraEngine::GameObject* banners = Child(item, "Banners");
-        for (const char* name : {"p_a", "p_b", "p_c"})
+        for (const char* name : products)
             Child(banners, name)->SetActive(false);
         Child(item, "Tag");
         LabelChild(item, "Title");
@@ -419,6 +422,94 @@ TEST_F(ShopListTest, TermRewardsShowCharactersOrIconsAndTheirReceivedState)
     EXPECT_EQ(LabelOf(Lists::NamedChild(gems, CV_LIT(u"Price"))), "50");
     EXPECT_FALSE(On(gems, u"SoldOut"));
     EXPECT_EQ(Lists::BuildSteps(target, 2, none, nullptr, nullptr), 0) << "other modes without rows build nothing";
+}
+
+// The shop's fixture rows (the loopback server's 1402 patch for the shop and the stored texts
+// beside it), merged as the patch merges them: three of the five offers at y = 420, 210 and 0 with
+// the broken date logged, seven steps of the first kind with the first sold out by the stored
+// progress, five packs of six, three stored entries of four (one names no row), three term
+// rewards.
+TEST_F(ShopListTest, TheShopFixtureRowsListAsTheScenarioShowsThem)
+{
+    const std::string folder = std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/";
+    const auto read = [&](const char* file) {
+        std::ifstream in(folder + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(in.good() || in.eof()) << file;
+        return text.str();
+    };
+    // Each part: "  text <record>", "  int 2", "  text <row>".
+    std::istringstream patch(read("shop-1402.txt"));
+    std::string line, record;
+    int32_t parts = 0;
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    while (std::getline(patch, line))
+    {
+        if (line.rfind("  text ", 0) != 0)
+            continue;
+        const std::string value = line.substr(7);
+        if (value[0] != '{')
+        {
+            record = value;
+            continue;
+        }
+        const cv::Str row = cv::Str(("[" + value + "]").c_str());
+        const int32_t merged = record == "EventRecord" ? data->get_EventTable()->MergeAllJson(row)
+                                                       : data->get_EventStepTable()->MergeAllJson(row);
+        EXPECT_EQ(merged, 1) << value;
+        ++parts;
+    }
+    EXPECT_EQ(parts, 22);
+    const int64_t today = Game::ServerClock::NowUnixMillis();
+    const auto ofKind = [&](const char* kind) {
+        auto* rows = cv::New<cv::List<Game::EventRecord*>>();
+        for (Game::EventRecord* row : *data->get_EventTable()->GetAll())
+            if (row->key2 == cv::Str(kind))
+                rows->Add(row);
+        return rows;
+    };
+    const Lists::GridTarget offers{
+        grid, OfferPrefab({"offer_starter", "offer_weekly", "offer_gems", "offer_ended", "offer_broken"}), nullptr};
+    EXPECT_EQ(Lists::BuildOffers(offers, ofKind("shop_offer"), today), 3);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"960001@0,420", "960002@0,210", "960003@0,0"}));
+    ASSERT_EQ(gShopLines.size(), 1u);
+    EXPECT_NE(gShopLines[0].find("offer 960005"), std::string::npos) << gShopLines[0];
+
+    Transform* stepGrid = MakeSceneChild(nullptr, "StepGrid")->get_transform();
+    auto* steps = cv::New<cv::List<Game::EventStepRecord*>>();
+    for (Game::EventStepRecord* row : *data->get_EventStepTable()->GetAll())
+        if (row->key2 == cv::Str("shop_step_daily"))
+            steps->Add(row);
+    Game::ParameterStore::Set(CV_LIT(Lists::kStepProgressKey), cv::Str(read("shop-step-progress.json").c_str()));
+    auto* progress = cv::New<cv::List<Game::EventStepProgress*>>();
+    Lists::BuildStepProgress(steps, progress);
+    EXPECT_EQ(Lists::BuildSteps(Lists::GridTarget{stepGrid, StepPrefab(), nullptr}, 1, nullptr, steps, progress), 7);
+    EXPECT_TRUE(On(stepGrid->GetChild(0), u"SoldOut"));
+    EXPECT_FALSE(On(stepGrid->GetChild(1), u"SoldOut")) << "one of three bought";
+
+    Transform* packGrid = MakeSceneChild(nullptr, "PackGrid")->get_transform();
+    VexraEngine::GameObject* pack = MakeSceneChild(nullptr, "PackItem");
+    pack->AddComponent<Game::IntTag>();
+    Child(pack, "Picture")->AddComponent<NGUI::UITexture>();
+    LabelChild(pack, "Title");
+    pack->SetActive(false);
+    std::vector<Lists::PackCountdown> countdowns;
+    EXPECT_EQ(Lists::BuildPacks(Lists::GridTarget{packGrid, pack, nullptr}, ofKind("shop_pack"),
+                                data->get_CharacterPresetTable()->GetAll(), today, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f),
+                                countdowns),
+              5);
+
+    Transform* entryGrid = MakeSceneChild(nullptr, "EntryGrid")->get_transform();
+    VexraEngine::GameObject* entry = MakeSceneChild(nullptr, "EntryItem");
+    entry->AddComponent<Game::IntTag>();
+    entry->SetActive(false);
+    Game::ParameterStore::Set(CV_LIT(Game::EventScreen::kEntryListKey), cv::Str(read("shop-entries.json").c_str()));
+    EXPECT_EQ(Lists::BuildEntries(Lists::GridTarget{entryGrid, entry, nullptr}, data->get_EventEntryTable()->GetAll()), 3);
+
+    Game::TermRewards::get_Instance()->ApplyTermReply(cv::Str(read("shop-term-rewards.json").c_str()), today);
+    EXPECT_EQ(Lists::BuildSteps(Lists::GridTarget{stepGrid, StepPrefab(), nullptr}, 5, nullptr, nullptr, nullptr), 3);
+    data->get_EventStepTable()->Clear();
 }
 
 // Bundles (mode 3): the bonus line shows (bonus × 0.01) × value8 while the bonus is 1 or more;
