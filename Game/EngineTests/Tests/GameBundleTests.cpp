@@ -527,6 +527,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "ResultNote", "PresenterNotice", "PresenterNoEntry"});
             // The hub's sortie check's refusals.
             expected.insert({"HubSortieNoLeader", "HubSortieNoUnit", "HubSortieAway"});
+            // The shop's countdown formats, term-over text, notice and confirmations.
+            expected.insert({"ShopTimeHours", "ShopTimeMinutes", "ShopTimeSeconds", "ShopTimeDays", "ShopTermOver",
+                             "ShopUnavailable", "ShopTermPurchase", "ShopTermRenewal", "ShopEntryCounter"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
