@@ -20,7 +20,7 @@ using MGameObject = VexraEngine::GameObject;
 int g_PrimaryCells = 0;
 int g_SecondaryCells = 0;
 
-void ExpectNearPoint(Vector3f a, Vector3f b)
+void ExpectNearCombinedPoint(Vector3f a, Vector3f b)
 {
     EXPECT_NEAR(a.x, b.x, 1e-4f);
     EXPECT_NEAR(a.y, b.y, 1e-4f);
@@ -136,7 +136,7 @@ TEST_F(MeshCombinerTest, TheTaggedLevelMergesPerMaterialKeepsItsCollidersAndDrop
     EXPECT_EQ(VertexCountOf(stone), 16);
     // The merged vertices are the sources' world positions.
     const AABB bounds = brick->GetComponent<VexraEngine::MeshFilter>()->get_sharedMesh()->get_bounds();
-    ExpectNearPoint(bounds.GetCenter(), Vector3f(4, 1, 0));
+    ExpectNearCombinedPoint(bounds.GetCenter(), Vector3f(4, 1, 0));
 
     VexraEngine::Transform* holder = merged->GetChild(2);
     EXPECT_EQ(Utf8Of(holder->get_gameObject()->get_name()), Game::LevelNames::kColliderHolderName);
@@ -149,7 +149,7 @@ TEST_F(MeshCombinerTest, TheTaggedLevelMergesPerMaterialKeepsItsCollidersAndDrop
     for (int32_t i = 0; i < 2; ++i)
     {
         VexraEngine::Transform* clone = holder->GetChild(i);
-        ExpectNearPoint(clone->get_position(), clones[i].at);
+        ExpectNearCombinedPoint(clone->get_position(), clones[i].at);
         EXPECT_EQ(clone->get_gameObject()->get_layer(), clones[i].layer);
         EXPECT_NE(clone->GetComponent<VexraEngine::BoxCollider>(), nullptr);
         EXPECT_EQ(clone->GetComponent<VexraEngine::MeshFilter>(), nullptr);
