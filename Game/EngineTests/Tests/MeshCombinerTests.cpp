@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/LevelTestMeshes.h"
 #include "Game/Scene/Support/LevelNames.h"
 #include "Game/Scene/Support/MeshCombiner.h"
 #include "Game/Scene/Support/SupportLink.h"
@@ -19,13 +20,6 @@ using MGameObject = VexraEngine::GameObject;
 // The cells the link was handed: a count and the object's name set after its row and column.
 int g_PrimaryCells = 0;
 int g_SecondaryCells = 0;
-
-void ExpectNearCombinedPoint(Vector3f a, Vector3f b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
 
 class MeshCombinerTest : public FieldSceneTest
 {
@@ -42,7 +36,7 @@ protected:
         };
         link.setSecondaryCell = [](int32_t, int32_t, MGameObject*) { ++g_SecondaryCells; };
         Game::SetSupportLink(link);
-        m_Box = cv::NewStrongHandle(UnitBox());
+        m_Box = cv::NewStrongHandle(LevelTestMeshes::Box());
         m_MaterialA = cv::NewStrongHandle(NamedMaterial("Stone"));
         m_MaterialB = cv::NewStrongHandle(NamedMaterial("Brick"));
     }
@@ -55,23 +49,6 @@ protected:
             cv::FreeHandle(handle);
         }
         FieldSceneTest::TearDown();
-    }
-    static VexraEngine::Mesh* UnitBox()
-    {
-        auto* mesh = cv::New<VexraEngine::Mesh>();
-        mesh->Construct();
-        auto* vertices = cv::Array<Vector3f>::New(8);
-        for (int32_t i = 0; i < 8; ++i)
-            (*vertices)[i] = Vector3f(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
-        static constexpr int32_t kFaces[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
-                                               2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
-        auto* triangles = cv::Array<int32_t>::New(36);
-        for (int32_t i = 0; i < 36; ++i)
-            (*triangles)[i] = kFaces[i];
-        mesh->set_vertices(vertices);
-        mesh->set_triangles(triangles);
-        mesh->RecalculateBounds();
-        return mesh;
     }
     static VexraEngine::Material* NamedMaterial(const char* name)
     {
@@ -136,7 +113,7 @@ TEST_F(MeshCombinerTest, TheTaggedLevelMergesPerMaterialKeepsItsCollidersAndDrop
     EXPECT_EQ(VertexCountOf(stone), 16);
     // The merged vertices are the sources' world positions.
     const AABB bounds = brick->GetComponent<VexraEngine::MeshFilter>()->get_sharedMesh()->get_bounds();
-    ExpectNearCombinedPoint(bounds.GetCenter(), Vector3f(4, 1, 0));
+    LevelTestMeshes::ExpectNear(bounds.GetCenter(), Vector3f(4, 1, 0));
 
     VexraEngine::Transform* holder = merged->GetChild(2);
     EXPECT_EQ(Utf8Of(holder->get_gameObject()->get_name()), Game::LevelNames::kColliderHolderName);
@@ -149,7 +126,7 @@ TEST_F(MeshCombinerTest, TheTaggedLevelMergesPerMaterialKeepsItsCollidersAndDrop
     for (int32_t i = 0; i < 2; ++i)
     {
         VexraEngine::Transform* clone = holder->GetChild(i);
-        ExpectNearCombinedPoint(clone->get_position(), clones[i].at);
+        LevelTestMeshes::ExpectNear(clone->get_position(), clones[i].at);
         EXPECT_EQ(clone->get_gameObject()->get_layer(), clones[i].layer);
         EXPECT_NE(clone->GetComponent<VexraEngine::BoxCollider>(), nullptr);
         EXPECT_EQ(clone->GetComponent<VexraEngine::MeshFilter>(), nullptr);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/LevelTestMeshes.h"
 #include "Game/Scene/Support/LevelNames.h"
 #include "Game/Scene/Support/MeshCombiner.h"
 #include "Game/Scene/Support/ResourceSpawner.h"
@@ -36,13 +37,6 @@ SpawnerRecord& SpawnerSeen()
     return record;
 }
 
-void ExpectNearSpawnedPoint(Vector3f a, Vector3f b)
-{
-    EXPECT_NEAR(a.x, b.x, 1e-4f);
-    EXPECT_NEAR(a.y, b.y, 1e-4f);
-    EXPECT_NEAR(a.z, b.z, 1e-4f);
-}
-
 class ResourceSpawnerTest : public FieldSceneTest
 {
 protected:
@@ -58,7 +52,7 @@ protected:
         link.setSecondaryCell = [](int32_t, int32_t, MGameObject*) { ++SpawnerSeen().secondaryCells; };
         link.resumeAfterBuild = [] { ++SpawnerSeen().resumed; };
         Game::SetSupportLink(link);
-        m_Mesh = cv::NewStrongHandle(UnitQuad());
+        m_Mesh = cv::NewStrongHandle(LevelTestMeshes::Quad());
         GameObject* host = MakeGameObject("Spawner");
         m_Spawner = cv::NewStrongHandle(AddScript<ResourceSpawner>(host));
         AddScript<Game::MeshCombinerB>(host);
@@ -78,23 +72,6 @@ protected:
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
         FieldSceneTest::TearDown();
-    }
-    static VexraEngine::Mesh* UnitQuad()
-    {
-        auto* mesh = cv::New<VexraEngine::Mesh>();
-        mesh->Construct();
-        auto* vertices = cv::Array<Vector3f>::New(4);
-        (*vertices)[0] = Vector3f(-0.5f, 0, -0.5f);
-        (*vertices)[1] = Vector3f(0.5f, 0, -0.5f);
-        (*vertices)[2] = Vector3f(-0.5f, 0, 0.5f);
-        (*vertices)[3] = Vector3f(0.5f, 0, 0.5f);
-        auto* triangles = cv::Array<int32_t>::New(6);
-        const int32_t faces[6] = {0, 2, 1, 1, 2, 3};
-        for (int32_t i = 0; i < 6; ++i)
-            (*triangles)[i] = faces[i];
-        mesh->set_vertices(vertices);
-        mesh->set_triangles(triangles);
-        return mesh;
     }
     // The resources' paths are stored folded to lower case.
     static std::string Folded(std::string path)
@@ -213,10 +190,10 @@ TEST_F(ResourceSpawnerTest, ALayoutIsBuiltOverFramesSortedByLayerAndMergedIntoCe
     ASSERT_NE(props, nullptr);
     ASSERT_EQ(props->get_childCount(), 4);
     EXPECT_EQ(Utf8Of(props->GetChild(0)->get_gameObject()->get_name()), "Prop");
-    ExpectNearSpawnedPoint(props->GetChild(0)->get_localScale(), Vector3f(2, 3, 4));
-    ExpectNearSpawnedPoint(props->GetChild(1)->get_localScale(), Vector3f(1, 1, 1));
-    ExpectNearSpawnedPoint(props->GetChild(2)->get_localScale(), Vector3f(1, 1, 1));
-    ExpectNearSpawnedPoint(props->GetChild(3)->get_position(), Vector3f(0, 0, 9));
+    LevelTestMeshes::ExpectNear(props->GetChild(0)->get_localScale(), Vector3f(2, 3, 4));
+    LevelTestMeshes::ExpectNear(props->GetChild(1)->get_localScale(), Vector3f(1, 1, 1));
+    LevelTestMeshes::ExpectNear(props->GetChild(2)->get_localScale(), Vector3f(1, 1, 1));
+    LevelTestMeshes::ExpectNear(props->GetChild(3)->get_position(), Vector3f(0, 0, 9));
     // The collider switch.
     VexraEngine::Transform* gates = LevelChild(Game::LevelNames::kLayer16RootName);
     ASSERT_NE(gates, nullptr);
@@ -229,7 +206,7 @@ TEST_F(ResourceSpawnerTest, ALayoutIsBuiltOverFramesSortedByLayerAndMergedIntoCe
     EXPECT_EQ(placeholders->get_childCount(), 1 + 9);
     VexraEngine::Transform* missing = placeholders->GetChild(0);
     EXPECT_EQ(Utf8Of(missing->get_gameObject()->get_name()), "Missing");
-    ExpectNearSpawnedPoint(missing->get_position(), Vector3f(6, 1, 2));
+    LevelTestMeshes::ExpectNear(missing->get_position(), Vector3f(6, 1, 2));
     EXPECT_EQ(missing->GetComponent<VexraEngine::MeshFilter>(), nullptr);
     VexraEngine::Transform* special = LevelChild(Game::LevelNames::kSpecialPlaceholderRootName);
     ASSERT_NE(special, nullptr);
