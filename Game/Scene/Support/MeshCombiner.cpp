@@ -236,29 +236,36 @@ void MeshCombinerB::CombineIntoCells(VexraEngine::Transform* parent, VexraEngine
     if (!IsLiveObject(source))
         return;
     constexpr int32_t kCells = LevelNames::kCellGridSize * LevelNames::kCellGridSize;
-    auto* found = cv::New<TransformList>();
-    source->get_gameObject()->GetComponentsInChildren<VexraEngine::Transform>(false, found);
-    VexraEngine::Material* material = nullptr;
-    bool materialTaken = false;
+    // The mesh filters of the active objects, the source's own first, in the engine's order (one
+    // search; a filter sits on its object, so its transform is the object's).
+    auto* filters = cv::New<cv::List<VexraEngine::MeshFilter*>>();
+    source->get_gameObject()->GetComponentsInChildren<VexraEngine::MeshFilter>(false, filters);
+    VexraEngine::Material* material =
+        filters->get_Count() > 0 ? SharedMaterialOf((*filters)[0]->get_gameObject()) : nullptr;
     auto* cells = cv::Array<CombineList*>::New(kCells);
     for (int32_t i = 0; i < kCells; ++i)
         (*cells)[i] = cv::New<CombineList>();
-    for (VexraEngine::Transform* t : *found)
+    // Levels repeat a few meshes: the last mesh found live needs no second engine check.
+    VexraEngine::Mesh* lastLive = nullptr;
+    for (VexraEngine::MeshFilter* filter : *filters)
     {
-        VexraEngine::MeshFilter* filter = t->GetComponent<VexraEngine::MeshFilter>();
-        if (!IsLiveObject(filter))
-            continue;
-        if (!materialTaken)
+        VexraEngine::Mesh* mesh = filter->get_sharedMesh();
+        if (mesh != lastLive)
         {
-            material = SharedMaterialOf(t->get_gameObject());
-            materialTaken = true;
+            if (!IsLiveObject(mesh))
+                continue;
+            lastLive = mesh;
         }
-        const Vector3f at = t->get_position();
+        const Matrix4x4f world = filter->get_transform()->get_localToWorldMatrix();
+        const Vector3f at = world.GetPosition();
         const int32_t row = CellOf(at.x);
         const int32_t column = CellOf(at.z);
-        if (row < 0 || column < 0 || SharedMeshOf(filter) == nullptr)
+        if (row < 0 || column < 0)
             continue;
-        AddInstance((*cells)[row * LevelNames::kCellGridSize + column], filter);
+        VexraEngine::CombineInstance instance;
+        instance.set_mesh(mesh);
+        instance.set_transform(world);
+        (*cells)[row * LevelNames::kCellGridSize + column]->Add(instance);
     }
     const SupportLink& link = CurrentSupportLink();
     for (int32_t row = 0; row < LevelNames::kCellGridSize; ++row)
@@ -287,11 +294,18 @@ VexraEngine::GameObject* MeshCombinerB::CreateCellObject(VexraEngine::Transform*
 void MeshCombinerB::CloneColliders(VexraEngine::Transform* parent, VexraEngine::Transform* source)
 {
     VexraEngine::Transform* holder = NewColliderHolder(parent);
-    for (int32_t i = 0; i < source->get_childCount(); ++i)
+    // The box colliders below the source in one search, kept for its direct children, in order.
+    auto* colliders = cv::New<cv::List<VexraEngine::BoxCollider*>>();
+    source->get_gameObject()->GetComponentsInChildren<VexraEngine::BoxCollider>(true, colliders);
+    VexraEngine::GameObject* last = nullptr;
+    for (VexraEngine::BoxCollider* collider : *colliders)
     {
-        VexraEngine::GameObject* child = source->GetChild(i)->get_gameObject();
-        if (HasBoxCollider(child))
-            KeepColliderClone(child, holder);
+        VexraEngine::Transform* at = collider->get_transform();
+        VexraEngine::GameObject* child = at->get_gameObject();
+        if (child == last || !(at->get_parent() == source))
+            continue;
+        last = child;
+        KeepColliderClone(child, holder);
     }
 }
 }  // namespace Game
