@@ -30,6 +30,8 @@ static_assert(std::u16string_view(WeeklyEventManager::kBattleScene) == std::u16s
 
 // GameSceneRoute.cpp.
 void InstallSceneRouteSearch();
+// The scene support behaviours' link to the scene manager (SupportLinks.cpp).
+void InstallSupportLink();
 // PlayControllerTurns.cpp.
 void RegisterPlayTurnClasses(cv::Image* image);
 // PlayControllerAttacks.cpp.
@@ -46,6 +48,8 @@ void RegisterFlowClasses(cv::Image* image)
 {
     // The battle grid's walks search their routes with the scene manager.
     InstallSceneRouteSearch();
+    // The level builders reach the scene manager's overlay and cells.
+    InstallSupportLink();
     // The battle units' passive effects play on the scene's play controller.
     BattleUnit::ScenePresenter = [] { return static_cast<ISkillPresenter*>(PlayController::FindTagged()); };
     cv::RegisterClass<UserOptionsFlagSet>(image);
