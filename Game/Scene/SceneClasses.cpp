@@ -33,6 +33,9 @@
 // The free-fly camera and the tween kit it flies with.
 #include "Game/Scene/Camera/CameraFovZoom.h"
 #include "Kits/Tween/TweenPath.h"
+// The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter.
+#include "Game/Scene/Support/SmallSceneBehaviours.h"
+#include "Game/Scene/Support/TextureScroller.h"
 
 namespace Game
 {
@@ -100,5 +103,13 @@ void RegisterSceneClasses(cv::Image* image)
     // The free-fly camera and the tween kit it flies with.
     cv::RegisterClass<CameraFovZoom>(image);
     Tween::RegisterClasses(image);
+    // The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter.
+    cv::RegisterClass<TextureScroller>(image);
+    cv::RegisterClass<RandomRotator>(image);
+    cv::RegisterClass<TrailResetter>(image);
+    cv::RegisterClass<TimedSpawnEntry>(image);
+    cv::RegisterClass<TimedSpawner>(image);
+    cv::RegisterClass<EmptyBehaviourB>(image);
+    cv::RegisterClass<EmptyBehaviourC>(image);
 }
 }  // namespace Game
