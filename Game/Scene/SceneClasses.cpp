@@ -29,6 +29,7 @@
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
 #include "Game/Scene/UiPanelRegistry.h"
+#include "Game/Scene/Support/SupportLevelClasses.h"
 #include "Game/Server/ObjectMover.h"
 // The free-fly camera and the tween kit it flies with.
 #include "Game/Scene/Camera/CameraFovZoom.h"
@@ -103,6 +104,8 @@ void RegisterSceneClasses(cv::Image* image)
     // The free-fly camera and the tween kit it flies with.
     cv::RegisterClass<CameraFovZoom>(image);
     Tween::RegisterClasses(image);
+    // The level-building behaviours: path smoothing, mesh combining, the layout spawner.
+    RegisterSupportLevelClasses(image);
     // The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter.
     cv::RegisterClass<TextureScroller>(image);
     cv::RegisterClass<RandomRotator>(image);
