@@ -35,6 +35,7 @@
 #include "Game/Scene/Camera/CameraFovZoom.h"
 #include "Kits/Tween/TweenPath.h"
 // The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter.
+#include "Game/Scene/Support/MeshEmitterEffect.h"
 #include "Game/Scene/Support/SmallSceneBehaviours.h"
 #include "Game/Scene/Support/TextureScroller.h"
 
@@ -114,5 +115,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<TimedSpawner>(image);
     cv::RegisterClass<EmptyBehaviourB>(image);
     cv::RegisterClass<EmptyBehaviourC>(image);
+    cv::RegisterClass<EffectMaterialSettings>(image);
+    cv::RegisterClass<MeshEmitterEffect>(image);
 }
 }  // namespace Game

@@ -10,7 +10,7 @@ inline constexpr const char kSecondTextureProperty[] = "_DetailTex";
 // The colour the texture scroller's alpha and the mesh emitter's fade write.
 inline constexpr const char kColourProperty[] = "_Color";
 // An effect material's name holds this marker; the mesh emitter strips marked materials.
-inline constexpr const char kEffectMaterialMarker[] = "(MeshFx)";
+inline constexpr const char16_t kEffectMaterialMarker[] = u"(MeshFx)";
 // The colour property the mesh emitter fades on the target's last material.
 inline constexpr const char kFadeColourProperty[] = "_TintColor";
 }  // namespace Game::DecorationNames
