@@ -34,8 +34,10 @@
 // The free-fly camera and the tween kit it flies with.
 #include "Game/Scene/Camera/CameraFovZoom.h"
 #include "Kits/Tween/TweenPath.h"
-// The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter.
+// The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter,
+// the roster lineup.
 #include "Game/Scene/Support/MeshEmitterEffect.h"
+#include "Game/Scene/Support/RosterLineupBehaviour.h"
 #include "Game/Scene/Support/SmallSceneBehaviours.h"
 #include "Game/Scene/Support/TextureScroller.h"
 
@@ -107,7 +109,8 @@ void RegisterSceneClasses(cv::Image* image)
     Tween::RegisterClasses(image);
     // The level-building behaviours: path smoothing, mesh combining, the layout spawner.
     RegisterSupportLevelClasses(image);
-    // The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter.
+    // The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter,
+    // the roster lineup.
     cv::RegisterClass<TextureScroller>(image);
     cv::RegisterClass<RandomRotator>(image);
     cv::RegisterClass<TrailResetter>(image);
@@ -117,5 +120,6 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<EmptyBehaviourC>(image);
     cv::RegisterClass<EffectMaterialSettings>(image);
     cv::RegisterClass<MeshEmitterEffect>(image);
+    cv::RegisterClass<RosterLineupBehaviour>(image);
 }
 }  // namespace Game
