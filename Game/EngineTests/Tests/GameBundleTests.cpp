@@ -128,6 +128,10 @@
 // The hub's unit figures.
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+// The decorating scene behaviours' content.
+#include "Game/Scene/Support/MeshEmitterEffect.h"
+#include "Game/Scene/Support/RosterLineupBehaviour.h"
+#include "Game/Scene/Support/DecorationNames.h"
 
 namespace
 {
@@ -1950,5 +1954,48 @@ TEST_F(GameBundleHandleTest, TheHubFiguresContentLoadsWithItsClipsPointsEffectsA
         EXPECT_NE(object->GetComponent<VexraEngine::Collider>(), nullptr) << index;
         ASSERT_NE(object->GetComponent<Game::HubAction>(), nullptr) << index;
         EXPECT_GE(object->GetComponent<Game::HubAction>()->actionId, 0) << index;
+    }
+}
+
+// --- The decorating scene behaviours ---------------------------------------------------------------
+// The scroll panel's material holds both scrolled textures, the mesh emitter's prefab its marked
+// effect material, an emitter with its shape on and the light, and the roster lineup its shadow
+// material and one loadable controller per class family.
+TEST_F(GameBundleTest, TheDecoratingBehavioursContentHoldsTheScrollMaterialTheEmitterAndTheLineup)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* panel = PrefabRoot(resources, "scene/support/scrollpanel");
+    ASSERT_NE(panel, nullptr);
+    // The textures under both scrolled properties (the records bind them where the shader is
+    // loaded on a device: its properties are what HasProperty reads).
+    VexraEngine::Material* scrolled = panel->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial();
+    ASSERT_NE(scrolled, nullptr);
+    for (const char* property : {Game::DecorationNames::kMainTextureProperty, Game::DecorationNames::kSecondTextureProperty})
+        EXPECT_NE(scrolled->GetTexture(cv::Str(property)), nullptr) << property;
+
+    VexraEngine::GameObject* effect = PrefabRoot(resources, "scene/support/meshemitter");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect->GetComponent<Game::MeshEmitterEffect>(), nullptr);
+    auto* settings = effect->GetComponent<Game::EffectMaterialSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->material, nullptr);
+    EXPECT_NE(Utf8Of(settings->material->get_name()).find("(MeshFx)"), std::string::npos);
+    auto* emitter = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_TRUE(emitter->get_shape().get_enabled());
+    EXPECT_NE(effect->GetComponentInChildren<VexraEngine::Light>(), nullptr);
+
+    VexraEngine::GameObject* lineup = PrefabRoot(resources, "scene/support/rosterlineup");
+    ASSERT_NE(lineup, nullptr);
+    auto* behaviour = lineup->GetComponent<Game::RosterLineupBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_NE(behaviour->shadowMaterial, nullptr);
+    for (const char* family : {"family_blade", "family_arcane", "family_wild"})
+    {
+        const std::string path = std::string("scene/controllers/lineup/") + family;
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path.c_str()));
+        ASSERT_EQ(range.second - range.first, 1) << family;
+        Object* controller = ResolveInstanceID(range.first->object.GetInstanceID());
+        EXPECT_TRUE(controller != nullptr && controller->Is<RuntimeAnimatorController>()) << family;
     }
 }

@@ -8,13 +8,13 @@ namespace Game::DecorationNames
 {
 // The texture scroller's two texture properties.
 inline constexpr const char kMainTextureProperty[] = "_MainTex";
-inline constexpr const char kSecondTextureProperty[] = "_DetailTex";
+inline constexpr const char kSecondTextureProperty[] = "_AlphaTex";
 // The colour the texture scroller's alpha and the mesh emitter's fade write.
 inline constexpr const char kColourProperty[] = "_Color";
 // An effect material's name holds this marker; the mesh emitter strips marked materials.
 inline constexpr const char16_t kEffectMaterialMarker[] = u"(MeshFx)";
 // The colour property the mesh emitter fades on the target's last material.
-inline constexpr const char kFadeColourProperty[] = "_TintColor";
+inline constexpr const char kFadeColourProperty[] = "_Color";
 
 // The roster lineup: the placeholder's scene path, the resource prefix of the controllers chosen
 // by class (+ the class row's family key), the figure's blend parameter, and the shadow
