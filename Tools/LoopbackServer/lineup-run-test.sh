@@ -65,17 +65,11 @@ FigureGlow FigureEffect @0,1,-0.6
 + Light type=2 color="0.3,0.9,1" intensity=2 range=3
 $readers
 SCENE
-cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=64
-7 touch ended finger=1 x=64 y=64
-170 quit
-INPUT
+# The scene change's tap; the end after the lineup's frame.
+printf '%s\n' "5 touch began finger=1 x=64 y=64" "7 touch ended finger=1 x=64 y=64" "170 quit" >"$work/input.txt"
 scripted_write "$tool" "$builtin"
-mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 190 -screen 128x128@1 -random-seed 1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
-
-grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|RosterLineupBehaviour: .*|UiPanelRegistry: .*)' \
+scripted_square_player "$player" 190
+grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|RosterLineupBehaviour: .*)' \
   "$work/player.log" >"$work/lines" || true
 scripted_frames "$sources"
 scripted_check "$golden" "1402 1204"
