@@ -33,6 +33,8 @@
 // The free-fly camera and the tween kit it flies with.
 #include "Game/Scene/Camera/CameraFovZoom.h"
 #include "Kits/Tween/TweenPath.h"
+// The scene support behaviours: the movers' burst.
+#include "Game/Scene/Support/ChildPopper.h"
 
 namespace Game
 {
@@ -100,5 +102,10 @@ void RegisterSceneClasses(cv::Image* image)
     // The free-fly camera and the tween kit it flies with.
     cv::RegisterClass<CameraFovZoom>(image);
     Tween::RegisterClasses(image);
+    // The scene support behaviours: the other movers and the streak burst.
+    cv::RegisterClass<LocalMoverB>(image);
+    cv::RegisterClass<LocalMoverC>(image);
+    cv::RegisterClass<ChildPopper>(image);
+    cv::RegisterClass<SceneMotionSingleton>(image);
 }
 }  // namespace Game
