@@ -35,6 +35,8 @@
 #include "Kits/Tween/TweenPath.h"
 // The scene support behaviours: the movers' burst.
 #include "Game/Scene/Support/ChildPopper.h"
+#include "Game/Scene/BezierPathBehaviour.h"
+#include "Game/Scene/Support/CurveRibbonMesh.h"
 
 namespace Game
 {
@@ -107,5 +109,9 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<LocalMoverC>(image);
     cv::RegisterClass<ChildPopper>(image);
     cv::RegisterClass<SceneMotionSingleton>(image);
+    // The cubic Bezier path (the field's paths and the scene's ribbon extend it).
+    cv::RegisterClass<BezierPathBehaviour>(image);
+    // The ribbon along the path.
+    cv::RegisterClass<CurveRibbonMesh>(image);
 }
 }  // namespace Game
