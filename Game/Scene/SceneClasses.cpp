@@ -37,6 +37,9 @@
 #include "Game/Scene/Support/ChildPopper.h"
 #include "Game/Scene/BezierPathBehaviour.h"
 #include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Effects/MeshMaterialEffectB.h"
+#include "Game/Scene/Support/FigureOverlayBehaviour.h"
+#include "Game/Scene/Support/SineArcBehaviour.h"
 
 namespace Game
 {
@@ -113,5 +116,12 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<BezierPathBehaviour>(image);
     // The ribbon along the path.
     cv::RegisterClass<CurveRibbonMesh>(image);
+    // The band along a polyline, the sine arc that draws one, the figure overlay and the float-key
+    // order.
+    cv::RegisterClass<MeshMaterialEffectB>(image);
+    cv::RegisterClass<SineArcBehaviour>(image);
+    cv::RegisterClass<FigureOverlayBehaviour>(image);
+    cv::RegisterClass<FloatKeyRecord>(image);
+    cv::RegisterClass<FloatKeyComparer>(image);
 }
 }  // namespace Game
