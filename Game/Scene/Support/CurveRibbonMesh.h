@@ -15,7 +15,9 @@
 // winding with `flipWinding`), and their reverses with `doubleSided`. With `uvAlongV` the path runs
 // along V, else along U. Fewer than 2 samples build nothing (logged; the mesh is left as it was).
 // A point whose chosen coordinate is exactly 1 has no side direction: the strip collapses there.
-// Destroying the behaviour destroys its control points and the ribbon object. Main thread only.
+// Destroying the behaviour destroys its control points and the ribbon object. The content may give
+// the ribbon object (`ribbonObject`, with its renderer and material); the first refresh then takes
+// its mesh filter (adding one where it has none) and gives it a new mesh. Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -55,9 +57,9 @@ public:
     void OnDestroy();
 
     CV_CLASS(CurveRibbonMesh, BezierPathBehaviour,
-             CV_SERIALIZED(showRibbon, doubleSided, axisMode, flipWinding, uvAlongV, widthScaleA, widthScaleB,
+             CV_SERIALIZED(ribbonObject, showRibbon, doubleSided, axisMode, flipWinding, uvAlongV, widthScaleA, widthScaleB,
                            widthCurveA, widthCurveB),
-             CV_NONSERIALIZED(ribbonObject, meshFilter, vertices, uvs, triangles, edgePair),
+             CV_NONSERIALIZED(meshFilter, vertices, uvs, triangles, edgePair),
              CV_METHODS(Refresh, Rebuild, Clear, OnDestroy));
 
 private:
