@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "Game/Scene/Effects/MeshMaterialEffectB.h"
-
 namespace Game
 {
 cv::Array<Vector3f>* SineArcBehaviour::ArcPoints()

@@ -8,13 +8,12 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Scene/Effects/MeshMaterialEffectB.h"
 #include "Kits/Corvic/Class.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class MeshMaterialEffectB;
-
 class SineArcBehaviour final : public VexraEngine::MonoBehaviour
 {
 public:
