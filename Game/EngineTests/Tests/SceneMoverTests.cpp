@@ -7,9 +7,26 @@
 #include <cmath>
 
 #include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Scene/LocalMover.h"
 #include "Game/Scene/Support/ChildPopper.h"
+
+namespace SceneMoverTests
+{
+CV_NAMESPACE("SceneMoverTests");
+
+// Counts the streak messages its camera object receives.
+class StreakCameraProbe final : public VexraEngine::MonoBehaviour
+{
+public:
+    static inline int s_Streaks = 0;
+    void OnStreakBurst() { ++s_Streaks; }
+    CV_CLASS(StreakCameraProbe, VexraEngine::MonoBehaviour, CV_METHODS(OnStreakBurst));
+};
+}  // namespace SceneMoverTests
+
+void RegisterSceneSupportTestScripts(cv::Image* image) { cv::RegisterClass<SceneMoverTests::StreakCameraProbe>(image); }
 
 namespace SceneMoverTests
 {
@@ -198,9 +215,15 @@ protected:
 
 TEST_F(ChildPopperTest, ABurstStreaksTenCopiesAcrossTheCircleThenDropsTheFinalCopy)
 {
+    VexraEngine::GameObject* eye = MakeSceneChild(nullptr, "MainCamera");
+    eye->set_tag(cv::Str("MainCamera"));
+    eye->AddComponent<VexraEngine::Camera>();
+    eye->AddComponent<StreakCameraProbe>();
+    StreakCameraProbe::s_Streaks = 0;
     Game::ChildPopper* popper = MakePopper();
     VexraEngine::Transform* root = popper->get_transform();
     Step();  // the engine starts the behaviour
+    EXPECT_EQ(StreakCameraProbe::s_Streaks, 1) << "the main camera hears of the first streak";
     ASSERT_EQ(root->get_childCount(), 1) << "the first streak: the hidden template itself, reactivated";
     VexraEngine::Transform* first = root->GetChild(0);
     EXPECT_TRUE(first->get_gameObject()->get_activeSelf());
@@ -214,6 +237,7 @@ TEST_F(ChildPopperTest, ABurstStreaksTenCopiesAcrossTheCircleThenDropsTheFinalCo
         Step();
     ASSERT_NE(popper->finalCopy, nullptr) << "the final drop after the last streak";
     EXPECT_FLOAT_EQ(popper->angle, 40.0f) << "ten streaks, 4 rad apart";
+    EXPECT_EQ(StreakCameraProbe::s_Streaks, 10) << "one message a streak";
     const int32_t copies = root->get_childCount();
     EXPECT_GE(copies, 3) << "copies still streaking are not reused";
     EXPECT_LE(copies, 10) << "hidden ones are";
