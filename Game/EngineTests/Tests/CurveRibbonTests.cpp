@@ -149,5 +149,11 @@ TEST_F(CurveRibbonTest, HidingRemovesTheRibbonAtTheNextRefreshAndShowingMakesANe
     VexraEngine::Object::DestroyImmediate(ribbon);
     EXPECT_FALSE(Game::IsLiveObject(shown)) << "the ribbon goes with the behaviour";
     EXPECT_FALSE(Game::IsLiveObject(start)) << "and so do the control points";
+
+    CurveRibbonMesh* whole = Ribbon(Vector3f(-5.0f, 0.0f, 0.0f), Vector3f(-5.0f, 0.0f, 10.0f));
+    whole->Refresh();
+    VexraEngine::GameObject* strip = whole->ribbonObject;
+    VexraEngine::Object::DestroyImmediate(whole->get_gameObject());
+    EXPECT_FALSE(Game::IsLiveObject(strip)) << "destroying the whole object takes its children with it";
 }
 }  // namespace CurveRibbonTests
