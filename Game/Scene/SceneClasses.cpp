@@ -40,6 +40,13 @@
 #include "Game/Scene/Support/RosterLineupBehaviour.h"
 #include "Game/Scene/Support/SmallSceneBehaviours.h"
 #include "Game/Scene/Support/TextureScroller.h"
+// The scene support behaviours: the movers' burst.
+#include "Game/Scene/Support/ChildPopper.h"
+#include "Game/Scene/BezierPathBehaviour.h"
+#include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Effects/MeshMaterialEffectB.h"
+#include "Game/Scene/Support/FigureOverlayBehaviour.h"
+#include "Game/Scene/Support/SineArcBehaviour.h"
 
 namespace Game
 {
@@ -121,5 +128,21 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<EffectMaterialSettings>(image);
     cv::RegisterClass<MeshEmitterEffect>(image);
     cv::RegisterClass<RosterLineupBehaviour>(image);
+    // The scene support behaviours: the other movers and the streak burst.
+    cv::RegisterClass<LocalMoverB>(image);
+    cv::RegisterClass<LocalMoverC>(image);
+    cv::RegisterClass<ChildPopper>(image);
+    cv::RegisterClass<SceneMotionSingleton>(image);
+    // The cubic Bezier path (the field's paths and the scene's ribbon extend it).
+    cv::RegisterClass<BezierPathBehaviour>(image);
+    // The ribbon along the path.
+    cv::RegisterClass<CurveRibbonMesh>(image);
+    // The band along a polyline, the sine arc that draws one, the figure overlay and the float-key
+    // order.
+    cv::RegisterClass<MeshMaterialEffectB>(image);
+    cv::RegisterClass<SineArcBehaviour>(image);
+    cv::RegisterClass<FigureOverlayBehaviour>(image);
+    cv::RegisterClass<FloatKeyRecord>(image);
+    cv::RegisterClass<FloatKeyComparer>(image);
 }
 }  // namespace Game

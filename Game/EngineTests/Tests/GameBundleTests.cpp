@@ -132,6 +132,11 @@
 #include "Game/Scene/Support/MeshEmitterEffect.h"
 #include "Game/Scene/Support/RosterLineupBehaviour.h"
 #include "Game/Scene/Support/DecorationNames.h"
+// The scene support behaviours: movers, ribbons and arcs.
+#include "Game/Scene/Effects/MeshMaterialEffectB.h"
+#include "Game/Scene/Support/ChildPopper.h"
+#include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Support/SineArcBehaviour.h"
 
 namespace
 {
@@ -1998,4 +2003,48 @@ TEST_F(GameBundleTest, TheDecoratingBehavioursContentHoldsTheScrollMaterialTheEm
         Object* controller = ResolveInstanceID(range.first->object.GetInstanceID());
         EXPECT_TRUE(controller != nullptr && controller->Is<RuntimeAnimatorController>()) << family;
     }
+// --- The scene support behaviours: movers, ribbons and arcs ------------------------------------
+// The streak burst's template child has its head and trail; a copy of the ribbon builds its strip
+// from the four control points on the content's strip object and material; a copy of the arc
+// builds its band of fifty points with the arc material.
+TEST_F(GameBundleTest, TheStreakBurstRibbonAndArcLoadAndBuildFromTheirContent)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* burst = PrefabRoot(resources, "scene/support/streakburst");
+    ASSERT_NE(burst, nullptr);
+    VexraEngine::Transform* popperObject = burst->get_transform()->Find(cv::Str("Burst"));
+    ASSERT_NE(popperObject, nullptr);
+    EXPECT_NE(popperObject->GetComponent<Game::ChildPopper>(), nullptr);
+    VexraEngine::Transform* streak = popperObject->GetChild(0);
+    EXPECT_EQ(streak->get_name(), cv::Str("Streak")) << "the template is the first child";
+    ASSERT_EQ(streak->get_childCount(), 2);
+    EXPECT_NE(streak->GetChild(1)->GetComponent<VexraEngine::TrailRenderer>(), nullptr) << "the trail on the second child";
+
+    VexraEngine::GameObject* ribbonPrefab = PrefabRoot(resources, "scene/support/curveribbon");
+    ASSERT_NE(ribbonPrefab, nullptr);
+    auto* ribbonCopy = VexraEngine::Object::Instantiate(ribbonPrefab);
+    auto* ribbon = ribbonCopy->GetComponent<Game::CurveRibbonMesh>();
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_TRUE(ribbon->HasControlPoints());
+    ASSERT_NE(ribbon->ribbonObject, nullptr);
+    EXPECT_EQ(ribbon->ribbonObject->get_transform()->get_parent(), ribbonCopy->get_transform());
+    EXPECT_FLOAT_EQ(ribbon->widthCurveA->Evaluate(1.0f), 0.5f);
+    ribbon->Refresh();
+    EXPECT_EQ(ribbon->vertices->get_Count(), 48);
+    EXPECT_EQ(ribbon->meshFilter->get_sharedMesh()->get_vertexCount(), 48);
+    EXPECT_EQ(ribbon->ribbonObject->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial()->get_name(),
+              cv::Str("CurveRibbon"));
+    EXPECT_NEAR(VexraEngine::Vector3::Distance((*ribbon->vertices)[46], (*ribbon->vertices)[47]), 1.0f, 1e-4f)
+        << "0.5 on either side at the end";
+
+    VexraEngine::GameObject* arcPrefab = PrefabRoot(resources, "scene/support/sinearc");
+    ASSERT_NE(arcPrefab, nullptr);
+    auto* arc = VexraEngine::Object::Instantiate(arcPrefab)->GetComponent<Game::SineArcBehaviour>();
+    ASSERT_NE(arc, nullptr);
+    ASSERT_NE(arc->lineMaterial, nullptr);
+    EXPECT_EQ(arc->lineMaterial->get_name(), cv::Str("SineArc"));
+    arc->Build();
+    ASSERT_NE(arc->band, nullptr);
+    EXPECT_EQ(arc->band->GetComponent<VexraEngine::MeshFilter>()->get_mesh()->get_vertexCount(), 2 * 50 + 4);
+    EXPECT_EQ(arc->band->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial(), arc->lineMaterial);
 }

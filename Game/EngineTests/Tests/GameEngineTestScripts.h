@@ -32,3 +32,5 @@ void RegisterEffectTestScripts(cv::Image* image);
 // field events and scene actors: the unit that aims its own cell commands
 // (PlayControllerFieldEventTests.cpp).
 void RegisterCellAimTestScripts(cv::Image* image);
+// scene support behaviours: the main camera's probe of the streak burst (SceneMoverTests.cpp).
+void RegisterSceneSupportTestScripts(cv::Image* image);
