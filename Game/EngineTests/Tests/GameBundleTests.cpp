@@ -2003,6 +2003,8 @@ TEST_F(GameBundleTest, TheDecoratingBehavioursContentHoldsTheScrollMaterialTheEm
         Object* controller = ResolveInstanceID(range.first->object.GetInstanceID());
         EXPECT_TRUE(controller != nullptr && controller->Is<RuntimeAnimatorController>()) << family;
     }
+}
+
 // --- The scene support behaviours: movers, ribbons and arcs ------------------------------------
 // The streak burst's template child has its head and trail; a copy of the ribbon builds its strip
 // from the four control points on the content's strip object and material; a copy of the arc
