@@ -14,6 +14,8 @@
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/FlowLink.h"
+// The roster lineup's entries of the scene support link.
+#include "Game/Scene/Support/SupportLink.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/WeeklyEventManager.h"
 #include "Kits/NGUI/UICamera.h"
@@ -112,5 +114,16 @@ void RegisterFlowClasses(cv::Image* image)
     };
     FlowLink::Set(link);
     GameSceneManager::InstallConnectionHooks();
+    // The roster lineup's entries of the scene support link, added to what the link holds: busy
+    // while a scene change runs, the quit confirmation, the scene's objects by path, the centred row.
+    SupportLink support = CurrentSupportLink();
+    support.sceneBusy = [] {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
+        return manager != nullptr && manager->isTransitioning;
+    };
+    support.showQuitDialog = &GameSceneManager::ShowQuitConfirmation;
+    support.findObject = &GameSceneManager::Find;
+    support.centeredRowOffset = &GameSceneManager::CenteredRowOffset;
+    SetSupportLink(support);
 }
 }  // namespace Game

@@ -20,4 +20,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterCellAimTestScripts(image);
     // level-up and unit reveal
     RegisterUnitRevealTestScripts(image);
+    // scene support behaviours
+    RegisterSceneSupportTestScripts(image);
 }

@@ -34,3 +34,5 @@ void RegisterEffectTestScripts(cv::Image* image);
 void RegisterCellAimTestScripts(cv::Image* image);
 // level-up and unit reveal: the listener of the roster's unit updates (UnitRevealPanelTests.cpp).
 void RegisterUnitRevealTestScripts(cv::Image* image);
+// scene support behaviours: the main camera's probe of the streak burst (SceneMoverTests.cpp).
+void RegisterSceneSupportTestScripts(cv::Image* image);

@@ -31,6 +31,15 @@ struct SupportLink
     void (*resumeAfterBuild)() = nullptr;
     // The roster takes the scene data a level was built with.
     void (*setSceneData)(System::Object* data) = nullptr;
+
+    // The roster lineup's services of the game/scene manager: whether it is busy (unset: never),
+    // the quit dialog (popup 1000; unset: nothing), the scene object at a path (unset: none) and
+    // the offset of item `index` of a row of `count` centred on 0 along the right axis (unset: the
+    // centre).
+    bool (*sceneBusy)() = nullptr;
+    void (*showQuitDialog)() = nullptr;
+    VexraEngine::GameObject* (*findObject)(cv::Str path) = nullptr;
+    Vector3f (*centeredRowOffset)(int32_t count, int32_t index, float spacing) = nullptr;
 };
 
 void SetSupportLink(const SupportLink& link);
