@@ -3,7 +3,8 @@
 # vertex program widens it on the screen, facing the camera, to "_EffectValue" pixels times
 # "_ObjectScale" (the object's average scale), mitred at the inner points and with round caps past
 # both ends; the tint "_Color" blended over what lies beneath, its edges smoothed over a pixel.
-# Depth tested, no depth writes, no culling (the band's winding follows its direction).
+# Depth tested, no depth writes, no culling (the band's winding follows its direction); never
+# batched, which would carry the neighbours through the object's transform as directions.
 shader "Game/PolylineBand"
 property _Color "Tint" color 1 1 1 1
 property _EffectValue "Width" float 8
@@ -12,6 +13,7 @@ subshader
   tag Queue Transparent
   tag IgnoreProjector True
   tag RenderType Transparent
+  tag DisableBatching True
   pass
     state zTest 4
     state zWrite 0

@@ -78,6 +78,8 @@ TEST_F(SineArcOverlayTest, TheDefaultArcRisesFromTheOriginToPiJustUnderOneHigh)
     EXPECT_FLOAT_EQ(arc->band->effectValue, 55.0f);
     EXPECT_EQ(arc->band->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial(), arc->lineMaterial);
     EXPECT_EQ(MeshOf(arc->band)->get_vertexCount(), 2 * 50 + 4);
+    EXPECT_TRUE(Near((*arc->band->points)[49], Vector3f(3.14159274f, 0.0f, 0.0f)))
+        << "the band on the child takes the points in the arc's space, so its transform applies once";
 
     for (int32_t count : {2, 1, 0})
     {
