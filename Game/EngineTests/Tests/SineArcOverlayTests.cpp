@@ -15,6 +15,7 @@
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 #include "Game/Server/HashedNames.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 
 namespace SineArcOverlayTests
@@ -197,6 +198,18 @@ TEST_F(SineArcOverlayTest, TheBandDrivesItsOwnMaterialInstanceWithItsColourValue
     lonely->set_EffectValue(3.0f);
     lonely->Update();
     EXPECT_TRUE(lonely->valueDirty) << "nothing to write to";
+
+    // The inspector's mark on the exposed accessors only.
+    const auto marked = [](const char* name) {
+        const cv::Method* method = cv::FindMethod(MeshMaterialEffectB::StaticClass(), name);
+        return method != nullptr && method->attributeCount == 1 &&
+               method->attributes[0].attributeClass == Game::ExposePropertyAttribute::StaticClass();
+    };
+    for (const char* name : {"get_OverrideMaterial", "set_OverrideMaterial", "get_EffectColor", "set_EffectColor",
+                             "get_EffectValue", "set_EffectValue"})
+        EXPECT_TRUE(marked(name)) << name;
+    EXPECT_FALSE(marked("SetPoints"));
+    EXPECT_FALSE(marked("get_Points"));
 }
 
 TEST_F(SineArcOverlayTest, TheOverlayCopyOfTheBodyGetsItsOwnMaterialSetFromTheFields)

@@ -1,8 +1,22 @@
 #pragma once
 // What the scene's mesh effects share: the two float properties they write to their material
-// instance (the effect's value and the object's average scale) and that average scale.
+// instance (the effect's value and the object's average scale), that average scale, and the mark
+// of the effects' accessors that an object inspector shows in place of their hidden fields.
 #include "Game/Common/GameNamespace.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Corlib.h"
 #include "ScriptingAPI/EngineClasses.h"
+
+namespace Game
+{
+// On an effect's getter and setter: an inspector edits the value through them (the stored field
+// stays hidden). Nothing reads it at run time.
+class ExposePropertyAttribute final : public System::Attribute
+{
+public:
+    CV_CLASS(ExposePropertyAttribute, System::Attribute);
+};
+}  // namespace Game
 
 namespace Game::MeshEffectValues
 {

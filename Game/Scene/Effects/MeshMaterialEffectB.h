@@ -24,6 +24,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Scene/Effects/MeshEffectValues.h"
 #include "Kits/Corvic/Class.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -66,10 +67,16 @@ public:
     void SetSize(float value) { set_EffectValue(value); }
     void SetPoints(cv::Array<Vector3f>* newPoints);
 
+    // The three exposed properties' accessors carry the inspector's mark.
     CV_CLASS(MeshMaterialEffectB, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(overrideMaterial, effectColor, effectValue, points),
              CV_NONSERIALIZED(colorDirty, valueDirty, material),
-             CV_METHODS(Start, Update, OnDrawGizmos, get_OverrideMaterial, set_OverrideMaterial, get_EffectColor, set_EffectColor,
-                        get_EffectValue, set_EffectValue, get_Points, SetOption, SetColour, SetSize, SetPoints));
+             CV_METHODS(Start, Update, OnDrawGizmos, get_Points, SetOption, SetColour, SetSize, SetPoints),
+             CV_METHODS(get_OverrideMaterial), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(set_OverrideMaterial), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(get_EffectColor), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(set_EffectColor), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(get_EffectValue), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(set_EffectValue), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()));
 };
 }  // namespace Game
