@@ -207,6 +207,15 @@ TEST_F(ShopListTest, BannersAndPurchaseProgressDecideWhatAnOfferItemShows)
     EXPECT_TRUE(On(open, u"Price"));
     EXPECT_EQ(LabelOf(Lists::NamedChild(open, CV_LIT(u"Price"))), "") << "a product the store does not know";
     EXPECT_FALSE(On(open, u"Purchase"));
+
+    // A shown prefab: an item made for an offer without its banner stays hidden.
+    auto* orphan = cv::New<cv::List<Game::EventRecord*>>();
+    orphan->Add(offers->get_Item(0));
+    const Lists::GridTarget shownPrefab{MakeSceneChild(nullptr, "Fresh")->get_transform(), OfferPrefab(), nullptr};
+    shownPrefab.prefab->SetActive(true);
+    EXPECT_EQ(Lists::BuildOffers(shownPrefab, orphan, now), 0);
+    ASSERT_EQ(shownPrefab.grid->get_childCount(), 1);
+    EXPECT_FALSE(shownPrefab.grid->GetChild(0)->get_gameObject()->get_activeSelf());
 }
 
 // Bad master data: 10,000 offers whose dates are "9999-99-99" or empty build nothing, in bounded

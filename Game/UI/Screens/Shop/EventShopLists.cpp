@@ -217,6 +217,8 @@ Transform* ItemAt(const GridTarget& target, int32_t index)
     if (!ScreenParts::IsLive(target.grid) || !ScreenParts::IsLive(target.prefab))
         return nullptr;
     VexraEngine::GameObject* made = NGUI::NGUITools::AddChild(target.grid->get_gameObject(), target.prefab);
+    // Hidden until a row fills it: an offer without its banner leaves the new item to the next.
+    made->SetActive(false);
     if (target.onClick != nullptr)
         if (auto* button = made->GetComponent<NGUI::UIButton>(); ScreenParts::IsLive(button))
             NGUI::EventDelegate::Add(button->onClick, target.onClick);
