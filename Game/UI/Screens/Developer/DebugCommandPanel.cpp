@@ -165,21 +165,19 @@ void DebugCommandPanel::OnGroupButton()
 
 void DebugCommandPanel::OnLevelUp()
 {
-    if (levelFilter >= kHighestLevel)
-        return;
-    levelFilter += kLevelStep;
-    ShowEquipmentList();
-    NGUI::UIButton* button = NGUI::UIButton::current;
-    if (ScreenParts::IsLive(button))
-        if (auto* label = ScreenParts::PartAt<NGUI::UILabel>(button->get_transform()->get_parent(), {2}))
-            label->set_text(cv::Concat({CV_LIT(kLevelPrefix), cv::DecimalText(levelFilter)}));
+    if (levelFilter < kHighestLevel)
+        StepLevel(kLevelStep);
 }
 
 void DebugCommandPanel::OnLevelDown()
 {
-    if (levelFilter <= kLowestLevel)
-        return;
-    levelFilter -= kLevelStep;
+    if (levelFilter > kLowestLevel)
+        StepLevel(-kLevelStep);
+}
+
+void DebugCommandPanel::StepLevel(int32_t step)
+{
+    levelFilter += step;
     ShowEquipmentList();
     NGUI::UIButton* button = NGUI::UIButton::current;
     if (ScreenParts::IsLive(button))
@@ -206,42 +204,16 @@ int32_t DeveloperShowRows(DebugCommandPanel* panel, cv::List<TRecord*>* rows, cv
 }
 }  // namespace
 
-int32_t DebugCommandPanel::ShowMaterialsMatching()
+int32_t DebugCommandPanel::ShowRowList(int32_t kind, bool matching)
 {
     if (!DeveloperAccess::IsOn())
         return 0;
     PrepareList(false);
-    listKind = kMaterialKind;
-    return DeveloperShowRows(this, MasterDataRegistry::get_Instance()->get_MaterialTable()->GetAll(), CV_LIT(kMaterialCategory),
-                             true, 40);
-}
-
-int32_t DebugCommandPanel::ShowMaterialsOther()
-{
-    if (!DeveloperAccess::IsOn())
-        return 0;
-    PrepareList(false);
-    listKind = kMaterialKind;
-    return DeveloperShowRows(this, MasterDataRegistry::get_Instance()->get_MaterialTable()->GetAll(), CV_LIT(kMaterialCategory),
-                             false, 40);
-}
-
-int32_t DebugCommandPanel::ShowItemsMatching()
-{
-    if (!DeveloperAccess::IsOn())
-        return 0;
-    PrepareList(false);
-    listKind = kItemKind;
-    return DeveloperShowRows(this, MasterDataRegistry::get_Instance()->get_ItemTable()->GetAll(), CV_LIT(kItemCategory), true, 20);
-}
-
-int32_t DebugCommandPanel::ShowItemsOther()
-{
-    if (!DeveloperAccess::IsOn())
-        return 0;
-    PrepareList(false);
-    listKind = kItemKind;
-    return DeveloperShowRows(this, MasterDataRegistry::get_Instance()->get_ItemTable()->GetAll(), CV_LIT(kItemCategory), false, 20);
+    listKind = kind;
+    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+    if (kind == kMaterialKind)
+        return DeveloperShowRows(this, data->get_MaterialTable()->GetAll(), CV_LIT(kMaterialCategory), matching, 40);
+    return DeveloperShowRows(this, data->get_ItemTable()->GetAll(), CV_LIT(kItemCategory), matching, 20);
 }
 
 bool DebugCommandPanel::OnSlotClicked()

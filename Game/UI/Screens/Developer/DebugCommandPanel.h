@@ -126,10 +126,14 @@ public:
     void OnGroupButton();
     void OnLevelUp();
     void OnLevelDown();
-    int32_t ShowMaterialsMatching();
-    int32_t ShowMaterialsOther();
-    int32_t ShowItemsMatching();
-    int32_t ShowItemsOther();
+    int32_t ShowMaterialsMatching() { return ShowRowList(kMaterialKind, true); }
+    int32_t ShowMaterialsOther() { return ShowRowList(kMaterialKind, false); }
+    int32_t ShowItemsMatching() { return ShowRowList(kItemKind, true); }
+    int32_t ShowItemsOther() { return ShowRowList(kItemKind, false); }
+    // The material (kMaterialKind) or item list: the rows of the fixed category, or of every other.
+    int32_t ShowRowList(int32_t kind, bool matching);
+    // The level filter moved by the step, the list rebuilt and the level label set.
+    void StepLevel(int32_t step);
     bool OnSlotClicked();
     void Close();
     void HideRoot();
