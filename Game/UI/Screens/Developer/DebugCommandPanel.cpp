@@ -61,6 +61,7 @@ void DebugCommandPanel::Awake()
 {
     if (!DeveloperAccess::IsOn())
     {
+        GameLog::Info(CV_LIT(u"DebugCommandPanel: hidden (the development setting is off)"));
         get_gameObject()->SetActive(false);
         return;
     }
