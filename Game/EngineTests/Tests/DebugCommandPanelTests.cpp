@@ -188,6 +188,12 @@ TEST_F(DebugCommandPanelTest, FixedCommandsSendCommand9999WithTheKindNameKeyAndA
     }
     EXPECT_EQ(CapturedLog::Count("developer command: command 9999"), std::size(cases));
 
+    // The prefab's buttons relay their clicks as messages to the panel.
+    Sent().clear();
+    panel->get_gameObject()->SendMessage(cv::Str("GrantKind2"));
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0], "9999|" + KindName(2) + "||10000|0");
+
     Sent().clear();
     EXPECT_EQ(panel->UnlockAreas(), 8);
     ASSERT_EQ(Sent().size(), 8u);
@@ -206,22 +212,21 @@ TEST_F(DebugCommandPanelTest, TheEquipmentListFollowsItsFiltersAndASlotGrantsIts
     EXPECT_EQ(ShownSlots(panel), first);
     EXPECT_EQ(Utf8Of(m_LevelLabel->get_text()), unset);
 
+    // The slot's click list, wired as the panel woke.
     Transform* slot = panel->slotGrid->GetChild(0);
-    NGUI::UIButton::current = slot->GetComponent<NGUI::UIButton>();
-    ASSERT_TRUE(panel->OnSlotClicked());
+    slot->GetComponent<NGUI::UIButton>()->OnClick();
+    ASSERT_EQ(Sent().size(), 1u);
     const int32_t id = slot->GetComponent<Game::IntTag>()->get_Value();
     EXPECT_EQ(Sent().back(), "9999|" + KindName(31) + "|" + std::to_string(id) + "|1|0");
 
-    // Level steps of 10 within 10 ... 200, the label showing the level.
-    NGUI::UIButton::current = m_Up;
+    // Level steps of 10 within 10 ... 200 through the level buttons, the label showing the level.
     for (int32_t i = 0; i < 25; ++i)
-        panel->OnLevelUp();
+        m_Up->OnClick();
     EXPECT_EQ(panel->levelFilter, 200);
     EXPECT_EQ(Utf8Of(m_LevelLabel->get_text()), "Lv 200");
     EXPECT_EQ(ShownSlots(panel), ExpectedEquipment(200, 1, DebugCommandPanel::kGroupKey0));
-    NGUI::UIButton::current = m_Down;
     for (int32_t i = 0; i < 25; ++i)
-        panel->OnLevelDown();
+        m_Down->OnClick();
     EXPECT_EQ(panel->levelFilter, 10);
     EXPECT_EQ(Utf8Of(m_LevelLabel->get_text()), "Lv 10");
 
@@ -258,14 +263,16 @@ TEST_F(DebugCommandPanelTest, SlotsSitOnTheBlockGridAndMaterialGrantsSendTheMate
     // Fewer rows than slots leave the surplus hidden.
     const int32_t materials = panel->ShowMaterialsMatching();
     ASSERT_GT(materials, 0);
+    ASSERT_LT(materials, 9);
     EXPECT_EQ(ShownSlots(panel), materials);
     EXPECT_EQ(panel->ShowMaterialsMatching() + panel->ShowMaterialsOther(),
               Game::MasterDataRegistry::get_Instance()->get_MaterialTable()->GetAll()->get_Count());
-    panel->ShowMaterialsMatching();
-    NGUI::UIButton::current = panel->slotGrid->GetChild(0)->GetComponent<NGUI::UIButton>();
-    ASSERT_TRUE(panel->OnSlotClicked());
-    EXPECT_EQ(Sent().back(), "9999|" + KindName(41) + "|" +
-                                 std::to_string(NGUI::UIButton::current->GetComponent<Game::IntTag>()->get_Value()) + "|99|0");
+    // A clone's click list is wired too.
+    ASSERT_GE(panel->ShowMaterialsOther(), 9);
+    Transform* clone = panel->slotGrid->GetChild(8);
+    clone->GetComponent<NGUI::UIButton>()->OnClick();
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent().back(), "9999|" + KindName(41) + "|" + std::to_string(clone->GetComponent<Game::IntTag>()->get_Value()) + "|99|0");
 }
 
 TEST_F(DebugCommandPanelTest, TheCharacterBoxAddsOneIdLessThanTheRoomAtMost58)

@@ -19,6 +19,7 @@
 #include "Game/UI/Screens/Developer/DeveloperAccess.h"
 #include "ScriptingAPI/ManagedAssert.h"
 #include "Game/UI/UIManager.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UIScrollView.h"
@@ -80,6 +81,27 @@ void DebugCommandPanel::FindParts()
     root = UIManager::FindNamed(get_transform(), kRootName);
     slotGrid = ScreenParts::ChildAt(root, 0);
     extraPart = UIManager::FindNamed(root, kExtraName);
+    for (int32_t i = 0; ScreenParts::IsLive(slotGrid) && i < slotGrid->get_childCount(); ++i)
+        WireSlot(slotGrid->GetChild(i));
+    VexraEngine::Transform* filters = UIManager::FindNamed(root, kFilterRowName);
+    VexraEngine::Transform* rarities = UIManager::FindNamed(filters, kRarityRowName);
+    for (int32_t i = 0; ScreenParts::IsLive(rarities) && i < rarities->get_childCount(); ++i)
+        if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(rarities->GetChild(i)))
+            NGUI::EventDelegate::Set(button->onClick, cv::Bind<&DebugCommandPanel::OnRarityButton>(this));
+    VexraEngine::Transform* groups = UIManager::FindNamed(filters, kGroupRowName);
+    for (int32_t i = 0; ScreenParts::IsLive(groups) && i < groups->get_childCount(); ++i)
+        if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(groups->GetChild(i)))
+            NGUI::EventDelegate::Set(button->onClick, cv::Bind<&DebugCommandPanel::OnGroupButton>(this));
+    if (auto* down = ScreenParts::PartOf<NGUI::UIButton>(UIManager::FindNamed(filters, kLevelDownName)))
+        NGUI::EventDelegate::Set(down->onClick, cv::Bind<&DebugCommandPanel::OnLevelDown>(this));
+    if (auto* up = ScreenParts::PartOf<NGUI::UIButton>(UIManager::FindNamed(filters, kLevelUpName)))
+        NGUI::EventDelegate::Set(up->onClick, cv::Bind<&DebugCommandPanel::OnLevelUp>(this));
+}
+
+void DebugCommandPanel::WireSlot(VexraEngine::Transform* slot)
+{
+    if (auto* button = ScreenParts::PartOf<NGUI::UIButton>(slot))
+        NGUI::EventDelegate::Set(button->onClick, cv::Bind<&DebugCommandPanel::OnSlotClicked>(this));
 }
 
 cv::Str DebugCommandPanel::GroupKey(int32_t tag)
@@ -112,7 +134,10 @@ void DebugCommandPanel::PlaceSlot(int32_t count, int32_t index, int32_t id, cv::
     if (index < slotGrid->get_childCount())
         slot = slotGrid->GetChild(index);
     else
+    {
         slot = NGUI::NGUITools::AddChild(slotGrid->get_gameObject(), slotGrid->GetChild(0)->get_gameObject())->get_transform();
+        WireSlot(slot);
+    }
     slot->set_localPosition(GameSceneManager::BlockGridOffset(count, kColumns, index, kCellSize, kCellSize));
     slot->get_gameObject()->SetActive(true);
     if (auto* icon = ScreenParts::PartAt<NGUI::UISprite>(slot, {0}))
@@ -217,14 +242,14 @@ int32_t DebugCommandPanel::ShowRowList(int32_t kind, bool matching)
     return DeveloperShowRows(this, data->get_ItemTable()->GetAll(), CV_LIT(kItemCategory), matching, 20);
 }
 
-bool DebugCommandPanel::OnSlotClicked()
+void DebugCommandPanel::OnSlotClicked()
 {
     NGUI::UIButton* button = NGUI::UIButton::current;
     if (!ScreenParts::IsLive(button))
-        return false;
+        return;
     const int32_t id = IntTag::ValueOn(button, 0);
     const cv::Str amount = listKind == kMaterialKind ? cv::Str(CV_LIT(kMaterialAmount)) : cv::Str(CV_LIT(kDefaultAmount));
-    return SendRecord(MakeGrant(listKind, cv::DecimalText(id), amount));
+    SendRecord(MakeGrant(listKind, cv::DecimalText(id), amount));
 }
 
 void DebugCommandPanel::Close()

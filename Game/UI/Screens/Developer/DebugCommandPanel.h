@@ -63,6 +63,10 @@ public:
     static constexpr char16_t kExtraName[] = u"Extra";
     static constexpr char16_t kFilterRowName[] = u"Filters";
     static constexpr char16_t kLevelPrefix[] = u"Lv ";
+    static constexpr char16_t kRarityRowName[] = u"Rarities";
+    static constexpr char16_t kGroupRowName[] = u"Groups";
+    static constexpr char16_t kLevelDownName[] = u"Down";
+    static constexpr char16_t kLevelUpName[] = u"Up";
     static constexpr char16_t kGroupKey0[] = u"equip_slot_0";
     static constexpr char16_t kGroupKey1[] = u"equip_slot_1";
     static constexpr char16_t kGroupKey2[] = u"equip_slot_2";
@@ -111,12 +115,18 @@ public:
     NGUI::UILabel* commandLabel = nullptr;
     NGUI::UIInput* commandInput = nullptr;
 
-    // Hides the panel without the development setting; else finds the parts.
+    // Hides the panel without the development setting; else finds the parts and wires the buttons.
     void Awake();
     void OnEnable();
+    // The parts by name, then the click lists of the slots (OnSlotClicked), of the buttons under
+    // the filter row's kRarityRowName (OnRarityButton) and kGroupRowName (OnGroupButton) and of the
+    // level row's kLevelDownName and kLevelUpName: the handlers that read the clicked button's tag
+    // or parent, which a relayed message does not carry.
     void FindParts();
     // The group key of a group button's tag 0-4; null for any other tag.
     static cv::Str GroupKey(int32_t tag);
+    // The slot's button clicks OnSlotClicked.
+    void WireSlot(VexraEngine::Transform* slot);
     void PrepareList(bool showFilters);
     void PlaceSlot(int32_t count, int32_t index, int32_t id, cv::Str iconName);
 
@@ -134,7 +144,7 @@ public:
     int32_t ShowRowList(int32_t kind, bool matching);
     // The level filter moved by the step, the list rebuilt and the level label set.
     void StepLevel(int32_t step);
-    bool OnSlotClicked();
+    void OnSlotClicked();
     void Close();
     void HideRoot();
     static void CloseAllScreens();
