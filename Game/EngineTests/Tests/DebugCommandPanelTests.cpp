@@ -12,6 +12,8 @@
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Player/AreaRewardProgress.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Screens/Developer/DebugCommandPanel.h"
@@ -273,6 +275,37 @@ TEST_F(DebugCommandPanelTest, SlotsSitOnTheBlockGridAndMaterialGrantsSendTheMate
     clone->GetComponent<NGUI::UIButton>()->OnClick();
     ASSERT_EQ(Sent().size(), 1u);
     EXPECT_EQ(Sent().back(), "9999|" + KindName(41) + "|" + std::to_string(clone->GetComponent<Game::IntTag>()->get_Value()) + "|99|0");
+}
+
+TEST_F(DebugCommandPanelTest, AnAreaGrantsAnswerRecordsTheAreaInState1AndIsLoggedWhenItLacksItsNumbers)
+{
+    Game::AreaRewardProgress* areas = Game::AreaRewardProgress::get_Instance();
+    areas->Clear();
+    areas->Build(cv::New<cv::List<Game::Response1211Entry*>>());
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    auto answer = [](const char* area, const char* value) {
+        auto* record = cv::New<Game::UserValueRecord>(DebugCommandPanel::kCommandCode);
+        record->SetD(cv::Str(area));
+        record->SetE(cv::Str(value));
+        return record;
+    };
+    // Another state: nothing; a failed grant: nothing.
+    profile->cachedStateCode = 3;
+    DebugCommandPanel::OnAreaGranted(answer("490001", "7"));
+    DebugCommandPanel::OnAreaGranted(nullptr);
+    EXPECT_EQ(areas->GetRecordCount(490001), 0);
+    // State 1: the area's record takes the value.
+    profile->cachedStateCode = 1;
+    DebugCommandPanel::OnAreaGranted(answer("490001", "7"));
+    EXPECT_EQ(areas->GetRecordCount(490001), 1);
+    EXPECT_EQ(areas->GetRecordValue(490001), 7);
+    // An answer without its numbers changes nothing and is logged.
+    for (const auto& [area, value] : {std::pair{"", "7"}, std::pair{"490002", "x"}, std::pair{"99999999999", "1"}})
+        DebugCommandPanel::OnAreaGranted(answer(area, value));
+    EXPECT_EQ(areas->GetRecordCount(490002), 0);
+    EXPECT_EQ(CapturedLog::Count("DebugCommandPanel: an area grant's answer without its area and value"), 3u);
+    profile->cachedStateCode = 0;
+    areas->Clear();
 }
 
 TEST_F(DebugCommandPanelTest, TheCharacterBoxAddsOneIdLessThanTheRoomAtMost58)

@@ -7,6 +7,8 @@
 #include "Game/Data/UiNameCode.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayController.h"
+#include "Game/Player/AreaRewardProgress.h"
+#include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
@@ -276,7 +278,7 @@ UserValueRecord* DebugCommandPanel::MakeGrant(int32_t kind, cv::Str key, cv::Str
     return record;
 }
 
-bool DebugCommandPanel::SendRecord(UserValueRecord* record)
+bool DebugCommandPanel::SendRecord(UserValueRecord* record, RequestDone* answered)
 {
     VEXRA_ASSERT(record != nullptr);
     const cv::Str description =
@@ -285,7 +287,7 @@ bool DebugCommandPanel::SendRecord(UserValueRecord* record)
                     cv::DecimalText(record->entries != nullptr ? record->entries->get_Count() : 0)});
     if (!DeveloperAccess::Record(description))
         return false;
-    return RequestParams::Build(record, nullptr);
+    return RequestParams::Build(record, answered);
 }
 
 void DebugCommandPanel::SetTextSender(TextSender sender) { gDeveloperTextSender = sender; }
@@ -360,9 +362,39 @@ int32_t DebugCommandPanel::UnlockAreas()
         return 0;
     int32_t sent = 0;
     for (int32_t i = 0; i < kAreaCount; ++i)
-        if (SendRecord(MakeGrant(5, cv::DecimalText(kFirstAreaId + i), CV_LIT(kDefaultAmount))))
+        if (SendRecord(MakeGrant(5, cv::DecimalText(kFirstAreaId + i), CV_LIT(kDefaultAmount)),
+                       cv::BindStatic<&DebugCommandPanel::OnAreaGranted>()))
             ++sent;
     return sent;
+}
+
+void DebugCommandPanel::OnAreaGranted(UserValueRecord* answer)
+{
+    if (answer == nullptr)
+        return;
+    int32_t area = 0;
+    int32_t value = 0;
+    if (!UserValueRecord::TryParseInt(answer->GetD(), area) || !UserValueRecord::TryParseInt(answer->GetE(), value))
+    {
+        GameLog::Error(cv::Concat({CV_LIT(u"DebugCommandPanel: an area grant's answer without its area and value ('"),
+                                   answer->GetD(), CV_LIT(u"', '"), answer->GetE(), CV_LIT(u"')")}));
+        return;
+    }
+    switch (UserProfile::get_Instance()->GetStateCode())
+    {
+        case 1:
+            AreaRewardProgress::get_Instance()->AddClaim(area, value);
+            PopupManager::GetInstance()->ShowPopup32(cv::BoxValue<int32_t>(1), cv::BoxValue<int32_t>(0),
+                                                     cv::BindStatic<&DebugCommandPanel::EnterModeH>(), cv::BoxValue<int32_t>(1));
+            DataRecordSet::get_Instance()->ActivateFirst();
+            break;
+        case 6:
+            DataRecordSet::get_Instance()->ActivateFirst();
+            SwitchMode(kModeH);
+            break;
+        default:
+            break;
+    }
 }
 
 int32_t DebugCommandPanel::AddCharacterEntries(UserValueRecord* record, int32_t room)

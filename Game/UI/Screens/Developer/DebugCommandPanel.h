@@ -32,14 +32,13 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class UserValueRecord;
-
 class DebugCommandPanel final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -169,8 +168,15 @@ public:
     bool SendCommandC();
     bool SendEmptyCommand();
     bool SendResetCommand();
-    // The number of requests sent.
+    // The number of requests sent; each answer goes to OnAreaGranted.
     int32_t UnlockAreas();
+    // An area grant's answer: its texts D and E the area number and the value (decimal). In
+    // profile state 1 the area's progress takes the value (AreaRewardProgress::AddClaim), popup 32
+    // opens (its close switches to kModeH) and the record set's first record is activated; in state
+    // 6 the first record is activated and the mode switched to kModeH; in any other state nothing.
+    // A failed grant (null) changes nothing; an answer without the two numbers is logged.
+    static void OnAreaGranted(UserValueRecord* answer);
+    static void EnterModeH() { SwitchMode(kModeH); }
     bool FillCharacterBox();
     // Adds a kind-15 entry for each character id from 100002 up while the room, lowered by one a
     // step, stays at 1 or more (so room - 1 entries, at most 58); gives the number added.
@@ -191,9 +197,9 @@ public:
 
     // A command-9999 record with the kind's name, the key and the amount text (null: not set).
     static UserValueRecord* MakeGrant(int32_t kind, cv::Str key, cv::Str amount);
-    // Logs the record and sends it through the request builder; false (nothing sent) without the
-    // development setting.
-    static bool SendRecord(UserValueRecord* record);
+    // Logs the record and sends it through the request builder (the answer, when asked for, to the
+    // callback); false (nothing sent) without the development setting.
+    static bool SendRecord(UserValueRecord* record, RequestDone* answered = nullptr);
     // The text message sender (request 5001 with the kind and the text); tests capture the
     // messages with it, null restores the request layer's.
     using TextSender = bool (*)(int32_t kind, cv::Str text);
