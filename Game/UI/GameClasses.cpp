@@ -92,6 +92,8 @@
 #include "Game/UI/Store/PurchaseService.h"
 // The shop of time-limited offers.
 #include "Game/UI/Screens/Shop/EventScreen.h"
+// The developer command panel.
+#include "Game/UI/Screens/Developer/DebugCommandPanel.h"
 
 namespace Game
 {
@@ -209,6 +211,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterAnimationEventClasses(image);
     // The shop of time-limited offers.
     RegisterShopClasses(image);
+    // The developer command panel.
+    RegisterDeveloperClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

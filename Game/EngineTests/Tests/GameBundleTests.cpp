@@ -418,6 +418,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
           "EntryTemplate"}},
+        // The developer command panel.
+        {"UI/Developer/DebugCommandPanel",
+         {"Root", "Equipment", "Materials", "Items", "GrantCoins", "GrantGems", "FillBox", "ReturnToStart", "CommandBox",
+          "Send", "Window"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -586,6 +590,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/RankedEvent/RankedEventRewardPanel", {0, 0, 0, 7, 2, 2, 0}, "Tier2Emblem"},
         {"UI/RankedEvent/RankedEventHistoryPanel", {0, 1}, "Empty"},
         {"UI/RankedEvent/RankedEventHistoryPanel", {0, 0, 0, 7, 2, 2}, "ScoreTierName"},
+        // The developer command panel: the slot template's icon, the level label, the command text.
+        {"UI/Developer/DebugCommandPanel", {0, 0, 0, 0}, "Icon"},
+        {"UI/Developer/DebugCommandPanel", {0, 2, 0, 2}, "Level"},
+        {"UI/Developer/DebugCommandPanel", {8, 0}, "CommandText"},
     };
     for (const Part& part : parts)
     {
