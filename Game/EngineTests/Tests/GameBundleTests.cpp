@@ -137,6 +137,8 @@
 #include "Game/Scene/Support/ChildPopper.h"
 #include "Game/Scene/Support/CurveRibbonMesh.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
+// The field level's content.
+#include "Game/Scene/Support/LevelNames.h"
 
 namespace
 {
@@ -2060,4 +2062,80 @@ TEST_F(GameBundleTest, TheStreakBurstRibbonAndArcLoadAndBuildFromTheirContent)
     ASSERT_NE(arc->band, nullptr);
     EXPECT_EQ(arc->band->GetComponent<VexraEngine::MeshFilter>()->get_mesh()->get_vertexCount(), 2 * 50 + 4);
     EXPECT_EQ(arc->band->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial(), arc->lineMaterial);
+}
+
+// The field level's content: the layout is a text resource whose rows name the level's prefabs
+// (each a box with a collider, on the default layer, the second static layer 18 and the props'
+// layers 16 and 17) but for one row naming none; the in-scene level carries the combiner's tag
+// and its three source children, each item's first child its box collider.
+TEST_F(GameBundleTest, TheFieldLevelsLayoutNamesItsPrefabsButOneAndTheInSceneLevelIsTagged)
+{
+    namespace LN = Game::LevelNames;
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string layoutName = "field_small";
+    const ResourceManager::Range range =
+        resources->GetPathRange(core::string(lower(std::string(LN::kLayoutPathPrefix) + layoutName).c_str()));
+    ASSERT_EQ(range.second - range.first, 1);
+    Object* text = ResolveInstanceID(range.first->object.GetInstanceID());
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->Is<TextAsset>());
+    const std::string layout = static_cast<TextAsset*>(text)->GetScript().c_str();
+    // Each row's first column, in order.
+    std::vector<std::string> names;
+    const std::string marker = "{\"columns\":[\"";
+    for (size_t at = layout.find(marker); at != std::string::npos; at = layout.find(marker, at + 1))
+    {
+        const size_t start = at + marker.size();
+        names.push_back(layout.substr(start, layout.find('"', start) - start));
+    }
+    ASSERT_GT(names.size(), 104u) << "more than two frames' rows";
+    std::set<int32_t> layers;
+    std::vector<std::string> missing;
+    for (const std::string& name : std::set<std::string>(names.begin(), names.end()))
+    {
+        VexraEngine::GameObject* prefab = PrefabRoot(
+            resources, lower(std::string(LN::kPrefabPathPrefix) + layoutName + LN::kPrefabPathSuffix + name).c_str());
+        if (prefab == nullptr)
+        {
+            missing.push_back(name);
+            continue;
+        }
+        EXPECT_NE(prefab->GetComponent<VexraEngine::BoxCollider>(), nullptr) << name;
+        EXPECT_NE(prefab->GetComponent<VexraEngine::MeshFilter>(), nullptr) << name;
+        EXPECT_NE(prefab->GetComponent<VexraEngine::MeshRenderer>(), nullptr) << name;
+        layers.insert(prefab->get_layer());
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{"Signpost"});
+    EXPECT_EQ(layers, (std::set<int32_t>{0, 16, 17, 18}));
+
+    VexraEngine::GameObject* level = PrefabRoot(resources, "levels/inscenelevel");
+    ASSERT_NE(level, nullptr);
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(tags, nullptr);
+    const int32_t levelTag = tags->StringToTag(core::string(LN::kLevelTag));
+    ASSERT_NE(levelTag, -1);
+    auto* native = static_cast<GameObject*>(Native(level));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(native->GetTag()), levelTag);
+    VexraEngine::Transform* root = level->get_transform();
+    ASSERT_EQ(root->get_childCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        VexraEngine::Transform* group = root->GetChild(i);
+        EXPECT_NE(Narrow(group->get_gameObject()->get_name().Chars()).find(LN::kSourceMarker), std::string::npos) << i;
+        ASSERT_GT(group->get_childCount(), 0) << i;
+        for (int32_t j = 0; j < group->get_childCount(); ++j)
+        {
+            VexraEngine::Transform* item = group->GetChild(j);
+            EXPECT_NE(item->GetComponent<VexraEngine::MeshFilter>(), nullptr) << i << "/" << j;
+            ASSERT_GT(item->get_childCount(), 0) << i << "/" << j;
+            EXPECT_NE(item->GetChild(0)->GetComponent<VexraEngine::BoxCollider>(), nullptr) << i << "/" << j;
+        }
+    }
 }
