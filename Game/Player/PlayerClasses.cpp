@@ -1,4 +1,5 @@
 #include "Game/Player/PlayerClasses.h"
+#include "Game/Player/DailyRecords.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/ProgressTextSource.h"
@@ -264,6 +265,10 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(PlacementRecordStore)
     // The field's service lists.
     RegisterFieldServiceClasses(image);
+    // The daily reward calendars and task lists.
+    cv::RegisterClass<CalendarEntryRecord>(image);
+    cv::RegisterClass<CalendarStatusRecord>(image);
+    cv::RegisterClass<TaskEntryRecord>(image);
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

@@ -12,6 +12,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskRules.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace DailyRewardTaskRulesTests
 {
@@ -151,27 +152,32 @@ TEST_F(DailyRewardTaskRulesTest, ThePlaceholderAndTargetMarkersFillTheDescriptio
 
 TEST_F(DailyRewardTaskRulesTest, ATaskListIsFetchedOnEveryVisitUnlessFetchedLessThanHalfASecondBeforeAndNotEmpty)
 {
-    Game::TaskRefreshThrottle throttle;
-    throttle.Reset(1000);  // shown at 1000 ms
-    EXPECT_FALSE(throttle.NeedsRefresh(false, 1000));
-    EXPECT_TRUE(throttle.NeedsRefresh(true, 1000));  // an empty list always
-    EXPECT_TRUE(throttle.NeedsRefresh(false, 1001));
-    EXPECT_FALSE(throttle.NeedsRefresh(false, 1400));
-    EXPECT_FALSE(throttle.NeedsRefresh(false, 1501));
-    EXPECT_TRUE(throttle.NeedsRefresh(false, 1502));
+    int64_t next = 1000;  // shown at 1000 ms
+    using Game::TaskRefreshThrottle;
+    EXPECT_FALSE(TaskRefreshThrottle::NeedsRefresh(false, 1000, next));
+    EXPECT_TRUE(TaskRefreshThrottle::NeedsRefresh(true, 1000, next));  // an empty list always
+    EXPECT_TRUE(TaskRefreshThrottle::NeedsRefresh(false, 1001, next));
+    EXPECT_EQ(next, 1501);
+    EXPECT_FALSE(TaskRefreshThrottle::NeedsRefresh(false, 1400, next));
+    EXPECT_FALSE(TaskRefreshThrottle::NeedsRefresh(false, 1501, next));
+    EXPECT_TRUE(TaskRefreshThrottle::NeedsRefresh(false, 1502, next));
 }
 
 TEST_F(DailyRewardTaskRulesTest, OneClaimPerCellOrTaskIsInFlightAtATime)
 {
-    Game::ClaimsInFlight claims;
-    EXPECT_TRUE(claims.TryBegin(53, 7));
-    EXPECT_FALSE(claims.TryBegin(53, 7));  // a second tap before the answer
-    EXPECT_TRUE(claims.TryBegin(53, 8));   // another task
-    EXPECT_TRUE(claims.TryBegin(54, 7));   // a calendar cell of the same number
-    claims.End(53, 7);
-    EXPECT_FALSE(claims.IsPending(53, 7));
-    EXPECT_TRUE(claims.TryBegin(53, 7));
-    claims.Clear();
-    EXPECT_FALSE(claims.IsPending(53, 8));
+    auto* claims = cv::New<Game::ClaimsInFlight>();
+    const uint32_t handle = cv::NewStrongHandle(claims);
+    EXPECT_TRUE(claims->TryBegin(53, 7));
+    EXPECT_FALSE(claims->TryBegin(53, 7));  // a second tap before the answer
+    EXPECT_TRUE(claims->TryBegin(53, 8));   // another task
+    EXPECT_TRUE(claims->TryBegin(54, 7));   // a calendar cell of the same number
+    EXPECT_TRUE(claims->TryBegin(52, -1));
+    EXPECT_FALSE(claims->IsPending(52, 7));
+    claims->End(53, 7);
+    EXPECT_FALSE(claims->IsPending(53, 7));
+    EXPECT_TRUE(claims->TryBegin(53, 7));
+    claims->Clear();
+    EXPECT_FALSE(claims->IsPending(53, 8));
+    cv::FreeHandle(handle);
 }
 }  // namespace DailyRewardTaskRulesTests

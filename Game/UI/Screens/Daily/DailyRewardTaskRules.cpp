@@ -128,7 +128,7 @@ TaskDescriptionText DailyRewardTaskRules::Describe(cv::Str localised, int32_t pr
     if (split(PlaceholderMarker(), head, tail))
     {
         // Only the placeholder is filled: any other brace of the text stays as written.
-        text.description = cv::Concat({head, cv::Format(CV_LIT(u"{0}"), target), tail});
+        text.description = FillPlaceholder(localised, target);
         text.progress = cv::Format(Localization::Get(ProgressFormatKey()), progress, target);
     }
     else if (split(TierMarker(), head, tail))
@@ -145,6 +145,16 @@ TaskDescriptionText DailyRewardTaskRules::Describe(cv::Str localised, int32_t pr
     return text;
 }
 
+cv::Str DailyRewardTaskRules::FillPlaceholder(cv::Str text, int32_t value)
+{
+    const std::u16string_view units = DailyTextView(text);
+    const size_t at = units.find(DailyTextView(PlaceholderMarker()));
+    if (at == std::u16string_view::npos)
+        return text;
+    return cv::Concat({DailyTextPart(units.substr(0, at)), cv::DecimalText(value),
+                       DailyTextPart(units.substr(at + PlaceholderMarker().Length()))});
+}
+
 float DailyRewardTaskRules::ProgressFill(int32_t progress, int32_t target)
 {
     if (target <= 0)
@@ -153,18 +163,22 @@ float DailyRewardTaskRules::ProgressFill(int32_t progress, int32_t target)
     return fill < 0.0f ? 0.0f : fill > 1.0f ? 1.0f : fill;
 }
 
-bool TaskRefreshThrottle::NeedsRefresh(bool listEmpty, int64_t nowMilliseconds)
+bool TaskRefreshThrottle::NeedsRefresh(bool listEmpty, int64_t nowMilliseconds, int64_t& nextMilliseconds)
 {
     if (listEmpty)
         return true;
-    if (nowMilliseconds <= m_Next)
+    if (nowMilliseconds <= nextMilliseconds)
         return false;
-    m_Next = nowMilliseconds + DailyRewardTaskRules::kTaskRefreshMilliseconds;
+    nextMilliseconds = nowMilliseconds + DailyRewardTaskRules::kTaskRefreshMilliseconds;
     return true;
 }
 
-bool ClaimsInFlight::TryBegin(int32_t kind, int32_t key)
+bool ClaimsInFlight::TryBegin(int32_t command, int32_t key)
 {
-    return m_Pending.insert({kind, key}).second;
+    const int64_t id = KeyOf(command, key);
+    if (pending->Contains(id))
+        return false;
+    pending->Add(id);
+    return true;
 }
 }  // namespace Game

@@ -7,12 +7,11 @@
 //
 //     Game::CalendarCellState cell = Game::DailyRewardTaskRules::CellState(i, entries, claimed);
 //     const int32_t stamped = Game::DailyRewardTaskRules::StampCell(answerCount, cells);  // -1: redraw
-//     if (guard.TryBegin(kind, id)) { ... send ...; }   // guard.End(kind, id) on the answer
+//     if (claims->TryBegin(command, id)) { ... send ...; }   // claims->End(command, id) on the answer
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
-#include <set>
-#include <utility>
 
+#include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game
@@ -90,34 +89,38 @@ public:
     // level's text and the group's name in the tier format; else the target marker replaced by the
     // target's text; else not written.
     static TaskDescriptionText Describe(cv::Str localised, int32_t progress, int32_t target);
+    // The text with its first placeholder replaced by the value's digits (unchanged without one).
+    static cv::Str FillPlaceholder(cv::Str text, int32_t value);
     // The progress bar's fill: progress / target, 0 for a target of 0 or less, at most 1.
     static float ProgressFill(int32_t progress, int32_t target);
 };
 
 // The task list's fetch throttle: a task tab's visit fetches the list when it is empty, or when
-// the last fetch (or the screen's showing) is more than the throttle's span ago.
+// now is past `next` (the last fetch, or the screen's showing, plus the throttle's span is moved
+// there when it fetches).
 class TaskRefreshThrottle final
 {
 public:
-    void Reset(int64_t nowMilliseconds) { m_Next = nowMilliseconds; }
-    bool NeedsRefresh(bool listEmpty, int64_t nowMilliseconds);
-
-private:
-    int64_t m_Next = 0;
+    static bool NeedsRefresh(bool listEmpty, int64_t nowMilliseconds, int64_t& nextMilliseconds);
 };
 
-// The claims sent and not answered yet, one at most per calendar cell or task: a second tap before
-// the answer sends nothing.
-class ClaimsInFlight final
+// The claims sent and not answered yet, one at most per calendar cell or task (by its claim
+// command and its cell or task id): a second tap before the answer sends nothing.
+class ClaimsInFlight final : public System::Object
 {
 public:
-    // True (and the claim is marked) when no claim of the kind and key is in flight.
-    bool TryBegin(int32_t kind, int32_t key);
-    void End(int32_t kind, int32_t key) { m_Pending.erase({kind, key}); }
-    bool IsPending(int32_t kind, int32_t key) const { return m_Pending.count({kind, key}) != 0; }
-    void Clear() { m_Pending.clear(); }
-
-private:
-    std::set<std::pair<int32_t, int32_t>> m_Pending;
+    cv::List<int64_t>* pending = nullptr;
+    ClaimsInFlight() : pending(cv::New<cv::List<int64_t>>()) {}
+    // True (and the claim is marked) when no claim of the command and key is in flight.
+    bool TryBegin(int32_t command, int32_t key);
+    void End(int32_t command, int32_t key) { pending->Remove(KeyOf(command, key)); }
+    bool IsPending(int32_t command, int32_t key) const { return pending->Contains(KeyOf(command, key)); }
+    void Clear() { pending->Clear(); }
+    static int64_t KeyOf(int32_t command, int32_t key)
+    {
+        return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(command)) << 32 |
+                                    static_cast<uint32_t>(key));
+    }
+    CV_CLASS(ClaimsInFlight, System::Object, CV_NONSERIALIZED(pending));
 };
 }  // namespace Game
