@@ -1,4 +1,5 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
 #include "Game/UI/PrefabLoader.h"
 #include "Game/UI/DetailPanelRun.h"
 #include "Game/UI/MenuScreenManager.h"
@@ -180,6 +181,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUnitDetailPartClasses(image);
     // The unit detail popup.
     RegisterUnitDetailClasses(image);
+    // The daily reward and task screen.
+    RegisterDailyRewardClasses(image);
     // The character group screens.
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.
