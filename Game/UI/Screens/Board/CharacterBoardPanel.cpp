@@ -18,6 +18,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSetupPanels.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Board/PrizeBoxPanel.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
@@ -406,5 +407,10 @@ void CharacterBoardPanel::OnLevelUpDone(UserValueRecord* answer)
     ShowNodeDetail();
 }
 
-void RegisterBoardClasses(cv::Image* image) { cv::RegisterClass<CharacterBoardPanel>(image); }
+void RegisterBoardClasses(cv::Image* image)
+{
+    cv::RegisterClass<CharacterBoardPanel>(image);
+    cv::RegisterClass<PrizeBoxRequests>(image);
+    cv::RegisterClass<PrizeBoxPanel>(image);
+}
 }  // namespace Game
