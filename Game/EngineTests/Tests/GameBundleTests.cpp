@@ -527,6 +527,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "ResultNote", "PresenterNotice", "PresenterNoEntry"});
             // The hub's sortie check's refusals.
             expected.insert({"HubSortieNoLeader", "HubSortieNoUnit", "HubSortieAway"});
+            // The character board's, the prize boxes' and the combine popup's messages.
+            expected.insert({"BoardLevelNone", "BoardNotAvailable", "BoardPreviousRow", "BoardMaxLevel",
+                             "BoardMaterialShort", "PrizeBoxTitleSuffix", "PrizeBoxTier0", "PrizeBoxTier1",
+                             "PrizeBoxStorageFull", "PrizeBoxNoTicket", "PrizeBoxConfirmReset",
+                             "PrizeBoxNothingToReset", "PrizeBoxResetDone", "PrizeBoxEmpty", "CombineNotEnough",
+                             "CombineStorageFull"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

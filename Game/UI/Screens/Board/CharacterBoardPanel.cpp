@@ -18,6 +18,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupSetupPanels.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Board/BoardPrizeRun.h"
 #include "Game/UI/Screens/Board/PrizeBoxPanel.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
@@ -150,6 +151,9 @@ void CharacterBoardPanel::Initialise()
 
 void CharacterBoardPanel::Setup(int64_t serial, int32_t id)
 {
+    // The slots are built at the first set-up when the scene sent no Initialise before it.
+    if (pagesRoot == nullptr)
+        Initialise();
     if (serial == 0)
         if (CharacterUnitModel* unit = UnitRosterManager::get_Instance()->FindByCharacterId(id))
             serial = unit->GetUnitKey();
@@ -412,5 +416,6 @@ void RegisterBoardClasses(cv::Image* image)
     cv::RegisterClass<CharacterBoardPanel>(image);
     cv::RegisterClass<PrizeBoxRequests>(image);
     cv::RegisterClass<PrizeBoxPanel>(image);
+    cv::RegisterClass<BoardPrizeRun>(image);
 }
 }  // namespace Game
