@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
@@ -56,12 +57,60 @@ void BoardSprite(NGUI::UISprite* sprite, cv::Str name)
         sprite->set_spriteName(name);
 }
 
-cv::Str BoardOwnedNeeded(int32_t owned, int32_t needed)
+// Appends the decimal digits of a value (its sign included) at `at`; gives the new end.
+char16_t* BoardDigits(char16_t* at, int32_t value)
 {
-    return cv::Concat({cv::DecimalText(owned), CV_LIT(CharacterBoardPanel::kSeparator), cv::DecimalText(needed)});
+    int64_t wide = value;
+    if (wide < 0)
+    {
+        *at++ = u'-';
+        wide = -wide;
+    }
+    char16_t digits[12];
+    int32_t n = 0;
+    do
+    {
+        digits[n++] = static_cast<char16_t>(u'0' + wide % 10);
+        wide /= 10;
+    } while (wide != 0);
+    while (n > 0)
+        *at++ = digits[--n];
+    return at;
 }
 
-cv::Str BoardLevelText(int32_t level) { return cv::Concat({CV_LIT(CharacterBoardPanel::kLevelPrefix), cv::DecimalText(level)}); }
+char16_t* BoardLiteral(char16_t* at, const char16_t* text)
+{
+    while (*text != 0)
+        *at++ = *text++;
+    return at;
+}
+
+// The slots' texts are drawn often (a whole page at each redraw, where mostly one node changed):
+// each is made in one buffer and becomes a string only when the label shows another text.
+void BoardShowUnits(NGUI::UILabel* label, const char16_t* text, const char16_t* end)
+{
+    if (label == nullptr)
+        return;
+    const auto length = static_cast<int32_t>(end - text);
+    const cv::Str shown = label->get_text();
+    if (!shown.IsNull() && shown.Length() == length && std::char_traits<char16_t>::compare(shown.Chars(), text, length) == 0)
+        return;
+    label->set_text(cv::Str(cv::NewString(text, length)));
+}
+
+void BoardShowOwnedNeeded(NGUI::UILabel* label, int32_t owned, int32_t needed)
+{
+    char16_t text[48];
+    char16_t* end = BoardDigits(BoardLiteral(BoardDigits(text, owned), CharacterBoardPanel::kSeparator), needed);
+    BoardShowUnits(label, text, end);
+}
+
+void BoardShowLevel(NGUI::UILabel* label, int32_t level)
+{
+    char16_t text[32];
+    char16_t* end = BoardDigits(BoardLiteral(text, CharacterBoardPanel::kLevelPrefix), level);
+    BoardShowUnits(label, text, end);
+}
 
 int32_t BoardOwnedMaterial(SceneObjectRecord* definition)
 {
@@ -72,6 +121,21 @@ int32_t BoardOwnedMaterial(SceneObjectRecord* definition)
 int32_t BoardNextValue(SceneObjectRecord* definition, int32_t level)
 {
     return SceneObjectTable::ValueAt(definition, level == INT32_MAX ? level : level + 1);
+}
+// A slot's x in its row (the scene manager's centred row offset), the page's 21 worked out once.
+float BoardSlotX(int32_t slot)
+{
+    static float xs[CharacterBoardPanel::kSlotsPerPage];
+    static bool made = false;
+    if (!made)
+    {
+        int32_t at = 0;
+        for (int32_t n = 1; n <= CharacterBoardPanel::kRowCount; ++n)
+            for (int32_t k = 0; k < n; ++k)
+                xs[at++] = GameSceneManager::CenteredRowOffset(n, k, CharacterBoardPanel::kSlotSpacing).x;
+        made = true;
+    }
+    return slot >= 0 && slot < CharacterBoardPanel::kSlotsPerPage ? xs[slot] : 0.0f;
 }
 }  // namespace
 
@@ -134,17 +198,30 @@ void CharacterBoardPanel::Initialise()
         GameLog::Error(CV_LIT(u"Popup 8 has no pages or no node prefab: no slots are built"));
         return;
     }
+    slotParts = cv::New<cv::List<BoardSlotParts*>>();
     for (int32_t page = 0; page < kPageCount; ++page)
     {
         VexraEngine::Transform* pageRoot = ChildAt(pagesRoot, page);
-        if (pageRoot == nullptr)
-            continue;
         for (int32_t slot = 0; slot < kSlotsPerPage; ++slot)
         {
+            auto* parts = cv::New<BoardSlotParts>();
+            slotParts->Add(parts);
+            if (pageRoot == nullptr)
+                continue;
             VexraEngine::GameObject* node = NGUI::NGUITools::AddChild(pageRoot->get_gameObject(), nodePrefab);
             if (auto* button = node->GetComponent<NGUI::UIButton>(); IsLive(button))
                 NGUI::EventDelegate::Add(button->onClick, cv::Bind<&CharacterBoardPanel::OnNodeClicked>(this));
-            node->get_transform()->set_localRotation(Quaternionf(0, 0, 0, 1));
+            VexraEngine::Transform* t = node->get_transform();
+            t->set_localRotation(Quaternionf(0, 0, 0, 1));
+            parts->slot = t;
+            parts->icon = PartAt<NGUI::UISprite>(t, {0});
+            parts->check = ChildAt(t, {0, 0});
+            parts->amounts = PartAt<NGUI::UILabel>(t, {1});
+            parts->level = PartAt<NGUI::UILabel>(t, {2});
+            parts->stat = PartAt<NGUI::UISprite>(t, {3});
+            parts->tag = node->GetComponent<IntTag>();
+            if (!IsLive(parts->tag))
+                parts->tag = node->AddComponent<IntTag>();
         }
     }
 }
@@ -211,12 +288,15 @@ void CharacterBoardPanel::BuildBoard()
 
 void CharacterBoardPanel::BuildPage(int32_t page)
 {
-    VexraEngine::Transform* pageRoot = ChildAt(pagesRoot, page);
     const int32_t first = kSlotsPerPage * page;
     const int32_t count = nodes != nullptr ? nodes->get_Count() : 0;
+    const int32_t partCount = slotParts != nullptr ? slotParts->get_Count() : 0;
     int32_t fill = 1;
     bool rowEnabled = true;
     int32_t used = 0;
+    // The material of the last node drawn and its owned amount (a page mostly shares a few).
+    cv::Str ownedKey;
+    int32_t ownedAmount = 0;
     for (int32_t row = 0; row < kRowCount; ++row)
     {
         const int32_t n = row + 1;
@@ -224,40 +304,46 @@ void CharacterBoardPanel::BuildPage(int32_t page)
         bool rowComplete = true;
         for (int32_t k = 0; k < n; ++k)
         {
-            VexraEngine::Transform* slot = ChildAt(pageRoot, used + k);
             const int32_t index = first + used + k;
+            BoardSlotParts* parts = index < partCount ? slotParts->get_Item(index) : nullptr;
+            VexraEngine::Transform* slot = parts != nullptr ? parts->slot : nullptr;
             ObjectPlacementRecord* cell = index < count ? nodes->get_Item(index) : nullptr;
             SceneObjectRecord* definition = DefinitionOf(cell);
-            ScreenParts::SetShown(slot, definition != nullptr);
+            // The slot's parts were found with it: a live slot holds them (one check a slot).
+            const bool live = IsLive(slot);
+            if (live)
+                slot->get_gameObject()->SetActive(definition != nullptr);
             if (definition == nullptr)
                 continue;
             const int32_t level = LevelOf(cell);
             rowComplete = rowComplete && level > 0;
-            if (slot == nullptr)
+            if (!live)
                 continue;
-            IntTag* tag = slot->GetComponent<IntTag>();
-            if (!IsLive(tag))
-                tag = slot->get_gameObject()->AddComponent<IntTag>();
-            tag->set_Value(cell->id);
-            auto* icon = PartAt<NGUI::UISprite>(slot, {0});
-            BoardSprite(icon, definition->iconKey);
-            const int32_t owned = BoardOwnedMaterial(definition);
+            if (parts->tag != nullptr)
+                parts->tag->set_Value(cell->id);
+            BoardSprite(parts->icon, definition->iconKey);
+            if (ownedKey.IsNull() || (ownedKey.Get() != definition->materialKey.Get() && ownedKey != definition->materialKey))
+            {
+                ownedKey = definition->materialKey;
+                ownedAmount = BoardOwnedMaterial(definition);
+            }
+            const int32_t owned = ownedAmount;
             const int32_t needed = NodeCost(definition, level);
-            auto* amounts = PartAt<NGUI::UILabel>(slot, {1});
-            BoardText(amounts, BoardOwnedNeeded(owned, needed));
-            auto* levelLabel = PartAt<NGUI::UILabel>(slot, {2});
+            BoardShowOwnedNeeded(parts->amounts, owned, needed);
             if (!rowEnabled)
-                BoardText(levelLabel, cv::EmptyString());
+                BoardText(parts->level, cv::EmptyString());
+            else if (level > 0)
+                BoardShowLevel(parts->level, level);
             else
-                BoardText(levelLabel, level > 0 ? BoardLevelText(level) : Localization::Get(CV_LIT(kNotYetKey)));
-            if (icon != nullptr)
-                icon->SetGreyed(!rowEnabled);
-            BoardSprite(PartAt<NGUI::UISprite>(slot, {3}), rowEnabled ? definition->statKey : cv::Str(cv::EmptyString()));
-            ScreenParts::SetShown(ChildAt(slot, {0, 0}), rowEnabled && owned >= needed);
-            if (amounts != nullptr)
-                amounts->set_color(!rowEnabled ? kBoardGrey : owned >= needed ? kBoardGreen : kBoardRed);
-            const Vector3f offset = GameSceneManager::CenteredRowOffset(n, k, kSlotSpacing);
-            slot->set_localPosition(Vector3f(offset.x, y, 0.0f));
+                BoardText(parts->level, Localization::Get(CV_LIT(kNotYetKey)));
+            if (parts->icon != nullptr)
+                parts->icon->SetGreyed(!rowEnabled);
+            BoardSprite(parts->stat, rowEnabled ? definition->statKey : cv::Str(cv::EmptyString()));
+            if (parts->check != nullptr)
+                parts->check->get_gameObject()->SetActive(rowEnabled && owned >= needed);
+            if (parts->amounts != nullptr)
+                parts->amounts->set_color(!rowEnabled ? kBoardGrey : owned >= needed ? kBoardGreen : kBoardRed);
+            slot->set_localPosition(Vector3f(BoardSlotX(used + k), y, 0.0f));
         }
         used += n;
         // The bar fills over the complete rows from the top: a row without shown nodes after an
@@ -336,7 +422,7 @@ void CharacterBoardPanel::ShowNodeDetail()
     BoardSprite(PartAt<NGUI::UISprite>(nodeDetail, {0}), definition->iconKey);
     BoardText(PartAt<NGUI::UILabel>(nodeDetail, {1}),
               Localization::Get(cv::Concat({cv::DecimalText(material != nullptr ? material->id : 0), CV_LIT(kNameSuffix)})));
-    BoardText(PartAt<NGUI::UILabel>(nodeDetail, {2}), BoardLevelText(level));
+    BoardShowLevel(PartAt<NGUI::UILabel>(nodeDetail, {2}), level);
     BoardText(PartAt<NGUI::UILabel>(nodeDetail, {4}), Localization::Get(cv::Concat({definition->statKey, CV_LIT(kDescriptionSuffix)})));
     VexraEngine::Transform* values = IsLive(nodeDetail) ? nodeDetail->Find(CV_LIT(kValuesName)) : nullptr;
     BoardText(PartAt<NGUI::UILabel>(values, {0}), cv::DecimalText(SceneObjectTable::ValueAt(definition, level)));
@@ -344,7 +430,7 @@ void CharacterBoardPanel::ShowNodeDetail()
     BoardText(PartAt<NGUI::UILabel>(values, {1}), cv::DecimalText(BoardNextValue(definition, level)));
     if (auto* amounts = PartAt<NGUI::UILabel>(nodeDetail, {3}))
     {
-        amounts->set_text(BoardOwnedNeeded(owned, needed));
+        BoardShowOwnedNeeded(amounts, owned, needed);
         amounts->set_color(owned < needed ? kBoardRed : kBoardGreen);
     }
 }
@@ -413,6 +499,7 @@ void CharacterBoardPanel::OnLevelUpDone(UserValueRecord* answer)
 
 void RegisterBoardClasses(cv::Image* image)
 {
+    cv::RegisterClass<BoardSlotParts>(image);
     cv::RegisterClass<CharacterBoardPanel>(image);
     cv::RegisterClass<PrizeBoxRequests>(image);
     cv::RegisterClass<PrizeBoxPanel>(image);

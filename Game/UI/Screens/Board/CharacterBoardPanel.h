@@ -30,13 +30,29 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Player/NodeBoardManager.h"
+#include "Game/Player/UserValueRecord.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/UI/PopupManager.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class UserValueRecord;
+// The parts of one node slot, found once when the slot is made.
+class BoardSlotParts final : public System::Object
+{
+public:
+    VexraEngine::Transform* slot = nullptr;
+    NGUI::UISprite* icon = nullptr;
+    VexraEngine::Transform* check = nullptr;
+    NGUI::UILabel* amounts = nullptr;
+    NGUI::UILabel* level = nullptr;
+    NGUI::UISprite* stat = nullptr;
+    IntTag* tag = nullptr;
+    CV_CLASS(BoardSlotParts, System::Object, CV_NONSERIALIZED(slot, icon, check, amounts, level, stat, tag));
+};
 
 class CharacterBoardPanel final : public PopupScreenComponent
 {
@@ -80,6 +96,8 @@ public:
     int32_t guideStep = 0;
     NodeBoard* board = nullptr;
     ObjectPlacementRecord* selectedNode = nullptr;
+    // The slots' parts by page and slot (21 a page), made by Initialise.
+    cv::List<BoardSlotParts*>* slotParts = nullptr;
 
     // The material a node at the level needs to rise (saturated to 32 bits; costBase at level 0
     // or below); 0 without a node.
@@ -107,17 +125,18 @@ public:
     // False when refused (a message box) or not sent.
     bool OnLevelUpClicked();
     void OnLevelUpDone(UserValueRecord* answer);
+    // Draws one page from `nodes` (its slots, costs, level labels, row rule and fill bar).
+    void BuildPage(int32_t page);
 
     CV_CLASS(CharacterBoardPanel, PopupScreenComponent,
              CV_SERIALIZED(nodePrefab, pageFillBars, backgroundRenderer, nodeDetail, statsBlock),
-             CV_NONSERIALIZED(pagesRoot, boardArea, nodes, characterId, unitSerial, guideStep, board, selectedNode),
+             CV_NONSERIALIZED(pagesRoot, boardArea, nodes, characterId, unitSerial, guideStep, board, selectedNode, slotParts),
              CV_METHODS(Initialise, Setup, Reset, ContinueGuide, BuildBoard, ShowStats, ClearStats, OnNodeClicked,
                         ShowNodeDetail, CloseNodeDetail, OnLevelUpClicked, OnLevelUpDone));
 
 private:
     SceneObjectRecord* DefinitionOf(ObjectPlacementRecord* cell) const;
     int32_t LevelOf(ObjectPlacementRecord* cell) const;
-    void BuildPage(int32_t page);
 };
 
 void RegisterBoardClasses(cv::Image* image);
