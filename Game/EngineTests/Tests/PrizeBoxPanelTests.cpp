@@ -231,6 +231,14 @@ TEST_F(PrizeBoxPanelTest, DrawsGoWithModeTwoFirstAndThenOne)
     EXPECT_EQ(LastKey(), Key(PrizeBoxPanel::kStorageFullKey));
     EXPECT_TRUE(PrizeSent().empty());
     Game::UserProfile::get_Instance()->CreateNew(CV_LIT(u""), 1, false);
+    // A full roster: the roster's expansion offer instead, nothing sent.
+    const int32_t capacity = Game::UserProfile::get_Instance()->levelInfo->CapacityA;
+    Game::UserProfile::get_Instance()->levelInfo->CapacityA = 0;
+    EXPECT_FALSE(panel->OnDrawClicked());
+    EXPECT_TRUE(PrizeSent().empty());
+    if (Game::MessageBoxManager::IsBusy())
+        Game::MessageBoxManager::LastDialog()->open = false;
+    Game::UserProfile::get_Instance()->levelInfo->CapacityA = capacity;
     ASSERT_TRUE(panel->OnDrawClicked());
     Answer("1", "100", "1");
     EXPECT_EQ(LabelOf(Cell(0), {4}), "2/3");
