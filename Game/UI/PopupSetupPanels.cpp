@@ -15,6 +15,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
@@ -274,6 +275,8 @@ bool RankedListPanel::StepTo(int32_t value)
     }
     return changed;
 }
+
+void RankedListPanel::OnReturnClicked() { InventoryScreen::Reopen(); }
 
 bool RankedListPanel::Increase() { return StepTo(quantity == INT32_MAX ? quantity : quantity + 1); }
 

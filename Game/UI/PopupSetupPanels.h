@@ -124,6 +124,8 @@ public:
     bool Increase();
     bool Decrease();
     void ResetQuantity() { quantity = 1; }
+    // Back to popup 1 in the mode its screen was last set up with (InventoryScreen::Reopen).
+    void OnReturnClicked();
     // False when refused (a message box) or not sent.
     bool Confirm();
     // The largest quantity of the recipe whose input and cost stay within 32 bits.
@@ -133,7 +135,7 @@ public:
              CV_NONSERIALIZED(sourceIcon, sourceCountLabel, sourceNameLabel, sourceStockLabel, targetIcon,
                               targetCountLabel, targetNameLabel, quantityLabel, costLabel, isMaterial, sourceId,
                               sourceRef, sourceKey, sourceKind, quantity),
-             CV_METHODS(Awake, Setup, SetupVariant2, ShowAmounts, ShowRequirement, Increase, Decrease, ResetQuantity, Confirm));
+             CV_METHODS(Awake, Setup, SetupVariant2, ShowAmounts, ShowRequirement, Increase, Decrease, ResetQuantity, Confirm, OnReturnClicked));
 
 private:
     bool Fill(int32_t owned, cv::Str sourceIconName, bool outputIsMaterial);
