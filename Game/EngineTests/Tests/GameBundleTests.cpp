@@ -531,8 +531,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"BoardLevelNone", "BoardNotAvailable", "BoardPreviousRow", "BoardMaxLevel",
                              "BoardMaterialShort", "PrizeBoxTitleSuffix", "PrizeBoxTier0", "PrizeBoxTier1",
                              "PrizeBoxStorageFull", "PrizeBoxNoTicket", "PrizeBoxConfirmReset",
-                             "PrizeBoxNothingToReset", "PrizeBoxResetDone", "PrizeBoxEmpty", "CombineNotEnough",
-                             "CombineStorageFull"});
+                             "PrizeBoxNothingToReset", "PrizeBoxResetDone", "PrizeBoxEmpty", "CombineStorageFull"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
