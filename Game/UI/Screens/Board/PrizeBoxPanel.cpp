@@ -30,8 +30,8 @@ const ColorRGBAf kPrizeRed(1.0f, 0.0f, 0.0f, 1.0f);
 const ColorRGBAf kPrizeGrey(0.5f, 0.5f, 0.5f, 1.0f);
 const ColorRGBAf kPrizeWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
-PrizeBoxData* Boxes() { return PrizeBoxData::get_Instance(); }
-AreaTable* BoxDefinitions() { return MasterDataRegistry::get_Instance()->get_AreaTable(); }
+PrizeBoxData* PrizePanelData() { return PrizeBoxData::get_Instance(); }
+AreaTable* PrizePanelBoxes() { return MasterDataRegistry::get_Instance()->get_AreaTable(); }
 
 void PrizeText(NGUI::UILabel* label, cv::Str text)
 {
@@ -69,7 +69,7 @@ void PrizeBoxRequests::ApplyDrawAnswer(int32_t boxId, UserValueRecord* answer, D
     if (answer == nullptr || !PrizeAnswerNumber(answer, answer->GetC(), tickets) ||
         !PrizeAnswerNumber(answer, answer->GetD(), prizeId) || !PrizeAnswerNumber(answer, answer->GetE(), drawn))
         return;
-    if (!Boxes()->ApplyDraw(boxId, tickets, prizeId, drawn))
+    if (!PrizePanelData()->ApplyDraw(boxId, tickets, prizeId, drawn))
         return;
     if (onDone != nullptr)
         onDone->Invoke();
@@ -82,7 +82,7 @@ bool PrizeBoxRequests::RequestReset(int32_t boxId, Done* onDone)
     return RequestParams::Build(record, RequestDone::FromLambda([boxId, onDone](UserValueRecord* answer) {
                                     if (answer == nullptr)
                                         return;
-                                    Boxes()->ApplyReset(boxId);
+                                    PrizePanelData()->ApplyReset(boxId);
                                     if (onDone != nullptr)
                                         onDone->Invoke();
                                 }));
@@ -91,7 +91,7 @@ bool PrizeBoxRequests::RequestReset(int32_t boxId, Done* onDone)
 void PrizeBoxRequests::ShowPrize(int32_t boxId, int32_t index, System::Object* a, System::Object* b, System::Object* c,
                                  System::Object* amount)
 {
-    PrizeEntry* prize = Boxes()->GetPrize(boxId, index);
+    PrizeEntry* prize = PrizePanelData()->GetPrize(boxId, index);
     if (prize == nullptr)
         return;
     const cv::Str key = cv::Str::IsNullOrEmpty(prize->rewardKey) ? cv::DecimalText(prize->id) : prize->rewardKey;
@@ -124,9 +124,9 @@ void PrizeBoxPanel::Initialise()
     boxWrap->CollectActiveChildren();
     boxWrap->onInitializeItem = cv::Bind<&PrizeBoxPanel::InitBoxRow>(this);
     int32_t cells = 0;
-    for (AreaRecord* box : *BoxDefinitions()->GetAll())
+    for (AreaRecord* box : *PrizePanelBoxes()->GetAll())
         if (box != nullptr)
-            cells = std::max(cells, Boxes()->GetPrizeCount(box->id));
+            cells = std::max(cells, PrizePanelData()->GetPrizeCount(box->id));
     cells = std::min<int32_t>(cells, PrizeBoxData::kMaxPrizes);
     for (int32_t u = 0; u < cells; ++u)
     {
@@ -142,7 +142,7 @@ void PrizeBoxPanel::DefaultSelection()
 {
     if (selectedBoxId != 0)
         return;
-    if (AreaRecord* first = BoxDefinitions()->Count() > 0 ? BoxDefinitions()->GetAt(0) : nullptr)
+    if (AreaRecord* first = PrizePanelBoxes()->Count() > 0 ? PrizePanelBoxes()->GetAt(0) : nullptr)
         selectedBoxId = first->id;
 }
 
@@ -170,9 +170,9 @@ void PrizeBoxPanel::ShowList()
     VexraEngine::Transform* notice = ScreenParts::IsLive(listArea) ? listArea->Find(CV_LIT(kEmptyName)) : nullptr;
     int32_t count = 0;
     if (showAllBoxes)
-        count = Boxes()->CountBoxes();
+        count = PrizePanelData()->CountBoxes();
     else
-        count = Boxes()->CountOwnedBoxes();
+        count = PrizePanelData()->CountOwnedBoxes();
     listEmpty = !showAllBoxes && count <= 0;
     ScreenParts::SetShown(boxWrap->get_transform(), !listEmpty);
     ScreenParts::SetShown(notice, listEmpty);
@@ -184,16 +184,16 @@ void PrizeBoxPanel::InitBoxRow(VexraEngine::GameObject* row, int32_t, int32_t da
 {
     if (!ScreenParts::IsLive(row))
         return;
-    PrizeBoxData* data = Boxes();
+    PrizeBoxData* data = PrizePanelData();
     int32_t boxId = 0;
     if (showAllBoxes)
     {
-        AreaRecord* numbered = BoxDefinitions()->Find([&](AreaRecord* r) { return r->number == dataIndex + 1; });
+        AreaRecord* numbered = PrizePanelBoxes()->Find([&](AreaRecord* r) { return r->number == dataIndex + 1; });
         boxId = numbered != nullptr ? numbered->id : 0;
     }
     else if (dataIndex >= 0 && dataIndex < data->CountOwnedBoxes())
         boxId = data->GetOwnedBoxId(dataIndex);
-    AreaRecord* definition = boxId != 0 ? BoxDefinitions()->Get(boxId) : nullptr;
+    AreaRecord* definition = boxId != 0 ? PrizePanelBoxes()->Get(boxId) : nullptr;
     row->SetActive(definition != nullptr);
     if (definition == nullptr)
         return;
@@ -216,7 +216,7 @@ VexraEngine::Transform* PrizeBoxPanel::CellAt(int32_t index) const { return Scre
 void PrizeBoxPanel::ShowBoxContents()
 {
     DefaultSelection();
-    PrizeBoxData* data = Boxes();
+    PrizeBoxData* data = PrizePanelData();
     if (ScreenParts::IsLive(cachedTransform))
         if (VexraEngine::Transform* tickets = cachedTransform->Find(CV_LIT(kTicketName)))
             PrizeText(ScreenParts::PartAt<NGUI::UILabel>(tickets, {0}), cv::DecimalText(data->GetTicketCount(selectedBoxId)));
@@ -286,7 +286,7 @@ bool PrizeBoxPanel::OnDrawClicked()
         UnitRosterManager::get_Instance()->ConfirmCapacityExpansion();
         return false;
     }
-    if (Boxes()->GetTicketCount(selectedBoxId) <= 0)
+    if (PrizePanelData()->GetTicketCount(selectedBoxId) <= 0)
     {
         MessageBoxManager::ShowMessageKey(CV_LIT(kNoTicketKey));
         return false;
@@ -298,7 +298,7 @@ bool PrizeBoxPanel::OnDrawClicked()
 
 void PrizeBoxPanel::OnResetClicked()
 {
-    if (!Boxes()->HasDrawnPrizes(selectedBoxId))
+    if (!PrizePanelData()->HasDrawnPrizes(selectedBoxId))
     {
         MessageBoxManager::ShowMessageKey(CV_LIT(kNothingToResetKey));
         return;
