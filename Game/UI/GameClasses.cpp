@@ -88,6 +88,8 @@
 #include "Game/UI/Units/UnitDetailClasses.h"
 // The character collection.
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
+// The character board, the prize boxes and item combining.
+#include "Game/UI/Screens/Board/CharacterBoardPanel.h"
 // The event screen's exchange entries and popup.
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Store/PurchaseService.h"
@@ -187,6 +189,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.
     RegisterCollectionClasses(image);
+    // The character board, the prize boxes and item combining.
+    RegisterBoardClasses(image);
     // The event screen's exchange entries and popup.
     Exchange::RegisterExchangeClasses(image);
     RegisterStoreClasses(image);

@@ -545,6 +545,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The shop's countdown formats, term-over text, notice and confirmations.
             expected.insert({"ShopTimeHours", "ShopTimeMinutes", "ShopTimeSeconds", "ShopTimeDays", "ShopTermOver",
                              "ShopUnavailable", "ShopTermPurchase", "ShopTermRenewal", "ShopEntryCounter"});
+            // The character board's, the prize boxes' and the combine popup's messages.
+            expected.insert({"BoardLevelNone", "BoardNotAvailable", "BoardPreviousRow", "BoardMaxLevel",
+                             "BoardMaterialShort", "PrizeBoxTitleSuffix", "PrizeBoxTier0", "PrizeBoxTier1",
+                             "PrizeBoxStorageFull", "PrizeBoxNoTicket", "PrizeBoxConfirmReset",
+                             "PrizeBoxNothingToReset", "PrizeBoxResetDone", "PrizeBoxEmpty", "CombineStorageFull"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
