@@ -54,7 +54,9 @@ cv::Str UserValueFormatter::CodeText(int32_t code)
 
 void RequestParams::SetSender(Sender sender) { gSender = sender; }
 
-bool RequestParams::Build(UserValueRecord* record, RequestDone* callback)
+bool RequestParams::Build(UserValueRecord* record, RequestDone* callback) { return Build(record, callback, nullptr); }
+
+bool RequestParams::Build(UserValueRecord* record, RequestDone* callback, cv::Delegate<void()>* onError)
 {
     if (record == nullptr)
         return false;
@@ -65,8 +67,10 @@ bool RequestParams::Build(UserValueRecord* record, RequestDone* callback)
     auto* onSuccess = callback == nullptr ? nullptr : RequestListener::FromLambda([callback](ServerRequest* answer) {
         callback->Invoke(RewardManager::ReadActionRecord(answer));
     });
-    auto* onFailure = RequestListener::FromLambda([code = record->code](ServerRequest*) {
+    auto* onFailure = RequestListener::FromLambda([code = record->code, onError](ServerRequest*) {
         GameLog::Error(cv::Format(CV_LIT(u"User action request {0} failed."), code));
+        if (onError != nullptr)
+            onError->Invoke();
     });
     RewardManager* rewards = RewardManager::get_Instance();
     return rewards->SendUserAction(record, onSuccess, onFailure, rewards->get_NotifyMode());

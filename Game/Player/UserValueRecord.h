@@ -98,6 +98,9 @@ public:
     using Sender = bool (*)(UserValueRecord* record, RequestDone* callback);
     static void SetSender(Sender sender);
     static bool Build(UserValueRecord* record, RequestDone* callback);
+    // The same, telling onError (may be null) when the request layer's request fails; a replaced
+    // sender answers through the callback alone.
+    static bool Build(UserValueRecord* record, RequestDone* callback, cv::Delegate<void()>* onError);
     CV_CLASS(RequestParams, System::Object);
 };
 }  // namespace Game
