@@ -49,7 +49,11 @@ Transform* Sprite(Transform* parent, const char* name)
     at->get_gameObject()->AddComponent<NGUI::UISprite>();
     return at;
 }
-std::string TextOf(Transform* at) { return Utf8Of(at->GetComponent<NGUI::UILabel>()->get_text()); }
+std::string TextOf(Transform* at)
+{
+    cv::Str text = at->GetComponent<NGUI::UILabel>()->get_text();
+    return text.IsNull() ? std::string() : Utf8Of(text);
+}
 bool Shown(Transform* at) { return at->get_gameObject()->get_activeSelf(); }
 
 std::vector<Game::UserValueRecord*>& Sent()
@@ -392,5 +396,72 @@ TEST_F(EquipmentUpgradeScreenTest, RerollChecksAndAnswers)
     ASSERT_EQ(screen->afterSkills->get_Count(), 3);
     EXPECT_EQ((*screen->afterSkills)[0], 206002);
     EXPECT_EQ((*screen->afterSkills)[2], 206005);
+}
+}  // namespace EquipmentUpgradeScreenTests
+
+namespace EquipmentUpgradeScreenTests
+{
+TEST_F(EquipmentUpgradeScreenTest, StatsShowTheNextGainAndTheNoticeOfAFlaggedRecord)
+{
+    Game::Localization::SetOverride(CV_LIT(DetailTabScreen::kGainLabelKey), cv::Str("Gain"));
+    DetailTabScreen* screen = MakeScreen();
+    Transform* content = Content(screen);
+    auto count = [](const std::string& text, const std::string& part) {
+        size_t n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    // Profile growth_10_1 grows stats A and C: 0 at level 1, 1 at level 2, 85 at level 11.
+    const int64_t fresh = Piece(210211, 1), top = Piece(210211, 11);
+    screen->Setup(fresh);
+    EXPECT_EQ(count(TextOf(content->GetChild(2)), "(Gain 1)"), 2u) << TextOf(content->GetChild(2));
+    Transform* card = content->GetChild(0)->GetChild(0);
+    EXPECT_EQ(TextOf(card->GetChild(1)), "") << "no badge below plus level 2";
+    EXPECT_EQ(TextOf(card->GetChild(2)), "Lv10");
+    screen->Setup(top);
+    EXPECT_EQ(count(TextOf(content->GetChild(2)), "(Gain -85)"), 2u) << "level 11 has no next growth";
+    EXPECT_EQ(TextOf(card->GetChild(1)), "+10");
+
+    // Tab 1: one slot key and no skill give one slot line; the action shows.
+    screen->SwitchTab(1);
+    EXPECT_EQ(TextOf(content->GetChild(5)), "\n\n- - -\n") << "a line break per stat, then the slot line";
+    Transform* action = content->Find(cv::Str("ActionPanel"));
+    Transform* notice = content->Find(cv::Str("NoticePanel"));
+    EXPECT_TRUE(Shown(action));
+    EXPECT_FALSE(Shown(notice));
+
+    // A flagged record shows the special-piece notice even with slots, and its card the fixed level text.
+    Game::DataEntry* entry = Entry(top);
+    Game::EquipmentRecord* r = entry->get_Second();
+    entry->equipment = cv::New<Game::EquipmentRecord>(
+        r->id, r->no, r->nameKey, r->categoryKey, r->rarity, 1, r->level, r->statAMin, r->statAMax, r->statBMin,
+        r->statBMax, r->statCMin, r->statCMax, r->statDMin, r->statDMax, r->statEMin, r->statEMax, r->value, r->key1,
+        r->key2, r->key3, r->key4, r->key5);
+    screen->Refresh();
+    EXPECT_FALSE(Shown(action));
+    EXPECT_TRUE(Shown(notice));
+    EXPECT_EQ(TextOf(notice->GetChild(0)), Utf8Of(Game::Localization::Get(CV_LIT(DetailTabScreen::kSpecialPieceKey))));
+    EXPECT_EQ(TextOf(card->GetChild(2)), "--");
+}
+
+TEST_F(EquipmentUpgradeScreenTest, PendingResultsPickTheTabAndThenRefresh)
+{
+    DetailTabScreen* screen = MakeScreen();
+    const int64_t base = Piece(210211, 3), material = Piece(210211, 1);
+    screen->Setup(base);
+    screen->refreshPending = false;
+    for (const auto& [result, tab] : {std::pair{2, 1}, std::pair{1, 0}, std::pair{-1, 0}})
+    {
+        screen->materialUid = material;
+        screen->pendingResult = result;
+        screen->Update();
+        EXPECT_EQ(screen->tab, tab) << result;
+        EXPECT_EQ(screen->pendingResult, 0);
+        EXPECT_TRUE(screen->refreshPending);
+        screen->Update();
+        EXPECT_FALSE(screen->refreshPending);
+        EXPECT_EQ(screen->materialUid, 0) << "the refresh clears the material";
+    }
 }
 }  // namespace EquipmentUpgradeScreenTests
