@@ -489,11 +489,38 @@ cv::List<DataEntry*>* DetailTabScreen::SelectEntries(cv::List<DataEntry*>* sourc
     auto* shown = cv::New<cv::List<DataEntry*>>();
     if (source == nullptr)
         return shown;
-    for (DataEntry* e : *source)
+    const int32_t n = source->get_Count();
+    DataEntry* const* items = n > 0 ? source->_items->Elements() : nullptr;
+    if (filterBase == nullptr)
     {
-        if (e == nullptr || e->GetUidIfValid() == uid)
+        for (int32_t i = 0; i < n; ++i)
+            if (DataEntry* e = items[i]; e != nullptr && e->GetUidIfValid() != uid)
+                shown->Add(e);
+        return shown;
+    }
+    if (filterBase->get_Second() == nullptr)
+        return shown;
+    // The base's side of the comparison, read once.
+    const int64_t baseId = filterBase->GetUidIfValid();
+    const int32_t level = filterBase->GetSecondValue(), type = filterBase->get_Type();
+    const int32_t rarity = filterBase->get_Second()->rarity, flag = filterBase->get_Second()->flag;
+    // Room for a screenful of cells and more at once (the list grows past it as needed).
+    shown->EnsureCapacity(std::min(n, 128));
+    for (int32_t i = 0; i < n; ++i)
+    {
+        DataEntry* e = items[i];
+        if (e == nullptr || e == filterBase || e->get_Second() == nullptr)
             continue;
-        if (filterBase == nullptr || IsMaterialFor(filterBase, e))
+        const int64_t id = e->GetUidIfValid();
+        if (id == uid || id == baseId)
+            continue;
+        EquipmentRecord* record = e->get_Second();
+        if (record->level != level || e->get_Type() != type || record->rarity != rarity)
+            continue;
+        // The first mark without making the mark list (a piece without one has mark 0).
+        cv::List<int32_t>* marks = e->get_First() != nullptr ? e->get_First()->marks : nullptr;
+        const int32_t mark = marks != nullptr && marks->get_Count() > 0 ? (*marks)[0] : 0;
+        if (mark <= 0 && record->flag == flag)
             shown->Add(e);
     }
     return shown;
