@@ -530,6 +530,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The shop's countdown formats, term-over text, notice and confirmations.
             expected.insert({"ShopTimeHours", "ShopTimeMinutes", "ShopTimeSeconds", "ShopTimeDays", "ShopTermOver",
                              "ShopUnavailable", "ShopTermPurchase", "ShopTermRenewal", "ShopEntryCounter"});
+            // The equipment upgrade screen's texts.
+            expected.insert({"EquipTitleEnhance", "EquipTitleReroll", "EquipCaptionMaterial", "EquipCaptionReroll",
+                             "EquipButtonEnhance", "EquipButtonReroll", "EquipChance1", "EquipChance2", "EquipChance3",
+                             "EquipChance4", "EquipHintEnhance", "EquipHintReroll", "EquipChooseMaterial", "EquipGain",
+                             "EquipSpecialPiece", "EquipNoSlot", "EquipMaterialFirst", "EquipBaseFirst", "EquipMaxLevel",
+                             "EquipCannotReroll", "EquipRerollShort", "EquipEnhanceConfirm", "EquipRerollConfirm",
+                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

@@ -308,8 +308,8 @@ void DetailTabScreen::ShowStats(DataEntry* entry)
                               growth ? growth->value5 : 0, growth ? growth->value6 : 0};
     const float stats[5] = {entry->GetTotalStatA(), entry->GetTotalStatB(), entry->GetTotalStatC(),
                             entry->GetTotalStatD(), entry->GetTotalStatE()};
-    const cv::Str statKeys[5] = {CV_LIT(u"stat_name_a"), CV_LIT(u"stat_name_b"), CV_LIT(u"stat_name_c"),
-                                 CV_LIT(u"stat_name_d"), CV_LIT(u"stat_name_e")};
+    const cv::Str statKeys[5] = {CV_LIT(u"stat_name_1"), CV_LIT(u"stat_name_2"), CV_LIT(u"stat_name_3"),
+                                 CV_LIT(u"stat_name_4"), CV_LIT(u"stat_name_5")};
     const int32_t plus = entry->GetFirstValueIfValid();
     auto skillLine = [&](int32_t slot) {
         SkillRecord* skill = entry->GetOptionSkill(slot);
