@@ -23,6 +23,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
@@ -31,7 +32,6 @@
 
 namespace Game
 {
-class DataEntry;
 
 class DetailTabScreen final : public PopupScreenComponent
 {
