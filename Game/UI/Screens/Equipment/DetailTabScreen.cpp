@@ -865,5 +865,7 @@ void DetailTabScreen::OnRerollDone(UserValueRecord* answer)
 
 void DetailTabScreen::OnRequestError() { inFlight = 0; }
 
+void DetailTabScreen::OnClose() { PopupManager::GetInstance()->ClosePopup(kPopupId, false); }
+
 void RegisterEquipmentScreenClasses(cv::Image* image) { cv::RegisterClass<DetailTabScreen>(image); }
 }  // namespace Game

@@ -145,6 +145,8 @@ public:
     void OnClickListMode1() { SetListMode(1); }
     void OnClickCell();
     void OnClickConfirm();
+    // The close button: popup 53 closed.
+    void OnClose();
     void OpenList();
     void OnInitializeItem(VexraEngine::GameObject* row, int32_t wrapIndex, int32_t realIndex);
     void ConfirmEnhance();
@@ -185,7 +187,7 @@ public:
                               tab, pickingBase, refreshPending, pendingResult, listMode, cellCount, inFlight, fadeOn,
                               fadePhase, fadeSpeed, shownEntries, afterSkills, beforeSkills),
              CV_METHODS(Awake, Update, OnClickTab, OnClickCloseList, OnClickPickBase, OnClickPickMaterial,
-                        OnClickListMode0, OnClickListMode1, OnClickCell, OnClickConfirm, SendEnhanceRequest,
+                        OnClickListMode0, OnClickListMode1, OnClickCell, OnClickConfirm, OnClose, SendEnhanceRequest,
                         SendRerollRequest, OnRequestError),
              CV_PRIVATE(m_RerollRecord));
 
