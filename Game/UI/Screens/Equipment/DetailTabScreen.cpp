@@ -1,4 +1,5 @@
 #include "Game/UI/Screens/Equipment/DetailTabScreen.h"
+#include "Game/UI/Screens/Equipment/EquipmentEnhanceRun.h"
 
 #include <algorithm>
 #include <climits>
@@ -773,8 +774,10 @@ void DetailTabScreen::OnEnhanceDone(UserValueRecord* answer)
     int32_t result = 0, level = 0;
     if (!ReadEnhanceAnswer(answer, result, level) || level < 0)
     {
-        ShowFailure(cv::Format(CV_LIT(u"Equipment enhancement of {0}: the answer lacks its result or level; the piece is kept as it was."),
-                               cv::DecimalText(baseUid)));
+        ShowFailure(cv::Format(CV_LIT(u"Equipment enhancement of {0}: the answer lacks its result or level ({1}); the piece is kept as it was."),
+                               cv::DecimalText(baseUid),
+                               answer == nullptr ? cv::Str(CV_LIT(u"no record"))
+                                                 : cv::Format(CV_LIT(u"action {0}, result \"{1}\", level \"{2}\", number {3}"), answer->GetA(), answer->GetB(), answer->GetC(), answer->GetF())));
         return;
     }
     EquipmentStore()->SetPlusLevelValue(baseUid, level);
@@ -867,5 +870,9 @@ void DetailTabScreen::OnRequestError() { inFlight = 0; }
 
 void DetailTabScreen::OnClose() { PopupManager::GetInstance()->ClosePopup(kPopupId, false); }
 
-void RegisterEquipmentScreenClasses(cv::Image* image) { cv::RegisterClass<DetailTabScreen>(image); }
+void RegisterEquipmentScreenClasses(cv::Image* image)
+{
+    cv::RegisterClass<DetailTabScreen>(image);
+    cv::RegisterClass<EquipmentEnhanceRun>(image);
+}
 }  // namespace Game
