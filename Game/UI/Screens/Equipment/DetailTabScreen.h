@@ -14,8 +14,9 @@
 // scroll view holding the wrap content, "ListModeToggle", "ListHeader"). The grid recycles six rows
 // of five cells (`rowPrefab`).
 //
-// Costs: the enhancement cost is the cost-factor tunable (a float of the master parameters, which
-// the server may patch) times the base's equipment level, truncated by TruncToInt32; a cost that
+// Costs: the enhancement cost is the cost per level (a parameter of the store, read as a number, so
+// a value the server sets may be a fraction, NaN or huge) times the base's equipment level,
+// truncated by TruncToInt32; a cost that
 // leaves the currency range (or is negative) refuses the action with the currency shortage
 // message and sends nothing. Answers are read field by field: an answer missing a field, or naming
 // a skill option without a row, shows the failure presentation, is logged, and leaves the base's
@@ -47,7 +48,8 @@ public:
     static constexpr char16_t kSetupCall[] = u"DetailTabScreen.Setup";
 
     // Parameters and the re-roll material (a MaterialTable name key).
-    static constexpr char16_t kCostFactorKey[] = u"equipment_enhance_cost_factor";
+    // The first-currency cost per equipment level (an item parameter row, "equipment_level_cost").
+    static constexpr char16_t kCostFactorKey[] = u"equipment_level_cost";
     static constexpr char16_t kTierKeyPrefix[] = u"equipment_enhance_tier_";
     static constexpr char16_t kRerollMaterialKey[] = u"mat_seal_a";
 

@@ -5,7 +5,6 @@
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
@@ -32,7 +31,6 @@ void EquipmentEnhanceRun::Start()
     if (profile->levelInfo == nullptr || profile->levelInfo->get_ProfileData() == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->SetCurrencyA(100000);
-    ModelTable::get_Instance()->Set(CV_LIT(DetailTabScreen::kCostFactorKey), CV_LIT(u"500"));
 }
 
 DetailTabScreen* EquipmentEnhanceRun::Screen()

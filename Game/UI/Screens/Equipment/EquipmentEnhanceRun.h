@@ -2,7 +2,8 @@
 // A scene behaviour for the scripted run of the equipment upgrade screen on a test screen (a
 // signed-in session, the loopback server answering the player actions, 1400). The first frame
 // makes three owned pieces (the base at plus level 3, a matching material, a piece of another
-// rarity) and sets the cost factor; the shell's scripted keys drive the screen:
+// rarity; the cost per level is the item parameter row's 250); the shell's scripted keys drive
+// the screen:
 //
 //   key 1 (49)  popup 53 opened on the base the way the inventory opens it (tab 0)
 //   key 2 (50)  the material grid opened and the matching piece's cell tapped
