@@ -41,6 +41,7 @@
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 // The character points screens.
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
+#include "Game/UI/Screens/Equipment/DetailTabScreen.h"
 #include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
@@ -220,6 +221,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterShopClasses(image);
     // The developer command panel.
     RegisterDeveloperClasses(image);
+    // The equipment upgrade screen.
+    RegisterEquipmentScreenClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

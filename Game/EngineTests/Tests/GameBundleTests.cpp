@@ -139,6 +139,9 @@
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The field level's content.
 #include "Game/Scene/Support/LevelNames.h"
+// The equipment upgrade screen.
+#include "Game/UI/Screens/Equipment/DetailTabScreen.h"
+#include "Game/UI/SharedItemView.h"
 
 namespace
 {
@@ -550,6 +553,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "BoardMaterialShort", "PrizeBoxTitleSuffix", "PrizeBoxTier0", "PrizeBoxTier1",
                              "PrizeBoxStorageFull", "PrizeBoxNoTicket", "PrizeBoxConfirmReset",
                              "PrizeBoxNothingToReset", "PrizeBoxResetDone", "PrizeBoxEmpty", "CombineStorageFull"});
+            // The equipment upgrade screen's texts.
+            expected.insert({"EquipTitleEnhance", "EquipTitleReroll", "EquipCaptionMaterial", "EquipCaptionReroll",
+                             "EquipButtonEnhance", "EquipButtonReroll", "EquipChance1", "EquipChance2", "EquipChance3",
+                             "EquipChance4", "EquipHintEnhance", "EquipHintReroll", "EquipChooseMaterial", "EquipGain",
+                             "EquipSpecialPiece", "EquipNoSlot", "EquipMaterialFirst", "EquipBaseFirst", "EquipMaxLevel",
+                             "EquipCannotReroll", "EquipRerollShort", "EquipEnhanceConfirm", "EquipRerollConfirm",
+                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -2142,5 +2152,61 @@ TEST_F(GameBundleTest, TheFieldLevelsLayoutNamesItsPrefabsButOneAndTheInSceneLev
             ASSERT_GT(item->get_childCount(), 0) << i << "/" << j;
             EXPECT_NE(item->GetChild(0)->GetComponent<VexraEngine::BoxCollider>(), nullptr) << i << "/" << j;
         }
+    }
+}
+
+// The equipment upgrade screen's prefab: the parts the screen takes by position and name, and the
+// grid row of five cells with their tags, buttons and parts.
+TEST_F(GameBundleTest, TheEquipmentUpgradePopupHoldsItsPartsAndGridRow)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* popup = PrefabRoot(resources, "ui/popups/popup53");
+    ASSERT_NE(popup, nullptr);
+    auto* screen = popup->GetComponent<Game::DetailTabScreen>();
+    ASSERT_NE(screen, nullptr);
+    VexraEngine::Transform* root = popup->get_transform();
+    VexraEngine::Transform* content = root->GetChild(0);
+    for (int32_t i : {2, 4, 5})
+        EXPECT_NE(content->GetChild(i)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+    for (int32_t pair : {0, 1})
+    {
+        VexraEngine::Transform* card = content->GetChild(pair)->GetChild(0);
+        EXPECT_NE(card->GetComponent<NGUI::UISprite>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(3)->GetComponent<NGUI::UISprite>(), nullptr) << pair;
+    }
+    EXPECT_NE(content->GetChild(1)->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << "the caption";
+    EXPECT_NE(content->GetChild(3)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the chance text";
+    VexraEngine::Transform* action = content->Find(CV_LIT(Game::DetailTabScreen::kActionPanelName));
+    ASSERT_NE(action, nullptr);
+    EXPECT_NE(action->Find(CV_LIT(Game::DetailTabScreen::kCostLabelName))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(action->Find(CV_LIT(Game::DetailTabScreen::kConfirmButtonName))->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(content->Find(CV_LIT(Game::DetailTabScreen::kNoticePanelName))->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(content->Find(CV_LIT(Game::DetailTabScreen::kNameName))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(root->Find(CV_LIT(Game::DetailTabScreen::kNameName))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(root->Find(CV_LIT(Game::DetailTabScreen::kTabToggleName))->GetComponent<Game::SharedItemView>(), nullptr);
+    VexraEngine::Transform* list = root->Find(CV_LIT(Game::DetailTabScreen::kListPanelName));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIScrollView>(), nullptr);
+    EXPECT_NE(list->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIWrapContent>(), nullptr);
+    EXPECT_NE(list->Find(CV_LIT(Game::DetailTabScreen::kListModeToggleName))->GetComponent<Game::SharedItemView>(), nullptr);
+    EXPECT_NE(list->Find(CV_LIT(Game::DetailTabScreen::kListHeaderName))->GetComponent<NGUI::UILabel>(), nullptr);
+    ASSERT_NE(screen->rowPrefab, nullptr);
+    VexraEngine::Transform* row = screen->rowPrefab->get_transform();
+    ASSERT_EQ(row->get_childCount(), Game::DetailTabScreen::kGridColumns);
+    for (int32_t c = 0; c < Game::DetailTabScreen::kGridColumns; ++c)
+    {
+        VexraEngine::Transform* cell = row->GetChild(c);
+        EXPECT_NE(cell->GetComponent<Game::ObjectTag>(), nullptr) << c;
+        EXPECT_NE(cell->GetComponent<NGUI::UIButton>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(0)->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << c;
+        EXPECT_NE(cell->Find(CV_LIT(Game::DetailTabScreen::kMarkerName)), nullptr) << c;
+        ASSERT_GE(cell->get_childCount(), 8) << c;
     }
 }
