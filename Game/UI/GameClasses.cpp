@@ -88,6 +88,8 @@
 // The event screen's exchange entries and popup.
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Store/PurchaseService.h"
+// The character look panel and the reward inbox.
+#include "Game/UI/Screens/Shop/GroupDPanel.h"
 
 namespace Game
 {
@@ -201,6 +203,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterHubBackdropClasses(image);
     // The clip event receivers.
     RegisterAnimationEventClasses(image);
+    // The character look panel and the reward inbox.
+    RegisterLookPanelClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -18,4 +18,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterEffectTestScripts(image);
     // field events and scene actors
     RegisterCellAimTestScripts(image);
+    // the look panel
+    RegisterLookPanelTestScripts(image);
 }

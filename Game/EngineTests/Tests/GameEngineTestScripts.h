@@ -32,3 +32,5 @@ void RegisterEffectTestScripts(cv::Image* image);
 // field events and scene actors: the unit that aims its own cell commands
 // (PlayControllerFieldEventTests.cpp).
 void RegisterCellAimTestScripts(cv::Image* image);
+// The look panel's tagged listener probe (LookPanelTests.cpp).
+void RegisterLookPanelTestScripts(cv::Image* image);
