@@ -46,6 +46,7 @@ void RegisterDataClasses(cv::Image* image)
     RegisterTable<SkillLevelTable>(image);
     // Held by the registry beside its numbered tables.
     RegisterTable<EventTable>(image);
+    RegisterTable<EventStepTable>(image);
     cv::RegisterClass<Singleton<MasterDataRegistry>>(image);
     cv::RegisterClass<MasterDataRegistry>(image);
     cv::RegisterClass<StatBlock>(image);

@@ -66,6 +66,8 @@
 #include "Game/Server/NoticeService.h"
 #include "Game/Player/TeamSnapshot.h"
 #include "Game/Player/CharacterGroupManager.h"
+// The shop's term.
+#include "Game/Player/TermRewards.h"
 
 namespace Game
 {
@@ -264,6 +266,10 @@ void RegisterPlayerClasses(cv::Image* image)
     GAME_REGISTER_MANAGER(PlacementRecordStore)
     // The field's service lists.
     RegisterFieldServiceClasses(image);
+    // The shop's term.
+    cv::RegisterClass<TermReward>(image);
+    cv::RegisterClass<Singleton<TermRewards>>(image);
+    cv::RegisterClass<TermRewards>(image);
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

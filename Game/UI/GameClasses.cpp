@@ -88,6 +88,8 @@
 // The event screen's exchange entries and popup.
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Store/PurchaseService.h"
+// The shop of time-limited offers.
+#include "Game/UI/Screens/Shop/EventScreen.h"
 // The character look panel and the reward inbox.
 #include "Game/UI/Screens/Shop/GroupDPanel.h"
 
@@ -203,6 +205,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterHubBackdropClasses(image);
     // The clip event receivers.
     RegisterAnimationEventClasses(image);
+    // The shop of time-limited offers.
+    RegisterShopClasses(image);
     // The character look panel and the reward inbox.
     RegisterLookPanelClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();

@@ -88,6 +88,7 @@ void MasterDataRegistry::CreateTables()
     for (int32_t index : kConstructionOrder)
         tables->Elements()[index] = kBuilders[index]();
     eventTable = MasterTableCore::Build<EventTable>();
+    eventStepTable = MasterTableCore::Build<EventStepTable>();
 }
 
 void MasterDataRegistry::MergeStageTables(StageTable* stages, StageExtraTableB* extraB, StageExtraTableA* extraA)
@@ -117,7 +118,11 @@ MasterTableCore* MasterDataRegistry::GetTableByName(cv::Str name)
     }
     int32_t at = 0;
     if (!s.tableNameIndex->TryGetValue(name, at))
-        return name == eventTable->name ? eventTable : nullptr;
+    {
+        if (name == eventTable->name)
+            return eventTable;
+        return name == eventStepTable->name ? eventStepTable : nullptr;
+    }
     return tables->Elements()[at];
 }
 
@@ -134,6 +139,7 @@ void MasterDataRegistry::ClearAll()
     for (int32_t index : kConstructionOrder)
         tables->Elements()[index]->Clear();
     eventTable->Clear();
+    eventStepTable->Clear();
 }
 
 MasterTablePatch* MasterDataRegistry::ExportTable(cv::Str name, int32_t selector)

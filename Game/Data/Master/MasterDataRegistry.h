@@ -6,7 +6,8 @@
 //     auto* json = cv::As<Game::IMasterTableJson>(data->GetTableByName(patch->tableName));
 //
 // The first get_Instance builds every one of the 96 tables (each adds its compiled-in rows) in the
-// fixed construction order, then the event table, then appends the rows of the two extra stage tables to StageTable; it
+// fixed construction order, then the event table and the shop's step table, then appends the rows
+// of the two extra stage tables to StageTable; it
 // runs under the singleton's lock on the caller's thread, and a table that throws while it is
 // built leaves no registry behind (the next access builds again). Afterwards the tables change
 // only through JSON patches and ClearAll; the registry takes no lock of its own and is used from
@@ -40,6 +41,8 @@ public:
     // The event table: held beside the numbered tables (it is not one of them and has no
     // property index), found by name like them; only server patches give it rows.
     EventTable* get_EventTable() { return eventTable; }
+    // The shop's step table, held the same way.
+    EventStepTable* get_EventStepTable() { return eventStepTable; }
 
     // The table at a property index (0..95), null outside.
     MasterTableCore* GetTableAt(int32_t index);
@@ -49,7 +52,7 @@ public:
     // The name of the first IdRangeTable row whose inclusive range holds the id; the empty text
     // for id 0 or when no range holds it.
     cv::Str FindRangeName(int32_t id);
-    // Empties every table, the event table last; nothing rebuilds the compiled-in rows.
+    // Empties every table, the event and step tables last; nothing rebuilds the compiled-in rows.
     void ClearAll();
     // A patch of the named table: selector != 0 the whole table (mode 1), selector 0 its first
     // row (mode 2; the empty text for an empty table). Null for an unknown name.
@@ -60,6 +63,7 @@ public:
 
     cv::Array<MasterTableCore*>* tables = nullptr;
     EventTable* eventTable = nullptr;
+    EventStepTable* eventStepTable = nullptr;
 
     // Appends the rows of extraB, then of extraA, to the stage table through StageTable.AddRow,
     // their reward amount texts as numbers (the empty text gives 0); a row whose id the stage
@@ -70,6 +74,6 @@ private:
     void CreateTables();
 
 public:
-    CV_CLASS(MasterDataRegistry, Singleton<MasterDataRegistry>, CV_PRIVATE(tables, eventTable));
+    CV_CLASS(MasterDataRegistry, Singleton<MasterDataRegistry>, CV_PRIVATE(tables, eventTable, eventStepTable));
 };
 }  // namespace Game

@@ -1,0 +1,11 @@
+#include "Game/UI/Screens/Shop/EventScreen.h"
+
+namespace Game
+{
+void RegisterShopClasses(cv::Image* image)
+{
+    cv::RegisterClass<EventStepProgress>(image);
+    cv::RegisterClass<EventStoredEntry>(image);
+    cv::RegisterClass<EventScreen>(image);
+}
+}  // namespace Game

@@ -1,0 +1,14 @@
+// The shop's offer column (mode 0) and the price text the lists share.
+#include "Game/UI/Screens/Shop/EventScreen.h"
+#include "Game/UI/Store/PurchaseService.h"
+
+namespace Game
+{
+cv::Str EventScreen::PriceText(EventRecord* offer)
+{
+    if (offer == nullptr)
+        return cv::EmptyString();
+    cv::Str text = PurchaseService::get_Instance()->GetPriceText(offer->key1);
+    return text.IsNull() ? cv::Str(cv::EmptyString()) : text;
+}
+}  // namespace Game
