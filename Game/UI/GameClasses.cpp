@@ -92,6 +92,7 @@
 #include "Game/UI/Screens/Shop/EventScreen.h"
 // The character look panel and the reward inbox.
 #include "Game/UI/Screens/Shop/GroupDPanel.h"
+#include "Game/UI/Screens/Misc/ToggleListPanel.h"
 
 namespace Game
 {
@@ -209,6 +210,7 @@ void RegisterUiClasses(cv::Image* image)
     RegisterShopClasses(image);
     // The character look panel and the reward inbox.
     RegisterLookPanelClasses(image);
+    RegisterInboxClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
