@@ -408,7 +408,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
-          "EntryTemplate"}},
+          "EntryTemplate"}},        // The look panel and the reward inbox.
+        {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
+        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -573,7 +575,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/PlayMenu/PlayMenu", {0, 2}, "NoteText"},
         {"UI/RankedEvent/RankedEventRewardPanel", {0, 0, 0, 7, 2, 2, 0}, "Tier2Emblem"},
         {"UI/RankedEvent/RankedEventHistoryPanel", {0, 1}, "Empty"},
-        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 0, 0, 7, 2, 2}, "ScoreTierName"},
+        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 0, 0, 7, 2, 2}, "ScoreTierName"},        // The look panel and the reward inbox.
+        {"UI/Popups/Popup73", {0, 0, 0}, "LookWrap"},
+        {"UI/Popups/Popup73", {2}, "Footer"},
+        {"UI/Popups/Popup25", {0, 0, 0}, "InboxRows"},
+        {"UI/Popups/Popup25", {0, 1}, "EmptyLabel"},
     };
     for (const Part& part : parts)
     {

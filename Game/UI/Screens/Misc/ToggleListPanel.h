@@ -104,8 +104,8 @@ public:
     // "<days> <hours>" of the time left, or the no-limit text.
     static cv::Str TimeLeftText(const GiftItem* gift);
 
-    CV_CLASS(ToggleListPanel, PopupScreenComponent,
-             CV_NONSERIALIZED(rowPrefab, listRoot, tabBar, emptyLabel, scrollView, wrapContent, entries, countLabel,
+    CV_CLASS(ToggleListPanel, PopupScreenComponent, CV_SERIALIZED(rowPrefab),
+             CV_NONSERIALIZED(listRoot, tabBar, emptyLabel, scrollView, wrapContent, entries, countLabel,
                               tabIndex, guideStep, isRefreshed, sentClaims, claimWait, claimAllRoutine, claimWork),
              CV_METHODS(Setup, Awake, OnEnable, OnDisable, Refresh, SetTab, OnTabClicked, OnClaimClicked,
                         OnClaimAllClicked, ClearEntries, NextGuideStep));

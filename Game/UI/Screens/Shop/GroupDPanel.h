@@ -68,12 +68,13 @@ public:
     void OnItemClick();
     void OnApply();
     static void OpenPackShop();
+    void OnClickPackShop() { OpenPackShop(); }
     bool IsCharacterLook(CharacterPresetRecord* look) const;
 
-    CV_CLASS(GroupDPanel, PopupScreenComponent,
-             CV_NONSERIALIZED(itemPrefab, unitKey, chosenLookId, appliedLookId, unit, root, lookWrap, looks, footer,
+    CV_CLASS(GroupDPanel, PopupScreenComponent, CV_SERIALIZED(itemPrefab),
+             CV_NONSERIALIZED(unitKey, chosenLookId, appliedLookId, unit, root, lookWrap, looks, footer,
                               lockedTint),
-             CV_METHODS(Awake, OnEnable, OnItemClick, OnApply, OpenPackShop));
+             CV_METHODS(Awake, OnEnable, OnItemClick, OnApply, OnClickPackShop));
 
 private:
     cv::Str CharacterKey() const;
