@@ -18,6 +18,8 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Data/Master/ExternalTables.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UIWrapContent.h"
@@ -25,9 +27,6 @@
 
 namespace Game
 {
-class CharacterPresetRecord;
-class CharacterUnitModel;
-
 class GroupDPanel final : public PopupScreenComponent
 {
 public:
