@@ -1,6 +1,5 @@
 #include "Game/Field/FieldClasses.h"
 
-#include "Game/Field/BezierPathBehaviour.h"
 #include "Game/Field/FieldManager.h"
 #include "Game/Field/PathWidthGizmo.h"
 #include "Game/Player/UserViewBinder.h"
@@ -40,7 +39,6 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<FieldNpcRegistrar>(image);
     cv::RegisterClass<OffsetFollower>(image);
     cv::RegisterClass<TrailingFollower>(image);
-    cv::RegisterClass<BezierPathBehaviour>(image);
     cv::RegisterClass<PathSegment>(image);
     cv::RegisterClass<PathWidthGizmo>(image);
     cv::RegisterClass<Singleton<PlayProgress>>(image);

@@ -1,6 +1,6 @@
 #include "Game/Field/InspectionAids.h"
 
-#include "Game/Field/BezierPathBehaviour.h"
+#include "Game/Scene/BezierPathBehaviour.h"
 
 namespace Game
 {

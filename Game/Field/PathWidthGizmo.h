@@ -5,7 +5,7 @@
 // and after each frame's step when rebuildEachFrame is. In an editor its gizmos are the base's
 // curve, then spheres at both ends and one ray per segment but the last, brighter where the path
 // is wider. Main thread only.
-#include "Game/Field/BezierPathBehaviour.h"
+#include "Game/Scene/BezierPathBehaviour.h"
 
 namespace Game
 {

@@ -14,6 +14,8 @@
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/FlowLink.h"
+// The roster lineup's entries of the scene support link.
+#include "Game/Scene/Support/SupportLink.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/WeeklyEventManager.h"
 #include "Kits/NGUI/UICamera.h"
@@ -30,6 +32,8 @@ static_assert(std::u16string_view(WeeklyEventManager::kBattleScene) == std::u16s
 
 // GameSceneRoute.cpp.
 void InstallSceneRouteSearch();
+// The scene support behaviours' link to the scene manager (SupportLinks.cpp).
+void InstallSupportLink();
 // PlayControllerTurns.cpp.
 void RegisterPlayTurnClasses(cv::Image* image);
 // PlayControllerAttacks.cpp.
@@ -46,6 +50,8 @@ void RegisterFlowClasses(cv::Image* image)
 {
     // The battle grid's walks search their routes with the scene manager.
     InstallSceneRouteSearch();
+    // The level builders reach the scene manager's overlay and cells.
+    InstallSupportLink();
     // The battle units' passive effects play on the scene's play controller.
     BattleUnit::ScenePresenter = [] { return static_cast<ISkillPresenter*>(PlayController::FindTagged()); };
     cv::RegisterClass<UserOptionsFlagSet>(image);
@@ -108,5 +114,16 @@ void RegisterFlowClasses(cv::Image* image)
     };
     FlowLink::Set(link);
     GameSceneManager::InstallConnectionHooks();
+    // The roster lineup's entries of the scene support link, added to what the link holds: busy
+    // while a scene change runs, the quit confirmation, the scene's objects by path, the centred row.
+    SupportLink support = CurrentSupportLink();
+    support.sceneBusy = [] {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
+        return manager != nullptr && manager->isTransitioning;
+    };
+    support.showQuitDialog = &GameSceneManager::ShowQuitConfirmation;
+    support.findObject = &GameSceneManager::Find;
+    support.centeredRowOffset = &GameSceneManager::CenteredRowOffset;
+    SetSupportLink(support);
 }
 }  // namespace Game

@@ -16,6 +16,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Corlib.h"
 
 namespace Game
 {

@@ -28,6 +28,7 @@
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
@@ -332,6 +333,16 @@ void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
     }
     if (updates == nullptr)
         return;
+    // The scene object of the roster's tag (looked up once) hears of each updated unit.
+    VexraEngine::GameObject* listener = nullptr;
+    try
+    {
+        listener = VexraEngine::GameObject::FindWithTag(SceneTag());
+    }
+    catch (System::Exception*)
+    {
+        listener = nullptr;  // the tag is not defined
+    }
     // The levels before the update and the keys of the units updated, index for index (a record of
     // a unit the roster does not hold is passed over in both).
     auto* oldLevels = cv::New<cv::List<int32_t>>();
@@ -351,6 +362,9 @@ void UnitRosterManager::OnUnitsUpdated(ParamBag* response)
         record->set_GrowthPoints(update->growthPoints);
         record->set_SkillPoints(update->skillPoints);
         unit->ApplyServerUpdate(record);
+        if (listener != nullptr && !listener->CvEqualsNull())
+            listener->SendMessage(UpdatedMessage(), unit,
+                                  static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
     }
     SaveUnits();
     // The level-up and unit reveal shows the updated units and the leader's result.

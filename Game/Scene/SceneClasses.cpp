@@ -29,10 +29,24 @@
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TextAssetByteReader.h"
 #include "Game/Scene/UiPanelRegistry.h"
+#include "Game/Scene/Support/SupportLevelClasses.h"
 #include "Game/Server/ObjectMover.h"
 // The free-fly camera and the tween kit it flies with.
 #include "Game/Scene/Camera/CameraFovZoom.h"
 #include "Kits/Tween/TweenPath.h"
+// The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter,
+// the roster lineup.
+#include "Game/Scene/Support/MeshEmitterEffect.h"
+#include "Game/Scene/Support/RosterLineupBehaviour.h"
+#include "Game/Scene/Support/SmallSceneBehaviours.h"
+#include "Game/Scene/Support/TextureScroller.h"
+// The scene support behaviours: the movers' burst.
+#include "Game/Scene/Support/ChildPopper.h"
+#include "Game/Scene/BezierPathBehaviour.h"
+#include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Effects/MeshMaterialEffectB.h"
+#include "Game/Scene/Support/FigureOverlayBehaviour.h"
+#include "Game/Scene/Support/SineArcBehaviour.h"
 
 namespace Game
 {
@@ -100,5 +114,35 @@ void RegisterSceneClasses(cv::Image* image)
     // The free-fly camera and the tween kit it flies with.
     cv::RegisterClass<CameraFovZoom>(image);
     Tween::RegisterClasses(image);
+    // The level-building behaviours: path smoothing, mesh combining, the layout spawner.
+    RegisterSupportLevelClasses(image);
+    // The decorating scene behaviours: texture scroll records, small behaviours, the mesh emitter,
+    // the roster lineup.
+    cv::RegisterClass<TextureScroller>(image);
+    cv::RegisterClass<RandomRotator>(image);
+    cv::RegisterClass<TrailResetter>(image);
+    cv::RegisterClass<TimedSpawnEntry>(image);
+    cv::RegisterClass<TimedSpawner>(image);
+    cv::RegisterClass<EmptyBehaviourB>(image);
+    cv::RegisterClass<EmptyBehaviourC>(image);
+    cv::RegisterClass<EffectMaterialSettings>(image);
+    cv::RegisterClass<MeshEmitterEffect>(image);
+    cv::RegisterClass<RosterLineupBehaviour>(image);
+    // The scene support behaviours: the other movers and the streak burst.
+    cv::RegisterClass<LocalMoverB>(image);
+    cv::RegisterClass<LocalMoverC>(image);
+    cv::RegisterClass<ChildPopper>(image);
+    cv::RegisterClass<SceneMotionSingleton>(image);
+    // The cubic Bezier path (the field's paths and the scene's ribbon extend it).
+    cv::RegisterClass<BezierPathBehaviour>(image);
+    // The ribbon along the path.
+    cv::RegisterClass<CurveRibbonMesh>(image);
+    // The band along a polyline, the sine arc that draws one, the figure overlay and the float-key
+    // order.
+    cv::RegisterClass<MeshMaterialEffectB>(image);
+    cv::RegisterClass<SineArcBehaviour>(image);
+    cv::RegisterClass<FigureOverlayBehaviour>(image);
+    cv::RegisterClass<FloatKeyRecord>(image);
+    cv::RegisterClass<FloatKeyComparer>(image);
 }
 }  // namespace Game

@@ -38,6 +38,8 @@
 #include "Game/UI/Field/AnimationEventReceivers.h"
 #include "Game/UI/SmallPopups.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
+// The character points screens.
+#include "Game/UI/Screens/Character/CharacterPointsPopup.h"
 #include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
@@ -160,6 +162,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<AccountActionPanel>(image);
     RegisterSmallPopupClasses(image);
     RegisterRankedEventClasses(image);
+    // The character points screens.
+    RegisterCharacterScreenClasses(image);
     RegisterResultPopupClasses(image);
     RegisterRewardPopupClasses(image);
     RegisterCombinePriceClasses(image);

@@ -37,6 +37,7 @@
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Graphics/Renderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Networking/Legacy/NetworkView.h"
 #include "Runtime/Objects/GameObject.h"
@@ -275,6 +276,70 @@ const Setting kMeshRendererSettings[] = {
     {"castShadows", kInt, [](Object& c, double v) { MeshRendererOf(c).SetShadowCastingMode(static_cast<int32_t>(v)); }, nullptr},
     {"receiveShadows", kBool, [](Object& c, double v) { MeshRendererOf(c).SetReceiveShadows(v != 0.0f); }, nullptr},
     {"sortingOrder", kInt, [](Object& c, double v) { MeshRendererOf(c).SetSortingOrder(static_cast<int32_t>(v)); }, nullptr},
+};
+
+// A skinned mesh renderer: its mesh (a mesh source with its skin and bind poses), its materials
+// (as a mesh renderer's), its bones in bind-pose order and its root bone, each the transform of a
+// game object made above in the renderer's own hierarchy, found by its name.
+SkinnedMeshRenderer& SkinOf(Object& component) { return static_cast<SkinnedMeshRenderer&>(component); }
+
+Transform* FindNamedTransform(Transform& at, const core::string& name)
+{
+    if (at.GetGameObjectPtr() != nullptr && name == at.GetGameObjectPtr()->GetName())
+        return &at;
+    for (size_t i = 0; i < at.GetChildrenCount(); ++i)
+        if (Transform* found = FindNamedTransform(at.GetChild(i), name))
+            return found;
+    return nullptr;
+}
+
+Transform* HierarchyBone(Object& component, const core::string& name, const char* setting, core::string& error)
+{
+    GameObject* owner = static_cast<Vexra::Component&>(component).GetGameObjectPtr();
+    Transform* root = owner != nullptr ? static_cast<Transform*>(owner->GetTransform()) : nullptr;
+    while (root != nullptr && root->GetParent() != nullptr)
+        root = root->GetParent();
+    Transform* bone = root != nullptr ? FindNamedTransform(*root, name) : nullptr;
+    if (bone == nullptr)
+        error = Format("SkinnedMeshRenderer setting '%s' names no game object '%s' above it in its hierarchy", setting,
+                       name.c_str());
+    return bone;
+}
+
+bool SetSkinMesh(Object& component, const core::string& file, SceneAssets& assets, core::string& error)
+{
+    Mesh* mesh = assets.MeshFromText(file, error);
+    if (mesh != nullptr)
+        SkinOf(component).SetMesh(PPtr<Mesh>(mesh));
+    return mesh != nullptr;
+}
+
+bool AddSkinBone(Object& component, const core::string& name, SceneAssets&, core::string& error)
+{
+    Transform* bone = HierarchyBone(component, name, "bones", error);
+    if (bone == nullptr)
+        return false;
+    dynamic_array<PPtr<Transform>> bones(SkinOf(component).GetBones());
+    bones.push_back(PPtr<Transform>(bone));
+    SkinOf(component).SetBones(bones.data(), bones.size());
+    return true;
+}
+
+bool SetSkinRootBone(Object& component, const core::string& name, SceneAssets&, core::string& error)
+{
+    Transform* bone = HierarchyBone(component, name, "rootBone", error);
+    if (bone != nullptr)
+        SkinOf(component).SetRootBone(PPtr<Transform>(bone));
+    return bone != nullptr;
+}
+
+const Setting kSkinnedMeshRendererSettings[] = {
+    {"mesh", kAsset, nullptr, &SetSkinMesh},
+    {"materials", kAssetList, nullptr, &AddRendererMaterial},
+    {"bones", kAssetList, nullptr, &AddSkinBone},
+    {"rootBone", kAsset, nullptr, &SetSkinRootBone},
+    {"quality", kInt, [](Object& c, double v) { SkinOf(c).SetQuality(static_cast<int32_t>(v)); }, nullptr},
+    {"enabled", kBool, [](Object& c, double v) { SkinOf(c).SetEnabled(v != 0.0); }, nullptr},
 };
 
 // A line renderer: its materials (as a mesh renderer's), its two widths and whether its points are
@@ -819,6 +884,7 @@ const ComponentSettings kComponentSettings[] = {
     Row("MeshFilter", kMeshFilterSettings),
     Row("MeshRenderer", kMeshRendererSettings),
     Row("LineRenderer", kLineRendererSettings),
+    Row("SkinnedMeshRenderer", kSkinnedMeshRendererSettings),
     Row("ParticleSystem", kParticleSystemSettings),
     Row("ParticleSystemRenderer", kParticleSystemRendererSettings),
     Row("RenderSettings", kRenderSettingsSettings),

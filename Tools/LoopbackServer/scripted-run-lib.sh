@@ -249,3 +249,11 @@ scripted_frame_run() {
   [ -n "${VEXRA_KEEP_RUN:-}" ] && cp -r "$work" "$VEXRA_KEEP_RUN"
   echo ok
 }
+
+# scripted_square_player PLAYER FRAMES: the player on the copied bundle for FRAMES frames at
+# 128 x 128 with random seed 1, fed $work/input.txt, in the manual display mode.
+scripted_square_player() {
+  mkdir -p "$work/sandbox"
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
+    -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+}

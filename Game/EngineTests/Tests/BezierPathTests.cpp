@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Field/BezierPathBehaviour.h"
+#include "Game/Scene/BezierPathBehaviour.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 
 namespace

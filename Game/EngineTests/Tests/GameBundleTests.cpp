@@ -128,6 +128,15 @@
 // The hub's unit figures.
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+// The decorating scene behaviours' content.
+#include "Game/Scene/Support/MeshEmitterEffect.h"
+#include "Game/Scene/Support/RosterLineupBehaviour.h"
+#include "Game/Scene/Support/DecorationNames.h"
+// The scene support behaviours: movers, ribbons and arcs.
+#include "Game/Scene/Effects/MeshMaterialEffectB.h"
+#include "Game/Scene/Support/ChildPopper.h"
+#include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Support/SineArcBehaviour.h"
 
 namespace
 {
@@ -529,6 +538,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "ResultNote", "PresenterNotice", "PresenterNoEntry"});
             // The hub's sortie check's refusals.
             expected.insert({"HubSortieNoLeader", "HubSortieNoUnit", "HubSortieAway"});
+            // The shop's countdown formats, term-over text, notice and confirmations.
+            expected.insert({"ShopTimeHours", "ShopTimeMinutes", "ShopTimeSeconds", "ShopTimeDays", "ShopTermOver",
+                             "ShopUnavailable", "ShopTermPurchase", "ShopTermRenewal", "ShopEntryCounter"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1957,4 +1969,93 @@ TEST_F(GameBundleHandleTest, TheHubFiguresContentLoadsWithItsClipsPointsEffectsA
         ASSERT_NE(object->GetComponent<Game::HubAction>(), nullptr) << index;
         EXPECT_GE(object->GetComponent<Game::HubAction>()->actionId, 0) << index;
     }
+}
+
+// --- The decorating scene behaviours ---------------------------------------------------------------
+// The scroll panel's material holds both scrolled textures, the mesh emitter's prefab its marked
+// effect material, an emitter with its shape on and the light, and the roster lineup its shadow
+// material and one loadable controller per class family.
+TEST_F(GameBundleTest, TheDecoratingBehavioursContentHoldsTheScrollMaterialTheEmitterAndTheLineup)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* panel = PrefabRoot(resources, "scene/support/scrollpanel");
+    ASSERT_NE(panel, nullptr);
+    // The textures under both scrolled properties (the records bind them where the shader is
+    // loaded on a device: its properties are what HasProperty reads).
+    VexraEngine::Material* scrolled = panel->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial();
+    ASSERT_NE(scrolled, nullptr);
+    for (const char* property : {Game::DecorationNames::kMainTextureProperty, Game::DecorationNames::kSecondTextureProperty})
+        EXPECT_NE(scrolled->GetTexture(cv::Str(property)), nullptr) << property;
+
+    VexraEngine::GameObject* effect = PrefabRoot(resources, "scene/support/meshemitter");
+    ASSERT_NE(effect, nullptr);
+    EXPECT_NE(effect->GetComponent<Game::MeshEmitterEffect>(), nullptr);
+    auto* settings = effect->GetComponent<Game::EffectMaterialSettings>();
+    ASSERT_NE(settings, nullptr);
+    ASSERT_NE(settings->material, nullptr);
+    EXPECT_NE(Utf8Of(settings->material->get_name()).find("(MeshFx)"), std::string::npos);
+    auto* emitter = effect->GetComponentInChildren<VexraEngine::ParticleSystem>();
+    ASSERT_NE(emitter, nullptr);
+    EXPECT_TRUE(emitter->get_shape().get_enabled());
+    EXPECT_NE(effect->GetComponentInChildren<VexraEngine::Light>(), nullptr);
+
+    VexraEngine::GameObject* lineup = PrefabRoot(resources, "scene/support/rosterlineup");
+    ASSERT_NE(lineup, nullptr);
+    auto* behaviour = lineup->GetComponent<Game::RosterLineupBehaviour>();
+    ASSERT_NE(behaviour, nullptr);
+    EXPECT_NE(behaviour->shadowMaterial, nullptr);
+    for (const char* family : {"family_blade", "family_arcane", "family_wild"})
+    {
+        const std::string path = std::string("scene/controllers/lineup/") + family;
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path.c_str()));
+        ASSERT_EQ(range.second - range.first, 1) << family;
+        Object* controller = ResolveInstanceID(range.first->object.GetInstanceID());
+        EXPECT_TRUE(controller != nullptr && controller->Is<RuntimeAnimatorController>()) << family;
+    }
+}
+
+// --- The scene support behaviours: movers, ribbons and arcs ------------------------------------
+// The streak burst's template child has its head and trail; a copy of the ribbon builds its strip
+// from the four control points on the content's strip object and material; a copy of the arc
+// builds its band of fifty points with the arc material.
+TEST_F(GameBundleTest, TheStreakBurstRibbonAndArcLoadAndBuildFromTheirContent)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* burst = PrefabRoot(resources, "scene/support/streakburst");
+    ASSERT_NE(burst, nullptr);
+    VexraEngine::Transform* popperObject = burst->get_transform()->Find(cv::Str("Burst"));
+    ASSERT_NE(popperObject, nullptr);
+    EXPECT_NE(popperObject->GetComponent<Game::ChildPopper>(), nullptr);
+    VexraEngine::Transform* streak = popperObject->GetChild(0);
+    EXPECT_EQ(streak->get_name(), cv::Str("Streak")) << "the template is the first child";
+    ASSERT_EQ(streak->get_childCount(), 2);
+    EXPECT_NE(streak->GetChild(1)->GetComponent<VexraEngine::TrailRenderer>(), nullptr) << "the trail on the second child";
+
+    VexraEngine::GameObject* ribbonPrefab = PrefabRoot(resources, "scene/support/curveribbon");
+    ASSERT_NE(ribbonPrefab, nullptr);
+    auto* ribbonCopy = VexraEngine::Object::Instantiate(ribbonPrefab);
+    auto* ribbon = ribbonCopy->GetComponent<Game::CurveRibbonMesh>();
+    ASSERT_NE(ribbon, nullptr);
+    ASSERT_TRUE(ribbon->HasControlPoints());
+    ASSERT_NE(ribbon->ribbonObject, nullptr);
+    EXPECT_EQ(ribbon->ribbonObject->get_transform()->get_parent(), ribbonCopy->get_transform());
+    EXPECT_FLOAT_EQ(ribbon->widthCurveA->Evaluate(1.0f), 0.5f);
+    ribbon->Refresh();
+    EXPECT_EQ(ribbon->vertices->get_Count(), 48);
+    EXPECT_EQ(ribbon->meshFilter->get_sharedMesh()->get_vertexCount(), 48);
+    EXPECT_EQ(ribbon->ribbonObject->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial()->get_name(),
+              cv::Str("CurveRibbon"));
+    EXPECT_NEAR(VexraEngine::Vector3::Distance((*ribbon->vertices)[46], (*ribbon->vertices)[47]), 1.0f, 1e-4f)
+        << "0.5 on either side at the end";
+
+    VexraEngine::GameObject* arcPrefab = PrefabRoot(resources, "scene/support/sinearc");
+    ASSERT_NE(arcPrefab, nullptr);
+    auto* arc = VexraEngine::Object::Instantiate(arcPrefab)->GetComponent<Game::SineArcBehaviour>();
+    ASSERT_NE(arc, nullptr);
+    ASSERT_NE(arc->lineMaterial, nullptr);
+    EXPECT_EQ(arc->lineMaterial->get_name(), cv::Str("SineArc"));
+    arc->Build();
+    ASSERT_NE(arc->band, nullptr);
+    EXPECT_EQ(arc->band->GetComponent<VexraEngine::MeshFilter>()->get_mesh()->get_vertexCount(), 2 * 50 + 4);
+    EXPECT_EQ(arc->band->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial(), arc->lineMaterial);
 }

@@ -18,6 +18,10 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterEffectTestScripts(image);
     // field events and scene actors
     RegisterCellAimTestScripts(image);
+    // level-up and unit reveal
+    RegisterUnitRevealTestScripts(image);
+    // scene support behaviours
+    RegisterSceneSupportTestScripts(image);
     // the look panel
     RegisterLookPanelTestScripts(image);
 }

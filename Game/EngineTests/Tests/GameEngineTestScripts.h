@@ -32,5 +32,9 @@ void RegisterEffectTestScripts(cv::Image* image);
 // field events and scene actors: the unit that aims its own cell commands
 // (PlayControllerFieldEventTests.cpp).
 void RegisterCellAimTestScripts(cv::Image* image);
+// level-up and unit reveal: the listener of the roster's unit updates (UnitRevealPanelTests.cpp).
+void RegisterUnitRevealTestScripts(cv::Image* image);
+// scene support behaviours: the main camera's probe of the streak burst (SceneMoverTests.cpp).
+void RegisterSceneSupportTestScripts(cv::Image* image);
 // The look panel's tagged listener probe (LookPanelTests.cpp).
 void RegisterLookPanelTestScripts(cv::Image* image);

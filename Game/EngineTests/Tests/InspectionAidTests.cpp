@@ -5,7 +5,7 @@
 
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Field/BezierPathBehaviour.h"
+#include "Game/Scene/BezierPathBehaviour.h"
 #include "Game/Field/InspectionAids.h"
 
 namespace

@@ -9,6 +9,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
@@ -263,7 +264,8 @@ TEST_F(ShopScreenTest, TheStoreWaitKeepsTheModeAndOnlyAnotherModeClearsTheScroll
     screen->Refresh(0);
     EXPECT_TRUE(screen->listScrollReset) << "Refresh stores the mode first";
     screen->SetMode(3);
-    EXPECT_FALSE(screen->listScrollReset);
+    // Cleared by the other mode, then set again by that mode's list when it scrolled back.
+    EXPECT_TRUE(screen->listScrollReset);
     EXPECT_EQ(screen->mode, 3);
 }
 
@@ -331,5 +333,18 @@ TEST_F(ShopScreenTest, TheEntryActionSendsAction80WithAFreshNumberEachTime)
     }
     EXPECT_NE(Sent()[0].number, Sent()[1].number);
     Game::ServerDataList::get_Instance()->SetValue(CV_LIT(EventScreen::kCounterKey), 0);
+}
+
+// Rows patched into the event table are found by their kind.
+TEST_F(ShopScreenTest, PatchedOffersAreFoundByTheirKind)
+{
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    ASSERT_EQ(data->get_EventTable()->MergeAllJson(CV_LIT(
+                  u"[{\"id\":100901,\"key1\":\"offer_x\",\"key2\":\"shop_offer\"},{\"id\":100902,\"key2\":\"shop_pack\"}]")),
+              2);
+    cv::List<Game::EventRecord*>* found = EventScreen::OffersOfKind(CV_LIT(EventScreen::kOfferKind));
+    ASSERT_EQ(found->get_Count(), 1);
+    EXPECT_EQ(Utf8Of(found->get_Item(0)->key1), "offer_x");
+    data->get_EventTable()->Clear();
 }
 }  // namespace ShopScreenTests

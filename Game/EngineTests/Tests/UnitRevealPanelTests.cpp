@@ -1,6 +1,6 @@
 // Popup 34 on the engine's clock: the intro's leader progress and back-key hold, the slot row's
 // places and flags, an unknown key skipped, a second set-up replacing the first, an empty list,
-// the close to the unit list, and a huge list of unknown keys bounded and logged once.
+// the model clip's two events, the roster's message per updated unit, the close to the unit list, and a huge list of unknown keys bounded and logged once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,16 +11,33 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/GameUi.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ParamBag.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/ModelEventRelay.h"
 #include "Game/UI/Popups/UnitRevealPanel.h"
 #include "Game/UI/UIManager.h"
+#include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
 
 namespace UnitRevealPanelTests
 {
+// Hears the roster's unit updates: the keys of the units it was sent, in order.
+class UnitUpdateLog final : public VexraEngine::MonoBehaviour
+{
+public:
+    static std::vector<int64_t>& Keys()
+    {
+        static std::vector<int64_t> keys;
+        return keys;
+    }
+    void OnUnitUpdated(Game::CharacterUnitModel* unit) { Keys().push_back(unit != nullptr ? unit->GetUnitKey() : -1); }
+    CV_CLASS(UnitUpdateLog, VexraEngine::MonoBehaviour, CV_METHODS(OnUnitUpdated));
+};
+
 using Game::UnitRevealPanel;
 using VexraEngine::GameObject;
 using VexraEngine::Transform;
@@ -238,4 +255,66 @@ TEST_F(UnitRevealPanelTest, AHugeListOfUnknownKeysIsBoundedAndLoggedOnce)
     EXPECT_EQ(CapturedLog::Count("UnitRevealPanel: 9980 units of 10000 are not shown"), 1u);
     EXPECT_EQ(CapturedLog::Count("UnitRevealPanel: 20 unit entries"), 1u);
 }
+
+// The leader model's clip has two events (the hit, 0, and the landing, 1) on its body's relay:
+// only the hit starts the hit moment (the level group and its gauge), so the gauge fills once a
+// clip; the relay is reused when the model is set up again.
+TEST_F(UnitRevealPanelTest, OnlyTheClipsHitEventStartsTheHitMoment)
+{
+    Unit(1, 4, Game::UnitRosterManager::kLeaderState);
+    Unit(11, 20);
+    UnitRevealPanel* panel = MakePanel();
+    panel->Setup(nullptr, Keys({11}), Ints({500, 6, 8, 9}));
+    Transform* levelGroup = levelLabel->get_transform()->get_parent();
+    ASSERT_FALSE(Shown(levelGroup));
+    Transform* body = MakeSceneChild(nullptr, "Body")->get_transform();
+    panel->RelayModelEvents(body);
+    panel->RelayModelEvents(body);
+    ASSERT_EQ(body->get_gameObject()->GetComponents(GameObject::TypeObjectOf<Game::ModelEventRelay>())->Length(), 1);
+    auto* relay = body->GetComponent<Game::ModelEventRelay>();
+    relay->OnModelEvent(1);
+    EXPECT_FALSE(Shown(levelGroup)) << "the landing event is not the hit";
+    relay->OnModelEvent(UnitRevealPanel::kHitEvent);
+    EXPECT_TRUE(Shown(levelGroup)) << "the hit event starts the hit moment";
+}
+
+// The roster's units update tells the object of the roster's tag of each unit it updated, after
+// the unit took its new values (a record of a unit the roster does not hold is passed over);
+// without that object, or with no object of the tag at all, the update goes on as before.
+TEST_F(UnitRevealPanelTest, TheUnitsUpdateTellsTheRostersTaggedObjectOfEachUpdatedUnit)
+{
+    static const Game::GameUi::Hooks hooks = {
+        .showPopup34 = [](System::Object*, System::Object*, System::Object*) {},
+    };
+    Game::GameUi::Install(&hooks);
+    struct Restore
+    {
+        ~Restore() { Game::InstallUiHooks(); }
+    } restore;
+    Unit(11, 20);
+    Unit(13, 30);
+    auto* answer = cv::New<Game::ParamBag>();
+    cv::NewStrongHandle(answer);
+    answer->Set(cv::Str("secondText"),
+                cv::Str(R"([{"unitKey":13,"state":0,"level":31,"xp":0,"growthPoints":0,"skillPoints":0},)"
+                        R"({"unitKey":77,"state":0,"level":9,"xp":0,"growthPoints":0,"skillPoints":0},)"
+                        R"({"unitKey":11,"state":0,"level":25,"xp":0,"growthPoints":0,"skillPoints":0}])")
+                    .Get());
+    UnitUpdateLog::Keys().clear();
+    roster->OnUnitsUpdated(answer);  // the tag is not defined yet
+    EXPECT_EQ(roster->TryGet(13)->get_UnitData()->get_Level(), 31);
+    m_Tags->RegisterTag(TagManager::kFirstUserTag + std::size(kTags), Utf8Of(Game::UnitRosterManager::SceneTag()).c_str());
+    roster->OnUnitsUpdated(answer);  // no object of the tag
+    GameObject* listener = MakeSceneChild(nullptr, "RosterListener");
+    listener->set_tag(Game::UnitRosterManager::SceneTag());
+    listener->AddComponent<UnitUpdateLog>();
+    EXPECT_TRUE(UnitUpdateLog::Keys().empty());
+    roster->OnUnitsUpdated(answer);
+    EXPECT_EQ(UnitUpdateLog::Keys(), (std::vector<int64_t>{13, 11}));
+}
 }  // namespace UnitRevealPanelTests
+
+void RegisterUnitRevealTestScripts(cv::Image* image)
+{
+    cv::RegisterClass<UnitRevealPanelTests::UnitUpdateLog>(image);
+}

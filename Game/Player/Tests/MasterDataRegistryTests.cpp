@@ -54,7 +54,8 @@ TEST_F(MasterDataRegistryTest, BuildsEveryTableOnceInTheFixedOrder)
     const int32_t before = names->get_Count();
     MasterDataRegistry* registry = Registry();
     EXPECT_EQ(Registry(), registry) << "later accesses return the same registry";
-    ASSERT_EQ(names->get_Count() - before, MasterDataRegistry::kTableCount + 1) << "the numbered tables, then the event table";
+    ASSERT_EQ(names->get_Count() - before, MasterDataRegistry::kTableCount + 2)
+        << "the numbered tables, then the event table and the shop's step table";
 
     const std::vector<std::string> properties = PropertyNames();
     std::vector<std::string> expected;
@@ -73,6 +74,7 @@ TEST_F(MasterDataRegistryTest, BuildsEveryTableOnceInTheFixedOrder)
     for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
         EXPECT_EQ(Utf8((*names)[before + i]), expected[i]) << "construction step " << i;
     EXPECT_EQ(Utf8((*names)[before + MasterDataRegistry::kTableCount]), "EventRecord");
+    EXPECT_EQ(Utf8((*names)[before + MasterDataRegistry::kTableCount + 1]), "EventStepRecord");
 }
 
 // A row source as the test reads it (Game/Data/<area>/Rows/<Table>.tsv): the record's name, its
@@ -173,6 +175,7 @@ TEST_F(MasterDataRegistryTest, EveryTableHoldsTheFieldsAndRowsOfItsRowSource)
     for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
         tables[Utf8(registry->GetTableAt(i)->name)] = registry->GetTableAt(i);
     tables["EventRecord"] = registry->get_EventTable();
+    tables["EventStepRecord"] = registry->get_EventStepTable();
     tables["SkillLevelRecord"] = Game::MasterTableCore::Build<Game::SkillLevelTable>();
     std::set<std::string> sourced;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(VEXRA_SOURCE_DIR "/Game/Data"))
@@ -222,10 +225,14 @@ TEST_F(MasterDataRegistryTest, TheEventTableIsFoundByNameAndFilledOnlyByPatches)
     EXPECT_EQ(first->value6, 6);
     EXPECT_EQ(events->GetByNumber(2)->id, 700102);
     EXPECT_EQ(Utf8(events->Get(700102)->key1), "") << "an absent text arrives empty";
+    // The export writes every column, the offer columns after the first ones.
+    const std::string offerColumns = R"("key2":"","key3":"","key4":"","key5":"","key6":"","key7":"","key8":"",)"
+                                     R"("key9":"","key10":"","value7":0,"value8":0)";
     EXPECT_EQ(Utf8(registry->ExportTable(cv::Str("EventRecord"), 1)->json),
-              std::string(rows).replace(std::string(rows).find(R"("no":2})"), 7,
-                                        R"("no":2,"key1":"","value1":0,"value2":0,"value3":0,"value4":0,)"
-                                        R"("value5":0,"value6":0})"));
+              R"([{"id":700101,"no":1,"key1":"bonus_a","value1":1,"value2":2,"value3":3,"value4":4,"value5":5,)"
+              R"("value6":6,)" + offerColumns +
+                  R"(},{"id":700102,"no":2,"key1":"","value1":0,"value2":0,"value3":0,"value4":0,"value5":0,)"
+                  R"("value6":0,)" + offerColumns + "}]");
 
     registry->ClearAll();
     EXPECT_EQ(events->Count(), 0);

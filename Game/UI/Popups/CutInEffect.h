@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/UI/Popups/ModelEventRelay.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"
@@ -25,19 +26,6 @@
 
 namespace Game
 {
-// Forwards a model clip's event value to the listener (`callback`; none: nothing happens).
-class ModelEventRelay final : public VexraEngine::MonoBehaviour
-{
-public:
-    cv::Delegate<void(int32_t)>* callback = nullptr;
-    void OnModelEvent(int32_t value)
-    {
-        if (callback != nullptr)
-            callback->Invoke(value);
-    }
-    CV_CLASS(ModelEventRelay, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(callback), CV_METHODS(OnModelEvent));
-};
-
 class CutInEffect final : public VexraEngine::MonoBehaviour
 {
 public:

@@ -7,9 +7,9 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
-#include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/HashedNames.h"
+#include "Game/UI/Popups/ModelEventRelay.h"
 #include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
@@ -167,16 +167,7 @@ VexraEngine::Transform* UnitRevealPanel::MakeModel(CharacterUnitModel* unit, boo
     {
         body->set_localEulerAngles(Vector3f(0.0f, 180.0f, 0.0f));
         if (relayHits)
-        {
-            auto* relay = ScreenParts::PartOf<SceneBehaviour03>(body);
-            if (relay == nullptr)
-                relay = body->get_gameObject()->AddComponent<SceneBehaviour03>();
-            cv::Ref<UnitRevealPanel> self(this);
-            relay->onEvent = cv::Delegate<void()>::FromLambda([self] {
-                if (self != nullptr)
-                    self->OnModelHit();
-            });
-        }
+            RelayModelEvents(body);
     }
     return model;
 }
@@ -269,6 +260,26 @@ void UnitRevealPanel::FinishIntro()
     if (done != nullptr)
         done->Invoke();
     PopupManager::GetInstance()->SetBackConfirmTarget(nullptr);
+}
+
+void UnitRevealPanel::RelayModelEvents(VexraEngine::Transform* body)
+{
+    if (!ScreenParts::IsLive(body))
+        return;
+    auto* relay = ScreenParts::PartOf<ModelEventRelay>(body);
+    if (relay == nullptr)
+        relay = body->get_gameObject()->AddComponent<ModelEventRelay>();
+    cv::Ref<UnitRevealPanel> self(this);
+    relay->callback = cv::Delegate<void(int32_t)>::FromLambda([self](int32_t value) {
+        if (self != nullptr)
+            self->OnModelEvent(value);
+    });
+}
+
+void UnitRevealPanel::OnModelEvent(int32_t value)
+{
+    if (value == kHitEvent)
+        OnModelHit();
 }
 
 void UnitRevealPanel::OnModelHit()

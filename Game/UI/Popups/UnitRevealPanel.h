@@ -128,6 +128,13 @@ public:
     void ResetView();
     void DestroyModels();
     void OnModelHit();
+    // The leader model's clip events (its body's `ModelEventRelay`): the hit event runs the hit
+    // moment; the other (the landing) leaves the intro as it is, so the hit runs once a clip.
+    static constexpr int32_t kHitEvent = 0;
+    void OnModelEvent(int32_t value);
+    // Puts the relay on a model's body (reused when the body has one) with `OnModelEvent` as its
+    // listener.
+    void RelayModelEvents(VexraEngine::Transform* body);
     void SetLevelLabel(int32_t pending);
     void FinishIntro();
     // Slot i of n.
@@ -139,7 +146,7 @@ public:
                               levelGroup, hitParticles, oldProgress, newProgress, oldLevel, newLevel, levelUps,
                               introRoutine, revealRoutine, onIntroDone, leaderModel, unitModel, colourA, colourB,
                               awoken),
-             CV_METHODS(Awake, OnCloseClick, ResetView, DestroyModels, OnModelHit, SetLevelLabel, FinishIntro,
+             CV_METHODS(Awake, OnCloseClick, ResetView, DestroyModels, OnModelHit, OnModelEvent, SetLevelLabel, FinishIntro,
                         StartCameraZoom));
 
 private:

@@ -56,6 +56,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshFilter.h"
 #include "Runtime/Graphics/MeshRenderer.h"
+#include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Core/Utilities/PathNameUtility.h"
 #include "Runtime/Objects/GameObject.h"
@@ -496,6 +497,40 @@ TEST_F(SceneComponentsTest, MeshFiltersAndRenderersLoadWithTheirMesh)
     EXPECT_EQ(renderer->GetSortingOrder(), 3);
     EXPECT_TRUE(renderer->IsInScene());
     EXPECT_EQ(WriteError("Cube\n+ MeshRenderer shiny=1\n").find("MeshRenderer has no setting 'shiny'") != std::string::npos, true);
+}
+
+// A skinned renderer keeps its skinned mesh, its bones in the listed order and its root bone, each
+// found by name in its own hierarchy (an object of the same name elsewhere is not taken).
+TEST_F(SceneComponentsTest, SkinnedRenderersLoadWithTheirMeshBonesAndRootBone)
+{
+    ASSERT_TRUE(WriteText("Mesh name=\"skin\"\nvertices\n0 0 0\n1 0 0\n0 1 0\nsubmesh triangles\n0 1 2\n"
+                          "skin\n1 0 0 0 0 0 0 0\n1 0 0 0 0 0 0 0\n1 1 0 0 0 0 0 0\n"
+                          "bindpose\n1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n"
+                          "bindpose\n1 0 0 0 0 1 0 -1 0 0 1 0 0 0 0 1\n",
+                          m_Sources + "/skin.mesh"));
+    WriteAndLoad("Head\n"
+                 "Figure\n"
+                 "Hip Figure @0,0,0\n"
+                 "Head Hip @0,1,0\n"
+                 "Skin Figure\n"
+                 "+ SkinnedMeshRenderer mesh=\"skin.mesh\" bones=\"Hip,Head\" rootBone=\"Hip\" quality=2\n");
+    GameObject* figure = FindByName("Figure");
+    ASSERT_NE(figure, nullptr);
+    Transform& figureAt = *figure->QueryComponent<Transform>();
+    ASSERT_EQ(figureAt.GetChildrenCount(), 2u);
+    Transform& hip = figureAt.GetChild(0);
+    Transform& head = hip.GetChild(0);
+    auto* skin = figureAt.GetChild(1).GetGameObject().QueryComponent<SkinnedMeshRenderer>();
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->GetMesh(), nullptr);
+    EXPECT_EQ(skin->GetMesh()->GetBindPoses().size(), 2u);
+    ASSERT_EQ(skin->GetBones().size(), 2u);
+    EXPECT_EQ(static_cast<Transform*>(skin->GetBones()[0]), &hip);
+    EXPECT_EQ(static_cast<Transform*>(skin->GetBones()[1]), &head) << "the hierarchy's Head, not the other one";
+    EXPECT_TRUE(skin->HasRootBone());
+    EXPECT_NE(WriteError("A\n+ SkinnedMeshRenderer bones=\"Spine\"\n")
+                  .find("SkinnedMeshRenderer setting 'bones' names no game object 'Spine' above it in its hierarchy"),
+              std::string::npos);
 }
 
 // A scene with realtime GI: its lightmap settings carry the mapping of the GI tool's listing (one

@@ -27,6 +27,7 @@
 #include "Game/Data/Master/SystemTables.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
+#include "Game/UI/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -65,7 +66,7 @@ enum class CountdownWait : int32_t
     Hidden = 3  // an offer ending more than 31 days away: its label is hidden
 };
 
-class EventScreen final : public VexraEngine::MonoBehaviour
+class EventScreen final : public PopupScreenComponent
 {
 public:
     static constexpr int32_t kModeCount = 7;
@@ -157,6 +158,10 @@ public:
     void RefreshCurrent() { SetMode(mode); }
     void OnTabClick();
     void SetLabel();
+    // The popup manager's calls: "EventScreen.Setup" (flag) and "EventScreen.Refresh" (mode); a
+    // value for the screen (SetPanelLabel, after a purchase reply) refreshes the header.
+    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
+    void SetLabel(System::Object*) override { SetLabel(); }
     void ApplyOpenedFlag();
     void UpdateBadge();
     void OnInboxLoaded() { UpdateBadge(); }
@@ -229,14 +234,14 @@ public:
     void BuildEntryList();
     static cv::Str PriceText(EventRecord* offer);
 
-    CV_CLASS(EventScreen, VexraEngine::MonoBehaviour,
+    CV_CLASS(EventScreen, PopupScreenComponent,
              CV_SERIALIZED(stepItemPrefab, offerItemPrefab, packItemPrefab, entryItemPrefab, storeWaitOverlay,
                            badgeRoot, ownedTint),
              CV_NONSERIALIZED(stepGrid, offerGrid, packGrid, entryGrid, stepProgress, openedAutomatically, mode,
                               listScrollReset, countdownRoutine, slowTick, fastTick, offers, steps, presets, entries,
                               storeWaitRoutine),
              CV_METHODS(Awake, OnDisable, Setup, IsOpenedAutomatically, Refresh, SetMode, RefreshCurrent, OnTabClick,
-                        SetLabel, ApplyOpenedFlag, UpdateBadge, OnInboxLoaded, OnClose, HideCountdowns,
+                        ApplyOpenedFlag, UpdateBadge, OnInboxLoaded, OnClose, HideCountdowns,
                         ShowEntryHeader, OnItemClick, OnPrimaryButton, OnSecondaryButton, ConfirmEntryAction,
                         ConfirmTermRenewal, SendTermRequest, GrantRolledUnit100, GrantRolledUnit101, OpenListPopup,
                         BuildOfferList, BuildStepList, BuildStepProgress, BuildPackList, BuildEntryList));

@@ -1,4 +1,5 @@
 #include "Game/UI/Screens/Shop/EventScreen.h"
+#include "Game/UI/Screens/Shop/ShopRun.h"
 
 namespace Game
 {
@@ -7,5 +8,6 @@ void RegisterShopClasses(cv::Image* image)
     cv::RegisterClass<EventStepProgress>(image);
     cv::RegisterClass<EventStoredEntry>(image);
     cv::RegisterClass<EventScreen>(image);
+    RegisterShopRunClasses(image);
 }
 }  // namespace Game

@@ -73,6 +73,22 @@ VexraEngine::Transform* EventScreen::Named(const char16_t* name) const
 
 void EventScreen::ShowNamed(const char16_t* name, bool shown) const { ScreenParts::SetShown(Named(name), shown); }
 
+void EventScreen::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
+{
+    int32_t number = 0;
+    bool flag = false;
+    if (call == cv::Str(CV_LIT(u"EventScreen.Setup")))
+    {
+        if (ScreenParts::ArgFlag(args, 0, flag))
+            Setup(flag);
+    }
+    else if (call == cv::Str(CV_LIT(u"EventScreen.Refresh")))
+    {
+        if (ScreenParts::ArgNumber(args, 0, number))
+            Refresh(number);
+    }
+}
+
 void EventScreen::Refresh(int32_t newMode)
 {
     mode = newMode;

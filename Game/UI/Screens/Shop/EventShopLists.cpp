@@ -12,6 +12,10 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterPresetStore.h"
+#include "Game/Player/CharacterText.h"
+#include "Game/Player/TermRewards.h"
+#include "Game/Data/UiNameCode.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
@@ -51,13 +55,14 @@ public:
                                       m_Skipped - kMaxWindowLogLines));
     }
 
-private:
     // A date text from the server, cut to a length a log line can hold.
     static cv::Str ClippedShopText(cv::Str text)
     {
         constexpr int32_t kMax = 40;
         return text.IsNull() || text.Length() <= kMax ? text : cv::Str(cv::NewString(text.Chars(), kMax));
     }
+
+private:
     int32_t m_Skipped = 0;
 };
 
@@ -134,10 +139,40 @@ void ApplyOfferPurchase(Transform* item, EventRecord* offer, cv::Str price)
     ScreenParts::SetShown(ShopPart(item, CV_LIT(kPrice)), false);
 }
 
+// A term reward's key as a character id; false for a key that is no integer of 32 bits.
+bool ShopCharacterId(cv::Str key, int32_t& id)
+{
+    bool negative = false, overflow = false;
+    uint64_t magnitude = 0;
+    if (cv::Str::IsNullOrEmpty(key) || !cv::ParseInteger(key.Chars(), key.Length(), negative, magnitude, overflow) ||
+        overflow || negative || magnitude > INT32_MAX)
+        return false;
+    id = static_cast<int32_t>(magnitude);
+    return true;
+}
+
 void SetShopSprite(Transform* at, cv::Str sprite)
 {
     if (auto* icon = ScreenParts::PartOf<NGUI::UISprite>(at))
         icon->set_spriteName(sprite);
+}
+
+// The offers of the list inside their windows, after sorting the list by order; the offers whose
+// window texts are no dates are logged (bounded) and left out.
+std::vector<EventRecord*> OffersInWindow(cv::List<EventRecord*>* offers, int64_t nowMillis)
+{
+    SortByOrder(offers);
+    ShopWindowLog log;
+    std::vector<EventRecord*> shown;
+    for (EventRecord* offer : *offers)
+    {
+        bool valid = true;
+        if (offer != nullptr && IsInWindow(offer, nowMillis, valid))
+            shown.push_back(offer);
+        else if (!valid)
+            log.Skip(offer->id, offer->key9, offer->key10);
+    }
+    return shown;
 }
 }  // namespace
 
@@ -182,6 +217,8 @@ Transform* ItemAt(const GridTarget& target, int32_t index)
     if (!ScreenParts::IsLive(target.grid) || !ScreenParts::IsLive(target.prefab))
         return nullptr;
     VexraEngine::GameObject* made = NGUI::NGUITools::AddChild(target.grid->get_gameObject(), target.prefab);
+    // Hidden until a row fills it: an offer without its banner leaves the new item to the next.
+    made->SetActive(false);
     if (target.onClick != nullptr)
         if (auto* button = made->GetComponent<NGUI::UIButton>(); ScreenParts::IsLive(button))
             NGUI::EventDelegate::Add(button->onClick, target.onClick);
@@ -193,19 +230,10 @@ int32_t BuildOffers(const GridTarget& target, cv::List<EventRecord*>* offers, in
     if (!ScreenParts::IsLive(target.grid) || offers == nullptr)
         return 0;
     const int32_t count = offers->get_Count();
-    SortByOrder(offers);
     GameSceneManager::DeactivateChildren(target.grid);
-    ShopWindowLog log;
     int32_t n = 0;
-    for (EventRecord* offer : *offers)
+    for (EventRecord* offer : OffersInWindow(offers, nowMillis))
     {
-        bool valid = true;
-        if (offer == nullptr || !IsInWindow(offer, nowMillis, valid))
-        {
-            if (!valid)
-                log.Skip(offer->id, offer->key9, offer->key10);
-            continue;
-        }
         Transform* item = ItemAt(target, n);
         if (item == nullptr)
             break;
@@ -280,7 +308,10 @@ int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*
         return 0;
     const int32_t offerCount = offers != nullptr ? offers->get_Count() : 0;
     const int32_t stepCount = steps != nullptr ? steps->get_Count() : 0;
-    const int32_t count = std::max(offerCount, stepCount);
+    TermRewards* term = TermRewards::get_Instance();
+    int32_t count = std::max(offerCount, stepCount);
+    if (count == 0 && mode == 5)
+        count = term->GetTermRewardCount();
     GameSceneManager::DeactivateChildren(target.grid);
     int32_t shown = 0;
     for (int32_t i = 0; i < count; ++i)
@@ -327,9 +358,45 @@ int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*
                                          cv::Format(CV_LIT(kBonusNumberFormat), value)}));
             }
         }
-        SetShopTag(item->get_gameObject(), id);
-        ScreenParts::SetShown(iconHolder, true);
-        ScreenParts::SetShown(ScreenParts::ChildAt(item, 1), false);
+        bool received = false;
+        bool character = false;
+        if (mode == 5)
+        {
+            TermReward* reward = term->GetTermReward(i);
+            if (reward != nullptr)
+            {
+                const cv::Str key = reward->key;
+                const int32_t rarity = UiNameCode::CharacterTier(reward->kind);
+                character = rarity >= 1;
+                Transform* holder = ScreenParts::ChildAt(item, 1);
+                if (character)
+                {
+                    int32_t characterId = 0;
+                    if (CharacterRecord* row = ShopCharacterId(key, characterId)
+                                                   ? MasterDataRegistry::get_Instance()->get_CharacterTable()->Get(characterId)
+                                                   : nullptr)
+                    {
+                        if (auto* picture = ScreenParts::PartOf<NGUI::UITexture>(holder))
+                            picture->set_mainTexture(CharacterText::LoadPictureById(row->id));
+                        SetShopSprite(ScreenParts::ChildAt(holder, 0),
+                                      cv::Concat({CV_LIT(kRaritySpritePrefix), cv::DecimalText(rarity)}));
+                    }
+                }
+                else
+                {
+                    sprite = RewardDisplay::IconSpriteOf(reward->kind, key);
+                    iconWidth = iconHeight = 72;
+                }
+                name = RewardDisplay::NameOf(reward->kind, key);
+                amount = cv::DecimalText(reward->amount);
+                priceSprite = RewardDisplay::IconSpriteOf(kTermPriceKind, cv::EmptyString());
+                received = reward->received > 0;
+            }
+            id = 0;
+        }
+        SetShopTag(item->get_gameObject(), mode == 5 ? i : id);
+        ScreenParts::SetShown(iconHolder, !character);
+        ScreenParts::SetShown(ScreenParts::ChildAt(item, 1), character);
         if (auto* icon = ScreenParts::PartOf<NGUI::UISprite>(iconHolder))
         {
             icon->set_spriteName(sprite);
@@ -362,7 +429,10 @@ int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*
             soldOut = bought >= limit;
         }
         else
+        {
             ScreenParts::SetShown(limitArea, false);
+            soldOut = mode == 5 && received;
+        }
         ScreenParts::SetShown(ShopPart(item, CV_LIT(kSoldOut)), soldOut);
         Transform* note = ShopPart(item, CV_LIT(kLevelNote));
         const bool showNote = soldOut && id == kLevelNoteStepId;
@@ -379,6 +449,151 @@ int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*
         SetShopSprite(ScreenParts::ChildAt(priceLabel, 0), priceSprite);
         ++shown;
     }
+    return shown;
+}
+}  // namespace Game::EventShopLists
+
+namespace Game::EventShopLists
+{
+namespace
+{
+// Shows the empty notice under the grid's parent.
+void ShowShopEmptyNotice(VexraEngine::Transform* grid, bool shown)
+{
+    if (ScreenParts::IsLive(grid))
+        ScreenParts::SetShown(NamedChild(grid->get_parent(), CV_LIT(kEmpty)), shown);
+}
+
+CharacterPresetRecord* ShopLookOf(cv::List<CharacterPresetRecord*>* presets, cv::Str key)
+{
+    if (presets != nullptr)
+        for (CharacterPresetRecord* look : *presets)
+            if (look != nullptr && look->skinKey == key)
+                return look;
+    return nullptr;
+}
+}  // namespace
+
+int32_t BuildPacks(const GridTarget& target, cv::List<EventRecord*>* offers, cv::List<CharacterPresetRecord*>* presets,
+                   int64_t nowMillis, ColorRGBAf ownedTint, std::vector<PackCountdown>& countdowns)
+{
+    using VexraEngine::Transform;
+    if (!ScreenParts::IsLive(target.grid) || offers == nullptr)
+        return 0;
+    const int32_t count = offers->get_Count();
+    GameSceneManager::DeactivateChildren(target.grid);
+    int32_t n = 0;
+    for (EventRecord* offer : OffersInWindow(offers, nowMillis))
+    {
+        CharacterPresetRecord* look = ShopLookOf(presets, offer->key6);
+        if (look == nullptr)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Shop: pack {0} skipped: no look \"{1}\""), offer->id,
+                                      ShopWindowLog::ClippedShopText(offer->key6)));
+            continue;
+        }
+        Transform* item = ItemAt(target, n);
+        if (item == nullptr)
+            break;
+        SetShopTag(item->get_gameObject(), look->id);
+        item->set_localPosition(GameSceneManager::BlockGridOffset(count, kGridColumns, n, kPackSpacingX, kPackSpacingY));
+        item->get_gameObject()->SetActive(true);
+        auto* picture = ScreenParts::PartAt<NGUI::UITexture>(item, {0});
+        if (picture != nullptr && !CommonUtil::IsNullOrEmpty(look->assetKey))
+            picture->set_mainTexture(VexraEngine::Resources::Load<VexraEngine::Texture>(look->assetKey));
+        SetShopLabel(ScreenParts::PartAt<NGUI::UILabel>(item, {1}), ShopLocalised(offer->id, CV_LIT(kNameSuffix)));
+        SetShopLabel(ShopPartOf<NGUI::UILabel>(item, CV_LIT(kPrice)), EventScreen::PriceText(offer));
+        Transform* detail = ShopPart(item, CV_LIT(kLookDetail));
+        SetShopLabel(ScreenParts::PartOf<NGUI::UILabel>(detail),
+                     cv::Format(ShopLocalised(look->id, CV_LIT(kDetailSuffix)), look->bonusAmount));
+        SetShopLabel(ScreenParts::PartAt<NGUI::UILabel>(detail, {0}), ShopLocalised(look->id, CV_LIT(kSecondDetailSuffix)));
+        const bool owned = CharacterPresetStore::get_Instance()->IsOwnedByCode(look->skinKey);
+        const bool bought = UserProfile::get_Instance()->IsEventOpen(offer->id);
+        ScreenParts::SetShown(ShopPart(item, CV_LIT(kSoldOut)), owned || bought);
+        Transform* remaining = ShopPart(item, CV_LIT(kRemaining));
+        if (owned || bought)
+        {
+            ScreenParts::SetShown(remaining, false);
+            if (picture != nullptr)
+                picture->set_color(ownedTint);
+        }
+        else
+        {
+            ScreenParts::SetShown(remaining, true);
+            int64_t end = 0;
+            ReadWindowDate(offer->key10, end);
+            if (auto* label = ScreenParts::PartOf<NGUI::UILabel>(remaining))
+                countdowns.push_back(PackCountdown{label, ServerClockState::FromUnixMillis(end)});
+            if (picture != nullptr)
+                picture->set_color(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+        }
+        ++n;
+    }
+    ShowShopEmptyNotice(target.grid, n == 0);
+    return n;
+}
+
+int32_t TierOf(int32_t value) { return value >= kHighTier ? 2 : value >= kMiddleTier ? 1 : 0; }
+
+int32_t BuildEntries(const GridTarget& target, cv::List<EventEntryRecord*>* entries)
+{
+    using VexraEngine::Transform;
+    if (!ScreenParts::IsLive(target.grid))
+        return 0;
+    cv::List<EventStoredEntry*>* stored = EventScreen::ReadStoredEntries();
+    if (stored == nullptr || stored->get_Count() == 0)
+    {
+        ShowShopEmptyNotice(target.grid, true);
+        return -1;
+    }
+    GameSceneManager::DeactivateChildren(target.grid);
+    // The stored entries that name a row, each with its row.
+    std::vector<std::pair<EventStoredEntry*, EventEntryRecord*>> matched;
+    for (EventStoredEntry* entry : *stored)
+    {
+        if (entry == nullptr || entries == nullptr)
+            continue;
+        for (EventEntryRecord* row : *entries)
+            if (row != nullptr && row->id == entry->id)
+            {
+                matched.emplace_back(entry, row);
+                break;
+            }
+    }
+    const int32_t count = static_cast<int32_t>(matched.size());
+    int32_t shown = 0;
+    for (int32_t j = 0; j < count; ++j)
+    {
+        auto [entry, row] = matched[static_cast<size_t>(j)];
+        Transform* item = ItemAt(target, j);
+        if (item == nullptr)
+            break;
+        SetShopTag(item->get_gameObject(), row->id);
+        item->set_localPosition(GameSceneManager::BlockGridOffset(count, kGridColumns, j, kEntrySpacingX, kEntrySpacingY));
+        item->get_gameObject()->SetActive(true);
+        const cv::Str name = RewardDisplay::GetName(row->rewardKind, row->rewardId);
+        const cv::Str amount = cv::DecimalText(row->rewardAmount);
+        SetShopSprite(ScreenParts::ChildAt(item, {0, 1}), RewardDisplay::GetIconSprite(row->rewardKind, row->rewardId));
+        SetShopLabel(ScreenParts::PartAt<NGUI::UILabel>(item, {0, 0}), amount);
+        SetShopLabel(ScreenParts::PartAt<NGUI::UILabel>(item, {1}), cv::Concat({name, CV_LIT(kAmountSeparator), amount}));
+        SetShopLabel(ScreenParts::PartAt<NGUI::UILabel>(item, {2}), name);
+        SetShopLabel(ScreenParts::PartAt<NGUI::UILabel>(item, {4, 0}), cv::Format(CV_LIT(EventScreen::kCountFormat), row->price));
+        const cv::Str tiers[] = {CV_LIT(kTierLow), CV_LIT(kTierMiddle), CV_LIT(kTierHigh)};
+        const int32_t tier = TierOf(row->discountPercent);
+        for (int32_t t = 0; t < 3; ++t)
+        {
+            Transform* label = NamedChild(item, tiers[t]);
+            ScreenParts::SetShown(label, t == tier);
+            if (t == tier)
+                SetShopLabel(ScreenParts::PartOf<NGUI::UILabel>(label),
+                             cv::Format(Localization::Get(CV_LIT(kTierFormatKey)), row->discountPercent));
+        }
+        const bool done = entry->state >= 1;
+        ScreenParts::SetShown(ScreenParts::ChildAt(item, 3), done);
+        ScreenParts::SetShown(ScreenParts::ChildAt(item, 2), !done);
+        ++shown;
+    }
+    ShowShopEmptyNotice(target.grid, false);
     return shown;
 }
 }  // namespace Game::EventShopLists

@@ -22,13 +22,21 @@
 // - step item: child 0 the icon (UISprite), child 1 the character holder (UITexture, child 0 a
 //   UISprite), child 2 the name label; kBonus (child 0 a label), kLimit (a caption label, child 0
 //   the remaining label), kSoldOut, kLevelNote (label), kPrice (label, child 0 the currency sprite).
+// - pack item: child 0 the picture (UITexture), child 1 the title label; kLookDetail (label, child
+//   0 a label), kPrice, kSoldOut and kRemaining (label).
+// - entry item: child 0 (child 0 the amount label, child 1 the icon sprite), child 1 the caption,
+//   child 2 the name, child 3 the done mark, child 4 (child 0 the number label); kTierLow,
+//   kTierMiddle and kTierHigh (labels).
+// The pack and entry grids' parents hold the empty notice, kEmpty.
 //
 // Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -36,6 +44,8 @@ namespace Game
 class EventRecord;
 class EventStepRecord;
 class EventStepProgress;
+class CharacterPresetRecord;
+class EventEntryRecord;
 
 namespace EventShopLists
 {
@@ -52,11 +62,22 @@ inline constexpr char16_t kBonus[] = u"Bonus";
 inline constexpr char16_t kLimit[] = u"Limit";
 inline constexpr char16_t kSoldOut[] = u"SoldOut";
 inline constexpr char16_t kLevelNote[] = u"LevelNote";
+inline constexpr char16_t kLookDetail[] = u"LookDetail";
+inline constexpr char16_t kRemaining[] = u"Remaining";
+inline constexpr char16_t kTierLow[] = u"TierLow";
+inline constexpr char16_t kTierMiddle[] = u"TierMiddle";
+inline constexpr char16_t kTierHigh[] = u"TierHigh";
+inline constexpr char16_t kEmpty[] = u"Empty";
 
 // Text keys and literals.
 inline constexpr char16_t kNameSuffix[] = u"_name";
 inline constexpr char16_t kDescriptionSuffix[] = u"_desc";
 inline constexpr char16_t kDetailSuffix[] = u"_detail";
+inline constexpr char16_t kSecondDetailSuffix[] = u"_detail2";
+// Between an entry's reward name and its amount.
+inline constexpr char16_t kAmountSeparator[] = u" x";
+// The tier text of an entry (one placeholder, the tier value).
+inline constexpr char16_t kTierFormatKey[] = u"shop_entry_tier";
 // The tag texts: the first leaves the badge as the prefab has it, the second shows it; any other
 // text hides it.
 inline constexpr char16_t kTagKeep[] = u"keep";
@@ -75,12 +96,23 @@ inline constexpr char16_t kBonusNumberFormat[] = u"{0}";
 inline constexpr char16_t kBonusKey[] = u"shop_bundle_bonus";
 // The parameter-store text of the stored step progress: a JSON list of {"stepId", "bought"}.
 inline constexpr char16_t kStepProgressKey[] = u"shop_step_progress";
+// The term rewards' character rarity sprites (prefix + rarity 1 to 5) and the reward kind whose
+// icon their price shows.
+inline constexpr char16_t kRaritySpritePrefix[] = u"rarity_";
+inline constexpr int32_t kTermPriceKind = 6;
 // The step whose sold-out state shows the next-level note.
 inline constexpr int32_t kLevelNoteStepId = 910004;
 
 inline constexpr int32_t kOfferSpacing = 210;
 inline constexpr float kStepSpacing = 250.0f;
 inline constexpr int32_t kGridColumns = 3;
+inline constexpr float kPackSpacingX = 250.0f;
+inline constexpr float kPackSpacingY = 475.0f;
+inline constexpr float kEntrySpacingX = 268.0f;
+inline constexpr float kEntrySpacingY = 250.0f;
+// Tier values from which an entry shows the middle and the high tier label.
+inline constexpr int32_t kMiddleTier = 20;
+inline constexpr int32_t kHighTier = 40;
 inline constexpr int32_t kMaxWindowLogLines = 20;
 
 // Where a builder puts its items: the grid, the item prefab and the click callback every new
@@ -115,10 +147,32 @@ int32_t BuildOffers(const GridTarget& target, cv::List<EventRecord*>* offers, in
 void BuildStepProgress(cv::List<EventStepRecord*>* steps, cv::List<EventStepProgress*>* progress);
 // The bought count of the step in the progress list (0 when absent).
 int32_t BoughtCount(cv::List<EventStepProgress*>* progress, int32_t stepId);
-// The step grid of modes 1, 2 and 3 (steps or bundles in columns of three, 250 apart). Mode 5's
-// term rewards are built by the screen through FillStepItem. Answers the number of items shown.
+// The step grid of modes 1, 2, 3 and 5 (steps, bundles or, with neither, the term rewards of
+// TermRewards, in columns of three 250 apart). Answers the number of items shown.
 int32_t BuildSteps(const GridTarget& target, int32_t mode, cv::List<EventRecord*>* offers,
                    cv::List<EventStepRecord*>* steps, cv::List<EventStepProgress*>* progress);
+// A countdown a pack item needs: its remaining-time label and the offer's end.
+struct PackCountdown
+{
+    NGUI::UILabel* label = nullptr;
+    System::DateTime end;
+};
+// The pack grid (mode 4): sorts `offers`, shows those in their windows in columns of three (250 by
+// 475), each with the look its key6 names (an offer whose look is missing is skipped with a log
+// line and takes no slot). Owned or bought: the sold-out marker, `ownedTint` and no remaining
+// time; otherwise a white picture and the countdown to start, added to `countdowns`. The empty
+// notice shows when nothing is. Answers the items shown.
+int32_t BuildPacks(const GridTarget& target, cv::List<EventRecord*>* offers, cv::List<CharacterPresetRecord*>* presets,
+                   int64_t nowMillis, ColorRGBAf ownedTint, std::vector<PackCountdown>& countdowns);
+
+// The entry grid (mode 6) over the stored list (EventScreen::ReadStoredEntries): with no stored
+// entry the empty notice shows and the items stay as they are; otherwise the stored entries that
+// name a row of `entries`, in the stored order, in columns of three (268 by 250), each done when
+// its own stored state is 1 or more. Answers the items shown (-1 when the stored list is empty).
+int32_t BuildEntries(const GridTarget& target, cv::List<EventEntryRecord*>* entries);
+// The tier label an entry shows for its tier value: 0 low, 1 middle, 2 high.
+int32_t TierOf(int32_t value);
+
 // The next-level note's number of a leader level: the next multiple of 10 above it; 0 (no note)
 // from level 101.
 int32_t NextLevelNote(int32_t leaderLevel);

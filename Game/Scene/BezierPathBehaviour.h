@@ -1,5 +1,5 @@
 #pragma once
-// The field scene's cubic Bezier path: four control objects under the behaviour's object (the
+// The cubic Bezier path of the scenes (the field's paths, the ribbon along a curve): four control objects under the behaviour's object (the
 // start point, its handle, the end handle and the end point: small cubes a designer drags), a
 // segment count, a curve colour and the list of samples its derived behaviours fill. Its start-up
 // (Initialise) makes each missing control object (only those: a second call makes nothing) and,

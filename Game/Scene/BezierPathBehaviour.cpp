@@ -1,4 +1,4 @@
-#include "Game/Field/BezierPathBehaviour.h"
+#include "Game/Scene/BezierPathBehaviour.h"
 
 #include <algorithm>
 #include <vector>
