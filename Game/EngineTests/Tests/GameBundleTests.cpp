@@ -541,6 +541,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The shop's countdown formats, term-over text, notice and confirmations.
             expected.insert({"ShopTimeHours", "ShopTimeMinutes", "ShopTimeSeconds", "ShopTimeDays", "ShopTermOver",
                              "ShopUnavailable", "ShopTermPurchase", "ShopTermRenewal", "ShopEntryCounter"});
+            // The reward inbox's and the look panel's texts (popups 25 and 73).
+            expected.insert({"InboxEmpty", "InboxEmptyInPlay", "InboxNoLimit", "TimeLeftDaysHours",
+                             "RewardCannotReceive", "InboxTabRewards", "InboxTabBadges", "InboxClaimAll", "InboxClaim",
+                             "LookApply", "LookPackShop", "LookWrongPlace"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -626,6 +630,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"ja", "FontSizeOffset", "2"},
         {"en", "title_state_2", "Connecting to the server..."},
         {"en", "name_entry_error_20004", "The name could not be changed now."},
+        {"en", "time_left_days_hours", "{0} day {1} hours left"},
         {"ja", "title_account_code", "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x89: {0}"},
     };
     for (const Text& text : texts)
