@@ -630,7 +630,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"ja", "FontSizeOffset", "2"},
         {"en", "title_state_2", "Connecting to the server..."},
         {"en", "name_entry_error_20004", "The name could not be changed now."},
-        {"en", "time_left_days_hours", "{0} day {1} hours left"},
+        {"en", "time_left_days_hours", "{0}d {1}h left"},
         {"ja", "title_account_code", "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x89: {0}"},
     };
     for (const Text& text : texts)

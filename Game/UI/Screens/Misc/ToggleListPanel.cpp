@@ -11,6 +11,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/RewardDisplay.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Misc/InboxRun.h"
 #include "Game/UI/SharedItemView.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -406,5 +407,9 @@ void ToggleListPanel::NextGuideStep()
         guideStep = step + 1;
 }
 
-void RegisterInboxClasses(cv::Image* image) { cv::RegisterClass<ToggleListPanel>(image); }
+void RegisterInboxClasses(cv::Image* image)
+{
+    cv::RegisterClass<ToggleListPanel>(image);
+    cv::RegisterClass<InboxRun>(image);
+}
 }  // namespace Game
