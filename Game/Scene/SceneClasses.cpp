@@ -137,8 +137,9 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<BezierPathBehaviour>(image);
     // The ribbon along the path.
     cv::RegisterClass<CurveRibbonMesh>(image);
-    // The band along a polyline, the sine arc that draws one, the figure overlay and the float-key
-    // order.
+    // The band along a polyline (with its accessors' inspector mark), the sine arc that draws one,
+    // the figure overlay and the float-key order.
+    cv::RegisterClass<ExposePropertyAttribute>(image);
     cv::RegisterClass<MeshMaterialEffectB>(image);
     cv::RegisterClass<SineArcBehaviour>(image);
     cv::RegisterClass<FigureOverlayBehaviour>(image);

@@ -92,6 +92,8 @@
 #include "Game/UI/Store/PurchaseService.h"
 // The shop of time-limited offers.
 #include "Game/UI/Screens/Shop/EventScreen.h"
+// The developer command panel.
+#include "Game/UI/Screens/Developer/DebugCommandPanel.h"
 // The character look panel and the reward inbox.
 #include "Game/UI/Screens/Shop/GroupDPanel.h"
 #include "Game/UI/Screens/Misc/ToggleListPanel.h"
@@ -212,6 +214,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterAnimationEventClasses(image);
     // The shop of time-limited offers.
     RegisterShopClasses(image);
+    // The developer command panel.
+    RegisterDeveloperClasses(image);
     // The character look panel and the reward inbox.
     RegisterLookPanelClasses(image);
     RegisterInboxClasses(image);

@@ -12,6 +12,10 @@
 //
 // --requests N ends the run after N requests; otherwise it runs until SIGINT or SIGTERM. Any host
 // other than the loopback address is refused: this server is never reachable from outside.
+//
+// The developer commands (the user action 1400 of command 9999, which grants rewards, and the
+// text commands, 5001 of kind 100) are answered only with --development; otherwise each is
+// answered with result code 10403 and no payload, and the program prints "refused CODE rid=N".
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -35,8 +39,19 @@ int Usage(const char* why)
 {
     std::fprintf(stderr, "vexra-loopback-server: %s\n", why);
     std::fprintf(stderr,
-                 "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N] [--body CODE]...\n");
+                 "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N] [--body CODE]... "
+                 "[--development]\n");
     return 2;
+}
+// The answer's result code of a developer command outside the development mode.
+constexpr int32_t kDeveloperRefusal = 10403;
+
+// The requests only the development mode answers: the reward grants (command 9999 of the user
+// action) and the typed commands (text messages of kind 100).
+bool IsDeveloperCommand(const GameTests::SeenFrame& frame)
+{
+    const int32_t code = frame.Int("code");
+    return (code == 1400 && frame.Int("mainArg") == 9999) || (code == 5001 && frame.Int("kindCode") == 100);
 }
 }  // namespace
 
@@ -45,9 +60,15 @@ int main(int argc, char** argv)
     std::string scenarioPath;
     long requests = -1;
     std::set<int32_t> bodyCodes;
+    bool development = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
+        if (arg == "--development")
+        {
+            development = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return Usage(("missing the value of " + arg).c_str());
         const std::string value = argv[++i];
@@ -109,6 +130,14 @@ int main(int argc, char** argv)
         seen += 1;
     });
     GameTests::ApplyScenario(scenario, server, &account);
+    if (!development)
+        server.SetRefusal([&](const GameTests::SeenFrame& frame) {
+            if (!IsDeveloperCommand(frame))
+                return 0;
+            print("refused " + std::to_string(frame.Int("code")) + " rid=" + std::to_string(frame.Int("rid")) +
+                  ": developer commands are answered only with --development");
+            return kDeveloperRefusal;
+        });
     print("listening on " + server.Address());
     print("account server on " + account.BaseUrl());
     print("content server on " + account.ContentUrl());

@@ -2,32 +2,34 @@
 # The shop (popup 100) through the player's scripted input against the loopback server, on a test
 # screen (scripted_ui_screen_lines: the interface root, a signed-in session and a ServerRecordRun
 # for 1204) with a Game.ShopRun, whose scripted keys drive the screen:
-#   key 1 (tick 20)   popup 100 in mode 0 while the store's start fails: the wait overlay (frame 40)
-#   key 2 (tick 60)   the store starts: the overlay goes, mode 0 is built (frame 90)
-#   key 3 (tick 100)  mode 1's seven steps (frame 130)
-#   key 4 (tick 140)  mode 4 with a countdown to the first pack's end; key 5 (tick 160) mode 0: the
-#                     countdown stops (its label two seconds later unchanged)
+#   (start)           the shop's rows from the server's patch (1402, shop-1402.txt)
+#   key 1 (tick 20)   popup 100 in mode 0 while the store's start fails: the wait overlay (frame 40);
+#                     the step progress's server copy (1319) stores the progress back
+#   key 2 (tick 60)   the store starts: the overlay goes, mode 0 shows three of the five offers
+#                     (frame 90)
+#   key 3 (tick 100)  mode 1's seven steps, the first sold out (frame 130)
+#   key 4 (tick 140)  mode 4: the pack that ends 30 s after the run's clock counts down on its item;
+#                     key 5 (tick 160) mode 0: the countdown stops (its label two seconds later
+#                     unchanged)
 #   key 6 (tick 300)  mode 5's term purchase, 300 against 299 of the second currency: the
 #                     confirmation, then only the shortage message, nothing sent
 #   key 7 (ticks 340, 380) mode 6's entry action twice: two 1400 (action 80), each with a fresh
 #                     random number
 # The run's lines ("ShopRun: ...", the popup trace) match the golden text, the frames their goldens
 # beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both),
-# and the server sees 1204, the stored step progress's server copy (1319, the header refresh's
-# rebuild), the inbox's fetch (1210, answered empty: the screen's badge asks for the
+# and the server sees 1204, the shop's rows (1402), the stored step progress's server copy (1319,
+# the header refresh's rebuild), the inbox's fetch (1210, answered empty: the screen's badge asks for the
 # inbox it has not loaded) and the two 1400.
 #   shop-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 5
+scripted_start "$server" "$scenario" 6
 scripted_ui_screen_lines "The shop's test screen." "1204"
 scripted_screen "$tool" "$sources" "$builtin" "$screen
-PackLabel UIRoot @0,-36,0 layer=UI
-+ UILabel trueTypeFont=&\"resources/UI/game.font\" mFontSize=5 mWidth=40 mHeight=7 mDepth=20
 Run
-+ Game.ShopRun packLabel=*\"PackLabel\"
++ Game.ShopRun
 FrameReader
 + Sample.Screenshot frame=40 file=\"waiting.png\"
 + Sample.Screenshot frame=90 file=\"offers.png\"
@@ -61,4 +63,4 @@ for frame in waiting offers steps; do
   python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$sources/shop-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
-scripted_check "$golden" "1204 1319 1210 1400 1400"
+scripted_check "$golden" "1204 1402 1319 1210 1400 1400"

@@ -417,7 +417,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
-          "EntryTemplate"}},        // The look panel and the reward inbox.
+          "EntryTemplate"}},
+        // The developer command panel.
+        {"UI/Developer/DebugCommandPanel",
+         {"Root", "Equipment", "Materials", "Items", "GrantCoins", "GrantGems", "FillBox", "ReturnToStart", "CommandBox",
+          "Send", "Window"}},
+        // The look panel and the reward inbox.
         {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
         {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
     };
@@ -591,7 +596,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/PlayMenu/PlayMenu", {0, 2}, "NoteText"},
         {"UI/RankedEvent/RankedEventRewardPanel", {0, 0, 0, 7, 2, 2, 0}, "Tier2Emblem"},
         {"UI/RankedEvent/RankedEventHistoryPanel", {0, 1}, "Empty"},
-        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 0, 0, 7, 2, 2}, "ScoreTierName"},        // The look panel and the reward inbox.
+        {"UI/RankedEvent/RankedEventHistoryPanel", {0, 0, 0, 7, 2, 2}, "ScoreTierName"},
+        // The developer command panel: the slot template's icon, the level label, the command text.
+        {"UI/Developer/DebugCommandPanel", {0, 0, 0, 0}, "Icon"},
+        {"UI/Developer/DebugCommandPanel", {0, 2, 0, 2}, "Level"},
+        {"UI/Developer/DebugCommandPanel", {8, 0}, "CommandText"},
+        // The look panel and the reward inbox.
         {"UI/Popups/Popup73", {0, 0, 0}, "LookWrap"},
         {"UI/Popups/Popup73", {2}, "Footer"},
         {"UI/Popups/Popup25", {0, 0, 0}, "InboxRows"},

@@ -436,8 +436,8 @@ TEST_F(ShopListTest, TermRewardsShowCharactersOrIconsAndTheirReceivedState)
 // The shop's fixture rows (the loopback server's 1402 patch for the shop and the stored texts
 // beside it), merged as the patch merges them: three of the five offers at y = 420, 210 and 0 with
 // the broken date logged, seven steps of the first kind with the first sold out by the stored
-// progress, five packs of six, three stored entries of four (one names no row), three term
-// rewards.
+// progress, five packs of six (the last ended under any clock after the scripted run's), three
+// stored entries of four (one names no row), three term rewards.
 TEST_F(ShopListTest, TheShopFixtureRowsListAsTheScenarioShowsThem)
 {
     const std::string folder = std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/";
@@ -490,7 +490,13 @@ TEST_F(ShopListTest, TheShopFixtureRowsListAsTheScenarioShowsThem)
     for (Game::EventStepRecord* row : *data->get_EventStepTable()->GetAll())
         if (row->key2 == cv::Str("shop_step_daily"))
             steps->Add(row);
-    Game::ParameterStore::Set(CV_LIT(Lists::kStepProgressKey), cv::Str(read("shop-step-progress.json").c_str()));
+    // The stored progress is the text the scenario's 1319 answer stores back (its second text).
+    std::istringstream answer(read("shop-1319.txt"));
+    std::string stored;
+    for (int texts = 0; texts < 2 && std::getline(answer, line);)
+        if (line.rfind("text ", 0) == 0 && ++texts == 2)
+            stored = line.substr(5);
+    Game::ParameterStore::Set(CV_LIT(Lists::kStepProgressKey), cv::Str(stored.c_str()));
     auto* progress = cv::New<cv::List<Game::EventStepProgress*>>();
     Lists::BuildStepProgress(steps, progress);
     EXPECT_EQ(Lists::BuildSteps(Lists::GridTarget{stepGrid, StepPrefab(), nullptr}, 1, nullptr, steps, progress), 7);

@@ -14,6 +14,7 @@
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/ProfileRecords.h"
 #include "Game/Player/TermRewards.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
@@ -345,6 +346,47 @@ TEST_F(ShopScreenTest, PatchedOffersAreFoundByTheirKind)
     cv::List<Game::EventRecord*>* found = EventScreen::OffersOfKind(CV_LIT(EventScreen::kOfferKind));
     ASSERT_EQ(found->get_Count(), 1);
     EXPECT_EQ(Utf8Of(found->get_Item(0)->key1), "offer_x");
+    data->get_EventTable()->Clear();
+}
+// A pack click (mode 4) on a look the player neither owns nor holds an active purchase of opens
+// the purchase popup (no notice); an active purchase of the offer, as the profile's event entry
+// tells it (a 7-day term bought 2 days ago), shows the unavailable notice; one whose term has
+// passed (bought 10 days ago, the offer not kept open) no longer does.
+TEST_F(ShopScreenTest, APackClickOnAnActivePurchaseShowsTheUnavailableNotice)
+{
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    ASSERT_EQ(data->get_EventTable()->MergeAllJson(CV_LIT(
+                  u"[{\"id\":100951,\"key1\":\"pack_x\",\"key2\":\"shop_pack\",\"key6\":\"preset_starter_a\",\"value3\":7}]")),
+              1);
+    EventScreen* screen = MakeScreen();
+    screen->mode = 4;
+    screen->offers = EventScreen::OffersOfKind(CV_LIT(EventScreen::kPackKind));
+    screen->presets = data->get_CharacterPresetTable()->GetAll();
+    int32_t lookId = -1;
+    for (Game::CharacterPresetRecord* look : *screen->presets)
+        if (Utf8Of(look->skinKey) == "preset_starter_a")
+            lookId = look->id;
+    ASSERT_NE(lookId, -1);
+    auto* progress = cv::New<cv::List<Game::EventProgressRecord*>>();
+    Game::UserProfile::get_Instance()->set_EventProgress(progress);
+    const int64_t now = Game::ServerClockState::ToUnixSeconds(ServerClock::Now());
+    const int32_t before = Game::MessageBoxManager::ShownCount();
+    screen->OnItemClicked(lookId);
+    EXPECT_EQ(Game::MessageBoxManager::ShownCount(), before) << "no purchase: the popup, no notice";
+
+    auto* entry = cv::New<Game::EventProgressRecord>();
+    entry->eventId = 100951;
+    entry->valueA = 1;
+    entry->startTime = now - 2 * 86400;
+    progress->Add(entry);
+    screen->OnItemClicked(lookId);
+    EXPECT_EQ(Game::MessageBoxManager::ShownCount(), before + 1);
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "shop_unavailable");
+
+    entry->startTime = now - 10 * 86400;
+    screen->OnItemClicked(lookId);
+    EXPECT_EQ(Game::MessageBoxManager::ShownCount(), before + 1) << "the term has passed";
+    Game::UserProfile::get_Instance()->set_EventProgress(cv::New<cv::List<Game::EventProgressRecord*>>());
     data->get_EventTable()->Clear();
 }
 }  // namespace ShopScreenTests

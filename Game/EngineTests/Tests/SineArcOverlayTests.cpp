@@ -1,6 +1,7 @@
 // The sine arc and its band, the figure overlay copy and the float-key order: the arc's points
 // with the defaults and in the object's space, too few points, the band's vertex layout, the
-// overlay copy's own material and its missing pieces, and sorting with missing records and NaN.
+// band's own material instance and the values it is given, the overlay copy's own material and its
+// missing pieces, and sorting with missing records and NaN.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,11 +9,14 @@
 
 #include "Game/EngineTests/Tests/PrefabResourceTest.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Scene/Effects/MeshEffectValues.h"
 #include "Game/Scene/Effects/MeshMaterialEffectB.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 #include "Game/Server/HashedNames.h"
+#include "Kits/Corvic/Runtime.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 
 namespace SineArcOverlayTests
 {
@@ -75,6 +79,8 @@ TEST_F(SineArcOverlayTest, TheDefaultArcRisesFromTheOriginToPiJustUnderOneHigh)
     EXPECT_FLOAT_EQ(arc->band->effectValue, 55.0f);
     EXPECT_EQ(arc->band->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial(), arc->lineMaterial);
     EXPECT_EQ(MeshOf(arc->band)->get_vertexCount(), 2 * 50 + 4);
+    EXPECT_TRUE(Near((*arc->band->points)[49], Vector3f(3.14159274f, 0.0f, 0.0f)))
+        << "the band on the child takes the points in the arc's space, so its transform applies once";
 
     for (int32_t count : {2, 1, 0})
     {
@@ -126,6 +132,84 @@ TEST_F(SineArcOverlayTest, ThreePointsGiveTenVerticesInTheBandLayoutAndTwoChange
     band->SetPoints(Points({p0, p1, p2, p0}));
     EXPECT_NE(MeshOf(band), mesh) << "a new mesh each build";
     EXPECT_EQ(MeshOf(band)->get_vertexCount(), 12);
+}
+
+TEST_F(SineArcOverlayTest, TheBandDrivesItsOwnMaterialInstanceWithItsColourValueAndScale)
+{
+    const auto value = [](VexraEngine::Material* material) {
+        return material->GetFloat(cv::Str(Game::MeshEffectValues::kValueProperty));
+    };
+    const auto scale = [](VexraEngine::Material* material) {
+        return material->GetFloat(cv::Str(Game::MeshEffectValues::kScaleProperty));
+    };
+    VexraEngine::Material* shared = NewMaterial("Line");
+    shared->set_color(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    shared->SetFloat(cv::Str(Game::MeshEffectValues::kValueProperty), 7.0f);
+    const auto make = [&](const char* name, bool option) {
+        VexraEngine::GameObject* object = MakeSceneChild(nullptr, name);
+        object->get_transform()->set_localScale(Vector3f(1.0f, 2.0f, 3.0f));
+        object->AddComponent<VexraEngine::MeshFilter>();
+        object->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(shared);
+        auto* band = object->AddComponent<MeshMaterialEffectB>();
+        band->SetOption(option);
+        band->SetColour(1.0f, 0.0f, 0.5f, 1.0f);
+        band->SetSize(55.0f);
+        band->SetPoints(Points({Vector3f(0, 0, 0), Vector3f(1, 1, 0), Vector3f(2, 0, 0)}));
+        return band;
+    };
+    MeshMaterialEffectB* pushed = make("Pushed", true);
+    MeshMaterialEffectB* adopted = make("Adopted", false);
+    Step();  // started by the engine
+
+    VexraEngine::Material* own = pushed->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial();
+    ASSERT_NE(own, nullptr);
+    EXPECT_NE(own, shared) << "an instance of its own";
+    EXPECT_EQ(pushed->material, own);
+    EXPECT_EQ(own->get_color(), ColorRGBAf(1.0f, 0.0f, 0.5f, 1.0f));
+    EXPECT_FLOAT_EQ(value(own), 55.0f);
+    EXPECT_FLOAT_EQ(scale(own), 2.0f) << "the mean of the world scale";
+    EXPECT_FALSE(pushed->colorDirty || pushed->valueDirty);
+    EXPECT_EQ(shared->get_color(), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f)) << "the shared material untouched";
+    EXPECT_FLOAT_EQ(value(shared), 7.0f);
+
+    EXPECT_EQ(adopted->effectColor, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f)) << "without the option the material's values win";
+    EXPECT_FLOAT_EQ(adopted->effectValue, 7.0f);
+    EXPECT_NE(adopted->material, own);
+
+    pushed->set_EffectValue(12.0f);
+    pushed->set_EffectColor(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+    pushed->set_EffectColor(ColorRGBAf(1.0f, 1.0f, 0.0f, 0.5f));
+    pushed->get_transform()->set_localScale(Vector3f(3.0f, 3.0f, 3.0f));
+    EXPECT_FLOAT_EQ(value(own), 55.0f) << "not at once";
+    pushed->Update();
+    EXPECT_FLOAT_EQ(value(own), 12.0f) << "on the next frame";
+    EXPECT_EQ(own->get_color(), ColorRGBAf(1.0f, 1.0f, 0.0f, 0.5f)) << "the last colour";
+    EXPECT_FLOAT_EQ(scale(own), 3.0f) << "the moved transform's scale";
+    EXPECT_FALSE(pushed->colorDirty || pushed->valueDirty);
+
+    VexraEngine::GameObject* bare = MakeSceneChild(nullptr, "Bare");
+    bare->AddComponent<VexraEngine::MeshFilter>();
+    bare->AddComponent<VexraEngine::MeshRenderer>();
+    auto* lonely = bare->AddComponent<MeshMaterialEffectB>();
+    LogCapture log;
+    Step();
+    EXPECT_TRUE(log.Contains("MeshMaterialEffectB: Bare has no material to drive"));
+    EXPECT_EQ(lonely->material, nullptr);
+    lonely->set_EffectValue(3.0f);
+    lonely->Update();
+    EXPECT_TRUE(lonely->valueDirty) << "nothing to write to";
+
+    // The inspector's mark on the exposed accessors only.
+    const auto marked = [](const char* name) {
+        const cv::Method* method = cv::FindMethod(MeshMaterialEffectB::StaticClass(), name);
+        return method != nullptr && method->attributeCount == 1 &&
+               method->attributes[0].attributeClass == Game::ExposePropertyAttribute::StaticClass();
+    };
+    for (const char* name : {"get_OverrideMaterial", "set_OverrideMaterial", "get_EffectColor", "set_EffectColor",
+                             "get_EffectValue", "set_EffectValue"})
+        EXPECT_TRUE(marked(name)) << name;
+    EXPECT_FALSE(marked("SetPoints"));
+    EXPECT_FALSE(marked("get_Points"));
 }
 
 TEST_F(SineArcOverlayTest, TheOverlayCopyOfTheBodyGetsItsOwnMaterialSetFromTheFields)

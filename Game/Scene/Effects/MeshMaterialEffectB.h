@@ -13,13 +13,18 @@
 // triangles (k+2, k+1, k) and (k+3, k+2, k+1), k = 2q. Fewer than 3 points change nothing (the
 // stored points stay). Start rebuilds from the stored points.
 //
-// Least form of the polyline band effect: the mesh, the stored points, the option flag and the
-// pending colour and size. What the band's material does with them (its own material instance,
-// the colour, value and scale written to it each frame) and the band's shader come with the
-// effect's own work; until then the mesh's pairs draw as zero-width strips. Main thread only.
+// Material: at start the renderer gets its own instance of its material. With `overrideMaterial`
+// the effect's colour and value go into it, else the effect adopts the material's; the object's
+// average scale goes into the scale property (MeshEffectValues.h), again on every frame whose
+// transform reports a change. Colour and value set later reach the material on the next frame.
+// The built-in "Game/PolylineBand" shader widens the band on the screen to the value in pixels
+// times that scale. A renderer without a material is logged at start and left alone.
+//
+// In an editor the points are joined by green gizmo lines. Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Scene/Effects/MeshEffectValues.h"
 #include "Kits/Corvic/Class.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -35,22 +40,43 @@ public:
     float effectValue = 0.0f;
     cv::Array<Vector3f>* points = nullptr;
 
-    void Start() { SetPoints(points); }
-    void SetOption(bool value) { overrideMaterial = value; }
-    void SetColour(float r, float g, float b, float a)
+    // The renderer's material instance, null until Start.
+    VexraEngine::Material* material = nullptr;
+
+    void Start();
+    void Update();
+    void OnDrawGizmos();
+    bool get_OverrideMaterial() const { return overrideMaterial; }
+    void set_OverrideMaterial(bool value) { overrideMaterial = value; }
+    ColorRGBAf get_EffectColor() const { return effectColor; }
+    void set_EffectColor(const ColorRGBAf& value)
     {
-        effectColor = ColorRGBAf(r, g, b, a);
+        effectColor = value;
         colorDirty = true;
     }
-    void SetSize(float value)
+    float get_EffectValue() const { return effectValue; }
+    void set_EffectValue(float value)
     {
         effectValue = value;
         valueDirty = true;
     }
+    cv::Array<Vector3f>* get_Points() const { return points; }
+    // The run-time builders' names for the three setters.
+    void SetOption(bool value) { set_OverrideMaterial(value); }
+    void SetColour(float r, float g, float b, float a) { set_EffectColor(ColorRGBAf(r, g, b, a)); }
+    void SetSize(float value) { set_EffectValue(value); }
     void SetPoints(cv::Array<Vector3f>* newPoints);
 
+    // The three exposed properties' accessors carry the inspector's mark.
     CV_CLASS(MeshMaterialEffectB, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(overrideMaterial, effectColor, effectValue, points), CV_NONSERIALIZED(colorDirty, valueDirty),
-             CV_METHODS(Start, SetOption, SetColour, SetSize, SetPoints));
+             CV_SERIALIZED(overrideMaterial, effectColor, effectValue, points),
+             CV_NONSERIALIZED(colorDirty, valueDirty, material),
+             CV_METHODS(Start, Update, OnDrawGizmos, get_Points, SetOption, SetColour, SetSize, SetPoints),
+             CV_METHODS(get_OverrideMaterial), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(set_OverrideMaterial), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(get_EffectColor), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(set_EffectColor), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(get_EffectValue), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()),
+             CV_METHODS(set_EffectValue), cvb.MemberAttribute(ExposePropertyAttribute::StaticClass()));
 };
 }  // namespace Game

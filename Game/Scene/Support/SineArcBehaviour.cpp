@@ -4,18 +4,26 @@
 
 namespace Game
 {
-cv::Array<Vector3f>* SineArcBehaviour::ArcPoints()
+cv::Array<Vector3f>* SineArcBehaviour::LocalArcPoints()
 {
     const int32_t count = segmentCount > 0 ? segmentCount : 0;
     auto* points = cv::Array<Vector3f>::New(count);
-    VexraEngine::Transform* own = get_transform();
     for (int32_t i = 0; i < count; ++i)
     {
         // A single point has no span: it stands at the first angle.
         const float fraction = count > 1 ? static_cast<float>(i) / static_cast<float>(count - 1) : 0.0f;
         const float angle = VexraEngine::Mathf::Lerp(startAngle, endAngle, fraction);
-        points->Elements()[i] = own->TransformPoint(angle, std::sin(angle), 0.0f);
+        points->Elements()[i] = Vector3f(angle, std::sin(angle), 0.0f);
     }
+    return points;
+}
+
+cv::Array<Vector3f>* SineArcBehaviour::ArcPoints()
+{
+    cv::Array<Vector3f>* points = LocalArcPoints();
+    VexraEngine::Transform* own = get_transform();
+    for (int32_t i = 0; i < points->Length(); ++i)
+        points->Elements()[i] = own->TransformPoint(points->Elements()[i]);
     return points;
 }
 
@@ -30,7 +38,9 @@ void SineArcBehaviour::Build()
     band->SetOption(true);
     band->SetColour(arcColour.r, arcColour.g, arcColour.b, arcColour.a);
     band->SetSize(kBandSize);
-    band->SetPoints(ArcPoints());
+    // The band's child sits on this object, so it takes the points in this object's space (world
+    // points would be carried through this transform twice).
+    band->SetPoints(LocalArcPoints());
 }
 
 void SineArcBehaviour::DrawGizmos()

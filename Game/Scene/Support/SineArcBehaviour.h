@@ -1,9 +1,9 @@
 #pragma once
 // A sine-shaped arc drawn as a band: at start an unnamed child gets a mesh filter, a mesh renderer
 // with `lineMaterial` and the band builder (Effects/MeshMaterialEffectB.h: option on, colour
-// `arcColour`, size `kBandSize`), which receives the arc's `segmentCount` points. Point i is the
-// object's transform applied to (a, sin a, 0), a running evenly from `startAngle` to `endAngle`
-// (one point stands at `startAngle`). Fewer than 3 points build no band. In an editor the points
+// `arcColour`, size `kBandSize`), which receives the arc's `segmentCount` points in the object's
+// space, (a, sin a, 0) with a running evenly from `startAngle` to `endAngle` (one point stands at
+// `startAngle`); `ArcPoints` gives them in world space. Fewer than 3 points build no band. In an editor the points
 // are drawn as green spheres of radius `kGizmoRadius`. Main thread only.
 #include <cstdint>
 
@@ -34,10 +34,12 @@ public:
     void DrawGizmos();
     // The arc's points in world space (`segmentCount` of them, none below 1).
     cv::Array<Vector3f>* ArcPoints();
+    // The same in this object's space, as the band on the child takes them.
+    cv::Array<Vector3f>* LocalArcPoints();
 
     CV_CLASS(SineArcBehaviour, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(segmentCount, lineMaterial, arcColour, startAngle, endAngle), CV_NONSERIALIZED(band),
-             CV_METHODS(Start, Build, OnDrawGizmos, ArcPoints));
+             CV_METHODS(Start, Build, OnDrawGizmos, ArcPoints, LocalArcPoints));
 };
 
 // Orders records by their float key, missing records last: the sign of the standard float

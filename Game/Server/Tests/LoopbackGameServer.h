@@ -153,6 +153,10 @@ public:
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Results[requestCode] = result;
     }
+    // A check of every request before it is answered: a result code other than 0 answers the
+    // request with that code and no payload (the program's refusal of the developer commands
+    // outside its development mode). Set before the client connects.
+    void SetRefusal(std::function<int32_t(const SeenFrame&)> refusal) { m_Refusal = std::move(refusal); }
     // The code's answer leaves only after the delay (the serving thread waits, so the answers of
     // later requests wait behind it, as behind a slow server).
     void SetDelay(int32_t requestCode, int32_t milliseconds)
@@ -319,6 +323,12 @@ private:
             }
             if (m_RequestLog)
                 m_RequestLog(seen);
+            if (!accountRequest && m_Refusal)
+                if (const int32_t refused = m_Refusal(seen); refused != 0)
+                {
+                    scripted = refused;
+                    payload.clear();
+                }
             if (accountRequest || dropped)
                 continue;
             for (int32_t waited = 0; waited < delayMs && !m_Stop.load(); waited += 10)
@@ -368,6 +378,7 @@ private:
     std::vector<std::string> m_Held;
     std::function<void(const SeenFrame&)> m_RequestLog;
     std::map<int32_t, int32_t> m_Results;
+    std::function<int32_t(const SeenFrame&)> m_Refusal;
     std::set<int32_t> m_Dropped;
     std::thread m_Thread;
 };

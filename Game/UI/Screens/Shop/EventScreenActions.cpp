@@ -79,7 +79,10 @@ void EventScreen::OnItemClicked(int32_t id)
                 }
             if (offer == nullptr)
                 return;
-            if (CharacterPresetStore::get_Instance()->IsOwnedByKey(look->skinKey))
+            // An owned look, or an offer the player's profile holds an active purchase of (its
+            // event entry, read as the pack grid reads it).
+            if (CharacterPresetStore::get_Instance()->IsOwnedByKey(look->skinKey) ||
+                UserProfile::get_Instance()->IsEventOpen(offer->id))
             {
                 MessageBoxManager::ShowMessageKey(EventScreen::Literal(kUnavailableKey));
                 return;

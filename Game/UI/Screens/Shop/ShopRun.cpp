@@ -7,6 +7,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/RewardManager.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ModelTable.h"
@@ -14,7 +15,10 @@
 #include "Game/Server/ServerDataList.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Shop/EventScreen.h"
+#include "Game/UI/Screens/Shop/EventShopLists.h"
 #include "Game/UI/Store/PurchaseService.h"
 #include "Game/UI/Store/StorePurchaser.h"
 #include "Kits/Corvic/Format.h"
@@ -43,25 +47,14 @@ bool ShopRunSend(UserValueRecord* record, RequestDone* callback)
     return RewardManager::get_Instance()->SendUserAction(record, answered, nullptr, 1);
 }
 
-// The shop's rows: dates around the run's server time (2026-05-04 10:00).
-constexpr const char16_t kShopOffers[] =
-    u"[{\"id\":100001,\"key1\":\"offer_a\",\"key2\":\"shop_offer\",\"value5\":1,\"key9\":\"2026-05-01 00:00:00\",\"key10\":\"2026-05-31 00:00:00\"},"
-    u"{\"id\":100002,\"key1\":\"offer_b\",\"key2\":\"shop_offer\",\"value5\":2,\"key9\":\"2026-05-01 00:00:00\",\"key10\":\"2026-05-04 10:00:00\"},"
-    u"{\"id\":100003,\"key1\":\"offer_c\",\"key2\":\"shop_offer\",\"value5\":3,\"key9\":\"2026-04-01 00:00:00\",\"key10\":\"2026-06-30 00:00:00\"},"
-    u"{\"id\":100004,\"key1\":\"offer_d\",\"key2\":\"shop_offer\",\"value5\":4,\"key9\":\"2026-05-10 00:00:00\",\"key10\":\"2026-05-20 00:00:00\"},"
-    u"{\"id\":100005,\"key1\":\"offer_e\",\"key2\":\"shop_offer\",\"value5\":5,\"key9\":\"2026-04-01 00:00:00\",\"key10\":\"2026-05-01 00:00:00\"},"
-    u"{\"id\":100101,\"key1\":\"pack_a\",\"key2\":\"shop_pack\",\"key6\":\"skin_a\",\"key9\":\"2026-05-01 00:00:00\",\"key10\":\"2026-05-04 10:00:05\"},"
-    u"{\"id\":100102,\"key1\":\"pack_b\",\"key2\":\"shop_pack\",\"key6\":\"skin_b\",\"key9\":\"2026-05-01 00:00:00\",\"key10\":\"2026-06-01 00:00:00\"}]";
-constexpr const char16_t kShopSteps[] =
-    u"[{\"id\":200001,\"key2\":\"shop_step_daily\",\"key4\":\"gem\",\"value2\":10,\"value3\":1},"
-    u"{\"id\":200002,\"key2\":\"shop_step_daily\",\"key4\":\"gem\",\"value2\":20,\"value3\":1},"
-    u"{\"id\":200003,\"key2\":\"shop_step_daily\",\"key4\":\"gem\",\"value2\":30,\"value3\":2},"
-    u"{\"id\":200004,\"key2\":\"shop_step_daily\",\"key4\":\"gem\",\"value2\":40,\"value3\":2},"
-    u"{\"id\":200005,\"key2\":\"shop_step_daily\",\"key4\":\"gem\",\"value2\":50,\"value3\":3},"
-    u"{\"id\":200006,\"key2\":\"shop_step_daily\",\"key4\":\"gem\",\"value2\":60,\"value3\":3},"
-    u"{\"id\":200007,\"key2\":\"shop_step_daily\",\"key4\":\"gem\",\"value2\":70,\"value3\":5},"
-    u"{\"id\":200101,\"key2\":\"shop_step_once\",\"key4\":\"coin\",\"value2\":100,\"value3\":1},"
-    u"{\"id\":200102,\"key2\":\"shop_step_once\",\"key4\":\"coin\",\"value2\":200,\"value3\":1}]";
+// The fixture's store products (shop-1402.txt's offers, bundles and packs).
+constexpr const char16_t* kShopProducts[] = {u"offer_starter", u"offer_weekly", u"offer_gems", u"offer_ended",
+                                             u"offer_broken",  u"bundle_gems",  u"bundle_later", u"pack_1",
+                                             u"pack_2",        u"pack_3",       u"pack_4",       u"pack_5",
+                                             u"pack_6"};
+// The run's server time, and the pack of the fixture that ends 30 s after it.
+const System::DateTime kShopRunTime(2026, 5, 4, 10, 0, 0);
+constexpr int32_t kEndingPack = 960026;
 }  // namespace
 
 void ShopRun::Start()
@@ -71,35 +64,47 @@ void ShopRun::Start()
     if (profile->levelInfo == nullptr || profile->levelInfo->get_ProfileData() == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
     profile->SetCurrencyB(299);
-    ServerClock::SetServerTime(System::DateTime(2026, 5, 4, 10, 0, 0));
-    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
-    const int32_t offerRows = data->get_EventTable()->MergeAllJson(CV_LIT(kShopOffers));
-    const int32_t stepRows = data->get_EventStepTable()->MergeAllJson(CV_LIT(kShopSteps));
-    GameLog::Info(cv::Format(CV_LIT(u"ShopRun: {0} offer and pack rows, {1} step rows"), offerRows, stepRows));
+    ServerClock::SetServerTime(kShopRunTime);
     ModelTable* table = ModelTable::get_Instance();
     table->Set(CV_LIT(EventScreen::kTermCountKey), CV_LIT(u"300"));
     table->Set(CV_LIT(EventScreen::kEntryCountKey), CV_LIT(u"50"));
     ServerDataList::get_Instance()->SetValue(CV_LIT(EventScreen::kCounterKey), 2);
     purchasing::ScriptedStore& store = purchasing::ScriptedStore::Get();
     store.Reset();
-    for (const char* id : {"offer_a", "offer_b", "offer_c", "offer_d", "offer_e", "pack_a", "pack_b"})
-        store.SetProduct({id, "$1.99", "USD", true, ""});
+    for (const char16_t* id : kShopProducts)
+        store.SetProduct({StorePurchaser::Utf8Text(EventScreen::Literal(id)), "$1.99", "USD", true, ""});
     store.SetInitializeFailure(true);
     // The store as before any start, whatever the start-up did.
     PurchaseService* service = PurchaseService::get_Instance();
     service->purchaser->StoreController = nullptr;
     service->purchaser->StoreExtensions = nullptr;
     service->set_Initializing(false);
-    if (packLabel == nullptr)
-        if (VexraEngine::GameObject* root = VexraEngine::GameObject::FindWithTag(CV_LIT(u"UIRoot")))
-            if (VexraEngine::Transform* found = root->get_transform()->Find(CV_LIT(u"PackLabel")))
-                packLabel = found->GetComponent<NGUI::UILabel>();
     RequestParams::SetSender(&ShopRunSend);
 }
 
-cv::Str ShopRun::PackText() const
+cv::Str ShopRun::PackText()
 {
-    return packLabel == nullptr ? cv::Str(CV_LIT(u"(no label)")) : cv::Str(packLabel->get_text());
+    EventScreen* screen = Screen();
+    VexraEngine::Transform* grid = screen == nullptr ? nullptr : screen->packGrid;
+    if (!ScreenParts::IsLive(grid) || screen->presets == nullptr)
+        return CV_LIT(u"(no pack grid)");
+    // A pack item is tagged with its look's id (the pack's key6 names the look's key).
+    EventRecord* pack = MasterDataRegistry::get_Instance()->get_EventTable()->Get(kEndingPack);
+    int32_t lookId = -1;
+    for (CharacterPresetRecord* look : *screen->presets)
+        if (pack != nullptr && cv::Str::Equals(look->skinKey, pack->key6))
+            lookId = look->id;
+    for (int32_t i = 0; i < grid->get_childCount(); ++i)
+    {
+        VexraEngine::Transform* item = grid->GetChild(i);
+        if (item->get_gameObject()->get_activeSelf() && IntTag::ValueOn(item, 0) == lookId)
+        {
+            auto* label =
+                ScreenParts::PartOf<NGUI::UILabel>(EventShopLists::NamedChild(item, CV_LIT(EventShopLists::kRemaining)));
+            return label == nullptr ? cv::Str(CV_LIT(u"(no label)")) : cv::Str(label->get_text());
+        }
+    }
+    return CV_LIT(u"(no pack)");
 }
 
 EventScreen* ShopRun::Screen()
@@ -153,7 +158,7 @@ void ShopRun::Key(int32_t key)
         {
             purchasing::ScriptedStore::Get().SetInitializeFailure(false);
             auto* ids = cv::New<cv::List<cv::Str>>();
-            for (const char16_t* id : {u"offer_a", u"offer_b", u"offer_c", u"offer_d", u"offer_e", u"pack_a", u"pack_b"})
+            for (const char16_t* id : kShopProducts)
                 ids->Add(EventScreen::Literal(id));
             PurchaseService::get_Instance()->Initialize(ids);
             break;
@@ -166,9 +171,9 @@ void ShopRun::Key(int32_t key)
         case 4:
             if (screen != nullptr)
             {
+                // The clock back at the run's time: the ending pack's countdown starts 30 s before its end.
+                ServerClock::SetServerTime(kShopRunTime);
                 screen->SetMode(4);
-                if (screen->offers->get_Count() > 0 && packLabel != nullptr)
-                    screen->OfferEndCountdown(packLabel, ServerClock::Now().AddTicks(30 * System::TimeSpan::TicksPerSecond + System::TimeSpan::TicksPerSecond / 2));
                 GameLog::Info(cv::Format(CV_LIT(u"ShopRun: pack countdown {0}"), PackText()));
             }
             break;
@@ -176,6 +181,8 @@ void ShopRun::Key(int32_t key)
             if (screen != nullptr)
                 screen->SetMode(0);
             GameLog::Info(cv::Format(CV_LIT(u"ShopRun: left mode 4 at {0}"), PackText()));
+            // The clock 10 s on: a countdown still running would show 19 s or less at its next tick.
+            ServerClock::SetServerTime(kShopRunTime.AddTicks(10 * System::TimeSpan::TicksPerSecond));
             packCheckFrame = VexraEngine::Time::get_frameCount() + 120;
             break;
         case 6:
@@ -195,6 +202,18 @@ void ShopRun::Key(int32_t key)
 
 void ShopRun::Update()
 {
+    ServerClient* client = ServerClient::Instance();
+    // The shop's rows from the server's patch, once the start-up requests were answered.
+    if (!patched && client != nullptr && client->PendingCount() == 0)
+    {
+        patched = true;
+        ServerResultHandlers::Send1402(CV_LIT(u"master"), 1);
+        client->UpdateUntilAnswered(10.0);
+        MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+        GameLog::Info(cv::Format(CV_LIT(u"ShopRun: {0} offer, bundle and pack rows, {1} step rows"),
+                                 data->get_EventTable()->GetAll()->get_Count(),
+                                 data->get_EventStepTable()->GetAll()->get_Count()));
+    }
     if (waiting)
         if (EventScreen* screen = Screen(); screen != nullptr && !screen->storeWaitOverlay->get_activeSelf())
         {
@@ -209,7 +228,6 @@ void ShopRun::Update()
     for (int32_t key = 0; key <= 9; ++key)
         if (VexraEngine::Input::GetKeyDown(48 + key))
             Key(key);
-    ServerClient* client = ServerClient::Instance();
     if (client != nullptr && client->PendingCount() > 0)
         client->Update();
 }

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# The developer commands against the loopback server: started without --development it answers
+# the reward grant (1400 of command 9999) and the typed command (5001 of kind 100) with result code
+# 10403 and prints a refusal line for each, while the other user actions and chat lines (5001 of
+# kind 1) get their normal answers (result 0); started with --development it answers the grant
+# and the typed command too.
+set -euo pipefail
+server="$1"
+scenario="$2"
+work="$(mktemp -d)"
+trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+
+# Sends the request bodies (one a line) over one connection and prints each answer's result code.
+client() {
+  python3 - "$1" "$2" <<'PY'
+import socket, struct, sys, urllib.parse
+port, bodies = int(sys.argv[1]), sys.argv[2].split()
+s = socket.create_connection(("127.0.0.1", port), timeout=5)
+def read(n):
+    data = b""
+    while len(data) < n:
+        chunk = s.recv(n - len(data))
+        if not chunk:
+            raise SystemExit("connection closed")
+        data += chunk
+    return data
+for body in bodies:
+    text = ("s=" + urllib.parse.quote(body, safe="")).encode()
+    s.sendall(struct.pack("<i", len(text)) + text)
+    frame = read(struct.unpack("<i", read(4))[0])
+    print(struct.unpack("<i", frame[4:8])[0])
+PY
+}
+
+run() {
+  local expected="$1"; shift
+  "$server" --scenario "$scenario" --requests 4 "$@" >"$work/out" &
+  pid=$!
+  for _ in $(seq 100); do grep -q "^listening on" "$work/out" 2>/dev/null && break; sleep 0.05; done
+  local port
+  port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
+  [ -n "$port" ] || { echo "no port printed"; cat "$work/out"; exit 1; }
+  client "$port" "code=1400&rid=1&mainArg=9999&f1400a= code=1400&rid=2&mainArg=89&f1400a= code=5001&rid=3&kindCode=100&kindText=level code=5001&rid=4&kindCode=1&kindText=hello" >"$work/results"
+  wait "$pid"
+  pid=
+  [ "$(tr '\n' ' ' <"$work/results")" = "$expected" ] || { echo "results $(tr '\n' ' ' <"$work/results"), expected $expected ($*)"; cat "$work/out"; exit 1; }
+}
+
+run "10403 0 10403 0 "
+grep -qx "refused 1400 rid=1: developer commands are answered only with --development" "$work/out" || { echo "no refusal of the grant"; cat "$work/out"; exit 1; }
+grep -qx "refused 5001 rid=3: developer commands are answered only with --development" "$work/out" || { echo "no refusal of the typed command"; cat "$work/out"; exit 1; }
+[ "$(grep -c '^refused' "$work/out")" -eq 2 ] || { echo "other requests refused"; cat "$work/out"; exit 1; }
+
+run "0 0 0 0 " --development
+if grep -q '^refused' "$work/out"; then echo "refused in the development mode"; cat "$work/out"; exit 1; fi
+echo ok
