@@ -98,6 +98,9 @@
 #include "Game/UI/Screens/Shop/EventScreen.h"
 // The developer command panel.
 #include "Game/UI/Screens/Developer/DebugCommandPanel.h"
+// The character look panel and the reward inbox.
+#include "Game/UI/Screens/Shop/GroupDPanel.h"
+#include "Game/UI/Screens/Misc/ToggleListPanel.h"
 
 namespace Game
 {
@@ -223,6 +226,9 @@ void RegisterUiClasses(cv::Image* image)
     RegisterDeveloperClasses(image);
     // The equipment upgrade screen.
     RegisterEquipmentScreenClasses(image);
+    // The character look panel and the reward inbox.
+    RegisterLookPanelClasses(image);
+    RegisterInboxClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

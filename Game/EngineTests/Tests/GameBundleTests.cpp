@@ -427,6 +427,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Developer/DebugCommandPanel",
          {"Root", "Equipment", "Materials", "Items", "GrantCoins", "GrantGems", "FillBox", "ReturnToStart", "CommandBox",
           "Send", "Window"}},
+        // The look panel and the reward inbox.
+        {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
+        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -560,6 +563,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "EquipSpecialPiece", "EquipNoSlot", "EquipMaterialFirst", "EquipBaseFirst", "EquipMaxLevel",
                              "EquipCannotReroll", "EquipRerollShort", "EquipEnhanceConfirm", "EquipRerollConfirm",
                              "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone"});
+            // The reward inbox's and the look panel's texts (popups 25 and 73).
+            expected.insert({"InboxEmpty", "InboxEmptyInPlay", "InboxNoLimit", "TimeLeftDaysHours",
+                             "RewardCannotReceive", "InboxTabRewards", "InboxTabBadges", "InboxClaimAll", "InboxClaim",
+                             "LookApply", "LookPackShop", "LookWrongPlace"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -611,6 +618,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Developer/DebugCommandPanel", {0, 0, 0, 0}, "Icon"},
         {"UI/Developer/DebugCommandPanel", {0, 2, 0, 2}, "Level"},
         {"UI/Developer/DebugCommandPanel", {8, 0}, "CommandText"},
+        // The look panel and the reward inbox.
+        {"UI/Popups/Popup73", {0, 0, 0}, "LookWrap"},
+        {"UI/Popups/Popup73", {2}, "Footer"},
+        {"UI/Popups/Popup25", {0, 0, 0}, "InboxRows"},
+        {"UI/Popups/Popup25", {0, 1}, "EmptyLabel"},
     };
     for (const Part& part : parts)
     {
@@ -645,6 +657,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"ja", "FontSizeOffset", "2"},
         {"en", "title_state_2", "Connecting to the server..."},
         {"en", "name_entry_error_20004", "The name could not be changed now."},
+        {"en", "time_left_days_hours", "{0}d {1}h left"},
         {"ja", "title_account_code", "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x89: {0}"},
     };
     for (const Text& text : texts)
