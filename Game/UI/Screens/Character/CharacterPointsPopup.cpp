@@ -1,4 +1,5 @@
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
+#include "Game/UI/Screens/Character/ClassChangeListScreen.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -324,5 +325,7 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<CharacterPointsPopup>(image);
     cv::RegisterClass<PointsRankingPopup>(image);
     cv::RegisterClass<CharacterPointsRun>(image);
+    // The class change list.
+    cv::RegisterClass<RecordListScreen>(image);
 }
 }  // namespace Game
