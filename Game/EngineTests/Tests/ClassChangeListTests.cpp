@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "Game/Common/Conversions.h"
+#include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
-#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/UnitGrowthFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerProfile.h"
@@ -46,80 +47,50 @@ using VexraEngine::Transform;
 constexpr int32_t kLeaderCharacter = 100000;  // class 101001 (the first group)
 constexpr int64_t kLeaderKey = 4100;
 
-GameObject* ClassChild(GameObject* parent, const char* name)
-{
-    return MakeSceneChild(parent != nullptr ? parent->get_transform() : nullptr, name);
-}
-template <class T>
-T* ClassWith(GameObject* object)
-{
-    object->AddComponent<T>();
-    return object->GetComponent<T>();
-}
-
-class ClassChangeListTest : public FieldSceneTest
+class ClassChangeListTest : public UnitGrowthTest
 {
 protected:
     void SetUp() override
     {
-        FieldSceneTest::SetUp();
-        if (MessageDialog* left = MessageBoxManager::LastDialog(); left != nullptr)
-            left->open = false;
-        UserProfile* profile = UserProfile::get_Instance();
-        profile->CreateNew(CV_LIT(u""), 1, false);
-        profile->loaded = true;
-        profile->readyFlag = true;
+        UnitGrowthTest::SetUp();
         roster = UnitRosterManager::get_Instance();
-        roster->ClearGroup(0, false);
-        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
-        ServerClient::SetInstance(nullptr);
-        CapturedLog::Lines().clear();
-        GameLog::SetSink(&CapturedLog::Capture);
         leader = CharacterUnitModel::Create(kLeaderKey, kLeaderCharacter, 0, UnitRosterManager::kLeaderState, 1, 0);
         ASSERT_NE(leader, nullptr);
         ASSERT_TRUE(roster->AddUnit(leader, false));
         leader->get_UnitData()->level = 10;
         ASSERT_EQ(leader->GetClassId(), 101001);
     }
-    void TearDown() override
-    {
-        GameLog::SetSink(nullptr);
-        NGUI::UIButton::current = nullptr;
-        ServerClient::Instance()->ClearPending();
-        ServerClient::SetInstance(nullptr);
-        FieldSceneTest::TearDown();
-    }
 
     // One class row as the prefab lays it out.
     GameObject* RowPrefab()
     {
-        GameObject* row = ClassChild(nullptr, "ClassRow");
-        GameObject* left = ClassChild(row, "Left");
-        ClassWith<NGUI::UISprite>(left);
-        ClassWith<NGUI::UILabel>(ClassChild(left, "Level"));
-        ClassWith<NGUI::UILabel>(ClassChild(left, "Name"));
-        GameObject* right = ClassChild(row, "Right");
-        ClassWith<NGUI::UILabel>(ClassChild(ClassChild(right, "Skill"), "SkillName"));
-        ClassWith<NGUI::UILabel>(ClassChild(ClassChild(right, "ChangeButton"), "CostLabel"));
-        ClassChild(right, "Spacer");
-        GameObject* button = ClassChild(right, "RowButton");
-        ClassWith<NGUI::UIButton>(button);
-        ClassWith<IntTag>(button);
-        ClassChild(row, "Locked");
-        ClassChild(row, "Current");
+        GameObject* row = Child(nullptr, "ClassRow");
+        GameObject* left = Child(row, "Left");
+        With<NGUI::UISprite>(left);
+        With<NGUI::UILabel>(Child(left, "Level"));
+        With<NGUI::UILabel>(Child(left, "Name"));
+        GameObject* right = Child(row, "Right");
+        With<NGUI::UILabel>(Child(Child(right, "Skill"), "SkillName"));
+        With<NGUI::UILabel>(Child(Child(right, "ChangeButton"), "CostLabel"));
+        Child(right, "Spacer");
+        GameObject* button = Child(right, "RowButton");
+        With<NGUI::UIButton>(button);
+        With<IntTag>(button);
+        Child(row, "Locked");
+        Child(row, "Current");
         return row;
     }
     RecordListScreen* MakeScreen()
     {
-        GameObject* popup = ClassChild(nullptr, "Popup24");
+        GameObject* popup = Child(nullptr, "Popup24");
         popup->SetActive(false);
-        GameObject* view = ClassChild(ClassChild(popup, "Body"), "Scroll");
+        GameObject* view = Child(Child(popup, "Body"), "Scroll");
         view->AddComponent<NGUI::UIPanel>()->set_clipping(NGUI::UIPanel::kSoftClip);
         view->AddComponent<NGUI::UIScrollView>()->movement = NGUI::UIScrollView::kVertical;
-        ClassWith<NGUI::UIWrapContent>(ClassChild(view, "Rows"))->itemSize = 120;
-        ClassWith<NGUI::UILabel>(ClassChild(ClassChild(popup, "Header"), "Level"));
-        ClassWith<NGUI::UILabel>(ClassChild(popup, "ClassLabel"));
-        auto* screen = ClassWith<RecordListScreen>(popup);
+        With<NGUI::UIWrapContent>(Child(view, "Rows"))->itemSize = 120;
+        With<NGUI::UILabel>(Child(Child(popup, "Header"), "Level"));
+        With<NGUI::UILabel>(Child(popup, "ClassLabel"));
+        auto* screen = With<RecordListScreen>(popup);
         screen->rowPrefab = RowPrefab();
         popup->SetActive(true);
         return screen;
@@ -139,12 +110,6 @@ protected:
         ASSERT_NE(row, nullptr) << classId;
         NGUI::UIButton::current = row->GetChild(1)->GetChild(3)->GetComponent<NGUI::UIButton>();
         screen->OnClickRow();
-    }
-    static cv::List<ServerRequest*>* Pending() { return ServerClient::Instance()->FindPendingByCode(1400); }
-    static UserValueRecord* SentRecord(int32_t i)
-    {
-        return JsonUtil::Deserialize<UserValueRecord>(
-            CommonUtil::ToText((*Pending())[i]->get_Params()->Get(RewardManager::ActionDataKey())));
     }
 
     UnitRosterManager* roster = nullptr;
@@ -238,12 +203,7 @@ TEST_F(ClassChangeListTest, AtTheExactRequiredLevelTheChangeIsSentOnceAndItsAnsw
     screen->Setup(kLeaderKey);
     UserProfile::get_Instance()->SetCurrencyA(5000);  // exactly the cost
     ClickRow(screen, 101008);
-    MessageDialog* confirm = MessageBoxManager::LastDialog();
-    ASSERT_NE(confirm, nullptr);
-    const uint32_t keptConfirm = cv::NewStrongHandle(confirm);
-    confirm->onConfirm->Invoke();
-    confirm->onConfirm->Invoke();
-    cv::FreeHandle(keptConfirm);
+    ConfirmTwice();
     ASSERT_EQ(Pending()->get_Count(), 1) << "one command for two confirmations";
     EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CV_LIT(RecordListScreen::kChangeInFlightKey)));
     UserValueRecord* sent = SentRecord(0);

@@ -1,5 +1,6 @@
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
+#include "Game/UI/Screens/Character/UnitRankPopups.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -327,5 +328,8 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<CharacterPointsRun>(image);
     // The class change list.
     cv::RegisterClass<RecordListScreen>(image);
+    // The promotion and level-cap popups.
+    cv::RegisterClass<PromotionPopup>(image);
+    cv::RegisterClass<LevelCapPopup>(image);
 }
 }  // namespace Game
