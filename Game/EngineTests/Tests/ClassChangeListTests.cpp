@@ -15,6 +15,8 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTablePatch.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/UnitGrowthFixture.h"
@@ -269,6 +271,28 @@ TEST_F(ClassChangeListTest, ACostOutsideTheCurrencyRangeRefusesWithTheShortageMe
         EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(RewardKinds::InsufficientCoinKey())) << value;
         EXPECT_EQ(Pending()->get_Count(), 0) << value;
     }
+    // The same tunables as the server's master-data patch brings them: a patch the table refuses
+    // keeps the row, one it takes is truncated by the game's conversion; neither sends anything.
+    row->value = 700;
+    for (const char* value : {"1e30", "NaN"})
+    {
+        auto* patch = cv::New<MasterTablePatch>();
+        patch->tableName = cv::Str("CharacterParameterRecord");
+        patch->mode = MasterTablePatch::kOneRecord;
+        patch->json = cv::Str((std::string(R"({"id":105900,"nameKey":"class_change_cost","no":900,"value":)") + value +
+                               "}").c_str());
+        auto* patches = cv::New<cv::List<MasterTablePatch*>>();
+        patches->Add(patch);
+        ServerResultHandlers::ApplyMasterPatches(patches);
+        const int32_t perLevel = RecordListScreen::CostPerLevelFromTable();
+        EXPECT_TRUE(perLevel == 700 || perLevel == TruncToInt32(1e30)) << value << ": " << perLevel;
+        int32_t cost = 0;
+        if (perLevel != 700)
+            EXPECT_FALSE(RecordListScreen::ChangeCost(perLevel, 10, cost)) << value;
+    }
+    row = MasterDataRegistry::get_Instance()->get_CharacterParameterTable()->Get(105900);
+    ASSERT_NE(row, nullptr);
+
     // A level of 2^31 - 1 at the default cost per level: refused the same way.
     row->value = 500;
     leader->get_UnitData()->level = INT32_MAX;
