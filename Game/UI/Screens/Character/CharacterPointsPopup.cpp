@@ -1,5 +1,6 @@
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
+#include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
 
 #include "Game/Common/GameLog.h"
@@ -331,5 +332,6 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     // The promotion and level-cap popups.
     cv::RegisterClass<PromotionPopup>(image);
     cv::RegisterClass<LevelCapPopup>(image);
+    cv::RegisterClass<ClassPromotionRun>(image);
 }
 }  // namespace Game
