@@ -28,8 +28,7 @@ protected:
     void SetUp() override
     {
         FieldSceneTest::SetUp();
-        if (Game::MessageDialog* left = Game::MessageBoxManager::LastDialog(); left != nullptr)
-            left->open = false;
+        DismissDialogs();
         Game::UserProfile* profile = Game::UserProfile::get_Instance();
         profile->CreateNew(CV_LIT(u""), 1, false);
         profile->loaded = true;
@@ -67,14 +66,31 @@ protected:
         return Game::JsonUtil::Deserialize<Game::UserValueRecord>(
             Game::CommonUtil::ToText((*Pending())[i]->get_Params()->Get(Game::RewardManager::ActionDataKey())));
     }
-    // The last dialog's confirmation tapped twice (the second before any answer).
-    static void ConfirmTwice()
+    // The last dialog's confirmation tapped (twice: the second before any answer). The box is
+    // closed first, as its button does, so that the messages the confirmation shows are not
+    // dropped behind it (a box manager left by an earlier test in the same run draws them).
+    static void Confirm(int32_t taps = 1)
     {
         Game::MessageDialog* dialog = Game::MessageBoxManager::LastDialog();
         ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog->onConfirm, nullptr);
         const uint32_t kept = cv::NewStrongHandle(dialog);
-        dialog->onConfirm->Invoke();
-        dialog->onConfirm->Invoke();
+        if (Game::MessageBoxManager* boxes = Game::MessageBoxManager::GetExisting();
+            boxes != nullptr && boxes->IsShowing())
+            boxes->Close();
+        dialog->open = false;
+        for (int32_t i = 0; i < taps; ++i)
+            dialog->onConfirm->Invoke();
         cv::FreeHandle(kept);
+    }
+    static void ConfirmTwice() { Confirm(2); }
+    // The box shown and the last dialog dismissed unanswered.
+    static void DismissDialogs()
+    {
+        if (Game::MessageBoxManager* boxes = Game::MessageBoxManager::GetExisting();
+            boxes != nullptr && boxes->IsShowing())
+            boxes->Close();
+        if (Game::MessageDialog* left = Game::MessageBoxManager::LastDialog(); left != nullptr)
+            left->open = false;
     }
 };

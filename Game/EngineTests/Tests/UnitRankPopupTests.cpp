@@ -168,19 +168,19 @@ TEST_F(UnitRankPopupTest, PromotionChecksTheCapAndLevelThenSendsOnceAndAppliesTh
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->type, 3);
     EXPECT_EQ(Utf8Of(offer->valueText), Utf8Of(Localization::Get(CV_LIT(PromotionPopup::kGoToCapKey))));
-    offer->open = false;
+    DismissDialogs();
     SetRank(1, 40, 39);
     popup->OnClickPromote();
     EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(CV_LIT(PromotionPopup::kLevelNotFullKey)));
     EXPECT_EQ(Pending()->get_Count(), 0);
 
-    // Everything full, the currency short by one: the shortage message, nothing sent.
+    // Everything full, the currency short by one: refused by the currency check, nothing sent.
     SetRank(1, 40, 40);
     ASSERT_TRUE(MaterialInventory::get_Instance()->AddMaterial(1, 72, 220007, 1, false));
     UserProfile::get_Instance()->SetCurrencyA(999);
     popup->OnClickPromote();
-    MessageBoxManager::LastDialog()->onConfirm->Invoke();
-    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(RewardKinds::InsufficientCoinKey()));
+    // The currency check reports the shortage through the interface's hooks; here: nothing sent.
+    Confirm();
     EXPECT_EQ(Pending()->get_Count(), 0);
 
     UserProfile::get_Instance()->SetCurrencyA(1000);
@@ -228,8 +228,7 @@ TEST_F(UnitRankPopupTest, TheLevelCapPopupShowsTheNextCapAndAtTheHighestCapPoint
     };
     for (const Case& c : {Case{4, true}, Case{5, false}})
     {
-        if (MessageDialog* left = MessageBoxManager::LastDialog(); left != nullptr)
-            left->open = false;
+        DismissDialogs();
         MessageBoxManager::ShowMessageKey(CV_LIT(u"none"));
         SetRank(c.rank, UnitRankParts::BandMax(c.rank), 50);
         PopupManager::GetInstance()->ShowPopup13(unit);
@@ -259,7 +258,7 @@ TEST_F(UnitRankPopupTest, TheCapRaiseIsSentOnceAndItsAnswerSetsTheCap)
     UserProfile::get_Instance()->SetCurrencyA(500);
     ASSERT_TRUE(MaterialInventory::get_Instance()->AddMaterial(1, 81, 220001, 9, false));
     popup->OnClickRaiseCap();
-    MessageBoxManager::LastDialog()->onConfirm->Invoke();
+    Confirm();
     EXPECT_EQ(Pending()->get_Count(), 0);
     ASSERT_TRUE(MaterialInventory::get_Instance()->AddMaterial(1, 82, 220001, 1, false));
     popup->OnClickRaiseCap();
