@@ -420,6 +420,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Dispatch/DispatchScreen", {"Dispatch", "Templates"}},
         {"UI/Dispatch/FeatureGrid", {"Grid", "Templates"}},
         {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore"}},
+        // The unit growth popups: the class change list, promotion and the level cap.
+        {"UI/Popups/Popup24",
+         {"Body", "Header", "ClassLabel", "Filter0", "Filter1", "Filter2", "GuideTargetA", "GuideTargetB", "Window",
+          "Templates"}},
+        {"UI/Popups/Popup57", {"Ranks", "Cost", "Promote", "Window"}},
+        {"UI/Popups/Popup13", {"Caps", "CapCost", "UnitView", "Raise", "Window"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
           "EntryTemplate"}},
@@ -567,6 +573,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"InboxEmpty", "InboxEmptyInPlay", "InboxNoLimit", "TimeLeftDaysHours",
                              "RewardCannotReceive", "InboxTabRewards", "InboxTabBadges", "InboxClaimAll", "InboxClaim",
                              "LookApply", "LookPackShop", "LookWrongPlace"});
+            // The unit growth popups' (24, 57 and 13) messages, confirmations and captions.
+            expected.insert({"ClassLevelTooLow", "ClassAlreadyCurrent", "ClassChangeConfirm", "ClassRequiredLevel",
+                             "RequestInProgress", "PromotionCapNotFull", "PromotionGoToCap", "PromotionLevelNotFull",
+                             "PromotionConfirm", "LevelCapHighest", "LevelCapFull", "LevelCapGoToPromotion",
+                             "LevelCapConfirm"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

@@ -1,4 +1,7 @@
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
+#include "Game/UI/Screens/Character/ClassChangeListScreen.h"
+#include "Game/UI/Screens/Character/ClassPromotionRun.h"
+#include "Game/UI/Screens/Character/UnitRankPopups.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -324,5 +327,11 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<CharacterPointsPopup>(image);
     cv::RegisterClass<PointsRankingPopup>(image);
     cv::RegisterClass<CharacterPointsRun>(image);
+    // The class change list.
+    cv::RegisterClass<RecordListScreen>(image);
+    // The promotion and level-cap popups.
+    cv::RegisterClass<PromotionPopup>(image);
+    cv::RegisterClass<LevelCapPopup>(image);
+    cv::RegisterClass<ClassPromotionRun>(image);
 }
 }  // namespace Game

@@ -10,6 +10,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Character/ScriptedRunKeys.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UILabel.h"
@@ -161,30 +162,20 @@ void CharacterPointsRun::Update()
     // first frame.
     if (!made)
         MakePopups();
-    ServerClient* client = ServerClient::Instance();
-    for (int32_t key = 1; key <= 6; ++key)
-        if (VexraEngine::Input::GetKeyDown(48 + key))
-        {
-            if (client != nullptr)
-                client->UpdateUntilAnswered(10.0);
-            if (reportKey != 0)
-                Report(reportKey);
-            reportKey = 0;
-            Press(key);
-        }
+    ScriptedRunKeys::Update(
+        6, reportKey, this, [](void* self, int32_t key) { static_cast<CharacterPointsRun*>(self)->Press(key); },
+        [](void* self, int32_t key) { static_cast<CharacterPointsRun*>(self)->Report(key); },
+        [](void* self, int32_t) { static_cast<CharacterPointsRun*>(self)->Scroll(); });
+}
+
+void CharacterPointsRun::Scroll()
+{
     if (scrollFrames > 0 && ScreenParts::IsLive(ranking) && ScreenParts::IsLive(ranking->scrollView))
     {
         ranking->scrollView->MoveRelative(Vector3f(0.0f, static_cast<float>(ranking->wrapContent->itemSize), 0.0f));
         ranking->wrapContent->WrapContent();
         if (--scrollFrames == 0)
             Report(5);
-    }
-    if (client != nullptr && client->PendingCount() > 0)
-        client->Update();
-    if (reportKey != 0 && (client == nullptr || client->PendingCount() == 0))
-    {
-        Report(reportKey);
-        reportKey = 0;
     }
 }
 }  // namespace Game

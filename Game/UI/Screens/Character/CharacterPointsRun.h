@@ -48,5 +48,7 @@ private:
     void MakePopups();
     void Press(int32_t key);
     void Report(int32_t key);
+    // One step of a running scroll (key 5).
+    void Scroll();
 };
 }  // namespace Game
