@@ -2,6 +2,9 @@
 // rows' requirement holder and the row the list opens centred on.
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 
@@ -68,5 +71,44 @@ TEST_F(AreaSelectRulesTest, TheListOpensOnTheStoredAreaOrPastTheClearedOnes)
     AreaSelectRules::Opening some = AreaSelectRules::SpecialOpening(2, 15, 40);
     EXPECT_EQ(some.count, 15);
     EXPECT_EQ(some.index, 14);
+}
+
+TEST_F(AreaSelectRulesTest, ThePartyIsCheckedAgainstTheArea)
+{
+    using Refusal = AreaSelectRules::Refusal;
+    const int32_t own = AreaSelectRules::kOwnCharacterProperty;
+    std::vector<int32_t> four{own, 0, 0, 0};
+    std::vector<int32_t> negativeFirst{-1, own, 0};
+    std::vector<int32_t> negativeAfter{own, -1, 0};
+    std::vector<int32_t> noOwn{0, 0};
+    struct Case
+    {
+        AreaSelectRules::PartyCheck check;
+        const std::vector<int32_t>* party;
+        Refusal expected;
+    } cases[] = {
+        {{true, true, 10, 5, 1}, &four, Refusal::PartyLimit},
+        {{false, true, 10, 5, 1}, &four, Refusal::None},
+        {{true, true, 10, 5, 4}, &four, Refusal::None},
+        {{true, true, 3, 5, 4}, &four, Refusal::LevelRequirement},
+        {{true, true, 10, 5, 4}, &noOwn, Refusal::OwnCharacterMissing},
+        {{true, false, 10, 5, 4}, &noOwn, Refusal::None},
+        {{true, true, 10, 5, 4}, &negativeFirst, Refusal::PartyOrder},
+        {{false, true, 10, 5, 4}, &negativeFirst, Refusal::PartyOrder},
+        {{true, true, 10, 5, 4}, &negativeAfter, Refusal::None},
+        {{true, true, 10, 5, -1}, &four, Refusal::None},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(AreaSelectRules::CheckParty(cases[i].check, *cases[i].party), cases[i].expected) << i;
+
+    EXPECT_EQ(AreaSelectRules::ConfirmPopup(3), AreaSelectRules::kConfirmPopup);
+    EXPECT_EQ(AreaSelectRules::ConfirmPopup(4), AreaSelectRules::kLargePartyConfirmPopup);
+}
+
+TEST_F(AreaSelectRulesTest, EveryUnitIsCheckedBeforeThePartySwitches)
+{
+    EXPECT_EQ(AreaSelectRules::FirstUnreadyUnit(std::vector<int32_t>{3, 1, 2}), -1);
+    EXPECT_EQ(AreaSelectRules::FirstUnreadyUnit(std::vector<int32_t>{3, 1, 0, -2}), 2);
+    EXPECT_EQ(AreaSelectRules::FirstUnreadyUnit({}), -1);
 }
 }  // namespace

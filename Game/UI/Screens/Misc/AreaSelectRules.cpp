@@ -50,4 +50,44 @@ AreaSelectRules::Opening AreaSelectRules::SpecialOpening(int32_t profileCount, i
         return {1, 0};
     return {rowCount, std::clamp(progress, 0, std::max(rowCount - 1, 0))};
 }
+
+AreaSelectRules::PartyScan AreaSelectRules::ScanParty(std::span<const int32_t> ownProperties)
+{
+    PartyScan scan{false, false};
+    for (int32_t property : ownProperties)
+    {
+        if (property == kOwnCharacterProperty)
+        {
+            scan.ownFound = true;
+            break;
+        }
+        if (property < 0)
+            scan.outOfOrder = true;
+    }
+    return scan;
+}
+
+AreaSelectRules::Refusal AreaSelectRules::CheckParty(const PartyCheck& check, std::span<const int32_t> ownProperties)
+{
+    PartyScan scan = ScanParty(ownProperties);
+    if (check.stagePlayable)
+    {
+        bool hasArea = check.partyLimit >= 0;
+        if (hasArea && check.leaderLevel < check.requiredLevel)
+            return Refusal::LevelRequirement;
+        if (check.online && !scan.ownFound)
+            return Refusal::OwnCharacterMissing;
+        if (hasArea && static_cast<int32_t>(ownProperties.size()) > check.partyLimit)
+            return Refusal::PartyLimit;
+    }
+    return scan.outOfOrder ? Refusal::PartyOrder : Refusal::None;
+}
+
+int32_t AreaSelectRules::FirstUnreadyUnit(std::span<const int32_t> readiness)
+{
+    for (size_t i = 0; i < readiness.size(); ++i)
+        if (readiness[i] <= 0)
+            return static_cast<int32_t>(i);
+    return -1;
+}
 }  // namespace Game

@@ -8,6 +8,7 @@
 //     int32_t mode = Game::AreaSelectRules::ShownMode(requested, Game::ServerSession::IsReady());
 //     int32_t index = Game::AreaSelectRules::MainOpeningIndex(rowCount, cleared, storedLast);
 #include <cstdint>
+#include <span>
 
 #include "Game/Common/GameNamespace.h"
 
@@ -54,5 +55,38 @@ public:
         int32_t index;
     };
     static Opening SpecialOpening(int32_t profileCount, int32_t rowCount, int32_t progress);
+
+    // Entering an area. The own character's unit property value and the confirmation popups.
+    static constexpr int32_t kOwnCharacterProperty = 2;
+    static constexpr int32_t kConfirmPopup = 36, kLargePartyConfirmPopup = 70;
+    static constexpr int32_t kLargePartyFrom = 4;
+    // Why entering the centred area is refused (None: it may go on).
+    enum class Refusal : int32_t { None, LevelRequirement, OwnCharacterMissing, PartyLimit, PartyOrder };
+    // The party scan: whether the own character is in it, and whether a unit of negative property
+    // comes before it (one after it does not count).
+    struct PartyScan
+    {
+        bool ownFound;
+        bool outOfOrder;
+    };
+    static PartyScan ScanParty(std::span<const int32_t> ownProperties);
+    // The party check of an area: while its stage is playable the leader level, the own character
+    // (online only) and the party limit (partyLimit < 0: the area row is missing, no limits), then,
+    // playable or not, the party order.
+    struct PartyCheck
+    {
+        bool stagePlayable;
+        bool online;
+        int32_t leaderLevel;
+        int32_t requiredLevel;
+        int32_t partyLimit;
+    };
+    static Refusal CheckParty(const PartyCheck& check, std::span<const int32_t> ownProperties);
+    // The confirmation popup of a main area for a party of the given size.
+    static int32_t ConfirmPopup(int32_t unitCount) { return unitCount >= kLargePartyFrom ? kLargePartyConfirmPopup : kConfirmPopup; }
+    // The index of the first unit not ready to play (its readiness value 0 or less), -1 when all
+    // are ready. Entering checks the whole party with it before the party is activated and the
+    // mode set, so a refused entry leaves nothing half switched.
+    static int32_t FirstUnreadyUnit(std::span<const int32_t> readiness);
 };
 }  // namespace Game
