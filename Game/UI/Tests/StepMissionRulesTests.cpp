@@ -38,4 +38,16 @@ TEST_F(StepMissionRulesTest, TheStatusFollowsTheStateUntilEveryStepIsReached)
     EXPECT_EQ(cleared.shownProgress, 9);
     EXPECT_EQ(cleared.target, 9);
 }
+
+TEST_F(StepMissionRulesTest, DestinationKeysMapToTheirScreens)
+{
+    EXPECT_EQ(StepMissionRules::DestinationOf(CV_LIT(u"mission_weekly")), 0);
+    EXPECT_EQ(StepMissionRules::DestinationOf(CV_LIT(u"area_boss")), 1);
+    EXPECT_EQ(StepMissionRules::DestinationOf(CV_LIT(u"party_form")), 5);
+    EXPECT_EQ(StepMissionRules::DestinationOf(CV_LIT(u"area_reach")), StepMissionRules::kAreaDestination);
+    EXPECT_EQ(StepMissionRules::DestinationOf(CV_LIT(u"area_reach_x")), StepMissionRules::kNoDestination);
+    EXPECT_EQ(StepMissionRules::DestinationOf(cv::Str()), StepMissionRules::kNoDestination);
+    // The area destination opens the list one below the area number.
+    EXPECT_EQ(StepMissionRules::AreaListIndex(7), 6);
+}
 }  // namespace

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Kits/Corvic/String.h"
 
 namespace Game
 {
@@ -37,5 +38,14 @@ public:
     // with the progress value against the target; once every step is reached, cleared with a full
     // progress.
     static Status StatusOf(int32_t shown, int32_t reached, int32_t state, int32_t progress, int32_t target);
+
+    // The go button's destinations: 0 popup 28; 1 the main areas in popup 5 (online, after the
+    // party-order check); 2 popup 6; 3 the popup manager's third value; 4 popup 23 with 3; 5 popup
+    // 23 with 1; 6 popup 5 on the area the step targets. A step's destination key names one.
+    static constexpr int32_t kNoDestination = -1, kAreaDestination = 6;
+    // The destination a step's key names; kNoDestination for a null key or one outside the table.
+    static int32_t DestinationOf(cv::Str key);
+    // The area select list's index of the area a step targets (the list's rows start at area 1).
+    static int32_t AreaListIndex(int32_t areaNumber) { return areaNumber - 1; }
 };
 }  // namespace Game
