@@ -97,6 +97,8 @@
 #include "Game/UI/Screens/Shop/EventScreen.h"
 // The developer command panel.
 #include "Game/UI/Screens/Developer/DebugCommandPanel.h"
+// The special stage's entry panel.
+#include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 
 namespace Game
 {
@@ -246,6 +248,8 @@ void RegisterGameClasses(cv::Image* image)
     RegisterFlowClasses(image);
     RegisterFieldClasses(image);
     RegisterUiClasses(image);
+    // The special stage's entry panel.
+    RegisterSpecialStageClasses(image);
     InstallUiHooks();
 }
 }  // namespace Game
