@@ -99,6 +99,8 @@
 #include "Game/UI/Screens/Developer/DebugCommandPanel.h"
 // The special stage's entry panel.
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
+// Popup 15, the party and the record list.
+#include "Game/UI/Screens/PartyRecords/PartyRecordListPanel.h"
 
 namespace Game
 {
@@ -250,6 +252,8 @@ void RegisterGameClasses(cv::Image* image)
     RegisterUiClasses(image);
     // The special stage's entry panel.
     RegisterSpecialStageClasses(image);
+    // Popup 15, the party and the record list.
+    RegisterPartyRecordClasses(image);
     InstallUiHooks();
 }
 }  // namespace Game
