@@ -57,7 +57,28 @@ public:
 class ServerSessionData final : public LazySingleton<ServerSessionData>
 {
 public:
-    static void ResetDeviceInfo() {}
+    // A new current record: the record list's view ends (no active record, no entries, index 0).
+    static void ResetDeviceInfo()
+    {
+        ServerSessionData* data = get_Instance();
+        data->recordActive = false;
+        data->recordEntryCount = 0;
+        data->recordCurrentIndex = 0;
+    }
+
+    // The record list the session plays through: whether a record is active, its number of
+    // entries, the current entry's index and a stored count (3 until one is stored). Least form:
+    // the values are set by the answers that carry them once their readers land (until then the
+    // screens' tests and runs set them).
+    static constexpr int32_t kDefaultStoredCount = 3;
+    bool recordActive = false;
+    int32_t recordEntryCount = 0;
+    int32_t recordCurrentIndex = 0;
+    int32_t storedCount = kDefaultStoredCount;
+    bool HasActiveRecord() const { return recordActive; }
+    int32_t GetEntryCount() const { return recordEntryCount < 0 ? 0 : recordEntryCount; }
+    int32_t GetCurrentIndex() const { return recordCurrentIndex; }
+    int32_t GetStoredCount() const { return storedCount; }
 
     // The device's users and their summaries in the server's order, and the current user (null and
     // 0 before the server named one). The lists are filled by the login's answers (not built yet:
@@ -88,6 +109,7 @@ public:
             currentRecord->enemyText = text;
     }
     CV_CLASS(ServerSessionData, LazySingleton<ServerSessionData>,
-             CV_NONSERIALIZED(currentRecord, userRecords, userSummaries, userRecord, currentUserId));
+             CV_NONSERIALIZED(currentRecord, userRecords, userSummaries, userRecord, currentUserId, recordActive,
+                              recordEntryCount, recordCurrentIndex, storedCount));
 };
 }  // namespace Game

@@ -101,6 +101,10 @@
 // The character look panel and the reward inbox.
 #include "Game/UI/Screens/Shop/GroupDPanel.h"
 #include "Game/UI/Screens/Misc/ToggleListPanel.h"
+// The special stage's entry panel.
+#include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
+// Popup 15, the party and the record list.
+#include "Game/UI/Screens/PartyRecords/PartyRecordListPanel.h"
 
 namespace Game
 {
@@ -255,6 +259,10 @@ void RegisterGameClasses(cv::Image* image)
     RegisterFlowClasses(image);
     RegisterFieldClasses(image);
     RegisterUiClasses(image);
+    // The special stage's entry panel.
+    RegisterSpecialStageClasses(image);
+    // Popup 15, the party and the record list.
+    RegisterPartyRecordClasses(image);
     InstallUiHooks();
 }
 }  // namespace Game

@@ -8,7 +8,7 @@
 VEXRA_POPUP_OPENER(ShowPopup3, 3, 11, 0, true, 1, kRoot, nullptr, nullptr, 0, (), (), ())
 VEXRA_POPUP_OPENER(ShowPopup6, 6, 11, 0, true, 1, kRoot, nullptr, nullptr, 0, (), (), ())
 VEXRA_POPUP_OPENER(ShowPopup7, 7, 11, 0, true, 1, kRoot, nullptr, nullptr, 0, (), (), ())
-VEXRA_POPUP_OPENER(ShowPopup15, 15, 11, 0, true, 1, kRoot, nullptr, nullptr, 0, (), (), ())
+VEXRA_POPUP_OPENER(ShowPopup15, 15, 11, 0, true, 1, kRoot, nullptr, u"PartyRecordListPanel.Refresh", 0, (), (), ())
 VEXRA_POPUP_OPENER(ShowPopup16, 16, 11, 0, true, 1, kRoot, nullptr, nullptr, 0, (), (), ())
 VEXRA_POPUP_OPENER(ShowPopup21, 21, 11, 0, true, 1, kRoot, nullptr, nullptr, 0, (), (), ())
 VEXRA_POPUP_OPENER(ShowPopup27, 27, 11, 0, true, 1, kRoot, nullptr, nullptr, 0, (), (), ())

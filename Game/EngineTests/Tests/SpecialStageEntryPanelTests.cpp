@@ -1,0 +1,177 @@
+// The special stage's entry panel over the compiled-in stage and box rows: the held count or the
+// placeholder, the confirmation or the shop, the box condition's refusal, request 1309, and the
+// answer's preparation that checks every party unit before the mode or the party changes.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/PrizeBoxData.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/Server/UserUnitData.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
+#include "Kits/NGUI/UILabel.h"
+
+namespace SpecialStageEntryPanelTests
+{
+using namespace Game;
+
+class SpecialStageEntryPanelTest : public FieldSceneTest
+{
+protected:
+    SpecialStageEntryPanel* panel = nullptr;
+    uint32_t panelHandle = 0;
+    UnitRosterManager* roster = nullptr;
+    // Box rows turned into special-stage boxes for a test, with their kinds to restore.
+    std::vector<std::pair<AreaRecord*, int32_t>> changedBoxes;
+    GamePrefsFolder m_Prefs;
+
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        m_Prefs.Create("special-stage");
+        m_Prefs.NewStart();
+        UserProfile* profile = UserProfile::get_Instance();
+        profile->CreateNew(CV_LIT(u""), 1, false);
+        profile->loaded = true;
+        profile->readyFlag = true;
+        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        ServerClient::SetInstance(nullptr);
+        ServerSession::get_Instance()->SetPlayerId(77);
+        PrizeBoxData::get_Instance()->Clear();
+        roster = UnitRosterManager::get_Instance();
+        VexraEngine::GameObject* root = MakeSceneChild(nullptr, "SpecialStage");
+        MakeSceneChild(MakeSceneChild(root->get_transform(), "Entry")->get_transform(), "Icon");
+        MakeSceneChild(root->get_transform()->GetChild(0), "Count")->AddComponent<NGUI::UILabel>();
+        panel = root->AddComponent<SpecialStageEntryPanel>();
+        panelHandle = cv::NewStrongHandle(panel);
+        panel->Initialise();
+    }
+    void TearDown() override
+    {
+        for (auto& [box, kind] : changedBoxes)
+            box->areaKind = kind;
+        if (MessageBoxManager::IsBusy())
+            MessageBoxManager::LastDialog()->open = false;
+        ServerClient::Instance()->ClearPending();
+        ServerClient::SetInstance(nullptr);
+        ServerSession::get_Instance()->SetPlayerId(0);
+        PrizeBoxData::get_Instance()->Clear();
+        GameSceneManager::SetInstance(nullptr);
+        cv::FreeHandle(panelHandle);
+        m_Prefs.Remove();
+        FieldSceneTest::TearDown();
+    }
+    void MakeSpecialBox(int32_t id)
+    {
+        AreaRecord* box = MasterDataRegistry::get_Instance()->get_AreaTable()->Get(id);
+        ASSERT_NE(box, nullptr) << id;
+        changedBoxes.emplace_back(box, box->areaKind);
+        box->areaKind = SpecialStageEntryPanel::kBoxKind;
+    }
+    CharacterUnitModel* PartyUnit(int64_t key, int32_t statA)
+    {
+        auto* unit = cv::New<CharacterUnitModel>();
+        unit->data->unitKey = key;
+        unit->data->level = 10;
+        unit->data->characterId = 100003;
+        roster->unitsByKey->set_Item(key, unit);
+        roster->mainUnits->Add(unit);
+        roster->GetPartyUnitList()->Add(unit);
+        unit->SetCurrentStatA(statA);
+        return unit;
+    }
+    static cv::List<ServerRequest*>* Pending(int32_t code) { return ServerClient::Instance()->FindPendingByCode(code); }
+    static std::string LastKey() { return Utf8Of(MessageBoxManager::LastKey()); }
+    GameSceneManager* Scenes()
+    {
+        auto* scenes = AddScript<GameSceneManager>(MakeGameObject("SceneFlow"));
+        GameSceneManager::SetInstance(scenes);
+        return scenes;
+    }
+};
+
+TEST_F(SpecialStageEntryPanelTest, NoEntryItemShowsThePlaceholderAndTheConfirmationOffersTheShop)
+{
+    panel->Refresh();
+    EXPECT_EQ(Utf8Of(panel->countLabel->get_text()), "-");
+    EXPECT_EQ(SpecialStageEntryPanel::HeldEntryItems(), 0);
+    panel->ConfirmStart();
+    ASSERT_TRUE(MessageBoxManager::IsBusy());
+    EXPECT_EQ(MessageBoxManager::LastDialog()->type, 2);
+}
+
+TEST_F(SpecialStageEntryPanelTest, ThreeSpecialBoxesAndTwoTicketsAreRefusedWithTheModeUnchanged)
+{
+    MakeSpecialBox(490101);
+    MakeSpecialBox(491016);
+    PrizeBoxData* data = PrizeBoxData::get_Instance();
+    data->SetTicket(490100, 1, 1);
+    data->SetTicket(490101, 1, 1);
+    GameSceneManager* scenes = Scenes();
+    const int32_t mode = scenes->sceneMode;
+    const int32_t before = Pending(1309)->get_Count();
+    const int32_t state = UserProfile::get_Instance()->GetStateCode();
+    EXPECT_FALSE(panel->StartSpecialStage());
+    EXPECT_EQ(LastKey(), "special_stage_requirement_not_met");
+    EXPECT_EQ(Pending(1309)->get_Count(), before);
+    EXPECT_EQ(scenes->sceneMode, mode);
+    EXPECT_EQ(UserProfile::get_Instance()->GetStateCode(), state);
+
+    // A third positive ticket meets the condition: request 1309 for stage 100 goes out.
+    data->SetTicket(491016, 1, 1);
+    EXPECT_TRUE(panel->StartSpecialStage());
+    ASSERT_EQ(Pending(1309)->get_Count(), before + 1);
+    ServerRequest* request = (*Pending(1309))[before];
+    EXPECT_EQ(Utf8Of(CommonUtil::ToText(request->message->Params->Get(CV_LIT(u"secondText")))), "100");
+    EXPECT_EQ(UserProfile::get_Instance()->GetStateCode(), 1);
+}
+
+TEST_F(SpecialStageEntryPanelTest, AnUnreadyUnitStopsTheStartBeforeTheModeOrThePartyChanges)
+{
+    CharacterUnitModel* first = PartyUnit(11, 30);
+    PartyUnit(12, 0);
+    PartyUnit(13, 30);
+    const int32_t members = roster->GetPartyUnitList()->get_Count();
+    PrizeBoxData::get_Instance()->SetTicket(490100, 1, 1);
+    GameSceneManager* scenes = Scenes();
+    const int32_t mode = scenes->sceneMode;
+    ASSERT_TRUE(panel->StartSpecialStage());
+    ServerRequest* request = Pending(1309)->get_Count() > 0 ? (*Pending(1309))[0] : nullptr;
+    ASSERT_NE(request, nullptr);
+    request->message->Completed->Invoke(request);
+    EXPECT_EQ(LastKey(), "special_stage_unit_not_ready");
+    EXPECT_EQ(scenes->sceneMode, mode) << "the mode stays";
+    EXPECT_EQ(roster->GetPartyUnitList()->get_Count(), members) << "the party is not activated";
+    EXPECT_EQ(first->GetCurrentStatA(), 30) << "no unit is prepared";
+}
+
+TEST_F(SpecialStageEntryPanelTest, AReadyPartyEntersTheStageMode)
+{
+    PartyUnit(11, 30);
+    PrizeBoxData::get_Instance()->SetTicket(490100, 1, 1);
+    GameSceneManager* scenes = Scenes();
+    MessageBoxManager::ShowMessageKey(CV_LIT(u"before_the_start"));
+    ASSERT_TRUE(panel->StartSpecialStage());
+    ServerRequest* request = (*Pending(1309))[0];
+    request->message->Completed->Invoke(request);
+    EXPECT_EQ(scenes->sceneMode, SpecialStageEntryPanel::kStageMode);
+    EXPECT_EQ(LastKey(), "before_the_start") << "no message";
+}
+}  // namespace SpecialStageEntryPanelTests
