@@ -1,0 +1,41 @@
+#include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
+
+#include "Game/Common/Localization.h"
+#include "Game/Flow/GameSceneManager.h"
+
+namespace Game
+{
+namespace
+{
+int64_t RecruitWaitTicks(System::TimeSpan wait) { return wait.get_Ticks() < 0 ? 0 : wait.get_Ticks(); }
+}  // namespace
+
+float RecruitmentSlotRules::SlotX(int32_t shownCount, int32_t placed)
+{
+    return GameSceneManager::CenteredRowOffset(shownCount, placed, kSlotSpacing).x;
+}
+
+RecruitmentWaitParts RecruitmentSlotRules::SplitWait(System::TimeSpan wait)
+{
+    const int64_t ticks = RecruitWaitTicks(wait);
+    RecruitmentWaitParts parts;
+    parts.minutes = static_cast<int32_t>(ticks % System::TimeSpan::TicksPerHour / System::TimeSpan::TicksPerMinute);
+    parts.seconds = static_cast<int32_t>(ticks % System::TimeSpan::TicksPerMinute / System::TimeSpan::TicksPerSecond);
+    return parts;
+}
+
+System::TimeSpan RecruitmentSlotRules::CountdownStep(System::TimeSpan wait)
+{
+    const int64_t step = RecruitWaitTicks(wait) >= System::TimeSpan::TicksPerHour ? System::TimeSpan::TicksPerMinute
+                                                                                   : System::TimeSpan::TicksPerSecond;
+    return System::TimeSpan(step);
+}
+
+cv::Str RecruitmentSlotRules::TicketWaitText(System::TimeSpan wait)
+{
+    const RecruitmentWaitParts parts = SplitWait(wait);
+    if (parts.minutes != 0)
+        return cv::Format(Localization::Get(CV_LIT(kMinutesSecondsKey)), parts.minutes, parts.seconds);
+    return cv::Format(Localization::Get(CV_LIT(kSecondsKey)), parts.seconds);
+}
+}  // namespace Game

@@ -1,0 +1,38 @@
+#pragma once
+// The recruitment screen's rules that need no widget: where the shown candidate slots sit in
+// their centred row, and how the refresh-ticket countdown reads and steps.
+//
+// Shown slots sit 480 apart centred on x = 0 (one at 0, two at -240 and +240), y = z = 0. The
+// ticket wait shows minutes within the hour and seconds ("recruit_ticket_wait_min_sec", filled
+// with both) or seconds alone under one minute ("recruit_ticket_wait_sec"): whole hours are
+// dropped (1 h 5 min 3 s reads 5 and 3). While whole hours remain the countdown redraws every 60
+// seconds, below an hour every second. A negative wait reads as zero. Main thread only.
+#include <cstdint>
+
+#include "Game/Common/GameNamespace.h"
+#include "Kits/Corvic/Corlib.h"
+
+namespace Game
+{
+struct RecruitmentWaitParts
+{
+    int32_t minutes = 0;  // 0-59
+    int32_t seconds = 0;  // 0-59
+};
+
+class RecruitmentSlotRules final
+{
+public:
+    static constexpr float kSlotSpacing = 480.0f;
+    static constexpr char16_t kMinutesSecondsKey[] = u"recruit_ticket_wait_min_sec";
+    static constexpr char16_t kSecondsKey[] = u"recruit_ticket_wait_sec";
+
+    // The x of the placed-th shown slot (from 0) of shownCount.
+    static float SlotX(int32_t shownCount, int32_t placed);
+    static RecruitmentWaitParts SplitWait(System::TimeSpan wait);
+    // The time until the countdown's next redraw.
+    static System::TimeSpan CountdownStep(System::TimeSpan wait);
+    // The label's text, through the localisation table.
+    static cv::Str TicketWaitText(System::TimeSpan wait);
+};
+}  // namespace Game

@@ -1,0 +1,66 @@
+// The recruitment screen's slot row and ticket countdown: the centred row's places, the wait's
+// label with hours dropped, and the redraw step above and below one hour.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Common/Localization.h"
+#include "Game/Common/Tests/GameTestClasses.h"
+#include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
+
+namespace
+{
+using Game::Localization;
+using Game::RecruitmentSlotRules;
+using System::TimeSpan;
+
+TimeSpan Wait(int64_t hours, int64_t minutes, int64_t seconds)
+{
+    return TimeSpan(hours * TimeSpan::TicksPerHour + minutes * TimeSpan::TicksPerMinute +
+                    seconds * TimeSpan::TicksPerSecond);
+}
+
+class RecruitmentSlotRulesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        GameTests::EnsureRuntime();
+        Localization::ClearOverrides();
+        Localization::SetOverride(cv::Str("recruit_ticket_wait_min_sec"), cv::Str("{0}m {1}s"));
+        Localization::SetOverride(cv::Str("recruit_ticket_wait_sec"), cv::Str("{0}s"));
+    }
+    void TearDown() override { Localization::ClearOverrides(); }
+};
+
+TEST_F(RecruitmentSlotRulesTest, ShownSlotsSitInACentredRow480Apart)
+{
+    EXPECT_FLOAT_EQ(RecruitmentSlotRules::SlotX(1, 0), 0.0f);
+    EXPECT_FLOAT_EQ(RecruitmentSlotRules::SlotX(2, 0), -240.0f);
+    EXPECT_FLOAT_EQ(RecruitmentSlotRules::SlotX(2, 1), 240.0f);
+}
+
+TEST_F(RecruitmentSlotRulesTest, TheWaitReadsMinutesAndSecondsWithHoursDropped)
+{
+    struct Case
+    {
+        TimeSpan wait;
+        const char* text;
+        int64_t stepSeconds;
+    };
+    const Case cases[] = {
+        {Wait(1, 5, 3), "5m 3s", 60},     // hours dropped, whole hours remain: minute steps
+        {Wait(2, 0, 0), "0s", 60},        // no minutes within the hour: seconds alone
+        {Wait(0, 59, 59), "59m 59s", 1},  // under an hour: second steps
+        {Wait(0, 0, 42), "42s", 1},
+        {TimeSpan(TimeSpan::TicksPerSecond * 61 + 9999999), "1m 1s", 1},  // a part second is cut
+        {TimeSpan(-5 * TimeSpan::TicksPerSecond), "0s", 1},              // an overdue wait reads zero
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(GameTests::Utf8(RecruitmentSlotRules::TicketWaitText(c.wait)), std::string(c.text));
+        EXPECT_EQ(RecruitmentSlotRules::CountdownStep(c.wait).get_Ticks(), c.stepSeconds * TimeSpan::TicksPerSecond)
+            << c.text;
+    }
+}
+}  // namespace
