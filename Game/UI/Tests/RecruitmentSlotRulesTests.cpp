@@ -63,4 +63,32 @@ TEST_F(RecruitmentSlotRulesTest, TheWaitReadsMinutesAndSecondsWithHoursDropped)
             << c.text;
     }
 }
+TEST_F(RecruitmentSlotRulesTest, TheRefreshAsksOnlyWhileACandidateIsOpen)
+{
+    using Game::RecruitmentRefreshStep;
+    using Game::RecruitmentSlotView;
+    struct Case
+    {
+        int32_t tickets;
+        RecruitmentSlotView slots[2];
+        int32_t filled;
+        RecruitmentRefreshStep step;
+    };
+    const Case cases[] = {
+        {3, {}, 0, RecruitmentRefreshStep::SendAtOnce},                 // nothing filled
+        {3, {{2, 5}, {2, 1}}, 2, RecruitmentRefreshStep::SendAtOnce},   // both bought
+        {1, {{1, 2}, {1, 3}}, 2, RecruitmentRefreshStep::AskRefresh},
+        {1, {{1, 2}, {1, 4}}, 2, RecruitmentRefreshStep::AskRare},      // a later rare one counts
+        {1, {{2, 5}, {1, 1}}, 2, RecruitmentRefreshStep::AskRefresh},   // a bought rare one does not
+        {0, {{1, 5}, {1, 5}}, 2, RecruitmentRefreshStep::AskPaid},      // no ticket: pay
+        {0, {}, 0, RecruitmentRefreshStep::AskPaid},
+        {2, {{1, 5}, {1, 5}}, -1, RecruitmentRefreshStep::SendAtOnce},  // a negative count reads as none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RecruitmentSlotRules::ChooseRefresh(c.tickets, c.slots, c.filled), c.step)
+            << c.tickets << " tickets, " << c.filled << " filled";
+    EXPECT_EQ(RecruitmentSlotRules::RefreshKey(RecruitmentRefreshStep::SendAtOnce), nullptr);
+    EXPECT_EQ(std::u16string(RecruitmentSlotRules::RefreshKey(RecruitmentRefreshStep::AskRare)),
+              u"recruit_refresh_confirm_rare");
+}
 }  // namespace

@@ -38,4 +38,37 @@ cv::Str RecruitmentSlotRules::TicketWaitText(System::TimeSpan wait)
         return cv::Format(Localization::Get(CV_LIT(kMinutesSecondsKey)), parts.minutes, parts.seconds);
     return cv::Format(Localization::Get(CV_LIT(kSecondsKey)), parts.seconds);
 }
+
+RecruitmentRefreshStep RecruitmentSlotRules::ChooseRefresh(int32_t tickets, const RecruitmentSlotView* filled,
+                                                           int32_t filledCount)
+{
+    if (tickets < 1)
+        return RecruitmentRefreshStep::AskPaid;
+    bool open = false;
+    for (int32_t i = 0; filled != nullptr && i < filledCount; ++i)
+    {
+        if (filled[i].state != 1)
+            continue;
+        open = true;
+        if (filled[i].grade > 3)
+            return RecruitmentRefreshStep::AskRare;
+    }
+    return open ? RecruitmentRefreshStep::AskRefresh : RecruitmentRefreshStep::SendAtOnce;
+}
+
+const char16_t* RecruitmentSlotRules::RefreshKey(RecruitmentRefreshStep step)
+{
+    switch (step)
+    {
+    case RecruitmentRefreshStep::AskRefresh:
+        return kRefreshKey;
+    case RecruitmentRefreshStep::AskRare:
+        return kRareRefreshKey;
+    case RecruitmentRefreshStep::AskPaid:
+        return kPaidRefreshKey;
+    case RecruitmentRefreshStep::SendAtOnce:
+        break;
+    }
+    return nullptr;
+}
 }  // namespace Game

@@ -14,6 +14,24 @@
 
 namespace Game
 {
+// What the refresh button does: send a ticket refresh without a dialog (no open candidate), ask
+// with the refresh text or the rare-candidate text (an open candidate of grade 4 or 5), or, without
+// a ticket, ask to pay the second currency.
+enum class RecruitmentRefreshStep : int32_t
+{
+    SendAtOnce = 0,
+    AskRefresh = 1,
+    AskRare = 2,
+    AskPaid = 3,
+};
+
+// A filled slot as the refresh reads it: its state (1 open, 2 bought) and grade (1-5, 0 none).
+struct RecruitmentSlotView
+{
+    int32_t state = 0;
+    int32_t grade = 0;
+};
+
 struct RecruitmentWaitParts
 {
     int32_t minutes = 0;  // 0-59
@@ -26,6 +44,10 @@ public:
     static constexpr float kSlotSpacing = 480.0f;
     static constexpr char16_t kMinutesSecondsKey[] = u"recruit_ticket_wait_min_sec";
     static constexpr char16_t kSecondsKey[] = u"recruit_ticket_wait_sec";
+    // The refresh dialog's texts by step (AskRefresh, AskRare, AskPaid).
+    static constexpr char16_t kRefreshKey[] = u"recruit_refresh_confirm";
+    static constexpr char16_t kRareRefreshKey[] = u"recruit_refresh_confirm_rare";
+    static constexpr char16_t kPaidRefreshKey[] = u"recruit_refresh_no_ticket";
 
     // The x of the placed-th shown slot (from 0) of shownCount.
     static float SlotX(int32_t shownCount, int32_t placed);
@@ -34,5 +56,11 @@ public:
     static System::TimeSpan CountdownStep(System::TimeSpan wait);
     // The label's text, through the localisation table.
     static cv::Str TicketWaitText(System::TimeSpan wait);
+    // The refresh button's step for the tickets held and the filled slots (filledCount of them
+    // from filled; a negative count reads as none). The first open slot of grade above 3 picks the
+    // rare text; open slots of lower grades before it do not.
+    static RecruitmentRefreshStep ChooseRefresh(int32_t tickets, const RecruitmentSlotView* filled, int32_t filledCount);
+    // The dialog text's key of a step; null for SendAtOnce.
+    static const char16_t* RefreshKey(RecruitmentRefreshStep step);
 };
 }  // namespace Game
