@@ -2,7 +2,9 @@
 // label with hours dropped, and the redraw step above and below one hour.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/Tests/GameTestClasses.h"
@@ -90,5 +92,32 @@ TEST_F(RecruitmentSlotRulesTest, TheRefreshAsksOnlyWhileACandidateIsOpen)
     EXPECT_EQ(RecruitmentSlotRules::RefreshKey(RecruitmentRefreshStep::SendAtOnce), nullptr);
     EXPECT_EQ(std::u16string(RecruitmentSlotRules::RefreshKey(RecruitmentRefreshStep::AskRare)),
               u"recruit_refresh_confirm_rare");
+}
+TEST_F(RecruitmentSlotRulesTest, ThePickerOrdersByRankThenStatTotalHighestFirst)
+{
+    struct Unit
+    {
+        int32_t rank;
+        int32_t total;
+        int32_t id;
+    };
+    std::vector<Unit> units = {{0, 900, 1}, {-1, 2000, 2}, {3, 100, 3}, {2, 500, 4}, {2, 700, 5}, {0, 50, 6}};
+    std::stable_sort(units.begin(), units.end(), [](const Unit& a, const Unit& b) {
+        return RecruitmentSlotRules::ComparePickerOrder(a.rank, a.total, b.rank, b.total) < 0;
+    });
+    std::vector<int32_t> ids;
+    for (const Unit& u : units)
+        ids.push_back(u.id);
+    EXPECT_EQ(ids, (std::vector<int32_t>{3, 5, 4, 1, 6, 2}));
+    EXPECT_EQ(RecruitmentSlotRules::ComparePickerOrder(1, 300, 1, 300), 0);
+}
+
+TEST_F(RecruitmentSlotRulesTest, TheBalloonAndPercentFollowThePriceDrop)
+{
+    EXPECT_EQ(std::u16string(RecruitmentSlotRules::PriceBalloonKey(1000, 750)), u"recruit_price_lowered");
+    EXPECT_EQ(std::u16string(RecruitmentSlotRules::PriceBalloonKey(1000, 1000)), u"recruit_price_unchanged");
+    EXPECT_FLOAT_EQ(RecruitmentSlotRules::PriceDropPercent(1000, 750), 25.0f);
+    EXPECT_FLOAT_EQ(RecruitmentSlotRules::PriceDropPercent(0, 0), 0.0f);  // no division by zero
+    EXPECT_FLOAT_EQ(RecruitmentSlotRules::PriceDropPercent(-5, -10), 0.0f);
 }
 }  // namespace

@@ -71,4 +71,26 @@ const char16_t* RecruitmentSlotRules::RefreshKey(RecruitmentRefreshStep step)
     }
     return nullptr;
 }
+
+int32_t RecruitmentSlotRules::ComparePickerOrder(int32_t rank, int32_t statTotal, int32_t otherRank,
+                                                 int32_t otherStatTotal)
+{
+    if (otherRank != rank)
+        return otherRank > rank ? 1 : -1;
+    if (otherStatTotal != statTotal)
+        return otherStatTotal > statTotal ? 1 : -1;
+    return 0;
+}
+
+const char16_t* RecruitmentSlotRules::PriceBalloonKey(int32_t oldPrice, int32_t newPrice)
+{
+    return oldPrice > newPrice ? kPriceLoweredKey : kPriceUnchangedKey;
+}
+
+float RecruitmentSlotRules::PriceDropPercent(int32_t oldPrice, int32_t newPrice)
+{
+    if (oldPrice <= 0)
+        return 0.0f;
+    return static_cast<float>(oldPrice - newPrice) / static_cast<float>(oldPrice) * 100.0f;
+}
 }  // namespace Game

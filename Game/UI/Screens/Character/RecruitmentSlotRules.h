@@ -62,5 +62,18 @@ public:
     static RecruitmentRefreshStep ChooseRefresh(int32_t tickets, const RecruitmentSlotView* filled, int32_t filledCount);
     // The dialog text's key of a step; null for SendAtOnce.
     static const char16_t* RefreshKey(RecruitmentRefreshStep step);
+
+    // The picker's order of two units by their affinity rank with the candidate (3 best, -1 none)
+    // and then their stat total, both highest first: 1 when the other comes first, -1 when this
+    // one does, 0 when equal.
+    static int32_t ComparePickerOrder(int32_t rank, int32_t statTotal, int32_t otherRank, int32_t otherStatTotal);
+    // The price balloon after an assignment: the lowered text ("recruit_price_lowered") when the
+    // price fell, the unchanged text ("recruit_price_unchanged") otherwise (no count-down then).
+    static constexpr char16_t kPriceLoweredKey[] = u"recruit_price_lowered";
+    static constexpr char16_t kPriceUnchangedKey[] = u"recruit_price_unchanged";
+    static const char16_t* PriceBalloonKey(int32_t oldPrice, int32_t newPrice);
+    // The share the assignment took off the price, in percent; 0 for an old price of 0 or below
+    // (a free candidate), so the result popup never shows an infinite or undefined figure.
+    static float PriceDropPercent(int32_t oldPrice, int32_t newPrice);
 };
 }  // namespace Game
