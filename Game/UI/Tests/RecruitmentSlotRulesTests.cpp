@@ -120,4 +120,13 @@ TEST_F(RecruitmentSlotRulesTest, TheBalloonAndPercentFollowThePriceDrop)
     EXPECT_FLOAT_EQ(RecruitmentSlotRules::PriceDropPercent(0, 0), 0.0f);  // no division by zero
     EXPECT_FLOAT_EQ(RecruitmentSlotRules::PriceDropPercent(-5, -10), 0.0f);
 }
+TEST_F(RecruitmentSlotRulesTest, APurchaseIsSentOnlyWhenTheKeptPriceIsHeld)
+{
+    using Game::RecruitmentPurchaseStep;
+    EXPECT_EQ(RecruitmentSlotRules::PurchaseStep(300, 300), RecruitmentPurchaseStep::Send);
+    EXPECT_EQ(RecruitmentSlotRules::PurchaseStep(299, 300), RecruitmentPurchaseStep::Shortage);
+    EXPECT_EQ(RecruitmentSlotRules::PurchaseStep(0, 0), RecruitmentPurchaseStep::Send);
+    // A slot with no price row: refused even though any holding "affords" -1.
+    EXPECT_EQ(RecruitmentSlotRules::PurchaseStep(1000, -1), RecruitmentPurchaseStep::NoPrice);
+}
 }  // namespace

@@ -93,4 +93,11 @@ float RecruitmentSlotRules::PriceDropPercent(int32_t oldPrice, int32_t newPrice)
         return 0.0f;
     return static_cast<float>(oldPrice - newPrice) / static_cast<float>(oldPrice) * 100.0f;
 }
+
+RecruitmentPurchaseStep RecruitmentSlotRules::PurchaseStep(int64_t held, int32_t keptPrice)
+{
+    if (keptPrice < 0)
+        return RecruitmentPurchaseStep::NoPrice;
+    return held >= keptPrice ? RecruitmentPurchaseStep::Send : RecruitmentPurchaseStep::Shortage;
+}
 }  // namespace Game

@@ -32,6 +32,15 @@ struct RecruitmentSlotView
     int32_t grade = 0;
 };
 
+// What confirming a purchase does: send it, show the currency shortage (nothing sent), or refuse a
+// slot without a price (a fixed price of -1: no grade or no price row; nothing sent).
+enum class RecruitmentPurchaseStep : int32_t
+{
+    Send = 0,
+    Shortage = 1,
+    NoPrice = 2,
+};
+
 struct RecruitmentWaitParts
 {
     int32_t minutes = 0;  // 0-59
@@ -75,5 +84,9 @@ public:
     // The share the assignment took off the price, in percent; 0 for an old price of 0 or below
     // (a free candidate), so the result popup never shows an infinite or undefined figure.
     static float PriceDropPercent(int32_t oldPrice, int32_t newPrice);
+    // The confirmation's step for the currency held and the price kept from when the dialog
+    // opened (a later change of the slot does not move it). A negative price has no row behind it
+    // and is never sent as a purchase.
+    static RecruitmentPurchaseStep PurchaseStep(int64_t held, int32_t keptPrice);
 };
 }  // namespace Game
