@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Game/Common/Localization.h"
+#include "Game/Common/ServerClock.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
 
@@ -15,6 +16,9 @@ namespace
 using Game::Localization;
 using Game::RecruitmentSlotRules;
 using System::TimeSpan;
+
+int64_t g_RecruitDeviceTicks = 0;
+int64_t RecruitDeviceClock() { return g_RecruitDeviceTicks; }
 
 TimeSpan Wait(int64_t hours, int64_t minutes, int64_t seconds)
 {
@@ -32,7 +36,12 @@ protected:
         Localization::SetOverride(cv::Str("recruit_ticket_wait_min_sec"), cv::Str("{0}m {1}s"));
         Localization::SetOverride(cv::Str("recruit_ticket_wait_sec"), cv::Str("{0}s"));
     }
-    void TearDown() override { Localization::ClearOverrides(); }
+    void TearDown() override
+    {
+        Localization::ClearOverrides();
+        cv::SetClockSource(nullptr);
+        Game::ServerClock::ResetForTests();
+    }
 };
 
 TEST_F(RecruitmentSlotRulesTest, ShownSlotsSitInACentredRow480Apart)
@@ -65,6 +74,21 @@ TEST_F(RecruitmentSlotRulesTest, TheWaitReadsMinutesAndSecondsWithHoursDropped)
             << c.text;
     }
 }
+TEST_F(RecruitmentSlotRulesTest, TheWaitRunsOnTheServersClock)
+{
+    using System::DateTime;
+    // The device runs 2 h behind the server: the wait follows the server's time, not the device's.
+    g_RecruitDeviceTicks = DateTime(2026, 5, 1, 10, 0, 0).get_Ticks();
+    cv::SetClockSource(&RecruitDeviceClock);
+    Game::ServerClock::SetServerTime(DateTime(2026, 5, 1, 12, 0, 0));
+    const DateTime next(2026, 5, 1, 13, 5, 3);
+    EXPECT_EQ(RecruitmentSlotRules::WaitUntil(next), Wait(1, 5, 3));
+    g_RecruitDeviceTicks += Wait(1, 5, 0).get_Ticks();
+    EXPECT_EQ(RecruitmentSlotRules::WaitUntil(next), Wait(0, 0, 3));
+    g_RecruitDeviceTicks += Wait(0, 0, 10).get_Ticks();
+    EXPECT_EQ(RecruitmentSlotRules::WaitUntil(next), TimeSpan());  // due: zero, never negative
+}
+
 TEST_F(RecruitmentSlotRulesTest, TheRefreshAsksOnlyWhileACandidateIsOpen)
 {
     using Game::RecruitmentRefreshStep;

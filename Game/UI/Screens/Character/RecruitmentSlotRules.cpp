@@ -1,6 +1,7 @@
 #include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
 
 #include "Game/Common/Localization.h"
+#include "Game/Common/ServerClock.h"
 #include "Game/Flow/GameSceneManager.h"
 
 namespace Game
@@ -22,6 +23,11 @@ RecruitmentWaitParts RecruitmentSlotRules::SplitWait(System::TimeSpan wait)
     parts.minutes = static_cast<int32_t>(ticks % System::TimeSpan::TicksPerHour / System::TimeSpan::TicksPerMinute);
     parts.seconds = static_cast<int32_t>(ticks % System::TimeSpan::TicksPerMinute / System::TimeSpan::TicksPerSecond);
     return parts;
+}
+
+System::TimeSpan RecruitmentSlotRules::WaitUntil(System::DateTime nextTicket)
+{
+    return System::TimeSpan(RecruitWaitTicks(nextTicket - ServerClock::Now()));
 }
 
 System::TimeSpan RecruitmentSlotRules::CountdownStep(System::TimeSpan wait)

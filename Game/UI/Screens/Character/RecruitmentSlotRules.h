@@ -61,6 +61,8 @@ public:
     // The x of the placed-th shown slot (from 0) of shownCount.
     static float SlotX(int32_t shownCount, int32_t placed);
     static RecruitmentWaitParts SplitWait(System::TimeSpan wait);
+    // The wait until the next ticket on the server's clock (ServerClock::Now); zero once due.
+    static System::TimeSpan WaitUntil(System::DateTime nextTicket);
     // The time until the countdown's next redraw.
     static System::TimeSpan CountdownStep(System::TimeSpan wait);
     // The label's text, through the localisation table.
