@@ -8,6 +8,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Player/UserValueRecord.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
 
@@ -152,5 +153,38 @@ TEST_F(RecruitmentSlotRulesTest, APurchaseIsSentOnlyWhenTheKeptPriceIsHeld)
     EXPECT_EQ(RecruitmentSlotRules::PurchaseStep(0, 0), RecruitmentPurchaseStep::Send);
     // A slot with no price row: refused even though any holding "affords" -1.
     EXPECT_EQ(RecruitmentSlotRules::PurchaseStep(1000, -1), RecruitmentPurchaseStep::NoPrice);
+}
+TEST_F(RecruitmentSlotRulesTest, TheCommandsCarryTheirCodeAndValues)
+{
+    using GameTests::Utf8;
+    Game::UserValueRecord* assign = RecruitmentSlotRules::AssignCommand(1, 9007199254740993);
+    auto assignHandle = cv::NewStrongHandle(cv::ObjectOf(assign));
+    EXPECT_EQ(assign->code, 47);
+    EXPECT_EQ(Utf8(assign->text1), "1");
+    EXPECT_EQ(Utf8(assign->text2), "9007199254740993");  // the full 64-bit id, not a rounded one
+    cv::FreeHandle(assignHandle);
+
+    for (bool fixedPrice : {false, true})
+    {
+        Game::UserValueRecord* buy = RecruitmentSlotRules::BuyCommand(fixedPrice, 0);
+        auto buyHandle = cv::NewStrongHandle(cv::ObjectOf(buy));
+        EXPECT_EQ(buy->code, fixedPrice ? 49 : 48);
+        EXPECT_EQ(Utf8(buy->text1), "0");
+        cv::FreeHandle(buyHandle);
+    }
+
+    Game::UserValueRecord* paid = RecruitmentSlotRules::RefreshCommand(true, false);
+    auto paidHandle = cv::NewStrongHandle(cv::ObjectOf(paid));
+    Game::UserValueRecord* guided = RecruitmentSlotRules::RefreshCommand(false, true);
+    auto guidedHandle = cv::NewStrongHandle(cv::ObjectOf(guided));
+    EXPECT_EQ(paid->code, 50);
+    EXPECT_EQ(Utf8(paid->text1), "1");
+    EXPECT_EQ(Utf8(paid->text2), "normal");
+    EXPECT_EQ(Utf8(guided->text1), "0");
+    EXPECT_EQ(Utf8(guided->text2), "guide");
+    EXPECT_FALSE(Utf8(paid->text3).empty());
+    EXPECT_NE(Utf8(paid->text3), Utf8(guided->text3));  // each refresh gets a new random id
+    cv::FreeHandle(guidedHandle);
+    cv::FreeHandle(paidHandle);
 }
 }  // namespace

@@ -1,8 +1,10 @@
 #include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
 
+#include "Game/Common/CommonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/UserValueRecord.h"
 
 namespace Game
 {
@@ -105,5 +107,23 @@ RecruitmentPurchaseStep RecruitmentSlotRules::PurchaseStep(int64_t held, int32_t
     if (keptPrice < 0)
         return RecruitmentPurchaseStep::NoPrice;
     return held >= keptPrice ? RecruitmentPurchaseStep::Send : RecruitmentPurchaseStep::Shortage;
+}
+
+UserValueRecord* RecruitmentSlotRules::AssignCommand(int32_t slot, int64_t unitId)
+{
+    return UserValueRecord::Make(kAssignCommand, {cv::DecimalText(slot), cv::DecimalText(unitId)});
+}
+
+UserValueRecord* RecruitmentSlotRules::BuyCommand(bool fixedPrice, int32_t slot)
+{
+    return UserValueRecord::Make(fixedPrice ? kBuyFixedCommand : kBuyCurrentCommand, {cv::DecimalText(slot)});
+}
+
+UserValueRecord* RecruitmentSlotRules::RefreshCommand(bool paid, bool guideShown)
+{
+    return UserValueRecord::Make(kRefreshCommand,
+                                 {paid ? CV_LIT(u"1") : CV_LIT(u"0"),
+                                  guideShown ? CV_LIT(kRefreshGuideText) : CV_LIT(kRefreshPlainText),
+                                  cv::DecimalText(CommonUtil::NewRandomId())});
 }
 }  // namespace Game

@@ -47,6 +47,8 @@ struct RecruitmentWaitParts
     int32_t seconds = 0;  // 0-59
 };
 
+class UserValueRecord;
+
 class RecruitmentSlotRules final
 {
 public:
@@ -90,5 +92,19 @@ public:
     // opened (a later change of the slot does not move it). A negative price has no row behind it
     // and is never sent as a purchase.
     static RecruitmentPurchaseStep PurchaseStep(int64_t held, int32_t keptPrice);
+
+    // The commands' records (code first, then the texts in order): assigning a unit (47: slot, unit
+    // id), buying at the current (48) or fixed (49) price (slot), and refreshing (50: "1" when paid
+    // with the second currency else "0"; kRefreshGuideText while the screen's guide is the one
+    // shown, else kRefreshPlainText; a new random id).
+    static constexpr int32_t kAssignCommand = 47;
+    static constexpr int32_t kBuyCurrentCommand = 48;
+    static constexpr int32_t kBuyFixedCommand = 49;
+    static constexpr int32_t kRefreshCommand = 50;
+    static constexpr char16_t kRefreshGuideText[] = u"guide";
+    static constexpr char16_t kRefreshPlainText[] = u"normal";
+    static UserValueRecord* AssignCommand(int32_t slot, int64_t unitId);
+    static UserValueRecord* BuyCommand(bool fixedPrice, int32_t slot);
+    static UserValueRecord* RefreshCommand(bool paid, bool guideShown);
 };
 }  // namespace Game
