@@ -94,6 +94,8 @@
 #include "Game/UI/Screens/Shop/EventScreen.h"
 // The developer command panel.
 #include "Game/UI/Screens/Developer/DebugCommandPanel.h"
+// The route map.
+#include "Game/UI/Screens/Misc/RouteLayout.h"
 
 namespace Game
 {
@@ -213,6 +215,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterShopClasses(image);
     // The developer command panel.
     RegisterDeveloperClasses(image);
+    // The route map's stored layout.
+    cv::RegisterClass<RouteStoredPoint>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
