@@ -96,6 +96,7 @@
 #include "Game/UI/Screens/Developer/DebugCommandPanel.h"
 // The route map.
 #include "Game/UI/Screens/Misc/RouteLayout.h"
+#include "Game/UI/Screens/Misc/FieldGridSprite.h"
 
 namespace Game
 {
@@ -217,6 +218,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterDeveloperClasses(image);
     // The route map's stored layout.
     cv::RegisterClass<RouteStoredPoint>(image);
+    // The field grid sprite.
+    cv::RegisterClass<FieldGridSprite>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
