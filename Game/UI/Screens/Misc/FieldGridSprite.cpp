@@ -52,21 +52,27 @@ void FieldGridSprite::OnPostFill(NGUI::UIWidget*, int32_t bufferOffset, cv::List
 
 void FieldGridSprite::Recolour(const cv::Array<int32_t>* kinds, int32_t bufferOffset, cv::List<ColorRGBA32>* colours) const
 {
-    if (kinds == nullptr || colours == nullptr || kinds->Length() < kGridSize * kGridSize)
+    if (kinds == nullptr || colours == nullptr || kinds->Length() < kGridSize * kGridSize || bufferOffset < 0)
         return;
     const ColorRGBA32 a(colourA), b(colourB), c(colourC);
     const int32_t* cells = kinds->Elements();
+    // Written in place (one pass over 3600 cells every fill); the list's version moves once.
+    ColorRGBA32* out = colours->_items != nullptr ? colours->_items->Elements() + bufferOffset : nullptr;
+    const int64_t written = static_cast<int64_t>(colours->get_Count()) - bufferOffset;
     for (int32_t row = 0; row < kGridSize; ++row)
         for (int32_t column = 0; column < kGridSize; ++column)
         {
             const int32_t kind = cells[GameSceneManager::CellIndex(row, column)];
-            if (kind == GameSceneManager::kCellGround)
-                SetQuadColour(colours, bufferOffset, QuadOf(row, column), a);
-            else if (kind == GameSceneManager::kCellFeature)
-                SetQuadColour(colours, bufferOffset, QuadOf(row, column), b);
-            else if (kind == GameSceneManager::kCellBase)
-                SetQuadColour(colours, bufferOffset, QuadOf(row, column), c);
+            const ColorRGBA32* colour = kind == GameSceneManager::kCellGround    ? &a
+                                        : kind == GameSceneManager::kCellFeature ? &b
+                                        : kind == GameSceneManager::kCellBase    ? &c
+                                                                                  : nullptr;
+            const int64_t first = 4 * static_cast<int64_t>(QuadOf(row, column));
+            if (colour == nullptr || first + 4 > written)
+                continue;
+            out[first] = out[first + 1] = out[first + 2] = out[first + 3] = *colour;
         }
+    ++colours->_version;
 }
 
 void FieldGridSprite::SetQuadColour(cv::List<ColorRGBA32>* colours, int32_t bufferOffset, int32_t quad, ColorRGBA32 colour)
