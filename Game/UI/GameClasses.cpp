@@ -105,6 +105,9 @@
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 // Popup 15, the party and the record list.
 #include "Game/UI/Screens/PartyRecords/PartyRecordListPanel.h"
+// The route map.
+#include "Game/UI/Screens/Misc/RouteLayout.h"
+#include "Game/UI/Screens/Misc/FieldGridSprite.h"
 
 namespace Game
 {
@@ -233,6 +236,10 @@ void RegisterUiClasses(cv::Image* image)
     // The character look panel and the reward inbox.
     RegisterLookPanelClasses(image);
     RegisterInboxClasses(image);
+    // The route map's stored layout.
+    cv::RegisterClass<RouteStoredPoint>(image);
+    // The field grid sprite.
+    cv::RegisterClass<FieldGridSprite>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
