@@ -1,0 +1,47 @@
+#pragma once
+// The skill screens' rules that need no widgets: the unit arrows of the skill list (wrap at both
+// ends, skip the player's own character, ignored by a unit whose data property 2 is not 0), the
+// requirement colour of a level-up (skill points below the cost row's need draw the shortage
+// colour) and the inheritance cost (cost per level times the level, truncated; a product outside
+// the currency range refuses, and a balance equal to the cost is enough).
+//
+//     int32_t j = SkillScreenRules::StepUnit(i, count, true, isOwn);   // -1: stay
+//     SkillScreenRules::InheritCost cost = SkillScreenRules::ComputeInheritCost(2000.0, 3);
+//
+// Pure functions; any thread.
+#include <cstdint>
+#include <vector>
+
+namespace Game
+{
+struct SkillScreenRules final
+{
+    // The next (forward) or previous index of a unit list of `count` entries from `index` (−1 when
+    // the unit is not in the list), wrapping at both ends; an entry marked in `isOwn` (the
+    // player's own character) is stepped over once more the same way. −1 for an empty list.
+    static int32_t StepUnit(int32_t index, int32_t count, bool forward, const std::vector<bool>& isOwn);
+
+    // Whether the unit arrows move: only for a unit whose data property 2 is 0.
+    static bool ArrowsMove(int32_t unitProperty2) noexcept { return unitProperty2 == 0; }
+
+    // Whether a level-up's requirement draws the shortage colour: the unit's skill points
+    // (data property 15) below the cost row's need.
+    static bool RequirementShort(int32_t skillPoints, int32_t need) noexcept { return skillPoints < need; }
+
+    struct InheritCost
+    {
+        // False when the product lies outside the currency range (NaN included): the
+        // inheritance refuses with the shortage message.
+        bool valid = false;
+        int32_t amount = 0;
+    };
+    // perLevel × level through TruncToInt32; a negative product is invalid as well.
+    static InheritCost ComputeInheritCost(double perLevel, int32_t level) noexcept;
+
+    // Whether the cost draws the affordable (green) colour: a balance at least the cost.
+    static bool Affordable(int64_t balance, const InheritCost& cost) noexcept
+    {
+        return cost.valid && balance >= cost.amount;
+    }
+};
+} // namespace Game

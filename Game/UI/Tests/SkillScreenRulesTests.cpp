@@ -1,0 +1,72 @@
+// The skill screens' rules: the unit arrows, the requirement colour and the inheritance cost.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "Game/UI/Screens/Character/SkillScreenRules.h"
+
+namespace
+{
+using Game::SkillScreenRules;
+
+TEST(SkillScreenRulesTest, ArrowsWrapAndSkipTheOwnCharacter)
+{
+    struct Case
+    {
+        std::vector<bool> own;
+        int32_t index;
+        bool forward;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {{false, false, false}, 2, true, 0},   // the last wraps to the first
+        {{false, false, false}, 0, false, 2},  // the first wraps to the last
+        {{true, false, false}, 2, true, 1},    // the first is the own character: the second shows
+        {{false, true}, 0, true, 0},           // the unit and the own character only
+        {{false, true}, 0, false, 0},
+        {{false, false}, -1, true, 0},         // not in the list
+        {{false, false}, -1, false, 1},
+        {{}, 0, true, -1},                     // an empty list stays
+    };
+    for (const Case& c : cases)
+    {
+        int32_t count = static_cast<int32_t>(c.own.size());
+        EXPECT_EQ(SkillScreenRules::StepUnit(c.index, count, c.forward, c.own), c.expected)
+            << "index " << c.index << " forward " << c.forward << " count " << count;
+    }
+    EXPECT_TRUE(SkillScreenRules::ArrowsMove(0));
+    EXPECT_FALSE(SkillScreenRules::ArrowsMove(1));
+}
+
+TEST(SkillScreenRulesTest, RequirementColourFollowsTheNeed)
+{
+    // Level 3's row needs 5 skill points.
+    EXPECT_TRUE(SkillScreenRules::RequirementShort(4, 5));
+    EXPECT_FALSE(SkillScreenRules::RequirementShort(5, 5));
+}
+
+TEST(SkillScreenRulesTest, InheritCostIsTruncatedAndRefusedOutsideTheRange)
+{
+    SkillScreenRules::InheritCost cost = SkillScreenRules::ComputeInheritCost(2000.0, 3);
+    EXPECT_TRUE(cost.valid);
+    EXPECT_EQ(cost.amount, 6000);
+    EXPECT_EQ(SkillScreenRules::ComputeInheritCost(2000.9, 1).amount, 2000);
+    EXPECT_TRUE(SkillScreenRules::Affordable(6000, cost));   // equal to the balance is enough
+    EXPECT_FALSE(SkillScreenRules::Affordable(5999, cost));
+
+    const double bad[] = {1e30, std::numeric_limits<double>::quiet_NaN(), -1.0,
+                          std::numeric_limits<double>::infinity()};
+    for (double perLevel : bad)
+    {
+        SkillScreenRules::InheritCost refused = SkillScreenRules::ComputeInheritCost(perLevel, 3);
+        EXPECT_FALSE(refused.valid) << perLevel;
+        EXPECT_FALSE(SkillScreenRules::Affordable(std::numeric_limits<int64_t>::max(), refused));
+    }
+    // The largest level: 2000 × (2^31 − 1) leaves the range.
+    EXPECT_FALSE(SkillScreenRules::ComputeInheritCost(2000.0, INT32_MAX).valid);
+    EXPECT_TRUE(SkillScreenRules::ComputeInheritCost(1.0, INT32_MAX).valid);
+}
+} // namespace
