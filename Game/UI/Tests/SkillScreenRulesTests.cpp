@@ -70,3 +70,53 @@ TEST(SkillScreenRulesTest, InheritCostIsTruncatedAndRefusedOutsideTheRange)
     EXPECT_TRUE(SkillScreenRules::ComputeInheritCost(1.0, INT32_MAX).valid);
 }
 } // namespace
+
+namespace
+{
+using Refusal = Game::SkillScreenRules::InheritRefusal;
+using Slot = Game::SkillScreenRules::EquippedSlot;
+
+TEST(SkillScreenRulesTest, CandidateSlotsFollowTheTarget)
+{
+    EXPECT_EQ(SkillScreenRules::FirstCandidateSlot(0), 0);
+    EXPECT_EQ(SkillScreenRules::LastCandidateSlot(0), 0);
+    for (int32_t target = 1; target <= 3; ++target)
+    {
+        EXPECT_EQ(SkillScreenRules::FirstCandidateSlot(target), 1);
+        EXPECT_EQ(SkillScreenRules::LastCandidateSlot(target), 3);
+    }
+}
+
+TEST(SkillScreenRulesTest, InheritChecksRefuseInOrder)
+{
+    // Slot 0 the class skill, slot 1 an active skill, slot 2 a passive one at level 2, slot 3 empty.
+    const Slot equipped[4] = {{500, 1, false}, {601, 3, true}, {602, 2, false}, {0, 0, false}};
+    const SkillScreenRules::InheritCost cost = SkillScreenRules::ComputeInheritCost(2000.0, 3);
+    struct Case
+    {
+        int32_t target;
+        int32_t skillId;
+        int32_t level;
+        bool active;
+        int64_t balance;
+        Refusal expected;
+    };
+    const Case cases[] = {
+        {2, 602, 2, false, 6000, Refusal::AlreadyLearnt},  // held at an equal level
+        {2, 602, 3, false, 6000, Refusal::None},           // held lower: on to the cost, equal balance
+        {2, 602, 3, false, 5999, Refusal::Shortage},
+        {3, 700, 3, true, 6000, Refusal::OneActiveSkill},  // a second active skill
+        {1, 700, 3, true, 6000, Refusal::None},            // replaces the active skill in its own slot
+        {3, 701, 3, false, 6000, Refusal::None},
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_EQ(SkillScreenRules::CheckInherit(equipped, c.target, 1, c.skillId, c.level, c.active, cost, c.balance),
+                  c.expected)
+            << "skill " << c.skillId << " target " << c.target;
+    }
+    EXPECT_EQ(SkillScreenRules::CheckInherit(equipped, 3, 1, 701, 3, false,
+                                             SkillScreenRules::ComputeInheritCost(1e30, 3), INT64_MAX),
+              Refusal::Shortage);
+}
+} // namespace

@@ -33,4 +33,31 @@ SkillScreenRules::InheritCost SkillScreenRules::ComputeInheritCost(double perLev
     cost.amount = amount;
     return cost;
 }
+SkillScreenRules::InheritRefusal SkillScreenRules::CheckInherit(const EquippedSlot (&equipped)[4], int32_t targetSlot,
+                                                                int32_t activeSlot, int32_t skillId, int32_t level,
+                                                                bool skillActive, const InheritCost& cost,
+                                                                int64_t balance) noexcept
+{
+    bool held = false;
+    for (const EquippedSlot& slot : equipped)
+    {
+        if (slot.skillId != 0 && slot.skillId == skillId)
+        {
+            held = true;
+            if (slot.level >= level)
+                return InheritRefusal::AlreadyLearnt;
+        }
+    }
+    if (!held && skillActive)
+    {
+        for (int32_t i = 0; i < 4; ++i)
+        {
+            if (i != targetSlot && equipped[i].skillId != 0 && equipped[i].active && targetSlot != activeSlot)
+                return InheritRefusal::OneActiveSkill;
+        }
+    }
+    if (!Affordable(balance, cost))
+        return InheritRefusal::Shortage;
+    return InheritRefusal::None;
+}
 } // namespace Game

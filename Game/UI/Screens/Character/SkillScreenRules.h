@@ -43,5 +43,32 @@ struct SkillScreenRules final
     {
         return cost.valid && balance >= cost.amount;
     }
+
+    // The candidate slots of an inheritance into `targetSlot`: slot 0 alone for the class skill,
+    // slots 1 to 3 for the others.
+    static int32_t FirstCandidateSlot(int32_t targetSlot) noexcept { return targetSlot == 0 ? 0 : 1; }
+    static int32_t LastCandidateSlot(int32_t targetSlot) noexcept { return targetSlot == 0 ? 0 : 3; }
+
+    // What the own character holds in its four slots: the skill id (0 for none), its level and
+    // whether it is of the active kind (value1 of 1).
+    struct EquippedSlot
+    {
+        int32_t skillId = 0;
+        int32_t level = 0;
+        bool active = false;
+    };
+    enum class InheritRefusal
+    {
+        None,
+        AlreadyLearnt,   // the skill is held at the candidate's level or higher
+        OneActiveSkill,  // an active-kind skill is held in another slot than the target
+        Shortage,        // the cost is out of range or above the balance
+    };
+    // The client checks of a chosen candidate, in order. A held skill at a lower level goes on to
+    // the cost check; an active-kind candidate may replace the active skill in that skill's own
+    // slot (`activeSlot`, the unit's active skill slot).
+    static InheritRefusal CheckInherit(const EquippedSlot (&equipped)[4], int32_t targetSlot, int32_t activeSlot,
+                                       int32_t skillId, int32_t level, bool skillActive, const InheritCost& cost,
+                                       int64_t balance) noexcept;
 };
 } // namespace Game
