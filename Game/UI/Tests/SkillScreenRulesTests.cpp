@@ -73,8 +73,8 @@ TEST(SkillScreenRulesTest, InheritCostIsTruncatedAndRefusedOutsideTheRange)
 
 namespace
 {
-using Refusal = Game::SkillScreenRules::InheritRefusal;
-using Slot = Game::SkillScreenRules::EquippedSlot;
+using SkillRefusal = Game::SkillScreenRules::InheritRefusal;
+using SkillEquippedSlot = Game::SkillScreenRules::EquippedSlot;
 
 TEST(SkillScreenRulesTest, CandidateSlotsFollowTheTarget)
 {
@@ -90,7 +90,7 @@ TEST(SkillScreenRulesTest, CandidateSlotsFollowTheTarget)
 TEST(SkillScreenRulesTest, InheritChecksRefuseInOrder)
 {
     // Slot 0 the class skill, slot 1 an active skill, slot 2 a passive one at level 2, slot 3 empty.
-    const Slot equipped[4] = {{500, 1, false}, {601, 3, true}, {602, 2, false}, {0, 0, false}};
+    const SkillEquippedSlot equipped[4] = {{500, 1, false}, {601, 3, true}, {602, 2, false}, {0, 0, false}};
     const SkillScreenRules::InheritCost cost = SkillScreenRules::ComputeInheritCost(2000.0, 3);
     struct Case
     {
@@ -99,15 +99,15 @@ TEST(SkillScreenRulesTest, InheritChecksRefuseInOrder)
         int32_t level;
         bool active;
         int64_t balance;
-        Refusal expected;
+        SkillRefusal expected;
     };
     const Case cases[] = {
-        {2, 602, 2, false, 6000, Refusal::AlreadyLearnt},  // held at an equal level
-        {2, 602, 3, false, 6000, Refusal::None},           // held lower: on to the cost, equal balance
-        {2, 602, 3, false, 5999, Refusal::Shortage},
-        {3, 700, 3, true, 6000, Refusal::OneActiveSkill},  // a second active skill
-        {1, 700, 3, true, 6000, Refusal::None},            // replaces the active skill in its own slot
-        {3, 701, 3, false, 6000, Refusal::None},
+        {2, 602, 2, false, 6000, SkillRefusal::AlreadyLearnt},  // held at an equal level
+        {2, 602, 3, false, 6000, SkillRefusal::None},           // held lower: on to the cost, equal balance
+        {2, 602, 3, false, 5999, SkillRefusal::Shortage},
+        {3, 700, 3, true, 6000, SkillRefusal::OneActiveSkill},  // a second active skill
+        {1, 700, 3, true, 6000, SkillRefusal::None},            // replaces the active skill in its own slot
+        {3, 701, 3, false, 6000, SkillRefusal::None},
     };
     for (const Case& c : cases)
     {
@@ -117,6 +117,6 @@ TEST(SkillScreenRulesTest, InheritChecksRefuseInOrder)
     }
     EXPECT_EQ(SkillScreenRules::CheckInherit(equipped, 3, 1, 701, 3, false,
                                              SkillScreenRules::ComputeInheritCost(1e30, 3), INT64_MAX),
-              Refusal::Shortage);
+              SkillRefusal::Shortage);
 }
 } // namespace
