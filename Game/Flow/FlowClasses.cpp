@@ -10,6 +10,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/FieldStageLinks.h"
+#include "Game/Flow/LevelBuildRun.h"
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
@@ -83,6 +84,8 @@ void RegisterFlowClasses(cv::Image* image)
     // The field marker mesh and its scripted run.
     cv::RegisterClass<ProceduralMeshBehaviour>(image);
     cv::RegisterClass<FieldMarkerRun>(image);
+    // The level build's scripted run.
+    cv::RegisterClass<LevelBuildRun>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;

@@ -1,4 +1,5 @@
 #include "Game/Player/PlayerClasses.h"
+#include "Game/Player/DailyRecords.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/ProgressTextSource.h"
@@ -270,6 +271,10 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<TermReward>(image);
     cv::RegisterClass<Singleton<TermRewards>>(image);
     cv::RegisterClass<TermRewards>(image);
+    // The daily reward calendars and task lists.
+    cv::RegisterClass<CalendarEntryRecord>(image);
+    cv::RegisterClass<CalendarStatusRecord>(image);
+    cv::RegisterClass<TaskEntryRecord>(image);
 #undef GAME_REGISTER_MANAGER
 }
 }  // namespace Game

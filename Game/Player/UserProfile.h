@@ -26,6 +26,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Player/DailyRecords.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/RequestCallbacks.h"
@@ -368,12 +369,37 @@ public:
     static cv::Str GetNumberLabel();
     static cv::Str GetFixedNumberLabel();
 
+    // --- Daily reward calendars and task lists (DailyRecords.cpp) ------------------------------
+    // The calendar of a kind (1 and 2), or null; its status (kind, claimed count, claimable), or
+    // null. Kept for the process: the profile data handler sets them.
+    cv::Dictionary<int32_t, cv::List<CalendarEntryRecord*>*>* calendarLists = nullptr;
+    cv::List<CalendarStatusRecord*>* calendarStatuses = nullptr;
+    cv::Dictionary<int32_t, cv::List<TaskEntryRecord*>*>* taskLists = nullptr;
+    cv::List<CalendarEntryRecord*>* GetCalendar(int32_t kind);
+    // A null list removes the kind's calendar.
+    void SetCalendar(int32_t kind, cv::List<CalendarEntryRecord*>* entries);
+    void SetCalendarStatuses(cv::List<CalendarStatusRecord*>* statuses);
+    CalendarStatusRecord* GetCalendarStatus(int32_t kind);
+    // With status records: the kind's claimable flag is 1 (a kind without one: its calendar has
+    // entries); without any: the kind's calendar has entries.
+    bool CanClaimCalendar(int32_t kind);
+    // Every status of the kind takes the count and is no longer claimable; none: one is added.
+    void SetCalendarClaimed(int32_t kind, int32_t claimedCount);
+    // The task list of a kind (1 and 2; a new empty list for a kind without one) and its size.
+    cv::List<TaskEntryRecord*>* GetTaskList(int32_t kind);
+    int32_t GetTaskCount(int32_t kind);
+    void SetTaskList(int32_t kind, cv::List<TaskEntryRecord*>* entries);
+    // Request 1213 for the kind and the value (its handler stores the list before onSuccess runs);
+    // false when nothing was sent.
+    static bool FetchTaskList(int32_t kind, int32_t value, RequestListener* onSuccess, RequestListener* onFailure);
+
     CV_CLASS(UserProfile, Singleton<UserProfile>,
              CV_NONSERIALIZED(loaded, serverSynced, flagC, readyFlag, flagA, levelInfo, cachedStateCode, serverValue,
                               flagB, registeredFlag, slotHolder, groupLists, groupEntryCount, recordLists, keyedValues, spareMap,
                               spareRecord, spareListA, spareListB, eventProgress, preservedValue, currentScene),
              CV_NONSERIALIZED(mapIconFlag), CV_NONSERIALIZED(groupRecord, groupEntriesA, groupEntriesB),
-             CV_NONSERIALIZED(resultKinds, preferenceText, startSceneName), CV_NONSERIALIZED(skipAdsFlag));
+             CV_NONSERIALIZED(resultKinds, preferenceText, startSceneName), CV_NONSERIALIZED(skipAdsFlag),
+             CV_NONSERIALIZED(calendarLists, calendarStatuses, taskLists));
 
 private:
     UserProfileData* Record() const;

@@ -490,6 +490,14 @@ void ServerResultHandlers::OnResult1213(int32_t, RequestCallbacks* request)
         for (System::Object* element : *list)
             entries->Add(GroupEntryRecord::From(ServerRecords::One(element)));
         UserProfile* profile = UserProfile::get_Instance();
+        // The daily task lists: modes 1 and 2 are the task kinds, kept whole in the answer's order.
+        if (mode != 5)
+        {
+            auto* tasks = cv::New<cv::List<TaskEntryRecord*>>();
+            for (System::Object* element : *list)
+                tasks->Add(TaskEntryRecord::From(ServerRecords::One(element)));
+            profile->SetTaskList(mode, tasks);
+        }
         if (mode == 5)
             profile->groupEntryCount = entries->get_Count();
         else

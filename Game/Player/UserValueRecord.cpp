@@ -56,6 +56,11 @@ void RequestParams::SetSender(Sender sender) { gSender = sender; }
 
 bool RequestParams::Build(UserValueRecord* record, RequestDone* callback)
 {
+    return Build(record, callback, nullptr);
+}
+
+bool RequestParams::Build(UserValueRecord* record, RequestDone* callback, RequestDone* onFailureDone)
+{
     if (record == nullptr)
         return false;
     if (gSender != nullptr)
@@ -65,8 +70,10 @@ bool RequestParams::Build(UserValueRecord* record, RequestDone* callback)
     auto* onSuccess = callback == nullptr ? nullptr : RequestListener::FromLambda([callback](ServerRequest* answer) {
         callback->Invoke(RewardManager::ReadActionRecord(answer));
     });
-    auto* onFailure = RequestListener::FromLambda([code = record->code](ServerRequest*) {
+    auto* onFailure = RequestListener::FromLambda([code = record->code, onFailureDone](ServerRequest*) {
         GameLog::Error(cv::Format(CV_LIT(u"User action request {0} failed."), code));
+        if (onFailureDone != nullptr)
+            onFailureDone->Invoke(nullptr);
     });
     RewardManager* rewards = RewardManager::get_Instance();
     return rewards->SendUserAction(record, onSuccess, onFailure, rewards->get_NotifyMode());

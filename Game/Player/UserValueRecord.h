@@ -98,6 +98,9 @@ public:
     using Sender = bool (*)(UserValueRecord* record, RequestDone* callback);
     static void SetSender(Sender sender);
     static bool Build(UserValueRecord* record, RequestDone* callback);
+    // The same, with onFailure (may be null) run with a null record when the request fails, after
+    // the failure is logged; a replaced sender is given the callback alone.
+    static bool Build(UserValueRecord* record, RequestDone* callback, RequestDone* onFailure);
     CV_CLASS(RequestParams, System::Object);
 };
 }  // namespace Game

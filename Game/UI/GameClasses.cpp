@@ -1,4 +1,5 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
 #include "Game/UI/PrefabLoader.h"
 #include "Game/UI/DetailPanelRun.h"
 #include "Game/UI/MenuScreenManager.h"
@@ -40,6 +41,7 @@
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 // The character points screens.
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
+#include "Game/UI/Screens/Equipment/DetailTabScreen.h"
 #include "Game/UI/SwitchSettingsPanel.h"
 #include "Game/UI/AccountProviderRegistry.h"
 #include "Game/UI/OptionsPanel.h"
@@ -87,6 +89,8 @@
 #include "Game/UI/Units/UnitDetailClasses.h"
 // The character collection.
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
+// The character board, the prize boxes and item combining.
+#include "Game/UI/Screens/Board/CharacterBoardPanel.h"
 // The event screen's exchange entries and popup.
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Store/PurchaseService.h"
@@ -94,6 +98,9 @@
 #include "Game/UI/Screens/Shop/EventScreen.h"
 // The developer command panel.
 #include "Game/UI/Screens/Developer/DebugCommandPanel.h"
+// The character look panel and the reward inbox.
+#include "Game/UI/Screens/Shop/GroupDPanel.h"
+#include "Game/UI/Screens/Misc/ToggleListPanel.h"
 
 namespace Game
 {
@@ -180,10 +187,14 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUnitDetailPartClasses(image);
     // The unit detail popup.
     RegisterUnitDetailClasses(image);
+    // The daily reward and task screen.
+    RegisterDailyRewardClasses(image);
     // The character group screens.
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.
     RegisterCollectionClasses(image);
+    // The character board, the prize boxes and item combining.
+    RegisterBoardClasses(image);
     // The event screen's exchange entries and popup.
     Exchange::RegisterExchangeClasses(image);
     RegisterStoreClasses(image);
@@ -213,6 +224,11 @@ void RegisterUiClasses(cv::Image* image)
     RegisterShopClasses(image);
     // The developer command panel.
     RegisterDeveloperClasses(image);
+    // The equipment upgrade screen.
+    RegisterEquipmentScreenClasses(image);
+    // The character look panel and the reward inbox.
+    RegisterLookPanelClasses(image);
+    RegisterInboxClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

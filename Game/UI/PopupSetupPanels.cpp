@@ -1,6 +1,8 @@
 #include "Game/UI/PopupSetupPanels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -8,9 +10,12 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ItemInventory.h"
+#include "Game/Player/ServerStorage.h"
+#include "Game/Player/UserProfile.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
@@ -232,8 +237,86 @@ bool RankedListPanel::Fill(int32_t owned, cv::Str sourceIconName, bool outputIsM
     SetupSetText(targetNameLabel, SetupLocalisedName(targetId));
     SetupSetText(targetCountLabel, cv::DecimalText(recipe->outputCount));
     ShowAmounts(owned, recipe->inputCount, recipe->outputCount);
-    SetupSetText(costLabel, cv::Concat({CV_LIT(kCostPrefix), cv::DecimalText(int64_t{recipe->cost} * quantity)}));
+    ShowCost(recipe->cost);
     return true;
+}
+
+void RankedListPanel::ShowCost(int32_t cost)
+{
+    SetupSetText(costLabel, cv::Concat({CV_LIT(kCostPrefix), cv::DecimalText(int64_t{cost} * quantity)}));
+}
+
+int32_t RankedListPanel::OwnedCount()
+{
+    if (isMaterial)
+        return MaterialInventory::get_Instance()->GetValueByKey(sourceKey);
+    return ItemInventory::get_Instance()->CountByKeyAndSlot(sourceKind, sourceKey);
+}
+
+int32_t RankedListPanel::MaxQuantity(int32_t inputCount, int32_t cost)
+{
+    const int64_t widest = std::max<int64_t>({int64_t{1}, int64_t{inputCount}, std::abs(int64_t{cost})});
+    return static_cast<int32_t>(int64_t{INT32_MAX} / widest);
+}
+
+bool RankedListPanel::StepTo(int32_t value)
+{
+    const cv::Str key = sourceKey;
+    ItemCombineRecord* recipe =
+        MasterDataRegistry::get_Instance()->get_ItemCombineTable()->Find([&](ItemCombineRecord* r) { return r->inputKey == key; });
+    const int32_t top = recipe != nullptr ? MaxQuantity(recipe->inputCount, recipe->cost) : INT32_MAX;
+    const int32_t next = std::clamp(value, 1, top);
+    const bool changed = next != quantity;
+    quantity = next;
+    if (recipe != nullptr)
+    {
+        ShowAmounts(OwnedCount(), recipe->inputCount, quantity);
+        ShowCost(recipe->cost);
+    }
+    return changed;
+}
+
+void RankedListPanel::OnReturnClicked() { InventoryScreen::Reopen(); }
+
+bool RankedListPanel::Increase() { return StepTo(quantity == INT32_MAX ? quantity : quantity + 1); }
+
+bool RankedListPanel::Decrease() { return StepTo(std::max(1, quantity - 1)); }
+
+bool RankedListPanel::Confirm()
+{
+    const cv::Str key = sourceKey;
+    ItemCombineRecord* recipe =
+        MasterDataRegistry::get_Instance()->get_ItemCombineTable()->Find([&](ItemCombineRecord* r) { return r->inputKey == key; });
+    if (recipe == nullptr || (isMaterial && MaterialInventory::get_Instance()->FindById(sourceId) == nullptr))
+    {
+        MessageBoxManager::ShowMessageKey(CV_LIT(kNoRecipeKey));
+        return false;
+    }
+    const int64_t needed = int64_t{recipe->inputCount} * quantity;
+    const int64_t cost = int64_t{recipe->cost} * quantity;
+    const int32_t owned = OwnedCount();
+    if (owned <= 0 || owned < needed || cost > INT32_MAX)
+    {
+        MessageBoxManager::ShowMessageKey(CV_LIT(kNotEnoughKey));
+        return false;
+    }
+    // The profile shows its own shortage message.
+    if (!UserProfile::get_Instance()->CanChangeCurrencyA(static_cast<int32_t>(-cost)))
+        return false;
+    const int32_t input = recipe->inputCount;
+    if (isMaterial)
+        return MaterialInventory::get_Instance()->Combine(sourceKind, sourceKey, quantity, cv::Delegate<void()>::FromLambda([this, input]() {
+            ShowAmounts(OwnedCount(), input, quantity);
+        }));
+    if (sourceKind == 2 && ServerStorage::get_Instance()->IsFull(1))
+    {
+        MessageBoxManager::ShowMessageKey(CV_LIT(kStorageFullKey));
+        return false;
+    }
+    return ItemInventory::get_Instance()->Combine(sourceKind, sourceKey, quantity,
+                                                  cv::Delegate<void(ListEntry*)>::FromLambda([this, input](ListEntry*) {
+                                                      ShowAmounts(OwnedCount(), input, quantity);
+                                                  }));
 }
 
 void RankedListPanel::ShowAmounts(int32_t owned, int32_t input, int32_t value)

@@ -19,7 +19,12 @@
 //   quantity, "{1}" the owned count) and the cost kCostPrefix + cost x quantity. No recipe shows
 //   kNoRecipeKey, a recipe of an input count below 1 or no output kUnusableKey; either closes
 //   popup 71, the labels kept. Child 0 holds the source group (icon, count, name, stock), the
-//   target group (icon, count, name, quantity) and the cost label.
+//   target group (icon, count, name, quantity) and the cost label. Increase and Decrease step the
+//   quantity (at least 1; at most the largest for which the input count and the cost times the
+//   quantity stay within 32 bits) and redraw the stock and cost; Confirm checks the input (not
+//   enough: kNotEnoughKey), the first currency (the profile's own message) and, for an item of
+//   slot 2, the first item storage (kStorageFullKey), each refusing without a request, then sends
+//   the combine (action 72 for a material, 73 for an item) and redraws the counts on its answer.
 //
 // Main thread only.
 #include <cstdint>
@@ -89,6 +94,8 @@ public:
     static constexpr const char16_t kStockShortageKey[] = u"combine_stock_shortage";
     static constexpr const char16_t kNameSuffix[] = u"_name";
     static constexpr const char16_t kCostPrefix[] = u"Cost ";
+    static constexpr const char16_t kNotEnoughKey[] = u"msg_combine_not_enough";
+    static constexpr const char16_t kStorageFullKey[] = u"msg_combine_storage_full";
 
     NGUI::UISprite* sourceIcon = nullptr;
     NGUI::UILabel* sourceCountLabel = nullptr;
@@ -113,15 +120,28 @@ public:
     bool SetupVariant2(System::Object* key);
     void ShowAmounts(int32_t owned, int32_t input, int32_t value);
     void ShowRequirement(int32_t owned, int32_t input);
+    // The quantity steppers; false when the quantity stayed (at 1, or at its largest).
+    bool Increase();
+    bool Decrease();
+    void ResetQuantity() { quantity = 1; }
+    // Back to popup 1 in the mode its screen was last set up with (InventoryScreen::Reopen).
+    void OnReturnClicked();
+    // False when refused (a message box) or not sent.
+    bool Confirm();
+    // The largest quantity of the recipe whose input and cost stay within 32 bits.
+    static int32_t MaxQuantity(int32_t inputCount, int32_t cost);
 
     CV_CLASS(RankedListPanel, PopupScreenComponent,
              CV_NONSERIALIZED(sourceIcon, sourceCountLabel, sourceNameLabel, sourceStockLabel, targetIcon,
                               targetCountLabel, targetNameLabel, quantityLabel, costLabel, isMaterial, sourceId,
                               sourceRef, sourceKey, sourceKind, quantity),
-             CV_METHODS(Awake, Setup, SetupVariant2, ShowAmounts, ShowRequirement));
+             CV_METHODS(Awake, Setup, SetupVariant2, ShowAmounts, ShowRequirement, Increase, Decrease, ResetQuantity, Confirm, OnReturnClicked));
 
 private:
     bool Fill(int32_t owned, cv::Str sourceIconName, bool outputIsMaterial);
+    int32_t OwnedCount();
+    bool StepTo(int32_t value);
+    void ShowCost(int32_t cost);
     void EnsureParts();
 };
 

@@ -230,14 +230,14 @@ scripted_check() {
 }
 
 
-# scripted_frame_run PLAYER FRAMES SOURCES GOLDEN PATTERN: a run without a server on the bundle in
+# scripted_frame_run PLAYER FRAMES SOURCES GOLDEN PATTERN [INPUT_LINE]...: a run without a server on the bundle in
 # $work/bundle for FRAMES frames at 128 x 128 (seed 1, the manual display mode), then the frames
 # ($frames) against their goldens in SOURCES and the log's lines matching PATTERN (an extended
 # regular expression) against GOLDEN (VEXRA_UPDATE_GOLDENS=1 rewrites it); VEXRA_KEEP_RUN=DIR keeps
-# the work folder.
+# the work folder. The input lines (e.g. "20 touch began finger=1 x=64 y=64") come before the quit.
 scripted_frame_run() {
   mkdir -p "$work/sandbox"
-  printf '%s\n' "$2 quit" >"$work/input.txt"
+  printf '%s\n' "${@:6}" "$2 quit" >"$work/input.txt"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   grep -o -E "$5" "$work/player.log" >"$work/lines" || true

@@ -137,6 +137,11 @@
 #include "Game/Scene/Support/ChildPopper.h"
 #include "Game/Scene/Support/CurveRibbonMesh.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
+// The field level's content.
+#include "Game/Scene/Support/LevelNames.h"
+// The equipment upgrade screen.
+#include "Game/UI/Screens/Equipment/DetailTabScreen.h"
+#include "Game/UI/SharedItemView.h"
 
 namespace
 {
@@ -422,6 +427,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Developer/DebugCommandPanel",
          {"Root", "Equipment", "Materials", "Items", "GrantCoins", "GrantGems", "FillBox", "ReturnToStart", "CommandBox",
           "Send", "Window"}},
+        // The look panel and the reward inbox.
+        {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
+        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -543,6 +551,22 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The shop's countdown formats, term-over text, notice and confirmations.
             expected.insert({"ShopTimeHours", "ShopTimeMinutes", "ShopTimeSeconds", "ShopTimeDays", "ShopTermOver",
                              "ShopUnavailable", "ShopTermPurchase", "ShopTermRenewal", "ShopEntryCounter"});
+            // The character board's, the prize boxes' and the combine popup's messages.
+            expected.insert({"BoardLevelNone", "BoardNotAvailable", "BoardPreviousRow", "BoardMaxLevel",
+                             "BoardMaterialShort", "PrizeBoxTitleSuffix", "PrizeBoxTier0", "PrizeBoxTier1",
+                             "PrizeBoxStorageFull", "PrizeBoxNoTicket", "PrizeBoxConfirmReset",
+                             "PrizeBoxNothingToReset", "PrizeBoxResetDone", "PrizeBoxEmpty", "CombineStorageFull"});
+            // The equipment upgrade screen's texts.
+            expected.insert({"EquipTitleEnhance", "EquipTitleReroll", "EquipCaptionMaterial", "EquipCaptionReroll",
+                             "EquipButtonEnhance", "EquipButtonReroll", "EquipChance1", "EquipChance2", "EquipChance3",
+                             "EquipChance4", "EquipHintEnhance", "EquipHintReroll", "EquipChooseMaterial", "EquipGain",
+                             "EquipSpecialPiece", "EquipNoSlot", "EquipMaterialFirst", "EquipBaseFirst", "EquipMaxLevel",
+                             "EquipCannotReroll", "EquipRerollShort", "EquipEnhanceConfirm", "EquipRerollConfirm",
+                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone"});
+            // The reward inbox's and the look panel's texts (popups 25 and 73).
+            expected.insert({"InboxEmpty", "InboxEmptyInPlay", "InboxNoLimit", "TimeLeftDaysHours",
+                             "RewardCannotReceive", "InboxTabRewards", "InboxTabBadges", "InboxClaimAll", "InboxClaim",
+                             "LookApply", "LookPackShop", "LookWrongPlace"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -594,6 +618,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Developer/DebugCommandPanel", {0, 0, 0, 0}, "Icon"},
         {"UI/Developer/DebugCommandPanel", {0, 2, 0, 2}, "Level"},
         {"UI/Developer/DebugCommandPanel", {8, 0}, "CommandText"},
+        // The look panel and the reward inbox.
+        {"UI/Popups/Popup73", {0, 0, 0}, "LookWrap"},
+        {"UI/Popups/Popup73", {2}, "Footer"},
+        {"UI/Popups/Popup25", {0, 0, 0}, "InboxRows"},
+        {"UI/Popups/Popup25", {0, 1}, "EmptyLabel"},
     };
     for (const Part& part : parts)
     {
@@ -628,6 +657,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"ja", "FontSizeOffset", "2"},
         {"en", "title_state_2", "Connecting to the server..."},
         {"en", "name_entry_error_20004", "The name could not be changed now."},
+        {"en", "time_left_days_hours", "{0}d {1}h left"},
         {"ja", "title_account_code", "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x89: {0}"},
     };
     for (const Text& text : texts)
@@ -2060,4 +2090,136 @@ TEST_F(GameBundleTest, TheStreakBurstRibbonAndArcLoadAndBuildFromTheirContent)
     ASSERT_NE(arc->band, nullptr);
     EXPECT_EQ(arc->band->GetComponent<VexraEngine::MeshFilter>()->get_mesh()->get_vertexCount(), 2 * 50 + 4);
     EXPECT_EQ(arc->band->GetComponent<VexraEngine::Renderer>()->get_sharedMaterial(), arc->lineMaterial);
+}
+
+// The field level's content: the layout is a text resource whose rows name the level's prefabs
+// (each a box with a collider, on the default layer, the second static layer 18 and the props'
+// layers 16 and 17) but for one row naming none; the in-scene level carries the combiner's tag
+// and its three source children, each item's first child its box collider.
+TEST_F(GameBundleTest, TheFieldLevelsLayoutNamesItsPrefabsButOneAndTheInSceneLevelIsTagged)
+{
+    namespace LN = Game::LevelNames;
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto lower = [](std::string text) {
+        for (char& c : text)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    const std::string layoutName = "field_small";
+    const ResourceManager::Range range =
+        resources->GetPathRange(core::string(lower(std::string(LN::kLayoutPathPrefix) + layoutName).c_str()));
+    ASSERT_EQ(range.second - range.first, 1);
+    Object* text = ResolveInstanceID(range.first->object.GetInstanceID());
+    ASSERT_NE(text, nullptr);
+    ASSERT_TRUE(text->Is<TextAsset>());
+    const std::string layout = static_cast<TextAsset*>(text)->GetScript().c_str();
+    // Each row's first column, in order.
+    std::vector<std::string> names;
+    const std::string marker = "{\"columns\":[\"";
+    for (size_t at = layout.find(marker); at != std::string::npos; at = layout.find(marker, at + 1))
+    {
+        const size_t start = at + marker.size();
+        names.push_back(layout.substr(start, layout.find('"', start) - start));
+    }
+    ASSERT_GT(names.size(), 104u) << "more than two frames' rows";
+    std::set<int32_t> layers;
+    std::vector<std::string> missing;
+    for (const std::string& name : std::set<std::string>(names.begin(), names.end()))
+    {
+        VexraEngine::GameObject* prefab = PrefabRoot(
+            resources, lower(std::string(LN::kPrefabPathPrefix) + layoutName + LN::kPrefabPathSuffix + name).c_str());
+        if (prefab == nullptr)
+        {
+            missing.push_back(name);
+            continue;
+        }
+        EXPECT_NE(prefab->GetComponent<VexraEngine::BoxCollider>(), nullptr) << name;
+        EXPECT_NE(prefab->GetComponent<VexraEngine::MeshFilter>(), nullptr) << name;
+        EXPECT_NE(prefab->GetComponent<VexraEngine::MeshRenderer>(), nullptr) << name;
+        layers.insert(prefab->get_layer());
+    }
+    EXPECT_EQ(missing, std::vector<std::string>{"Signpost"});
+    EXPECT_EQ(layers, (std::set<int32_t>{0, 16, 17, 18}));
+
+    VexraEngine::GameObject* level = PrefabRoot(resources, "levels/inscenelevel");
+    ASSERT_NE(level, nullptr);
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(tags, nullptr);
+    const int32_t levelTag = tags->StringToTag(core::string(LN::kLevelTag));
+    ASSERT_NE(levelTag, -1);
+    auto* native = static_cast<GameObject*>(Native(level));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(static_cast<int32_t>(native->GetTag()), levelTag);
+    VexraEngine::Transform* root = level->get_transform();
+    ASSERT_EQ(root->get_childCount(), 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        VexraEngine::Transform* group = root->GetChild(i);
+        EXPECT_NE(Narrow(group->get_gameObject()->get_name().Chars()).find(LN::kSourceMarker), std::string::npos) << i;
+        ASSERT_GT(group->get_childCount(), 0) << i;
+        for (int32_t j = 0; j < group->get_childCount(); ++j)
+        {
+            VexraEngine::Transform* item = group->GetChild(j);
+            EXPECT_NE(item->GetComponent<VexraEngine::MeshFilter>(), nullptr) << i << "/" << j;
+            ASSERT_GT(item->get_childCount(), 0) << i << "/" << j;
+            EXPECT_NE(item->GetChild(0)->GetComponent<VexraEngine::BoxCollider>(), nullptr) << i << "/" << j;
+        }
+    }
+}
+
+// The equipment upgrade screen's prefab: the parts the screen takes by position and name, and the
+// grid row of five cells with their tags, buttons and parts.
+TEST_F(GameBundleTest, TheEquipmentUpgradePopupHoldsItsPartsAndGridRow)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    VexraEngine::GameObject* popup = PrefabRoot(resources, "ui/popups/popup53");
+    ASSERT_NE(popup, nullptr);
+    auto* screen = popup->GetComponent<Game::DetailTabScreen>();
+    ASSERT_NE(screen, nullptr);
+    VexraEngine::Transform* root = popup->get_transform();
+    VexraEngine::Transform* content = root->GetChild(0);
+    for (int32_t i : {2, 4, 5})
+        EXPECT_NE(content->GetChild(i)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+    for (int32_t pair : {0, 1})
+    {
+        VexraEngine::Transform* card = content->GetChild(pair)->GetChild(0);
+        EXPECT_NE(card->GetComponent<NGUI::UISprite>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << pair;
+        EXPECT_NE(card->GetChild(3)->GetComponent<NGUI::UISprite>(), nullptr) << pair;
+    }
+    EXPECT_NE(content->GetChild(1)->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << "the caption";
+    EXPECT_NE(content->GetChild(3)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << "the chance text";
+    VexraEngine::Transform* action = content->Find(CV_LIT(Game::DetailTabScreen::kActionPanelName));
+    ASSERT_NE(action, nullptr);
+    EXPECT_NE(action->Find(CV_LIT(Game::DetailTabScreen::kCostLabelName))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(action->Find(CV_LIT(Game::DetailTabScreen::kConfirmButtonName))->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(content->Find(CV_LIT(Game::DetailTabScreen::kNoticePanelName))->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(content->Find(CV_LIT(Game::DetailTabScreen::kNameName))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(root->Find(CV_LIT(Game::DetailTabScreen::kNameName))->GetComponent<NGUI::UILabel>(), nullptr);
+    EXPECT_NE(root->Find(CV_LIT(Game::DetailTabScreen::kTabToggleName))->GetComponent<Game::SharedItemView>(), nullptr);
+    VexraEngine::Transform* list = root->Find(CV_LIT(Game::DetailTabScreen::kListPanelName));
+    ASSERT_NE(list, nullptr);
+    EXPECT_NE(list->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIScrollView>(), nullptr);
+    EXPECT_NE(list->GetChild(0)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UIWrapContent>(), nullptr);
+    EXPECT_NE(list->Find(CV_LIT(Game::DetailTabScreen::kListModeToggleName))->GetComponent<Game::SharedItemView>(), nullptr);
+    EXPECT_NE(list->Find(CV_LIT(Game::DetailTabScreen::kListHeaderName))->GetComponent<NGUI::UILabel>(), nullptr);
+    ASSERT_NE(screen->rowPrefab, nullptr);
+    VexraEngine::Transform* row = screen->rowPrefab->get_transform();
+    ASSERT_EQ(row->get_childCount(), Game::DetailTabScreen::kGridColumns);
+    for (int32_t c = 0; c < Game::DetailTabScreen::kGridColumns; ++c)
+    {
+        VexraEngine::Transform* cell = row->GetChild(c);
+        EXPECT_NE(cell->GetComponent<Game::ObjectTag>(), nullptr) << c;
+        EXPECT_NE(cell->GetComponent<NGUI::UIButton>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(0)->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(0)->GetChild(1)->GetComponent<NGUI::UILabel>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(1)->GetComponent<NGUI::UISprite>(), nullptr) << c;
+        EXPECT_NE(cell->GetChild(2)->GetComponent<NGUI::UILabel>(), nullptr) << c;
+        EXPECT_NE(cell->Find(CV_LIT(Game::DetailTabScreen::kMarkerName)), nullptr) << c;
+        ASSERT_GE(cell->get_childCount(), 8) << c;
+    }
 }

@@ -22,4 +22,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterUnitRevealTestScripts(image);
     // scene support behaviours
     RegisterSceneSupportTestScripts(image);
+    // the look panel
+    RegisterLookPanelTestScripts(image);
 }

@@ -36,3 +36,5 @@ void RegisterCellAimTestScripts(cv::Image* image);
 void RegisterUnitRevealTestScripts(cv::Image* image);
 // scene support behaviours: the main camera's probe of the streak burst (SceneMoverTests.cpp).
 void RegisterSceneSupportTestScripts(cv::Image* image);
+// The look panel's tagged listener probe (LookPanelTests.cpp).
+void RegisterLookPanelTestScripts(cv::Image* image);

@@ -262,11 +262,11 @@ TEST_F(HubMenuPanelTest, PagesLockByTheLeadersLevelAndTheClearedAreas)
             table->Set(HubText(HubMenuPanel::kPage1LevelKey), cv::Str(c.page1));
         if (c.page2 != nullptr)
             table->Set(HubText(HubMenuPanel::kPage2LevelKey), cv::Str(c.page2));
-        auto* tickets = Game::PrizeBoxData::get_Instance()->entries;
+        Game::PrizeBoxData* tickets = Game::PrizeBoxData::get_Instance();
         tickets->Clear();
         for (int i = 0; i < c.tickets; ++i)
-            tickets->Add(1);
-        tickets->Add(0);
+            tickets->SetTicket(490001 + i, 1, 1);
+        tickets->SetTicket(490099, 1, 0);
         m_Panel->currentPage = 1;
         m_Panel->RefreshPageLocks();
         const bool locked[] = {false, c.locked1, c.locked2, c.locked3};
@@ -308,7 +308,7 @@ TEST_F(HubMenuPanelTest, ThePageActionsRefuseWithTheirMessages)
     int32_t areas = 0;
     for (Game::AreaRecord* area : *Game::MasterDataRegistry::get_Instance()->get_AreaTable()->GetAll())
         areas += area->areaKind == HubMenuPanel::kBoxCategory ? 1 : 0;
-    Game::PrizeBoxData::get_Instance()->entries->Clear();
+    Game::PrizeBoxData::get_Instance()->Clear();
     const struct
     {
         const char* name;

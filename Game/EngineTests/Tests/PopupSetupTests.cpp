@@ -14,6 +14,14 @@
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
+// Popup 71's combining.
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/Json/JsonUtil.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Player/RewardManager.h"
+#include "Game/Player/UserValueRecord.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSetupPanels.h"
@@ -196,5 +204,129 @@ TEST_F(PopupSetupTest, TheDetailPopupKeepsAGivenOwnerAndShowsPlaceholdersWithout
     EXPECT_EQ(panel->characterId, 999999);
     for (int32_t i = 0; i < Game::ItemDetailPanel::kStatCount; ++i)
         EXPECT_EQ(Text(panel->StatLabel(i)), "-") << i;
+}
+}  // namespace PopupSetupTests
+
+// --- Popup 71's steppers and combining -----------------------------------------------------------
+
+namespace PopupSetupTests
+{
+class CombineConfirmTest : public PopupSetupTest
+{
+protected:
+    void SetUp() override
+    {
+        PopupSetupTest::SetUp();
+        Game::UserProfile* profile = Game::UserProfile::get_Instance();
+        profile->loaded = true;
+        profile->readyFlag = true;
+        profile->levelInfo->record->CurrencyA = 1000;
+        Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        Game::ServerClient::SetInstance(nullptr);
+        m_Earlier = Pending()->get_Count();
+    }
+    void TearDown() override
+    {
+        Game::ServerClient::Instance()->ClearPending();
+        Game::ServerClient::SetInstance(nullptr);
+        PopupSetupTest::TearDown();
+    }
+    static cv::List<Game::ServerRequest*>* Pending() { return Game::ServerClient::Instance()->FindPendingByCode(1400); }
+    // The action records sent in this test: "action B C".
+    std::vector<std::string> Sent() const
+    {
+        std::vector<std::string> sent;
+        cv::List<Game::ServerRequest*>* pending = Pending();
+        for (int32_t i = m_Earlier; i < pending->get_Count(); ++i)
+        {
+            auto* record = Game::JsonUtil::Deserialize<Game::UserValueRecord>(Game::CommonUtil::ToText(
+                (*pending)[i]->get_Params()->Get(Game::RewardManager::ActionDataKey())));
+            sent.push_back(std::to_string(record->GetA()) + " " + Utf8Of(record->GetB()) + " " + Utf8Of(record->GetC()));
+        }
+        return sent;
+    }
+    Game::RankedListPanel* OpenMaterial(int32_t owned)
+    {
+        Game::MaterialInventory::get_Instance()->Clear();
+        EXPECT_TRUE(Game::MaterialInventory::get_Instance()->AddMaterial(1, 901, 220001, owned, false));
+        Game::RankedListPanel* panel = MakeCombine();
+        EXPECT_TRUE(panel->SetupVariant2(cv::Str("mat_ore_1").Get()));
+        return panel;
+    }
+    int32_t m_Earlier = 0;
+};
+
+// "mat_ore_1": 20 a combine at a cost of 40.
+TEST_F(CombineConfirmTest, TheSteppersScaleTheStockAndCostWithinTheirBounds)
+{
+    Game::RankedListPanel* panel = OpenMaterial(50);
+    EXPECT_TRUE(panel->Increase());
+    EXPECT_TRUE(panel->Increase());
+    EXPECT_EQ(panel->quantity, 3);
+    EXPECT_EQ(Text(panel->costLabel), "Cost 120");
+    EXPECT_EQ(Text(panel->sourceStockLabel), "short 50 / 60");
+    EXPECT_EQ(Text(panel->quantityLabel), "3");
+    EXPECT_TRUE(panel->Decrease());
+    EXPECT_EQ(Text(panel->sourceStockLabel), "50 / 40");
+    EXPECT_TRUE(panel->Decrease());
+    EXPECT_FALSE(panel->Decrease());
+    EXPECT_EQ(panel->quantity, 1);
+    // Pushed to its largest: the input and the cost stay within 32 bits.
+    const int32_t top = Game::RankedListPanel::MaxQuantity(20, 40);
+    EXPECT_EQ(top, INT32_MAX / 40);
+    panel->quantity = top;
+    EXPECT_FALSE(panel->Increase());
+    EXPECT_EQ(panel->quantity, top);
+    EXPECT_EQ(Text(panel->costLabel), "Cost " + std::to_string(int64_t{top} * 40));
+    panel->quantity = INT32_MAX;
+    EXPECT_TRUE(panel->Increase()) << "an out-of-range quantity is brought back";
+    EXPECT_EQ(panel->quantity, top);
+    EXPECT_FALSE(panel->Confirm());
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "msg_combine_not_enough");
+    EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(CombineConfirmTest, ConfirmRefusesShortInputOrCurrencyAndOtherwiseSendsTheCombine)
+{
+    Game::RankedListPanel* panel = OpenMaterial(50);
+    panel->quantity = 3;
+    EXPECT_FALSE(panel->Confirm());
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "msg_combine_not_enough");
+    panel->quantity = 2;
+    Game::UserProfile::get_Instance()->levelInfo->record->CurrencyA = 79;
+    EXPECT_FALSE(panel->Confirm());
+    EXPECT_EQ(Game::MessageBoxManager::LastKey(), Game::MessageBoxManager::CurrencyAShortageKey());
+    EXPECT_TRUE(Sent().empty());
+    Game::UserProfile::get_Instance()->levelInfo->record->CurrencyA = 80;
+    EXPECT_TRUE(panel->Confirm());
+    EXPECT_EQ(Sent(), (std::vector<std::string>{"72 901 2"}));
+}
+
+// An item of the second slot with a recipe, while the first item storage is full.
+TEST_F(CombineConfirmTest, AnItemOfSlotTwoIsRefusedWhileTheStorageIsFull)
+{
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    const std::string key = Utf8Of(data->get_ItemTable()->Get(203001)->nameKey);
+    Game::ItemCombineRecord* recipe = data->get_ItemCombineTable()->Get(605002);
+    std::string row = Utf8Of(data->get_ItemCombineTable()->GetRecordJson(605002));
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"\"" + Utf8Of(recipe->inputKey) + "\"", "\"" + key + "\""},
+                                   {"\"inputCount\":30", "\"inputCount\":1"}})
+    {
+        const size_t at = row.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        row.replace(at, from.size(), to);
+    }
+    ASSERT_TRUE(data->get_ItemCombineTable()->MergeRecordJson(cv::Str(row.c_str())));
+    ASSERT_TRUE(Game::ItemInventory::get_Instance()->AddItem(2, 4401, 203001, 1, false));
+    Game::UserProfile::get_Instance()->levelInfo->CapacityB = 0;
+    Game::RankedListPanel* panel = MakeCombine();
+    ASSERT_TRUE(panel->Setup(cv::BoxValue<int64_t>(4401)));
+    EXPECT_FALSE(panel->Confirm());
+    EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), "msg_combine_storage_full");
+    EXPECT_TRUE(Sent().empty());
+    Game::UserProfile::get_Instance()->levelInfo->CapacityB = 50;
+    EXPECT_TRUE(panel->Confirm());
+    ASSERT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Sent()[0].substr(0, 3), "73 ");
 }
 }  // namespace PopupSetupTests

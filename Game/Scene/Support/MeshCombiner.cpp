@@ -62,10 +62,12 @@ VexraEngine::GameObject* MergedObject(cv::Str name, VexraEngine::Transform* pare
     mesh->Construct();
     if (!name.IsNull())
         mesh->set_name(name);
+    // The list's items as one array of its length: its own storage when full, else one copy.
     const int32_t count = combine != nullptr ? combine->get_Count() : 0;
-    auto* instances = cv::Array<VexraEngine::CombineInstance>::New(count);
-    for (int32_t i = 0; i < count; ++i)
-        (*instances)[i] = (*combine)[i];
+    cv::Array<VexraEngine::CombineInstance>* instances =
+        count == 0                           ? cv::Array<VexraEngine::CombineInstance>::New(0)
+        : count == combine->get_Capacity() ? combine->_items
+                                             : cv::GrownCopy(combine->_items, count, count);
     mesh->CombineMeshes(instances, true, true);
     object->AddComponent<VexraEngine::MeshFilter>()->set_sharedMesh(mesh);
     object->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(material);
@@ -242,9 +244,15 @@ void MeshCombinerB::CombineIntoCells(VexraEngine::Transform* parent, VexraEngine
     source->get_gameObject()->GetComponentsInChildren<VexraEngine::MeshFilter>(false, filters);
     VexraEngine::Material* material =
         filters->get_Count() > 0 ? SharedMaterialOf((*filters)[0]->get_gameObject()) : nullptr;
+    // Each cell's list starts at an even share of the filters, so a level spread over the grid
+    // fills its lists without regrowing them.
+    const int32_t share = filters->get_Count() / kCells + 1;
     auto* cells = cv::Array<CombineList*>::New(kCells);
     for (int32_t i = 0; i < kCells; ++i)
+    {
         (*cells)[i] = cv::New<CombineList>();
+        (*cells)[i]->EnsureCapacity(share);
+    }
     // Levels repeat a few meshes: the last mesh found live needs no second engine check.
     VexraEngine::Mesh* lastLive = nullptr;
     for (VexraEngine::MeshFilter* filter : *filters)

@@ -17,15 +17,6 @@ void HubListModel::Fetch(cv::Str, cv::Delegate<void()>* callback)
         callback->Invoke();
 }
 
-int32_t PrizeBoxData::CountPositiveEntries() const
-{
-    int32_t positive = 0;
-    for (int32_t value : *entries)
-        if (value > 0)
-            ++positive;
-    return positive;
-}
-
 void RegisterHubClasses(cv::Image* image)
 {
     cv::RegisterClass<SceneAnimLogic03>(image);
@@ -39,7 +30,6 @@ void RegisterHubClasses(cv::Image* image)
     cv::RegisterClass<HubListModel>(image);
     cv::RegisterClass<LazySingleton<StatusModel>>(image);
     cv::RegisterClass<StatusModel>(image);
-    cv::RegisterClass<LazySingleton<PrizeBoxData>>(image);
-    cv::RegisterClass<PrizeBoxData>(image);
+    RegisterPrizeBoxClasses(image);
 }
 }  // namespace Game

@@ -5,13 +5,14 @@
 // facility's name key (HubFacility) and the scene-object controller (SceneObjectController: guided
 // play and its steps) keep what they are told; the guided introductions replace their bodies and
 // keep these operations. The hub scene's behaviour (UiAnimatorBehaviour02) runs the figures, the
-// touch and the paging; HubAction marks its tappable objects. The hub list, the status
-// model and the prize-box tickets (HubListModel, StatusModel, PrizeBoxData) hold their values
-// until the requests that fill them land. Main thread only.
+// touch and the paging; HubAction marks its tappable objects. The hub list and the status
+// model (HubListModel, StatusModel) hold their values until the requests that fill them land; the
+// prize-box tickets the hub counts are PrizeBoxData's (Game/Server). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
+#include "Game/Server/PrizeBoxData.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
@@ -297,16 +298,6 @@ public:
     int32_t GetStatus() const { return status; }
     int32_t GetPendingCount() const { return pendingCount; }
     CV_CLASS(StatusModel, LazySingleton<StatusModel>, CV_NONSERIALIZED(status, pendingCount));
-};
-
-// The player's prize-box tickets, one value per entry.
-class PrizeBoxData final : public LazySingleton<PrizeBoxData>
-{
-public:
-    cv::List<int32_t>* entries = nullptr;
-    PrizeBoxData() : entries(cv::New<cv::List<int32_t>>()) {}
-    int32_t CountPositiveEntries() const;
-    CV_CLASS(PrizeBoxData, LazySingleton<PrizeBoxData>, CV_NONSERIALIZED(entries));
 };
 
 void RegisterHubClasses(cv::Image* image);

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The equipment upgrade screen (popup 53) through the player's scripted input against the loopback
+# server, on a test screen (scripted_ui_screen_lines: the interface root, a signed-in session and a
+# ServerRecordRun for 1204) with a Game.EquipmentEnhanceRun, whose scripted keys drive the screen:
+#   key 1 (tick 20)   popup 53 on the base (plus level 3) on tab 0 (frame 50)
+#   key 2 (tick 60)   the material grid: only the matching piece, its cell tapped
+#   key 3 (tick 100)  the enhancement (1400, action 77): success at plus level 4, popup 43 with 3
+#                     (frame 130), popup 78 on the next frame
+#   key 4 (tick 160)  the material again and a second enhancement: the failure path
+#   key 5 (tick 200)  a third enhancement whose answer lacks its level: the failure, logged, the
+#                     piece kept at plus level 4
+# The run's lines ("EquipmentEnhanceRun: ...", the popup trace, the answer's log line) match the
+# golden text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and the three 1400.
+#   equipment-enhance-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" 4
+scripted_ui_screen_lines "The equipment upgrade screen's test screen." "1204"
+scripted_readers FrameReader 50 equipment-enhance-tab0 108 equipment-enhance-success
+scripted_screen "$tool" "$sources" "$builtin" "$screen
+Run
++ Game.EquipmentEnhanceRun
+$readers"
+cat >"$work/input.txt" <<'INPUT'
+20 key down code=49
+21 key up code=49
+60 key down code=50
+61 key up code=50
+100 key down code=51
+101 key up code=51
+160 key down code=52
+161 key up code=52
+200 key down code=53
+201 key up code=53
+240 key down code=48
+241 key up code=48
+260 quit
+INPUT
+scripted_play "$player" 280
+grep -o -E 'EquipmentEnhanceRun: .*|PopupTrace: .*|Equipment enhancement of [0-9]+: .*' "$work/player.log" |
+  sed -E 's/Equipment enhancement of [0-9]+:/Equipment enhancement of the base:/' >"$work/lines" || true
+scripted_frames "$sources"
+scripted_check "$golden" "1204 1400 1400 1400"
