@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "Game/UI/Screens/Character/SkillScreenRules.h"
@@ -118,5 +119,31 @@ TEST(SkillScreenRulesTest, InheritChecksRefuseInOrder)
     EXPECT_EQ(SkillScreenRules::CheckInherit(equipped, 3, 1, 701, 3, false,
                                              SkillScreenRules::ComputeInheritCost(1e30, 3), INT64_MAX),
               SkillRefusal::Shortage);
+}
+
+TEST(SkillScreenRulesTest, LevelCostViewReadsTheRowOfTheLevel)
+{
+    using Row = SkillScreenRules::LevelCostRow;
+    const std::vector<Row> rows = {{1, 3, 1000, 100}, {2, 5, 2500, 65}, {3, 5, 5000, 55},  {3, 9, 9, 9},
+                                   {9, 20, 100000, 10}, {10, 25, 150000, 5}};
+    SkillScreenRules::LevelCostView view = SkillScreenRules::ViewOfLevel(rows, 3, 4);
+    ASSERT_TRUE(view.found);
+    EXPECT_EQ(view.row.rate, 55);  // the first row of the level in row order
+    EXPECT_EQ(view.row.cost, 5000);
+    EXPECT_EQ(view.row.need, 5);
+    EXPECT_TRUE(view.requirementShort);
+    EXPECT_EQ(view.currentLevel, 3);
+    EXPECT_EQ(view.nextLevel, 4);
+    EXPECT_FALSE(SkillScreenRules::ViewOfLevel(rows, 3, 5).requirementShort);
+
+    SkillScreenRules::LevelCostView top = SkillScreenRules::ViewOfLevel(rows, 10, 30);
+    EXPECT_TRUE(top.found);
+    EXPECT_EQ(top.nextLevel, 11);  // the second level row shows the next level also at the top
+    EXPECT_FALSE(SkillScreenRules::ViewOfLevel(rows, 11, 30).found);
+
+    EXPECT_EQ(SkillScreenRules::RequirementText(4, 5),
+              std::u16string(SkillScreenRules::kShortColour) + u"4" + SkillScreenRules::kRequirementSeparator + u"5");
+    EXPECT_EQ(SkillScreenRules::RequirementText(5, 5),
+              std::u16string(SkillScreenRules::kEnoughColour) + u"5" + SkillScreenRules::kRequirementSeparator + u"5");
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "Game/UI/Screens/Character/SkillScreenRules.h"
 
 #include <cstdint>
+#include <string>
 
 #include "Game/Common/Conversions.h"
 
@@ -59,5 +60,35 @@ SkillScreenRules::InheritRefusal SkillScreenRules::CheckInherit(const EquippedSl
     if (!Affordable(balance, cost))
         return InheritRefusal::Shortage;
     return InheritRefusal::None;
+}
+SkillScreenRules::LevelCostView SkillScreenRules::ViewOfLevel(const std::vector<LevelCostRow>& rows, int32_t level,
+                                                             int32_t skillPoints)
+{
+    LevelCostView view;
+    view.currentLevel = level;
+    view.nextLevel = level < INT32_MAX ? level + 1 : level;
+    for (const LevelCostRow& row : rows)
+    {
+        if (row.level != level)
+            continue;
+        view.found = true;
+        view.row = row;
+        view.requirementShort = RequirementShort(skillPoints, row.need);
+        break;
+    }
+    return view;
+}
+
+std::u16string SkillScreenRules::RequirementText(int32_t skillPoints, int32_t need)
+{
+    auto number = [](int32_t v) {
+        std::string digits = std::to_string(v);
+        return std::u16string(digits.begin(), digits.end());
+    };
+    std::u16string text = RequirementShort(skillPoints, need) ? kShortColour : kEnoughColour;
+    text += number(skillPoints);
+    text += kRequirementSeparator;
+    text += number(need);
+    return text;
 }
 } // namespace Game

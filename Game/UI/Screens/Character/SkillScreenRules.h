@@ -10,6 +10,7 @@
 //
 // Pure functions; any thread.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Game
@@ -70,5 +71,33 @@ struct SkillScreenRules final
     static InheritRefusal CheckInherit(const EquippedSlot (&equipped)[4], int32_t targetSlot, int32_t activeSlot,
                                        int32_t skillId, int32_t level, bool skillActive, const InheritCost& cost,
                                        int64_t balance) noexcept;
+
+    // One row of the level cost table as the skill list reads it.
+    struct LevelCostRow
+    {
+        int32_t level = 0;
+        int32_t need = 0;  // skill points (unit data property 15) a level-up needs
+        int32_t cost = 0;  // currency of reward kind 1
+        int32_t rate = 0;  // shown only: the server decides the outcome
+    };
+    // What the skill list shows of a slot at `level`: the first row of that level in row order
+    // (found false when none), whether the requirement draws the shortage colour, and the levels
+    // of the two level rows (the current one and the next, also past the top level).
+    struct LevelCostView
+    {
+        bool found = false;
+        LevelCostRow row;
+        bool requirementShort = false;
+        int32_t currentLevel = 0;
+        int32_t nextLevel = 0;
+    };
+    static LevelCostView ViewOfLevel(const std::vector<LevelCostRow>& rows, int32_t level, int32_t skillPoints);
+
+    // The requirement label: the colour prefix (shortage or enough), the points, the separator
+    // and the need.
+    static constexpr char16_t kShortColour[] = u"[ff5050]";
+    static constexpr char16_t kEnoughColour[] = u"[ffffff]";
+    static constexpr char16_t kRequirementSeparator[] = u" / ";
+    static std::u16string RequirementText(int32_t skillPoints, int32_t need);
 };
 } // namespace Game
