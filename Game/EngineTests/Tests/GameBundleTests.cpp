@@ -559,7 +559,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "EquipChance4", "EquipHintEnhance", "EquipHintReroll", "EquipChooseMaterial", "EquipGain",
                              "EquipSpecialPiece", "EquipNoSlot", "EquipMaterialFirst", "EquipBaseFirst", "EquipMaxLevel",
                              "EquipCannotReroll", "EquipRerollShort", "EquipEnhanceConfirm", "EquipRerollConfirm",
-                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone"});
+                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone", "Skill310501Effect"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
