@@ -2,13 +2,17 @@
 # The equipment upgrade screen (popup 53) through the player's scripted input against the loopback
 # server, on a test screen (scripted_ui_screen_lines: the interface root, a signed-in session and a
 # ServerRecordRun for 1204) with a Game.EquipmentEnhanceRun, whose scripted keys drive the screen:
-#   key 1 (tick 20)   popup 53 on the base (plus level 3) on tab 0 (frame 50)
+#   key 1 (tick 20)   popup 53 on the base (plus level 3, one skill option) on tab 0 (frame 50)
 #   key 2 (tick 60)   the material grid: only the matching piece, its cell tapped
 #   key 3 (tick 100)  the enhancement (1400, action 77): success at plus level 4, popup 43 with 3
-#                     (frame 130), popup 78 on the next frame
-#   key 4 (tick 160)  the material again and a second enhancement: the failure path
-#   key 5 (tick 200)  a third enhancement whose answer lacks its level: the failure, logged, the
-#                     piece kept at plus level 4
+#                     (frame 108; its count line 130 frames on: "x3", gold), popup 78 once it closes
+#   key 4 (tick 300)  popup 78 closed, the material again and a second enhancement: the failure
+#                     path (popup 43's count "x4", gray)
+#   key 5 (tick 500)  a third enhancement whose answer lacks its level: the failure, logged, the
+#                     piece kept at plus level 4 (popup 43's count "x4")
+#   key 6 (tick 700)  popup 78 closed: popup 53 back on tab 0
+#   key 7 (tick 720)  the re-roll tab: the card at the new level ("+3") and the skill and slot
+#                     columns cross-fading (frame 727, half way)
 # The run's lines ("EquipmentEnhanceRun: ...", the popup trace, the answer's log line) match the
 # golden text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and the three 1400.
@@ -19,7 +23,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 4
 scripted_ui_screen_lines "The equipment upgrade screen's test screen." "1204"
-scripted_readers FrameReader 50 equipment-enhance-tab0 108 equipment-enhance-success
+scripted_readers FrameReader 50 equipment-enhance-tab0 108 equipment-enhance-success 727 equipment-enhance-fade
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run
 + Game.EquipmentEnhanceRun
@@ -31,15 +35,17 @@ cat >"$work/input.txt" <<'INPUT'
 61 key up code=50
 100 key down code=51
 101 key up code=51
-160 key down code=52
-161 key up code=52
-200 key down code=53
-201 key up code=53
-240 key down code=48
-241 key up code=48
-260 quit
+300 key down code=52
+301 key up code=52
+500 key down code=53
+501 key up code=53
+700 key down code=54
+701 key up code=54
+720 key down code=55
+721 key up code=55
+760 quit
 INPUT
-scripted_play "$player" 280
+scripted_play "$player" 780
 grep -o -E 'EquipmentEnhanceRun: .*|PopupTrace: .*|Equipment enhancement of [0-9]+: .*' "$work/player.log" |
   sed -E 's/Equipment enhancement of [0-9]+:/Equipment enhancement of the base:/' >"$work/lines" || true
 scripted_frames "$sources"

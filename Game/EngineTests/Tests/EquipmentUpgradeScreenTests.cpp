@@ -15,6 +15,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/PlayerProfile.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
@@ -327,6 +328,47 @@ TEST_F(EquipmentUpgradeScreenTest, EnhancementChecksAndCostBounds)
     screen->OnClickConfirm();
     screen->SendEnhanceRequest();
     EXPECT_EQ(Sent().size(), 1u) << "the confirm is inactive while the action is in flight";
+}
+
+// The cost per level comes from the item parameter row the parameter store copies once; a server
+// patch of that row cannot carry 1e30 or NaN (a 32-bit integer column; NaN is no JSON number), and
+// a patch it takes stays out of the store until the store is built again.
+TEST_F(EquipmentUpgradeScreenTest, ACostRowPatchIsRefusedOutOfRangeAndLeavesTheStoreAsItWas)
+{
+    Game::ItemParameterTable* table = Game::MasterDataRegistry::get_Instance()->get_ItemParameterTable();
+    constexpr int32_t kCostRow = 245021;
+    ASSERT_NE(table->Get(kCostRow), nullptr);
+    const std::string original = Utf8Of(table->GetRecordJson(kCostRow));
+    auto patch = [](const char* value) {
+        auto* p = cv::New<Game::MasterTablePatch>();
+        p->tableName = cv::Str("ItemParameterRecord");
+        p->mode = Game::MasterTablePatch::kOneRecord;
+        p->json = cv::Str((std::string(R"({"id":245021,"no":21,"nameKey":"equipment_level_cost","value":)") + value + "}").c_str());
+        auto* list = cv::New<cv::List<Game::MasterTablePatch*>>();
+        list->Add(p);
+        return list;
+    };
+    for (const char* value : {"1e30", "NaN"})
+    {
+        CapturedLog::Lines().clear();
+        EXPECT_EQ(Game::ServerResultHandlers::ApplyMasterPatches(patch(value)), 1) << value;
+        EXPECT_EQ(CapturedLog::Count("Master-data patch of table \"ItemParameterRecord\" refused: "), 1u) << value;
+        EXPECT_EQ(Utf8Of(table->GetRecordJson(kCostRow)), original) << value;
+    }
+
+    DetailTabScreen* screen = MakeScreen();
+    const int64_t base = Piece(210211, 3);
+    Game::DataEntry* entry = UserStorage::get_Instance()->GetOrNull(base);
+    const int32_t level = entry->get_Second()->level;
+    EXPECT_EQ(Game::ServerResultHandlers::ApplyMasterPatches(patch("900")), 0);
+    EXPECT_EQ(table->Get(kCostRow)->value, 900);
+    EXPECT_EQ(DetailTabScreen::EnhanceCost(entry), 500 * level) << "the store keeps the value it holds";
+    screen->Setup(base);
+    screen->materialUid = Piece(210211, 1);
+    screen->SendEnhanceRequest();
+    EXPECT_EQ(Sent().size(), 1u);
+    EXPECT_EQ(Game::ServerResultHandlers::ApplyMasterPatches(patch("250")), 0);
+    EXPECT_EQ(Utf8Of(table->GetRecordJson(kCostRow)), original);
 }
 
 TEST_F(EquipmentUpgradeScreenTest, EnhancementAnswersSetTheLevelOrKeepTheRecord)

@@ -568,7 +568,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "EquipChance4", "EquipHintEnhance", "EquipHintReroll", "EquipChooseMaterial", "EquipGain",
                              "EquipSpecialPiece", "EquipNoSlot", "EquipMaterialFirst", "EquipBaseFirst", "EquipMaxLevel",
                              "EquipCannotReroll", "EquipRerollShort", "EquipEnhanceConfirm", "EquipRerollConfirm",
-                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone"});
+                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone", "Skill310501Effect"});
             // The reward inbox's and the look panel's texts (popups 25 and 73).
             expected.insert({"InboxEmpty", "InboxEmptyInPlay", "InboxNoLimit", "TimeLeftDaysHours",
                              "RewardCannotReceive", "InboxTabRewards", "InboxTabBadges", "InboxClaimAll", "InboxClaim",

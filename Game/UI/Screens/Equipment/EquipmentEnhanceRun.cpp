@@ -7,6 +7,7 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/ScreenParts.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
@@ -80,6 +81,29 @@ void EquipmentEnhanceRun::Report(int32_t key)
         EnhanceRunText(ScreenParts::ChildAt(content, {3, 0})), screen->shownEntries->get_Count(),
         screen->materialUid == materialUid ? cv::Str(CV_LIT(u"matching")) : cv::Str(cv::DecimalText(screen->materialUid)),
         base != nullptr ? base->GetFirstValueIfValid() : -1, screen->pendingResult, screen->inFlight));
+    if (screen->tab == 1)
+    {
+        NGUI::UILabel* skills = ScreenParts::PartAt<NGUI::UILabel>(content, {4});
+        NGUI::UILabel* slots = ScreenParts::PartAt<NGUI::UILabel>(content, {5});
+        GameLog::Info(cv::Format(CV_LIT(u"EquipmentEnhanceRun: tab 1 badge {0} skill column alpha {1} slot column alpha {2} fading {3}"),
+                                 EnhanceRunText(ScreenParts::ChildAt(content, {0, 0, 1})),
+                                 cv::ToText(cv::BoxValue<float>(skills != nullptr ? skills->get_alpha() : -1.0f)),
+                                 cv::ToText(cv::BoxValue<float>(slots != nullptr ? slots->get_alpha() : -1.0f)), screen->fadeOn ? 1 : 0));
+    }
+}
+
+void EquipmentEnhanceRun::ReportPopup43()
+{
+    EffectPopupC* popup = VexraEngine::Object::FindObjectOfType<EffectPopupC>();
+    NGUI::UILabel* count = popup != nullptr && ScreenParts::IsLive(popup->countLabel) ? popup->countLabel : nullptr;
+    if (count == nullptr || !count->get_gameObject()->get_activeInHierarchy())
+    {
+        GameLog::Info(CV_LIT(u"EquipmentEnhanceRun: popup 43 shows no count"));
+        return;
+    }
+    const ColorRGBAf colour = count->get_color();
+    GameLog::Info(cv::Format(CV_LIT(u"EquipmentEnhanceRun: popup 43 count {0} ({1})"), count->get_text(),
+                             colour.r > colour.b + 0.1f ? cv::Str(CV_LIT(u"gold")) : cv::Str(CV_LIT(u"gray"))));
 }
 
 void EquipmentEnhanceRun::Press(int32_t key)
@@ -102,11 +126,24 @@ void EquipmentEnhanceRun::Press(int32_t key)
                 return;
             if (key > 3)
             {
+                if (PopupManager::IsPopupOpen(kResultPopupId))
+                    PopupManager::GetInstance()->ClosePopup(kResultPopupId, false);
                 // The previous outcome's popups and refresh cleared the material.
                 screen->pendingResult = 0;
                 PickMaterial(screen);
             }
             screen->SendEnhanceRequest();
+            popupFrames = 1;
+            break;
+        case 6:
+            // Popup 78 closed as its tap would: popup 53 comes back and refreshes.
+            if (PopupManager::IsPopupOpen(kResultPopupId))
+                PopupManager::GetInstance()->ClosePopup(kResultPopupId, false);
+            break;
+        case 7:
+            if (screen == nullptr)
+                return;
+            screen->SwitchTab(1);
             break;
         default:
             return;
@@ -122,12 +159,13 @@ void EquipmentEnhanceRun::Update()
         made = true;
         UserStorage* storage = UserStorage::get_Instance();
         storage->Clear();
-        baseUid = storage->Create(1, 210211, 3, 0, 10, 0, 3, 0, 0, 0, 0, 0, false);
+        // The base carries one skill option (resistance, level 1) on its one slot.
+        baseUid = storage->Create(1, 210211, 3, 0, 10, 0, 3, 0, 0, kBaseOptionId, 0, 0, false);
         materialUid = storage->Create(1, 210211, 1, 0, 9, 0, 2, 0, 0, 0, 0, 0, false);
         storage->Create(1, 210212, 1, 0, 12, 0, 4, 0, 0, 0, 0, 0, false);
     }
     ServerClient* client = ServerClient::Instance();
-    for (int32_t key = 1; key <= 5; ++key)
+    for (int32_t key = 1; key <= 7; ++key)
         if (VexraEngine::Input::GetKeyDown(48 + key))
         {
             if (client != nullptr)
@@ -139,6 +177,11 @@ void EquipmentEnhanceRun::Update()
         }
     if (client != nullptr && client->PendingCount() > 0)
         client->Update();
+    if (popupFrames > 0 && ++popupFrames > kPopupLineFrames)
+    {
+        ReportPopup43();
+        popupFrames = 0;
+    }
     // A key's line waits for its answers and for two frames (the screen's own update refreshes it).
     if (reportKey != 0 && ++reportFrames > 2 && (client == nullptr || client->PendingCount() == 0))
     {
