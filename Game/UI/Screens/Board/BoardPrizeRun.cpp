@@ -9,10 +9,10 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/PrizeBoxData.h"
-#include "Game/Server/ServerClient.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/ScriptedRunKeys.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
@@ -170,15 +170,6 @@ void BoardPrizeRun::Press(int32_t key)
 
 void BoardPrizeRun::Update()
 {
-    ServerClient* client = ServerClient::Instance();
-    for (int32_t key = 1; key <= 4; ++key)
-        if (VexraEngine::Input::GetKeyDown(48 + key))
-        {
-            if (client != nullptr)
-                client->UpdateUntilAnswered(10.0);
-            Press(key);
-        }
-    if (client != nullptr && client->PendingCount() > 0)
-        client->Update();
+    ScriptedRunKeys::PressOnly(4, this, [](void* self, int32_t key) { static_cast<BoardPrizeRun*>(self)->Press(key); });
 }
 }  // namespace Game

@@ -10,7 +10,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
-#include "Game/UI/Screens/Character/ScriptedRunKeys.h"
+#include "Game/UI/ScriptedRunKeys.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UILabel.h"

@@ -9,7 +9,7 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
-#include "Game/UI/Screens/Character/ScriptedRunKeys.h"
+#include "Game/UI/ScriptedRunKeys.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"

@@ -7,12 +7,12 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/Server/ServerClient.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 #include "Game/UI/Screens/Collection/CharacterEntryListPanel.h"
+#include "Game/UI/ScriptedRunKeys.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
@@ -134,15 +134,6 @@ void CollectionEntriesRun::Press(int32_t key)
 
 void CollectionEntriesRun::Update()
 {
-    ServerClient* client = ServerClient::Instance();
-    for (int32_t key = 1; key <= 6; ++key)
-        if (VexraEngine::Input::GetKeyDown(48 + key))
-        {
-            if (client != nullptr)
-                client->UpdateUntilAnswered(10.0);
-            Press(key);
-        }
-    if (client != nullptr && client->PendingCount() > 0)
-        client->Update();
+    ScriptedRunKeys::PressOnly(6, this, [](void* self, int32_t key) { static_cast<CollectionEntriesRun*>(self)->Press(key); });
 }
 }  // namespace Game

@@ -1,4 +1,4 @@
-#include "Game/UI/Screens/Character/ScriptedRunKeys.h"
+#include "Game/UI/ScriptedRunKeys.h"
 
 #include "Game/Server/ServerClient.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -13,7 +13,7 @@ void ScriptedRunKeys::Update(int32_t keyCount, int32_t& reportKey, void* self, S
         {
             if (client != nullptr)
                 client->UpdateUntilAnswered(10.0);
-            if (reportKey != 0)
+            if (reportKey != 0 && report != nullptr)
                 report(self, reportKey);
             reportKey = 0;
             press(self, key);
@@ -22,10 +22,16 @@ void ScriptedRunKeys::Update(int32_t keyCount, int32_t& reportKey, void* self, S
         between(self, 0);
     if (client != nullptr && client->PendingCount() > 0)
         client->Update();
-    if (reportKey != 0 && (client == nullptr || client->PendingCount() == 0))
+    if (reportKey != 0 && report != nullptr && (client == nullptr || client->PendingCount() == 0))
     {
         report(self, reportKey);
         reportKey = 0;
     }
+}
+
+void ScriptedRunKeys::PressOnly(int32_t keyCount, void* self, Step press)
+{
+    int32_t noReport = 0;
+    Update(keyCount, noReport, self, press, nullptr);
 }
 }  // namespace Game
