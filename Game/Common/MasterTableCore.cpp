@@ -136,6 +136,7 @@ void MasterTableCore::Constructed()
 
 void MasterTableCore::Clear()
 {
+    ++m_Version;
     keys->Clear();
     rows->Clear();
     byId->Clear();
@@ -156,6 +157,7 @@ bool MasterTableCore::AddRecord(int32_t id, int32_t subKey, int32_t number, Syst
     if (byId->ContainsKey(id))
         return false;
     byId->set_Item(id, record);
+    ++m_Version;
     auto* entry = cv::New<MasterKeyEntry>();
     entry->id = id;
     entry->subKey = subKey;
@@ -182,6 +184,7 @@ bool MasterTableCore::AddOrReplaceRecord(int32_t id, int32_t subKey, int32_t num
         }
     }
     byId->set_Item(id, record);
+    ++m_Version;
     return true;
 }
 

@@ -51,6 +51,9 @@ public:
     virtual System::Object* GetRecordByNumber(int32_t number);
     // Null for an index outside [0, Count).
     virtual System::Object* GetRecordAt(int32_t index);
+    // Changes with every stored or replaced record and every clearing: a record found while it
+    // stays the same is still the table's (screens keep what they looked up under it).
+    int32_t GetVersion() const { return m_Version; }
 
     // The JSON operations: one record or all rows as JSON text (the empty text for an id that is
     // not stored), and patches stored through AddOrReplaceRecord under the ids, sub-keys and numbers
@@ -84,8 +87,9 @@ private:
 
 private:
     cv::Class* m_RecordClass = nullptr;
+    int32_t m_Version = 0;
 
 public:
-    CV_CLASS(MasterTableCore, System::Object, CV_PRIVATE(name, keys, rows, byId), CV_NATIVE(m_RecordClass));
+    CV_CLASS(MasterTableCore, System::Object, CV_PRIVATE(name, keys, rows, byId), CV_NATIVE(m_RecordClass, m_Version));
 };
 }  // namespace Game

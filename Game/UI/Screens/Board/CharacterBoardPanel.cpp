@@ -122,6 +122,37 @@ int32_t BoardNextValue(SceneObjectRecord* definition, int32_t level)
 {
     return SceneObjectTable::ValueAt(definition, level == INT32_MAX ? level : level + 1);
 }
+// The cell's node definition, looked up again only when the slot's cell, its object id or the
+// definitions' table changed since the slot's last drawing.
+SceneObjectRecord* BoardDefinition(BoardSlotParts* parts, ObjectPlacementRecord* cell, SceneObjectTable* table)
+{
+    const int32_t objectId = cell != nullptr ? cell->objectId : 0;
+    if (parts->cell == cell && parts->objectId == objectId && parts->tableVersion == table->GetVersion())
+        return parts->definition;
+    parts->cell = cell;
+    parts->objectId = objectId;
+    parts->tableVersion = table->GetVersion();
+    parts->definition = objectId != 0 ? table->Get(objectId) : nullptr;
+    return parts->definition;
+}
+
+// The cell's level on the board, its node looked up again only when the slot's board, cell or the
+// board's node count changed.
+int32_t BoardLevel(BoardSlotParts* parts, NodeBoard* board, ObjectPlacementRecord* cell)
+{
+    if (board == nullptr || cell == nullptr)
+        return 0;
+    const int32_t count = board->nodes->get_Count();
+    if (parts->nodeBoard != board || parts->nodeLayoutId != cell->id || parts->nodeCount != count)
+    {
+        parts->nodeBoard = board;
+        parts->nodeLayoutId = cell->id;
+        parts->nodeCount = count;
+        parts->node = board->Find(cell->id);
+    }
+    return parts->node != nullptr ? parts->node->level : 0;
+}
+
 // A slot's x in its row (the scene manager's centred row offset), the page's 21 worked out once.
 float BoardSlotX(int32_t slot)
 {
@@ -297,6 +328,7 @@ void CharacterBoardPanel::BuildPage(int32_t page)
     // The material of the last node drawn and its owned amount (a page mostly shares a few).
     cv::Str ownedKey;
     int32_t ownedAmount = 0;
+    SceneObjectTable* definitions = MasterDataRegistry::get_Instance()->get_SceneObjectTable();
     for (int32_t row = 0; row < kRowCount; ++row)
     {
         const int32_t n = row + 1;
@@ -308,14 +340,14 @@ void CharacterBoardPanel::BuildPage(int32_t page)
             BoardSlotParts* parts = index < partCount ? slotParts->get_Item(index) : nullptr;
             VexraEngine::Transform* slot = parts != nullptr ? parts->slot : nullptr;
             ObjectPlacementRecord* cell = index < count ? nodes->get_Item(index) : nullptr;
-            SceneObjectRecord* definition = DefinitionOf(cell);
+            SceneObjectRecord* definition = parts != nullptr ? BoardDefinition(parts, cell, definitions) : DefinitionOf(cell);
             // The slot's parts were found with it: a live slot holds them (one check a slot).
             const bool live = IsLive(slot);
             if (live)
                 slot->get_gameObject()->SetActive(definition != nullptr);
             if (definition == nullptr)
                 continue;
-            const int32_t level = LevelOf(cell);
+            const int32_t level = parts != nullptr ? BoardLevel(parts, board, cell) : LevelOf(cell);
             rowComplete = rowComplete && level > 0;
             if (!live)
                 continue;
@@ -329,11 +361,27 @@ void CharacterBoardPanel::BuildPage(int32_t page)
             }
             const int32_t owned = ownedAmount;
             const int32_t needed = NodeCost(definition, level);
-            BoardShowOwnedNeeded(parts->amounts, owned, needed);
+            if (parts->amounts != nullptr &&
+                (parts->amountsText.IsNull() || parts->amounts->get_text().Get() != parts->amountsText.Get() ||
+                 parts->shownOwned != owned || parts->shownNeeded != needed))
+            {
+                BoardShowOwnedNeeded(parts->amounts, owned, needed);
+                parts->amountsText = parts->amounts->get_text();
+                parts->shownOwned = owned;
+                parts->shownNeeded = needed;
+            }
             if (!rowEnabled)
                 BoardText(parts->level, cv::EmptyString());
             else if (level > 0)
-                BoardShowLevel(parts->level, level);
+            {
+                if (parts->level != nullptr && (parts->levelText.IsNull() || parts->shownLevel != level ||
+                                                parts->level->get_text().Get() != parts->levelText.Get()))
+                {
+                    BoardShowLevel(parts->level, level);
+                    parts->levelText = parts->level->get_text();
+                    parts->shownLevel = level;
+                }
+            }
             else
                 BoardText(parts->level, Localization::Get(CV_LIT(kNotYetKey)));
             if (parts->icon != nullptr)

@@ -51,7 +51,29 @@ public:
     NGUI::UILabel* level = nullptr;
     NGUI::UISprite* stat = nullptr;
     IntTag* tag = nullptr;
-    CV_CLASS(BoardSlotParts, System::Object, CV_NONSERIALIZED(slot, icon, check, amounts, level, stat, tag));
+    // The node definition last drawn here, kept while the cell, its object id and the definitions'
+    // table stay the same (a page is drawn again on every level change).
+    ObjectPlacementRecord* cell = nullptr;
+    SceneObjectRecord* definition = nullptr;
+    int32_t objectId = 0;
+    int32_t tableVersion = -1;
+    // The board's node of the cell, found again when the board, the cell or the board's node count
+    // changed (a board only gains nodes; their levels are read on every drawing).
+    NodeBoard* nodeBoard = nullptr;
+    BoardNode* node = nullptr;
+    int32_t nodeLayoutId = 0;
+    int32_t nodeCount = -1;
+    // The texts this slot last set with the numbers they show: a label still showing one of them
+    // is not written again for the same numbers.
+    cv::Str amountsText;
+    int32_t shownOwned = 0;
+    int32_t shownNeeded = 0;
+    cv::Str levelText;
+    int32_t shownLevel = 0;
+    CV_CLASS(BoardSlotParts, System::Object,
+             CV_NONSERIALIZED(slot, icon, check, amounts, level, stat, tag, cell, definition, objectId, tableVersion,
+                              nodeBoard, node, nodeLayoutId, nodeCount, amountsText, shownOwned, shownNeeded, levelText,
+                              shownLevel));
 };
 
 class CharacterBoardPanel final : public PopupScreenComponent
