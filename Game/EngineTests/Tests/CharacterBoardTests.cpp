@@ -263,6 +263,34 @@ TEST_F(CharacterBoardTest, OneNodeAtLevelZeroDisablesTheRowsAfterIt)
     EXPECT_FLOAT_EQ(BarScale(0), 561.0f);
 }
 
+// A redraw shows what changed since the last one although the slots keep their definitions,
+// nodes and texts: a patched definition (icon and cost), a raised level, a node the board gained
+// and a label another writer changed.
+TEST_F(CharacterBoardTest, ARedrawShowsPatchedDefinitionsNewLevelsAndRewritesChangedLabels)
+{
+    Layout(3);
+    OwnMaterial(100);
+    MakePanel();
+    SetLevel(0, 1);
+    panel->Setup(kSerial, kCharacter);
+    EXPECT_EQ(LabelOf(Slot(0, 0), {2}), "Lv.1");
+    EXPECT_EQ(LabelOf(Slot(0, 1), {2}), "new");
+    const std::string cost = LabelOf(Slot(0, 0), {1});
+
+    ASSERT_TRUE(Game::MasterDataRegistry::get_Instance()->get_SceneObjectTable()->MergeRecordJson(cv::Str(
+        R"({"id":913001,"no":93001,"maxLevel":3,"baseValue":10,"valuePerLevel":4,"materialKey":"mat_node_00","costBase":50,)"
+        R"("costPerLevel":3,"iconKey":"icon_node_u"})")));
+    SetLevel(0, 2);
+    SetLevel(1, 1);  // a node the board did not hold
+    PartAt<NGUI::UILabel>(Slot(0, 2), {1})->set_text(CV_LIT(u"x"));
+    panel->BuildPage(0);
+    EXPECT_EQ(Utf8Of(PartAt<NGUI::UISprite>(Slot(0, 0), {0})->get_spriteName()), "icon_node_u");
+    EXPECT_NE(LabelOf(Slot(0, 0), {1}), cost) << "the patched cost";
+    EXPECT_EQ(LabelOf(Slot(0, 0), {2}), "Lv.2");
+    EXPECT_EQ(LabelOf(Slot(0, 1), {2}), "Lv.1");
+    EXPECT_NE(LabelOf(Slot(0, 2), {1}), "x");
+}
+
 TEST_F(CharacterBoardTest, TheDetailAndStatsShowTheNodeValues)
 {
     Layout(3);
