@@ -578,6 +578,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RequestInProgress", "PromotionCapNotFull", "PromotionGoToCap", "PromotionLevelNotFull",
                              "PromotionConfirm", "LevelCapHighest", "LevelCapFull", "LevelCapGoToPromotion",
                              "LevelCapConfirm"});
+            // The special stage's entry: its messages and its ticket item's name and description.
+            expected.insert({"SpecialStageTicketName", "SpecialStageTicketDesc", "SpecialStageUseOne",
+                             "SpecialStageNoneHeld", "SpecialStageRequirement", "SpecialStageStartFailed",
+                             "SpecialStageUnitNotReady"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
