@@ -57,6 +57,13 @@ int32_t SpecialStageEntryPanel::HeldEntryItems()
     return static_cast<int32_t>(total);
 }
 
+void SpecialStageEntryPanel::OnEnable()
+{
+    if (countLabel == nullptr)
+        Initialise();
+    Refresh();
+}
+
 void SpecialStageEntryPanel::Refresh()
 {
     if (countLabel == nullptr)

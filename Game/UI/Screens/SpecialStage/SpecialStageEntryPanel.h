@@ -6,7 +6,8 @@
 // The entry item is an item of the category kEntryItemKey (its row comes with the server's master
 // data); the count and the confirmation both read the item storage's (slot 1) stacks of it.
 //
-// Children: 0/1 the count label. The special stage is the first stage of area kSpecialArea; the
+// Children: 0/1 the count label; its buttons reach ConfirmStart and OpenInfo by message. The
+// special stage is the first stage of area kSpecialArea; the
 // condition asks for at least one ticket entry of positive worth per box of kind kBoxKind.
 //
 // The start checks every party unit before it changes anything: a unit not ready (its current
@@ -48,6 +49,8 @@ public:
 
     void Initialise();
     void Refresh();
+    // Each showing: the parts found once, then the count.
+    void OnEnable();
     void ConfirmStart();
     // False when nothing was sent (no special stage, the condition unmet, no ready session); true
     // once request 1309 is handed to the request layer.
@@ -63,7 +66,8 @@ public:
     // The first party unit that is not ready; null when every unit is.
     static CharacterUnitModel* FirstUnreadyUnit();
 
-    CV_CLASS(SpecialStageEntryPanel, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(countLabel));
+    CV_CLASS(SpecialStageEntryPanel, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(countLabel),
+             CV_METHODS(OnEnable, ConfirmStart, OpenInfo, OpenShop, StartFromBox));
 };
 
 void RegisterSpecialStageClasses(cv::Image* image);
