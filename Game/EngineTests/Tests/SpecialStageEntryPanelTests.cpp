@@ -30,6 +30,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
@@ -116,7 +117,10 @@ protected:
     // (special-stage-1402.txt: its one ItemRecord patch), applied as the answer's handler does.
     void PatchTicketItem()
     {
-        std::ifstream file(std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/special-stage-1402.txt");
+        const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/special-stage-1402.txt";
+        const GameTests::FixtureResult answer = GameTests::LoadAnswerFixture(path);
+        ASSERT_TRUE(answer.ok) << answer.error << " (the loopback server serves the file as it is)";
+        std::ifstream file(path);
         std::string line, json;
         while (std::getline(file, line))
             if (const size_t at = line.find("text {"); at != std::string::npos)
