@@ -585,6 +585,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RequestInProgress", "PromotionCapNotFull", "PromotionGoToCap", "PromotionLevelNotFull",
                              "PromotionConfirm", "LevelCapHighest", "LevelCapFull", "LevelCapGoToPromotion",
                              "LevelCapConfirm"});
+            // The special stage's ticket item's name and description.
+            expected.insert({"SpecialStageTicketName", "SpecialStageTicketDesc"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
