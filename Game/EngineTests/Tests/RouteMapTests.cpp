@@ -105,19 +105,18 @@ protected:
     NGUI::UILabel* m_Title = nullptr;
 };
 
-// Each node's kind from its class and map row: a rest node 1, a stage node by its map key (event
+// Each node's kind from its class and map row: a rest node 1, a stage node by its map key (extra
 // 2, special 3, boss 4; a key with none carries the kind before), a special node the route's
 // value + 100, a node of no class the carried kind (without the mark of the node before); a stage
 // node without a map row adds no node.
 TEST_F(RouteMapPanelTest, NodeKindsGiveTheirSizesAndBadges)
 {
     ASSERT_GT(Game::MasterDataRegistry::get_Instance()->get_StageMapTable()->MergeAllJson(
-                  CV_LIT(u"[{\"id\":401901,\"no\":901,\"mapKey\":\"map_event_01\",\"fogEndDistance\":34},"
-                         u"{\"id\":401902,\"no\":902,\"mapKey\":\"map_boss_01\",\"fogEndDistance\":34}]")),
+                  CV_LIT(u"[{\"id\":401902,\"no\":902,\"mapKey\":\"map_boss_01\",\"fogEndDistance\":34}]")),
               0);
     DataRecordSet* route = DataRecordSet::get_Instance();
     route->AddRouteNode(430001, 0, false);       // rest: 1
-    route->AddRouteNode(400002, 401901, true);   // event, marked: -2
+    route->AddRouteNode(400002, 401087, true);   // map_extra_01, marked: -2
     route->AddRouteNode(5, 0, false);            // no class: 2, unmarked
     route->AddRouteNode(411001, 0, false);       // special: 5 + 100
     route->AddRouteNode(400003, 401902, false);  // boss: 4

@@ -67,7 +67,7 @@ int32_t RandomPickPanel::KindOfMapKey(cv::Str key)
     if (cv::Str::IsNullOrEmpty(key))
         return 0;
     const std::u16string_view text(key.Chars(), static_cast<size_t>(key.Length()));
-    const std::u16string_view keys[] = {kBossKey, kSpecialKey, kEventKey, kFieldKey};
+    const std::u16string_view keys[] = {kBossKey, kSpecialKey, kExtraKey, kFieldKey};
     for (int32_t k = 0; k < 4; ++k)
         if (text.find(keys[k]) != std::u16string_view::npos)
             return 4 - k;

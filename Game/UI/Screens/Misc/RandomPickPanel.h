@@ -7,7 +7,7 @@
 //
 // Kinds, node by node (a kind carries over to the next node when a node does not set one):
 // a rest node (IdKind 3) 1, a special node (IdKind 2) the route's special value + 100, a stage
-// node (IdKind 1) by its map row's key (kBossKey 4, kSpecialKey 3, kEventKey 2, kFieldKey 1, none
+// node (IdKind 1) by its map row's key (kBossKey 4, kSpecialKey 3, kExtraKey 2, kFieldKey 1, none
 // of them: the carried kind), negative while the node is marked; a node of another class keeps
 // the carried kind. A stage node whose map row is missing adds no node, so the map can have
 // fewer nodes than the route; a route longer than kMaxNodes shows its first kMaxNodes, with a
@@ -39,7 +39,7 @@ public:
     static constexpr const char16_t kMarkerName[] = u"Marker";
     static constexpr const char16_t kBossKey[] = u"boss";
     static constexpr const char16_t kSpecialKey[] = u"special";
-    static constexpr const char16_t kEventKey[] = u"event";
+    static constexpr const char16_t kExtraKey[] = u"extra";
     static constexpr const char16_t kFieldKey[] = u"field";
     static constexpr const char16_t kSpecialBadge[] = u"Shine";
     static constexpr const char16_t kMarkedBadge[] = u"Badge";
