@@ -97,4 +97,23 @@ void ServerResultHandlers::OnResult1217(int32_t, RequestCallbacks* request)
 }
 
 void DataRecordSet::ClearSavedEntry() { SecurePrefs::SetString(CV_LIT(kSavedEntryKey), cv::EmptyString()); }
+
+void DataRecordSet::AddRouteNode(int32_t id, int32_t stageId, bool marked)
+{
+    if (routeNodes == nullptr)
+        routeNodes = cv::New<cv::List<RouteNode*>>();
+    auto* node = cv::New<RouteNode>();
+    node->id = id;
+    node->stageId = stageId;
+    node->marked = marked;
+    routeNodes->Add(node);
+}
+
+void DataRecordSet::ClearRoute()
+{
+    routeNodes = nullptr;
+    routeSpecialValue = 0;
+    routeCurrentIndex = 0;
+    routeTitle = cv::EmptyString();
+}
 }  // namespace Game

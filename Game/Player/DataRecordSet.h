@@ -21,6 +21,17 @@ public:
     CV_CLASS(DataRecord, System::Object, CV_SERIALIZED(kindText, amount));
 };
 
+// One node of the player's current route: its id (its class by IdKind), the stage or map id it
+// holds and its marked flag.
+class RouteNode final : public System::Object
+{
+public:
+    int32_t id = 0;
+    int32_t stageId = 0;
+    bool marked = false;
+    CV_CLASS(RouteNode, System::Object, CV_SERIALIZED(id, stageId, marked));
+};
+
 class DataRecordSet final : public LazySingleton<DataRecordSet>
 {
 public:
@@ -167,7 +178,31 @@ public:
     int32_t PendingKind() const { return pendingKind; }
     void SetPendingRecord(int32_t kind) { pendingKind = kind; }
     void DropRecord() { pendingKind = 0; }
+    // The current route as the route map reads it. Least form until the route records are read
+    // from the server's answers: the nodes, the route's special value (its second record's, set
+    // to 0 while the set is not active), the current node's number (from 1) and the route's
+    // title are set in memory (the tests and the scripted runs set them). A node index outside the
+    // list reads as id 0, stage 0 and not marked.
+    cv::List<RouteNode*>* routeNodes = nullptr;
+    int32_t routeSpecialValue = 0;
+    int32_t routeCurrentIndex = 0;
+    cv::Str routeTitle = cv::EmptyString();
+    int32_t GetNodeCount() const { return routeNodes != nullptr ? routeNodes->get_Count() : 0; }
+    int32_t GetNodeId(int32_t i) const { return RouteNodeAt(i) != nullptr ? RouteNodeAt(i)->id : 0; }
+    int32_t GetNodeStageId(int32_t i) const { return RouteNodeAt(i) != nullptr ? RouteNodeAt(i)->stageId : 0; }
+    bool IsNodeMarked(int32_t i) const { return RouteNodeAt(i) != nullptr && RouteNodeAt(i)->marked; }
+    int32_t GetSpecialValue() const { return routeSpecialValue; }
+    int32_t GetCurrentIndex() const { return routeCurrentIndex; }
+    cv::Str GetTitleText() const { return routeTitle; }
+    RouteNode* RouteNodeAt(int32_t i) const
+    {
+        return routeNodes != nullptr && i >= 0 && i < routeNodes->get_Count() ? routeNodes->get_Item(i) : nullptr;
+    }
+    // Appends a node to the route (the list made on first use).
+    void AddRouteNode(int32_t id, int32_t stageId, bool marked);
+    void ClearRoute();
     CV_CLASS(DataRecordSet, LazySingleton<DataRecordSet>,
+             CV_NONSERIALIZED(routeNodes, routeSpecialValue, routeCurrentIndex, routeTitle),
              CV_NONSERIALIZED(currentValue, recordSaves),
              CV_NONSERIALIZED(pendingKind, selectedRecord, selectedCount),
              CV_NONSERIALIZED(firstEntryCount, firstCount, firstKind, linkedValue),

@@ -165,6 +165,8 @@ void RegisterPlayerClasses(cv::Image* image)
     cv::RegisterClass<KeyTextEntry>(image);
     cv::RegisterClass<KeyTextStore>(image);
     cv::RegisterClass<DataRecord>(image);
+    // The route map's route nodes.
+    cv::RegisterClass<RouteNode>(image);
     cv::RegisterClass<PresetBonus>(image);
     cv::RegisterClass<OwnedPresetRecord>(image);
     cv::RegisterClass<LazySingleton<ServerDataList>>(image);

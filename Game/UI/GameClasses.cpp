@@ -108,6 +108,9 @@
 // The route map.
 #include "Game/UI/Screens/Misc/RouteLayout.h"
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
+// The route map panel and its scripted run.
+#include "Game/UI/Screens/Misc/RandomPickPanel.h"
+#include "Game/UI/Screens/Misc/RouteMapRun.h"
 
 namespace Game
 {
@@ -240,6 +243,9 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<RouteStoredPoint>(image);
     // The field grid sprite.
     cv::RegisterClass<FieldGridSprite>(image);
+    // The route map panel and its scripted run.
+    cv::RegisterClass<RandomPickPanel>(image);
+    cv::RegisterClass<RouteMapRun>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

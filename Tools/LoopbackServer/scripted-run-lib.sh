@@ -68,15 +68,22 @@ ServerRecords
 # ServerRecordRun sending CODES (the script adds its own objects after them; the rewards' and the
 # dialogue's runs).
 scripted_reference_screen_lines() {
+  scripted_reference_screen_base "$1"
+  screen="$screen
+ServerRecords
++ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
+}
+
+# scripted_reference_screen_base TITLE: $screen, the same test screen without a server run (the
+# runs that ask for nothing; the script adds its own objects after them).
+scripted_reference_screen_base() {
   screen="# $1
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
 UICamera UIRoot @0,0,-10 layer=UI
 + Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=4128
-+ UICamera
-ServerRecords
-+ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
++ UICamera"
 }
 
 # scripted_unit_screen TOOL SOURCES BUILTIN CODES RUN_SETTINGS: the unit list runs' test screen

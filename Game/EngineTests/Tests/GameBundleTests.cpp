@@ -443,6 +443,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         // The look panel and the reward inbox.
         {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
         {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
+        // The route map and the field's grid map.
+        {"UI/RouteMap/RouteMap",
+         {"RouteNodes", "RouteWindow", "Title", "Marker", "SceneButton", "EndPlayButton", "RouteTemplates"}},
+        {"UI/Field/FieldGridMap", {"FieldGrid"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -643,6 +647,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup73", {2}, "Footer"},
         {"UI/Popups/Popup25", {0, 0, 0}, "InboxRows"},
         {"UI/Popups/Popup25", {0, 1}, "EmptyLabel"},
+        // The route map: the node container first, the node template's state, icon and badge.
+        {"UI/RouteMap/RouteMap", {0}, "RouteNodes"},
+        {"UI/RouteMap/RouteMap", {6, 0, 0}, "RouteNodeState"},
+        {"UI/RouteMap/RouteMap", {6, 0, 1}, "RouteNodeIcon"},
+        {"UI/RouteMap/RouteMap", {6, 0, 2}, "RouteNodeBadge"},
     };
     for (const Part& part : parts)
     {

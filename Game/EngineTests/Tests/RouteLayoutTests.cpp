@@ -8,6 +8,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/EngineTests/Tests/RouteWalkScript.h"
 #include "Game/EngineTests/Tests/StoredStateFixture.h"
 #include "Game/UI/Screens/Misc/RouteLayout.h"
 
@@ -19,24 +20,6 @@ using Game::RoutePosition;
 
 std::vector<std::string> gRouteLines;
 void RecordRouteLine(bool, cv::Str line) { gRouteLines.push_back(Utf8Of(line)); }
-
-// Follows a scripted list of cells: picks the next one when it is a candidate, else the first.
-struct ScriptedWalk
-{
-    std::vector<RouteGridPoint> cells;
-    size_t next = 1;
-    static int32_t Pick(const RouteGridPoint* candidates, int32_t count, void* context)
-    {
-        auto* self = static_cast<ScriptedWalk*>(context);
-        int32_t index = 0;
-        if (self->next < self->cells.size())
-            for (int32_t i = 0; i < count; ++i)
-                if (candidates[i].x == self->cells[self->next].x && candidates[i].y == self->cells[self->next].y)
-                    index = i;
-        ++self->next;
-        return index;
-    }
-};
 
 void ExpectDistinct(const std::vector<RouteGridPoint>& path)
 {
@@ -67,10 +50,8 @@ TEST(RouteLayoutPlaceTest, ScalesAndCentresThePath)
 TEST(RouteLayoutWalkTest, ABoxedInWalkWidensItsSearchAndEnds)
 {
     // At (2, 0) every cell at distance 1 and 2 is taken: the walk goes on at distance 3.
-    ScriptedWalk script;
-    script.cells = {{0, 0}, {1, 0},  {1, -1}, {1, -2}, {2, -2}, {2, -1}, {3, -1}, {3, 0},
-                    {4, 0}, {4, 1},  {3, 1},  {3, 2},  {2, 2},  {2, 1},  {2, 0}};
-    const std::vector<RouteGridPoint> path = RouteLayout::Walk(18, &ScriptedWalk::Pick, &script);
+    RouteWalkScript script = RouteWalkScript::BoxedIn();
+    const std::vector<RouteGridPoint> path = RouteLayout::Walk(RouteWalkScript::kBoxedNodeCount, &RouteWalkScript::Pick, &script);
     ASSERT_EQ(path.size(), 18u);
     for (size_t i = 0; i < script.cells.size(); ++i)
         EXPECT_TRUE(path[i].x == script.cells[i].x && path[i].y == script.cells[i].y) << i;

@@ -25,7 +25,16 @@ int32_t RouteRandomPick(const RouteGridPoint*, int32_t count, void*)
 {
     return VexraEngine::Random::Range(0, count);
 }
+
+RouteLayout::Picker gRouteDefaultPick = nullptr;
+void* gRouteDefaultContext = nullptr;
 }  // namespace
+
+void RouteLayout::SetDefaultPicker(Picker pick, void* context)
+{
+    gRouteDefaultPick = pick;
+    gRouteDefaultContext = context;
+}
 
 std::vector<RouteGridPoint> RouteLayout::Walk(int32_t count, Picker pick, void* context)
 {
@@ -33,7 +42,10 @@ std::vector<RouteGridPoint> RouteLayout::Walk(int32_t count, Picker pick, void* 
     if (count <= 0)
         return path;
     if (pick == nullptr)
-        pick = &RouteRandomPick;
+    {
+        pick = gRouteDefaultPick != nullptr ? gRouteDefaultPick : &RouteRandomPick;
+        context = gRouteDefaultPick != nullptr ? gRouteDefaultContext : nullptr;
+    }
     path.reserve(static_cast<size_t>(count));
     std::unordered_set<uint64_t> taken;
     taken.reserve(static_cast<size_t>(count) * 2);

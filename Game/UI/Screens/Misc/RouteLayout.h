@@ -58,7 +58,11 @@ public:
     // Picks one of count (> 0) candidates; returns an index in [0, count).
     using Picker = int32_t (*)(const RouteGridPoint* candidates, int32_t count, void* context);
 
-    // The walk of count cells from (0, 0) (empty for count <= 0); picks at random when pick is null.
+    // The picker a walk without one uses (null: Random.Range); a scripted run or a test sets it to
+    // replay a given walk through the callers that pass none (the route map panel).
+    static void SetDefaultPicker(Picker pick, void* context);
+    // The walk of count cells from (0, 0) (empty for count <= 0); picks with the default picker
+    // when pick is null.
     static std::vector<RouteGridPoint> Walk(int32_t count, Picker pick = nullptr, void* context = nullptr);
     // The placed, scaled and centred positions of a walk's cells.
     static std::vector<RoutePosition> Place(const std::vector<RouteGridPoint>& path);
