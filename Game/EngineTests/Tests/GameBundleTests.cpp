@@ -22,6 +22,8 @@
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
+#include "Game/UI/Screens/PartyRecords/PartyRecordListPanel.h"
+#include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 #include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListScreen.h"
 // The character group screens.
@@ -360,7 +362,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           // The party hazard's title and share.
           "HazardTitle", "HazardShare",
           // The character collection's entry list.
-          "EntryListOwnEntry", "EntryListLimitReached", "EntryListEmpty"}},
+          "EntryListOwnEntry", "EntryListLimitReached", "EntryListEmpty",
+          // Popup 15's and the special stage panel's.
+          "PartyOption0", "PartyOption1", "PartyOption2", "PartyOption3", "PartyOptionFormat", "SharedProgressFormat",
+          "PartyRecordNumber", "PartyRecordTitle", "PartyRecordInfo", "PartyRecordReset", "SpecialStageTitle",
+          "SpecialStageUseOne", "SpecialStageNoneHeld", "SpecialStageRequirement", "SpecialStageStartFailed",
+          "SpecialStageUnitNotReady"}},
         {"UI/Acquisition/Row", {"Cards"}},
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
@@ -2239,4 +2246,58 @@ TEST_F(GameBundleTest, TheEquipmentUpgradePopupHoldsItsPartsAndGridRow)
         EXPECT_NE(cell->Find(CV_LIT(Game::DetailTabScreen::kMarkerName)), nullptr) << c;
         ASSERT_GE(cell->get_childCount(), 8) << c;
     }
+}
+
+// Popup 15 and the special stage's panel from their content: the party view's eight slots made
+// from the template and centred 90 apart, the counter and the option labels from the language
+// table, option 0 highlighted; the panel's count shows the placeholder with no ticket held.
+TEST_F(GameBundleTest, ThePartyRecordPopupAndTheSpecialStagePanelShowFromTheirContent)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    Game::Localization::SetLanguage(cv::Str("en"));
+
+    VexraEngine::GameObject* prefab = PrefabRoot(resources, "ui/popups/popup15");
+    ASSERT_NE(prefab, nullptr);
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
+    ASSERT_NE(copy, nullptr);
+    const uint32_t held = cv::NewStrongHandle(copy);
+    copy->SetActive(true);
+    auto* popup = copy->GetComponent<Game::PartyRecordListPanel>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(popup->recordRowPrefab, nullptr);
+    ASSERT_NE(popup->partySlotPrefab, nullptr);
+    popup->ReceiveCall(CV_LIT(Game::PartyRecordListPanel::kRefreshCall), nullptr);
+    ASSERT_NE(popup->recordWrap, nullptr) << "the record list's wrap content";
+    EXPECT_EQ(popup->recordWrap->get_transform()->get_childCount(), popup->rowPoolSize);
+    VexraEngine::Transform* slots = popup->partyArea->GetChild(0);
+    ASSERT_EQ(slots->get_childCount(), Game::PartyRecordListPanel::kSlotCount);
+    EXPECT_FLOAT_EQ(slots->GetChild(0)->get_localPosition().x, -315.0f);
+    EXPECT_FLOAT_EQ(slots->GetChild(7)->get_localPosition().x, 315.0f);
+    EXPECT_TRUE(slots->GetChild(0)->GetChild(3)->get_gameObject()->get_activeSelf()) << "an empty slot's mark";
+    VexraEngine::Transform* body = copy->get_transform()->GetChild(1);
+    EXPECT_EQ(Utf8Of(body->GetChild(4)->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>()->get_text()), "3 / 3");
+    EXPECT_EQ(Utf8Of(popup->options->GetChild(1)->GetChild(2)->GetComponent<NGUI::UILabel>()->get_text()), "Hard");
+    EXPECT_TRUE(popup->options->GetChild(0)->GetChild(3)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(body->GetChild(5)->get_gameObject()->get_activeSelf()) << "the reset button: list view only";
+    VexraEngine::Object::Destroy(copy);
+    cv::FreeHandle(held);
+
+    VexraEngine::GameObject* panelPrefab = PrefabRoot(resources, "ui/specialstage/specialstagepanel");
+    ASSERT_NE(panelPrefab, nullptr);
+    auto* panelCopy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(panelPrefab));
+    ASSERT_NE(panelCopy, nullptr);
+    const uint32_t heldPanel = cv::NewStrongHandle(panelCopy);
+    panelCopy->SetActive(true);
+    auto* panel = panelCopy->GetComponent<Game::SpecialStageEntryPanel>();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->countLabel, nullptr);
+    EXPECT_EQ(Utf8Of(panel->countLabel->get_text()), "-");
+    VexraEngine::Object::Destroy(panelCopy);
+    cv::FreeHandle(heldPanel);
+
+    VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
 }

@@ -119,6 +119,8 @@ void PartyRecordListPanel::Initialise()
 
 void PartyRecordListPanel::Refresh()
 {
+    if (cachedTransform == nullptr)
+        Initialise();
     SetShown(header, false);
     SetShown(body, true);
     ServerSessionData* session = ServerSessionData::get_Instance();

@@ -59,6 +59,7 @@ public:
 
     void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
     void Initialise();
+    // Each showing (the opener's call); the first one runs Initialise.
     void Refresh();
     void ShowParty();
     void ShowRecordList();

@@ -50,6 +50,13 @@ int32_t SpecialStageEntryPanel::HeldEntryItems()
     return std::max(0, (*held)[0]->GetCountIfValid());
 }
 
+void SpecialStageEntryPanel::OnEnable()
+{
+    if (countLabel == nullptr)
+        Initialise();
+    Refresh();
+}
+
 void SpecialStageEntryPanel::Refresh()
 {
     if (countLabel == nullptr)

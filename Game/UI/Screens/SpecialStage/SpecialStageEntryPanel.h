@@ -3,7 +3,7 @@
 // the shop, popup 100 on its page 1, when none is held), the prize-box condition, request 1309 and,
 // on its success, the stage mode with the current party prepared.
 //
-// Children: 0/1 the count label. The special stage is the first stage of area kSpecialArea; the
+// Children: 0/1 the count label; its buttons reach ConfirmStart and OpenInfo by message. The special stage is the first stage of area kSpecialArea; the
 // condition asks for at least one ticket entry of positive worth per box of kind kBoxKind.
 //
 // The start checks every party unit before it changes anything: a unit not ready (its current
@@ -43,6 +43,8 @@ public:
 
     void Initialise();
     void Refresh();
+    // Each showing: the parts found once, then the count.
+    void OnEnable();
     void ConfirmStart();
     // False when nothing was sent (no special stage, the condition unmet, no ready session); true
     // once request 1309 is handed to the request layer.
@@ -57,7 +59,8 @@ public:
     // The first party unit that is not ready; null when every unit is.
     static CharacterUnitModel* FirstUnreadyUnit();
 
-    CV_CLASS(SpecialStageEntryPanel, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(countLabel));
+    CV_CLASS(SpecialStageEntryPanel, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(countLabel),
+             CV_METHODS(OnEnable, ConfirmStart, OpenInfo, OpenShop, StartFromBox));
 };
 
 void RegisterSpecialStageClasses(cv::Image* image);
