@@ -949,6 +949,13 @@ public:
     static bool IsHubPress() { return hubPress; }
     // Records (and logs) a call of the screens that are not built yet.
     void RecordCall(const char16_t* what, int32_t kind, int64_t value) { Record(what, kind, nullptr, value); }
+
+    // --- The daily task lists' new-content flags: the daily screen shows its task tabs' badges
+    // while they are set and clears each when its tab is opened (A: task kind 2, tab 2; B: task
+    // kind 1, tab 3).
+    bool hasNewTasksA = false;
+    bool hasNewTasksB = false;
+
     CV_CLASS(UIManager, LazySingleton<UIManager>,
              CV_NONSERIALIZED(menuVisible, hudVisible, hubCovered, unitEntryFlag),
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
@@ -965,6 +972,7 @@ public:
                               counter1Routine, counter2Routine, counter3Routine, statusPanel, menuBar, popupButtonPanel,
                               sizeToggle, menuProgressRoutine, banner, textBox, mapPanel, overlayObject, bannerRoutine,
                               textBoxRoutine, sideMenu, tabBar, sideMenuOpen, sideMenuBadge, prefUnset, hasMarkedEntry),
+             CV_NONSERIALIZED(hasNewTasksA, hasNewTasksB),
              CV_METHODS(OnCurrency1Clicked, OnCurrency2Clicked, OnStatusPanelClicked, OnPopupPanelClicked,
                         OnSizeToggleClicked, OnMenuEntry0Clicked, OnMenuEntry1Clicked, OnMenuEntry2Clicked,
                         OnMenuEntry3Clicked, OnMenuEntry4Clicked, OnMenuEntry5Clicked, OnMapButtonClicked, ToggleSideMenu,

@@ -1,7 +1,9 @@
 // The daily reward and task screen on scene objects against the loopback game server: today's
 // claim sent on showing (once, however often the tab is selected before the answer), the answer's
 // stamp on cell n - 1 and a count outside the cells redrawn without one; the task tab's request
-// 1213, the claim of a status-1 task (once while in flight), a failed claim redrawn and sent again.
+// 1213, the claim of a status-1 task (once while in flight), a failed claim redrawn and sent again;
+// the task tabs' badges by the UI manager's flags, the rows' mission icons and a tab click closing
+// the top reward window only.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +16,9 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/UI/MenuScreenManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/UIManager.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -313,5 +317,52 @@ TEST_F(DailyScreenTest, TheTaskTabFetchesItsListAndClaimsAStatusOneTaskOnceAFail
     Step();
     EXPECT_FALSE(Shown(first->Find(CV_LIT(u"ClaimButton"))));
     EXPECT_TRUE(Shown(first->Find(CV_LIT(u"Progress"))));
+}
+TEST_F(DailyScreenTest, TaskBadgesFollowTheFlagsTheRowsShowTheirMissionIconAndATabClickClosesTheTopWindow)
+{
+    Game::UIManager* ui = Game::UIManager::get_Instance();
+    ui->hasNewTasksA = false;
+    ui->hasNewTasksB = true;
+    DailyRewardTaskScreen* screen = MakeScreen();
+    auto badge = [&](int32_t tab) { return Shown(Game::ScreenParts::ChildAt(screen->tabBar, {tab, 0})); };
+    EXPECT_FALSE(badge(2));
+    EXPECT_TRUE(badge(3));
+    screen->get_gameObject()->SetActive(false);
+    ui->hasNewTasksA = true;
+    screen->get_gameObject()->SetActive(true);
+    EXPECT_TRUE(badge(2)) << "shown again with its flag on the next showing";
+
+    // Two reward windows open; the click on tab 2 closes slot 1's and keeps slot 0's.
+    GameObject* menuObject = MakeSceneChild(nullptr, "Menus");
+    menuObject->AddComponent<VexraEngine::BoxCollider>();
+    auto* menus = menuObject->AddComponent<Game::MenuScreenManager>();
+    Transform* windows[2] = {Child(menuObject->get_transform(), "Slot0"), Child(menuObject->get_transform(), "Slot1")};
+    (*menus->Panels())[0] = windows[0];
+    (*menus->Panels())[1] = windows[1];
+    // The first row a mission of the flagged text table (its icon), the second no mission (kept).
+    m_Server->SetPayload(1213, TaskAnswer(2, {{711001, 0, 1, 3}, {12, 0, 3, 12}}));
+    const size_t before = SettledSeenCount();
+    Click(Game::ScreenParts::ChildAt(screen->tabBar, 2));
+    screen->OnTabClicked();
+    EXPECT_EQ(screen->currentTab, 2);
+    EXPECT_TRUE(Shown(windows[0]));
+    EXPECT_FALSE(Shown(windows[1]));
+    EXPECT_FALSE(badge(2));
+    EXPECT_FALSE(ui->hasNewTasksA);
+    EXPECT_TRUE(badge(3)) << "tab 3's flag is its own";
+    EXPECT_TRUE(ui->hasNewTasksB);
+    ASSERT_TRUE(Answered(before)) << LogText();
+    Step();
+    auto icon = [&](int32_t row) {
+        return Utf8Of(Game::ScreenParts::PartAt<NGUI::UISprite>(screen->taskWrap->RowAt(row), {0})->get_spriteName());
+    };
+    EXPECT_EQ(icon(0), "icon_mission_a");
+    EXPECT_EQ(icon(1), "");
+
+    Click(Game::ScreenParts::ChildAt(screen->tabBar, 3));
+    screen->OnTabClicked();
+    EXPECT_FALSE(badge(3));
+    EXPECT_FALSE(ui->hasNewTasksB);
+    EXPECT_FALSE(Shown(windows[0])) << "the next click closes the one left";
 }
 }  // namespace DailyRewardTaskScreenTests

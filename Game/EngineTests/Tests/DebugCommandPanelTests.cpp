@@ -1,16 +1,30 @@
 // The developer command panel on a scene prefab of the test's own over the compiled-in master
 // tables: hidden and silent without the development setting; with it, the grant lists and their
 // filters, the slots' block grid, the fixed commands' records, the character box's entries and the
-// typed command's markup removal. Every command is logged.
+// typed command's markup removal; the resets and the refill over the battle unit list, the record
+// set's request, the preferences and the field manager's parameter. Every command is logged.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/Common/CommonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Server/DeviceInfo.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/ParameterStore.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/AreaRewardProgress.h"
 #include "Game/Player/UserProfile.h"
@@ -352,5 +366,140 @@ TEST_F(DebugCommandPanelTest, TheTypedCommandLosesTheMarkupAndOnlyMarkupSendsNot
     EXPECT_EQ(Texts()[0], "100 level [ff0000]99");
     EXPECT_EQ(CapturedLog::Count("developer command: text 100 level [ff0000]99"), 1u);
     EXPECT_TRUE(Utf8Of(m_Label->get_text()).empty());
+}
+
+// The resets and the refill: two player units low on both gauges, a preference, a kept number, the
+// field manager's shown guides, a scene manager; a server client that holds what is sent.
+class DebugPanelResetTest : public DebugCommandPanelTest
+{
+protected:
+    GamePrefsFolder m_Prefs;
+    TestTimeAndInputManagers m_Time;
+    Game::GameSceneManager* scenes = nullptr;
+    Game::GameFieldManager* field = nullptr;
+
+    void SetUp() override
+    {
+        DebugCommandPanelTest::SetUp();
+        SteppedFrames::Begin(m_Time);
+        m_Prefs.Create("developer-resets");
+        m_Prefs.NewStart();
+        Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        Game::ServerClient::SetInstance(nullptr);
+        Game::ServerSession::get_Instance()->SetPlayerId(77);
+        for (int64_t key : {11, 12})
+        {
+            auto* unit = cv::New<Game::BattleUnit>();
+            unit->SetController(GameTests::TestUnitController::Make(1, key, 5, 90));
+            unit->pointsA = 3, unit->maxPointsA = 40, unit->hitPoints = 5, unit->maxHitPoints = 90;
+            Game::BattleUnitList::get_Instance()->PlayerUnits->Add(unit);
+        }
+        VexraEngine::PlayerPrefs::SetString(CV_LIT(u"developer_probe"), CV_LIT(u"kept until a reset"));
+        VexraEngine::PlayerPrefs::SetInt(CV_LIT(Game::DeviceInfo::kKeptNumberKeyA), 42);
+        Game::ParameterStore::Set(CV_LIT(Game::GameFieldManager::kShownGuidesKey), cv::BoxValue<int32_t>(5));
+        scenes = AddScript<Game::GameSceneManager>(MakeGameObject("SceneFlow"));
+        Game::GameSceneManager::SetInstance(scenes);
+        field = AddScript<Game::GameFieldManager>(MakeGameObject("FieldGuides"));
+    }
+    void TearDown() override
+    {
+        Game::BattleUnitList::get_Instance()->ClearAll();
+        Game::ServerClient::Instance()->ClearPending();
+        Game::ServerClient::SetInstance(nullptr);
+        Game::ServerSession::get_Instance()->SetPlayerId(0);
+        Game::GameSceneManager::SetInstance(nullptr);
+        m_Prefs.Remove();
+        SteppedFrames::End(m_Time);
+        DebugCommandPanelTest::TearDown();
+    }
+    static Game::BattleUnit* Unit(int32_t i) { return Game::BattleUnitList::get_Instance()->GetAt(i); }
+    static int32_t Pending1309() { return Game::ServerClient::Instance()->FindPendingByCode(1309)->get_Count(); }
+    static std::string Probe()
+    {
+        return Utf8Of(VexraEngine::PlayerPrefs::GetString(CV_LIT(u"developer_probe"), CV_LIT(u"gone")));
+    }
+    static std::string ShownGuides()
+    {
+        return Utf8Of(Game::ParameterStore::Get(CV_LIT(Game::GameFieldManager::kShownGuidesKey), cv::BoxValue<int32_t>(-1)));
+    }
+    static size_t Logged(const char* text)
+    {
+        size_t found = 0;
+        for (const std::string& line : CapturedLog::Lines())
+            found += line.find(text) != std::string::npos;
+        return found;
+    }
+};
+
+TEST_F(DebugPanelResetTest, WithoutTheSettingEveryResetAndTheRefillIsRefusedLoggedAndChangesNothing)
+{
+    DebugCommandPanel* panel = MakePanel();
+    DeveloperAccess::SetOverrideForTests(0);
+    panel->RefillUnits();
+    EXPECT_FALSE(panel->SendRecordSetRequest());
+    panel->ResetRecordSet();
+    panel->ResetLocalData();
+    panel->ResetFieldParameter();
+    EXPECT_EQ(Logged("developer command refused"), 5u);
+    EXPECT_EQ(Unit(0)->pointsA, 3);
+    EXPECT_EQ(Unit(1)->hitPoints, 5);
+    EXPECT_EQ(Game::BattleUnitList::get_Instance()->get_Count(), 2);
+    EXPECT_EQ(Pending1309(), 0);
+    EXPECT_EQ(Probe(), "kept until a reset");
+    EXPECT_EQ(ShownGuides(), "5");
+    EXPECT_LT(panel->fieldReloadWait, 0.0f);
+}
+
+TEST_F(DebugPanelResetTest, TheRefillFillsBothGaugesTheRequestGoesOutAndTheFieldParameterIsReadBackASecondLater)
+{
+    DebugCommandPanel* panel = MakePanel();
+    panel->RefillUnits();
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(Unit(i)->pointsA, 40) << i;
+        EXPECT_EQ(Unit(i)->hitPoints, 90) << i;
+    }
+    EXPECT_EQ(Logged("developer command: refill units"), 1u);
+
+    ASSERT_TRUE(panel->SendRecordSetRequest());
+    ASSERT_EQ(Pending1309(), 1);
+    Game::ServerRequest* request = (*Game::ServerClient::Instance()->FindPendingByCode(1309))[0];
+    EXPECT_EQ(Utf8Of(Game::CommonUtil::ToText(request->message->Params->Get(CV_LIT(u"leadNumber")))), "3");
+    EXPECT_EQ(Utf8Of(Game::CommonUtil::ToText(request->message->Params->Get(CV_LIT(u"firstText")))), "1");
+
+    field->shownGuides = 5;
+    panel->ResetFieldParameter();
+    EXPECT_EQ(ShownGuides(), "0");
+    EXPECT_EQ(field->shownGuides, 5) << "read back only after the wait";
+    // Frames until the given time has passed (the frames' own delta times summed).
+    float elapsed = 0.0f;
+    auto runUntil = [&](float seconds) {
+        for (int32_t frame = 0; frame < 100 && elapsed < seconds; ++frame)
+        {
+            SteppedFrames::Step(m_Time);
+            elapsed += VexraEngine::Time::get_deltaTime();
+            panel->Update();
+        }
+    };
+    runUntil(0.9f);
+    EXPECT_EQ(field->shownGuides, 5) << elapsed;
+    runUntil(1.1f);
+    EXPECT_EQ(field->shownGuides, 0) << elapsed;
+    EXPECT_LT(panel->fieldReloadWait, 0.0f) << "once";
+}
+
+TEST_F(DebugPanelResetTest, TheRecordSetResetClearsTheUnitsForHomeAndTheLocalResetKeepsOnlyTheKeptNumbersForTitle)
+{
+    DebugCommandPanel* panel = MakePanel();
+    panel->ResetRecordSet();
+    EXPECT_EQ(Game::BattleUnitList::get_Instance()->get_Count(), 0);
+    EXPECT_EQ(Utf8Of(scenes->currentSceneName), "Home");
+
+    panel->ResetLocalData();
+    EXPECT_EQ(Probe(), "gone");
+    EXPECT_EQ(VexraEngine::PlayerPrefs::GetInt(CV_LIT(Game::DeviceInfo::kKeptNumberKeyA), 0), 42);
+    EXPECT_EQ(Utf8Of(scenes->currentSceneName), "Title");
+    EXPECT_EQ(Logged("developer command: reset local data"), 1u);
+    EXPECT_EQ(Logged("developer command: mode Title"), 1u);
 }
 }  // namespace DebugCommandPanelTests

@@ -591,6 +591,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "TaskInProgress", "TaskCompleted", "TaskProgressFormat", "TaskClaim", "Task7001Name",
                              "Task7001Desc", "Task7001Note", "Task7002Name", "Task7002Desc", "Task7002Note",
                              "TaskTarget1"});
+            // The special stage's ticket item's name and description.
+            expected.insert({"SpecialStageTicketName", "SpecialStageTicketDesc"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

@@ -1,21 +1,28 @@
 // The special stage's entry panel over the compiled-in stage and box rows: the held count or the
 // placeholder, the confirmation or the shop, the box condition's refusal, request 1309, and the
-// answer's preparation that checks every party unit before the mode or the party changes.
+// answer's preparation that checks every party unit before the mode or the party changes; the
+// held count and the confirmation over real tickets (the item the server's master-data patch adds).
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/GameSceneManager.h"
+#include "Game/Data/Items/UserItemData.h"
+#include "Game/Data/Master/MasterTablePatch.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/ItemInventory.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParamBag.h"
@@ -23,6 +30,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
@@ -65,6 +73,13 @@ protected:
     }
     void TearDown() override
     {
+        if (patchedItems)
+        {
+            // The patch's item leaves with the table's compiled-in rows put back.
+            MasterDataRegistry::get_Instance()->get_ItemTable()->Clear();
+            MasterDataRegistry::get_Instance()->get_ItemTable()->Init();
+        }
+        ItemInventory::get_Instance()->Clear();
         for (auto& [box, kind] : changedBoxes)
             box->areaKind = kind;
         if (MessageBoxManager::IsBusy())
@@ -97,6 +112,29 @@ protected:
         unit->SetCurrentStatA(statA);
         return unit;
     }
+    bool patchedItems = false;
+    // The ticket item as the loopback server's master-data answer brings it
+    // (special-stage-1402.txt: its one ItemRecord patch), applied as the answer's handler does.
+    void PatchTicketItem()
+    {
+        const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/special-stage-1402.txt";
+        const GameTests::FixtureResult answer = GameTests::LoadAnswerFixture(path);
+        ASSERT_TRUE(answer.ok) << answer.error << " (the loopback server serves the file as it is)";
+        std::ifstream file(path);
+        std::string line, json;
+        while (std::getline(file, line))
+            if (const size_t at = line.find("text {"); at != std::string::npos)
+                json = line.substr(at + 5);
+        ASSERT_FALSE(json.empty());
+        auto* patch = cv::New<MasterTablePatch>();
+        patch->tableName = cv::Str("ItemRecord");
+        patch->mode = MasterTablePatch::kOneRecord;
+        patch->json = cv::Str(json.c_str());
+        auto* patches = cv::New<cv::List<MasterTablePatch*>>();
+        patches->Add(patch);
+        patchedItems = true;
+        ASSERT_EQ(ServerResultHandlers::ApplyMasterPatches(patches), 0) << json;
+    }
     static cv::List<ServerRequest*>* Pending(int32_t code) { return ServerClient::Instance()->FindPendingByCode(code); }
     static std::string LastKey() { return Utf8Of(MessageBoxManager::LastKey()); }
     GameSceneManager* Scenes()
@@ -115,6 +153,36 @@ TEST_F(SpecialStageEntryPanelTest, NoEntryItemShowsThePlaceholderAndTheConfirmat
     panel->ConfirmStart();
     ASSERT_TRUE(MessageBoxManager::IsBusy());
     EXPECT_EQ(MessageBoxManager::LastDialog()->type, 2);
+}
+
+TEST_F(SpecialStageEntryPanelTest, HeldTicketsAreCountedOverTheirStacksAndTheConfirmationOffersTheStart)
+{
+    PatchTicketItem();
+    ItemRecord* ticket = MasterDataRegistry::get_Instance()->get_ItemTable()->Get(203088);
+    ASSERT_NE(ticket, nullptr);
+    EXPECT_EQ(Utf8Of(ticket->categoryKey), "special_stage_ticket");
+    // The server's possessions: three tickets (one to a stack) in the item storage, one in slot 2
+    // and a potion; only the storage's tickets count.
+    auto* records = cv::New<cv::List<UserItemData*>>();
+    for (int64_t uid : {501, 502, 503})
+        records->Add(cv::New<UserItemData>(1, uid, 203088, 1));
+    records->Add(cv::New<UserItemData>(2, 504, 203088, 1));
+    records->Add(cv::New<UserItemData>(1, 505, 203001, 1));
+    ASSERT_TRUE(ItemInventory::get_Instance()->LoadFromRecords(records));
+    panel->Refresh();
+    EXPECT_EQ(Utf8Of(panel->countLabel->get_text()), "3");
+    EXPECT_EQ(SpecialStageEntryPanel::HeldEntryItems(), 3);
+
+    // Yes starts the stage (request 1309), not the shop.
+    PrizeBoxData::get_Instance()->SetTicket(490100, 1, 1);
+    const int32_t before = Pending(1309)->get_Count();
+    panel->ConfirmStart();
+    ASSERT_TRUE(MessageBoxManager::IsBusy());
+    MessageDialog* box = MessageBoxManager::LastDialog();
+    EXPECT_EQ(box->type, 2);
+    EXPECT_EQ(Utf8Of(box->text), Utf8Of(Localization::Format(CV_LIT(SpecialStageEntryPanel::kUseOneKey), 1)));
+    box->Confirm();
+    EXPECT_EQ(Pending(1309)->get_Count(), before + 1);
 }
 
 TEST_F(SpecialStageEntryPanelTest, ThreeSpecialBoxesAndTwoTicketsAreRefusedWithTheModeUnchanged)

@@ -5,6 +5,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
@@ -136,6 +137,11 @@ void DailyRewardTaskScreen::OnEnable()
     UserProfile* profile = UserProfile::get_Instance();
     ScreenParts::SetShown(ScreenParts::ChildAt(tabBar, 1), profile->GetCalendar(2) != nullptr);
     ParameterStore::Set(CV_LIT(kSeenParameterKey), cv::BoxValue(false));
+    if (UIManager* ui = UIManager::get_Instance(); ui != nullptr)
+    {
+        ScreenParts::SetShown(DailyNamed(ScreenParts::ChildAt(tabBar, 3), kBadgeName), ui->hasNewTasksB);
+        ScreenParts::SetShown(DailyNamed(ScreenParts::ChildAt(tabBar, 2), kBadgeName), ui->hasNewTasksA);
+    }
 }
 
 void DailyRewardTaskScreen::Update()
@@ -202,6 +208,8 @@ void DailyRewardTaskScreen::SelectTab(int32_t tab)
     if (tab == 2 || tab == 3)
     {
         ScreenParts::SetShown(DailyNamed(ScreenParts::ChildAt(tabBar, tab), kBadgeName), false);
+        if (UIManager* ui = UIManager::get_Instance(); ui != nullptr)
+            (tab == 2 ? ui->hasNewTasksA : ui->hasNewTasksB) = false;
         const int32_t kind = Rules::TaskKindOfTab(tab);
         if (NeedsTaskRefresh(kind))
         {
@@ -235,8 +243,9 @@ void DailyRewardTaskScreen::OnTabClicked()
     if (!DailyClickedTag(tab))
         return;
     SelectTab(tab);
+    // An open reward window (the cells' detail) closes with the tab change: the top one.
     if (MenuScreenManager* menus = MenuScreenManager::Current(); ScreenParts::IsLive(menus))
-        menus->CloseAll();
+        menus->CloseTopPanel();
 }
 
 void DailyRewardTaskScreen::ShowCalendar()
@@ -319,6 +328,10 @@ void DailyRewardTaskScreen::InitTaskRow(VexraEngine::GameObject* row, int32_t, i
         DailyShowReward(task->rewardKindName, task->rewardKey, task->rewardAmount, ScreenParts::ChildAt(reward, 0),
                         ScreenParts::ChildAt(reward, 1), ScreenParts::ChildAt(reward, 2), ScreenParts::ChildAt(reward, 3),
                         nullptr);
+    // The task's icon: the sprite of its mission row, when the task has one.
+    if (FlaggedTextRecord* mission = MasterDataRegistry::get_Instance()->get_FlaggedTextTable()->Get(task->id))
+        if (auto* icon = ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(root, 0)))
+            icon->set_spriteName(mission->iconSprite);
     DailySetText(ScreenParts::ChildAt(root, 1),
                  Rules::FillPlaceholder(Localization::Get(Rules::TaskNameKey(task->id)), task->nameParameter));
     const TaskDescriptionText text =

@@ -22,7 +22,10 @@
 // visit unless it was fetched less than 0.5 s before and is not empty; a task in status 1 is
 // claimed with command 53 (tab 2) or 52 (tab 3), the list fetched again on the answer; a failed
 // claim redraws from the profile. One claim per calendar cell or task is in flight at a time: a
-// second tap before the answer sends nothing. Main thread only.
+// second tap before the answer sends nothing. The task tabs' badges follow the UI manager's
+// hasNewTasksA (tab 2) and hasNewTasksB (tab 3), cleared as the tab opens; a row's icon is its
+// mission's sprite (the flagged text table); a tab click closes the top reward window. Main thread
+// only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

@@ -5,6 +5,8 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Flow/GameFieldManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/AreaRewardProgress.h"
@@ -13,7 +15,9 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/Server/DeviceInfo.h"
 #include "Game/Server/DirectRequestSender.h"
+#include "Game/Server/ParameterStore.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/RewardDisplay.h"
@@ -499,9 +503,71 @@ void DebugCommandPanel::CheckPlayState2()
         MessageBoxManager::ShowMessageText(CV_LIT(kNotNowText));
 }
 
-void DebugCommandPanel::ResetRecordSet() { SwitchMode(kModeH); }
+void DebugCommandPanel::ResetRecordSet()
+{
+    if (!DeveloperAccess::Record(CV_LIT(u"reset record set")))
+        return;
+    BattleUnitList::get_Instance()->ClearAll();
+    SwitchMode(kModeH);
+}
 
 void DebugCommandPanel::ReturnToStart() { SwitchMode(kModeR); }
+
+// --- Resets and refills ---------------------------------------------------------------------------
+
+void DebugCommandPanel::RefillUnits()
+{
+    if (!DeveloperAccess::Record(CV_LIT(u"refill units")))
+        return;
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    units->RestorePercentA(kRefillPercent);
+    units->RestorePercentB(kRefillPercent);
+}
+
+bool DebugCommandPanel::SendRecordSetRequest()
+{
+    if (!DeveloperAccess::Record(cv::Concat({CV_LIT(u"record set request "), cv::DecimalText(kRecordSetRequestValue)})))
+        return false;
+    // A send the request layer holds back (no connection yet) stays registered and goes out later.
+    auto* ignore = RequestListener::FromLambda([](ServerRequest*) {});
+    DataRecordSet::get_Instance()->RequestStatusChange(kRecordSetRequestValue, ignore, ignore);
+    return true;
+}
+
+void DebugCommandPanel::ResetLocalData()
+{
+    if (!DeveloperAccess::Record(CV_LIT(u"reset local data")))
+        return;
+    // Every preference but the two kept numbers; the device record is filled again (a new first
+    // launch) and the session record reset.
+    DeviceInfo::ResetData(DeviceInfo::get_Instance(), false);
+    UserProfile::get_Instance()->ResetAll();
+    SwitchMode(kModeR);
+}
+
+void DebugCommandPanel::ResetFieldParameter()
+{
+    if (!DeveloperAccess::Record(CV_LIT(u"reset field parameter")))
+        return;
+    ParameterStore::SetChecked(CV_LIT(GameFieldManager::kShownGuidesKey), cv::BoxValue<int32_t>(0));
+    fieldReloadWait = kFieldReloadSeconds;
+}
+
+void DebugCommandPanel::Update()
+{
+    if (fieldReloadWait < 0.0f)
+        return;
+    fieldReloadWait -= VexraEngine::Time::get_deltaTime();
+    if (fieldReloadWait >= 0.0f)
+        return;
+    ReloadFieldParameter();
+}
+
+void DebugCommandPanel::ReloadFieldParameter()
+{
+    if (GameFieldManager* field = GameFieldManager::GetInstance(); ScreenParts::IsLive(field))
+        field->LoadShownGuides();
+}
 
 void RegisterDeveloperClasses(cv::Image* image) { cv::RegisterClass<DebugCommandPanel>(image); }
 }  // namespace Game

@@ -27,6 +27,12 @@
 //   input emptied; a non-empty rest goes as a text message of kind kTextKind (request 5001).
 // - Shortcuts: SuspendPlay, the play checks, the catalog flag (OpenCatalog) and the mode switches
 //   (ReturnToStart to kModeR, ResetRecordSet to kModeH, OpenCatalog to kModeE).
+// - Resets and refills: RefillUnits (every player unit's two gauges restored in full),
+//   SendRecordSetRequest (the record set's status request, its answer ignored), ResetRecordSet
+//   (the battle unit list cleared, then kModeH), ResetLocalData (the preferences deleted but the
+//   kept numbers, the device record renewed, the profile reset, then kModeR), ResetFieldParameter
+//   (the field's shown-guide parameter stored as 0 with the server, read back by the field
+//   manager kFieldReloadSeconds later).
 //
 // Main thread only.
 #include <cstdint>
@@ -57,6 +63,9 @@ public:
     static constexpr int32_t kCharacterKind = 15;
     static constexpr int32_t kFirstAreaId = 490001;
     static constexpr int32_t kAreaCount = 8;
+    static constexpr int32_t kRefillPercent = 100;
+    static constexpr int32_t kRecordSetRequestValue = 1;
+    static constexpr float kFieldReloadSeconds = 1.0f;
 
     static constexpr char16_t kRootName[] = u"Root";
     static constexpr char16_t kExtraName[] = u"Extra";
@@ -113,6 +122,8 @@ public:
     int32_t listKind = 0;
     NGUI::UILabel* commandLabel = nullptr;
     NGUI::UIInput* commandInput = nullptr;
+    // Seconds until the field manager reads its parameter back (ResetFieldParameter); below 0: none.
+    float fieldReloadWait = -1.0f;
 
     // Hides the panel without the development setting; else finds the parts and wires the buttons.
     void Awake();
@@ -194,6 +205,17 @@ public:
     void CheckPlayState2();
     void ResetRecordSet();
     void ReturnToStart();
+    // The resets and the refill (each refused, logged, without the development setting).
+    void RefillUnits();
+    // False (nothing sent) without the development setting; else true once request 1309 is handed
+    // to the request layer.
+    bool SendRecordSetRequest();
+    void ResetLocalData();
+    void ResetFieldParameter();
+    // Steps the field parameter's reload.
+    void Update();
+    // The field manager (when one is live) reads its parameter back.
+    static void ReloadFieldParameter();
 
     // A command-9999 record with the kind's name, the key and the amount text (null: not set).
     static UserValueRecord* MakeGrant(int32_t kind, cv::Str key, cv::Str amount);
@@ -209,13 +231,15 @@ public:
 
     CV_CLASS(DebugCommandPanel, VexraEngine::MonoBehaviour, CV_SERIALIZED(commandLabel, commandInput),
              CV_NONSERIALIZED(root, slotGrid, extraPart, rarityFilter, groupKey, levelFilter, listKind),
+             CV_NONSERIALIZED(fieldReloadWait),
              CV_METHODS(Awake, OnEnable, ShowEquipmentList, OnRarityButton, OnGroupButton, OnLevelUp, OnLevelDown,
                         ShowMaterialsMatching, ShowMaterialsOther, ShowItemsMatching, ShowItemsOther, OnSlotClicked,
                         Close, GrantKind1, GrantKind2, GrantKind4, GrantKind6, GrantKind7, GrantItemA, GrantItemB,
                         GrantRandomItem, GrantMaterialA, GrantMaterialB, GrantMaterialC, GrantKind51, GrantKind52,
                         GrantKind53, GrantKind54, SendCommandB, SendCommandC, SendEmptyCommand, SendResetCommand,
                         UnlockAreas, FillCharacterBox, SendTextCommand, SuspendPlay, OpenCatalog, CheckPlayState,
-                        CheckPlayState2, ResetRecordSet, ReturnToStart));
+                        CheckPlayState2, ResetRecordSet, ReturnToStart),
+             CV_METHODS(RefillUnits, SendRecordSetRequest, ResetLocalData, ResetFieldParameter, Update));
 };
 
 void RegisterDeveloperClasses(cv::Image* image);

@@ -1,6 +1,7 @@
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -44,10 +45,16 @@ void SpecialStageEntryPanel::Initialise()
 
 int32_t SpecialStageEntryPanel::HeldEntryItems()
 {
-    cv::List<ListEntry*>* held = ServerApiCall::FindAllMatching(1, CV_LIT(kEntryItemKey));
-    if (held == nullptr || held->get_Count() == 0 || (*held)[0] == nullptr)
+    // An item stack holds at most its row's limit (one for most items), so several tickets are
+    // several stacks: the count is their sum, bounded to 32 bits.
+    cv::List<ListEntry*>* held = ServerApiCall::FindAllMatching(kEntrySlot, CV_LIT(kEntryItemKey));
+    if (held == nullptr)
         return 0;
-    return std::max(0, (*held)[0]->GetCountIfValid());
+    int64_t total = 0;
+    for (ListEntry* stack : *held)
+        if (stack != nullptr)
+            total = std::min<int64_t>(total + std::max(0, stack->GetCountIfValid()), INT32_MAX);
+    return static_cast<int32_t>(total);
 }
 
 void SpecialStageEntryPanel::OnEnable()

@@ -3,7 +3,11 @@
 // the shop, popup 100 on its page 1, when none is held), the prize-box condition, request 1309 and,
 // on its success, the stage mode with the current party prepared.
 //
-// Children: 0/1 the count label; its buttons reach ConfirmStart and OpenInfo by message. The special stage is the first stage of area kSpecialArea; the
+// The entry item is an item of the category kEntryItemKey (its row comes with the server's master
+// data); the count and the confirmation both read the item storage's (slot 1) stacks of it.
+//
+// Children: 0/1 the count label; its buttons reach ConfirmStart and OpenInfo by message. The
+// special stage is the first stage of area kSpecialArea; the
 // condition asks for at least one ticket entry of positive worth per box of kind kBoxKind.
 //
 // The start checks every party unit before it changes anything: a unit not ready (its current
@@ -29,6 +33,8 @@ public:
     static constexpr int32_t kBoxKind = 5;
     static constexpr int32_t kStageMode = 2;
     static constexpr int32_t kShopPage = 1;
+    // The entry items: the item storage's (slot 1) stacks of the item category kEntryItemKey.
+    static constexpr int32_t kEntrySlot = 1;
     static constexpr char16_t kEntryItemKey[] = u"special_stage_ticket";
     static constexpr char16_t kPlaceholder[] = u"-";
     static constexpr char16_t kUseOneKey[] = u"special_stage_use_one";
@@ -54,7 +60,8 @@ public:
     void OpenInfo();
     void OpenShop();
     void StartFromBox() { StartSpecialStage(); }
-    // The number of entry items held (0 when none).
+    // The number of entry items held: the counts of every stack of the category in the item
+    // storage, bounded to 2^31 - 1 (0 when none).
     static int32_t HeldEntryItems();
     // The first party unit that is not ready; null when every unit is.
     static CharacterUnitModel* FirstUnreadyUnit();
