@@ -9,7 +9,8 @@
 #                     the list again (frame 180: the task claimed)
 #   key 4 (tick 200)  the next day on tab 0: command 54, answered with the count -5
 #   key 5 (tick 230)  again, answered with 10^9
-#   key 6 (tick 260)  both logged, no stamp, the claimed count kept at 4
+#   key 6 (tick 260)  both logged, no stamp, the claimed count kept at 4; the close button
+#   key 7 (tick 280)  the daily button again: the same copy on tab 0, nothing sent
 # The run's lines ("DailyTasksRun: ..." and the screen's "Daily rewards: ...") match the golden
 # text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1202, 1400, 1213, 1400, 1213, 1400
@@ -39,9 +40,11 @@ cat >"$work/input.txt" <<'INPUT'
 231 key up code=53
 260 key down code=54
 261 key up code=54
-290 quit
+280 key down code=55
+281 key up code=55
+310 quit
 INPUT
-scripted_play "$player" 310
+scripted_play "$player" 330
 {
   grep -o -E '(DailyTasksRun|Daily rewards): .*' "$work/player.log" || true
   # The commands the server read, in order (the user action's code field).

@@ -30,6 +30,8 @@ struct DailyScreenOpener
 class DailyScreenCloseButton final : public VexraEngine::MonoBehaviour
 {
 public:
+    // The button's object under the screen.
+    static constexpr const char16_t kObjectName[] = u"Close";
     void OnClick();
     CV_CLASS(DailyScreenCloseButton, VexraEngine::MonoBehaviour, CV_METHODS(OnClick));
 };

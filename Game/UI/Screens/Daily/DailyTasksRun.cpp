@@ -155,8 +155,27 @@ void DailyTasksRun::Press(int32_t key)
             ClickTab(0);
             break;
         case 6:
+        {
             ReportCalendar(6);
+            VexraEngine::Transform* root = ScreenParts::IsLive(screen) ? screen->get_transform() : nullptr;
+            VexraEngine::Transform* close = root != nullptr ? root->Find(CV_LIT(DailyScreenCloseButton::kObjectName)) : nullptr;
+            if (auto* button = ScreenParts::PartOf<DailyScreenCloseButton>(close))
+                button->OnClick();
+            GameLog::Info(cv::Format(CV_LIT(u"DailyTasksRun: key 6 closed, shown {0}"),
+                                     ScreenParts::IsLive(screen) && screen->get_gameObject()->get_activeSelf() ? 1 : 0));
             break;
+        }
+        case 7:
+        {
+            DailyRewardTaskScreen* before = screen;
+            UIManager::GetInstance()->OnSideButton1Clicked();
+            screen = DailyScreenOpener::Current();
+            GameLog::Info(cv::Format(CV_LIT(u"DailyTasksRun: key 7 shown again {0}, the same copy {1}"),
+                                     ScreenParts::IsLive(screen) && screen->get_gameObject()->get_activeSelf() ? 1 : 0,
+                                     screen == before ? 1 : 0));
+            ReportCalendar(7);
+            break;
+        }
         default:
             break;
     }

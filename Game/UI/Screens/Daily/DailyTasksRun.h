@@ -12,7 +12,9 @@
 //   key 4 (52)  the rows reported; the next day (today's reward claimable again) and tab 0's
 //               button: command 54 once more, answered with the count -5
 //   key 5 (53)  the calendar reported; the same again, answered with the count 10^9
-//   key 6 (54)  the calendar reported
+//   key 6 (54)  the calendar reported; the close button hides the screen
+//   key 7 (55)  the side menu's daily button again: the same copy shown on tab 0, nothing sent
+//               (today's reward is claimed)
 //
 // Each key waits for the answers the previous one asked for (10 s at most) and logs its lines
 // ("DailyTasksRun: ..."). Main thread only.
@@ -27,7 +29,7 @@ namespace Game
 class DailyTasksRun final : public VexraEngine::MonoBehaviour
 {
 public:
-    static constexpr int32_t kKeyCount = 6;
+    static constexpr int32_t kKeyCount = 7;
 
     DailyRewardTaskScreen* screen = nullptr;
 
