@@ -2,9 +2,12 @@
 // list's request.
 #include "Game/Player/DailyRecords.h"
 
+#include "Game/Common/GameLog.h"
+
 #include "Game/Player/ServerResultHandlers.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/MessageTable.h"
+#include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game
@@ -60,6 +63,55 @@ void UserProfile::SetCalendar(int32_t kind, cv::List<CalendarEntryRecord*>* entr
 }
 
 void UserProfile::SetCalendarStatuses(cv::List<CalendarStatusRecord*>* statuses) { calendarStatuses = statuses; }
+
+void UserProfile::ApplyDailyRecords(ParamBag* answer)
+{
+    if (answer == nullptr)
+        cv::ThrowNullReference();
+    // Both lists are read whole before either is kept: a mistyped value changes nothing.
+    cv::List<System::Object*>* entries = ResultReader::List(answer, CV_LIT(u"f1202r"));
+    cv::List<System::Object*>* statuses = ResultReader::List(answer, CV_LIT(u"f1202s"));
+    auto* none = cv::New<cv::List<System::Object*>>();
+    auto* calendars = cv::New<cv::Dictionary<int32_t, cv::List<CalendarEntryRecord*>*>>();
+    for (System::Object* element : *(entries != nullptr ? entries : none))
+    {
+        auto* bag = cv::Cast<ParamBag>(element);
+        const int32_t kind = ResultReader::Int(bag, CV_LIT(u"f1202ra"));
+        if (kind != 1 && kind != 2)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Daily rewards: a calendar entry of kind {0} is left out (kinds 1 and 2 are shown)"), kind));
+            continue;
+        }
+        cv::List<CalendarEntryRecord*>* list = nullptr;
+        if (!calendars->TryGetValue(kind, list))
+        {
+            list = cv::New<cv::List<CalendarEntryRecord*>>();
+            calendars->set_Item(kind, list);
+        }
+        const cv::Str kindName = ResultReader::Text(bag, CV_LIT(u"f1202rc"));
+        const cv::Str key = ResultReader::Text(bag, CV_LIT(u"f1202rd"));
+        list->Add(cv::New<CalendarEntryRecord>(ResultReader::Int(bag, CV_LIT(u"f1202rb")),
+                                               kindName.IsNull() ? cv::Str(cv::EmptyString()) : kindName,
+                                               key.IsNull() ? cv::Str(cv::EmptyString()) : key,
+                                               ResultReader::Int(bag, CV_LIT(u"f1202re"))));
+    }
+    auto* kept = cv::New<cv::List<CalendarStatusRecord*>>();
+    for (System::Object* element : *(statuses != nullptr ? statuses : none))
+    {
+        auto* bag = cv::Cast<ParamBag>(element);
+        kept->Add(cv::New<CalendarStatusRecord>(ResultReader::Int(bag, CV_LIT(u"f1202sa")),
+                                                ResultReader::Int(bag, CV_LIT(u"f1202sb")),
+                                                ResultReader::Int(bag, CV_LIT(u"f1202sc"))));
+    }
+    if (entries != nullptr)
+        for (const int32_t kind : {1, 2})
+        {
+            cv::List<CalendarEntryRecord*>* list = nullptr;
+            SetCalendar(kind, calendars->TryGetValue(kind, list) ? list : nullptr);
+        }
+    if (statuses != nullptr)
+        SetCalendarStatuses(kept);
+}
 
 CalendarStatusRecord* UserProfile::GetCalendarStatus(int32_t kind)
 {

@@ -8,9 +8,9 @@
 // A task entry of a request-1213 answer is read by position: 0 the id, 1 the list's sort key, 2
 // the status (0 in progress, 1 claimable, 2 claimed), 3 the progress, 4 the target, 5 the name's
 // parameter, 6 unused, 7 the reward kind's name, 8 the reward key (empty: no reward shown), 9 the
-// reward amount; a value of the wrong type raises InvalidCastException. The calendars have no
-// answer of their own yet: the profile data handler sets them (UserProfile::SetCalendar and
-// SetCalendarStatuses), its own work fills them from the profile answer.
+// reward amount; a value of the wrong type raises InvalidCastException. The calendars come with the
+// profile answer (1202's lists "f1202r": kind, day, reward kind name, key and amount; "f1202s":
+// kind, claimed count, claimable), which UserProfile::ApplyDailyRecords keeps.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

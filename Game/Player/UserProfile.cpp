@@ -520,9 +520,15 @@ void ServerResultHandlers::OnResult1103(int32_t, RequestCallbacks* request)
     });
 }
 
-// The profile's server values, the whole answer applied by member name (checked before any write).
+// The profile's server values, the whole answer applied by member name (checked before any write),
+// then the daily reward calendars it carries.
 void ServerResultHandlers::OnResult1202(int32_t, RequestCallbacks* request)
 {
-    GuardedResult(1202, [&] { UserProfile::get_Instance()->ApplyServerData(ResultReader::Answer(request)); });
+    GuardedResult(1202, [&] {
+        UserProfile* profile = UserProfile::get_Instance();
+        ResponseBag* answer = ResultReader::Answer(request);
+        profile->ApplyServerData(answer);
+        profile->ApplyDailyRecords(answer);
+    });
 }
 }  // namespace Game

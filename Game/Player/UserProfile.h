@@ -379,6 +379,12 @@ public:
     // A null list removes the kind's calendar.
     void SetCalendar(int32_t kind, cv::List<CalendarEntryRecord*>* entries);
     void SetCalendarStatuses(cv::List<CalendarStatusRecord*>* statuses);
+    // The calendars and their statuses of the profile answer (lists "f1202r" and "f1202s"): each
+    // list present replaces what the profile kept (the entries grouped by their kind, in the
+    // answer's order); an absent list keeps it (an answer that ends before them reads them as
+    // empty lists: no calendars). A calendar kind other than 1 or 2 is logged and left out; a
+    // mistyped value raises InvalidCastException before either list is kept.
+    void ApplyDailyRecords(ParamBag* answer);
     CalendarStatusRecord* GetCalendarStatus(int32_t kind);
     // With status records: the kind's claimable flag is 1 (a kind without one: its calendar has
     // entries); without any: the kind's calendar has entries.

@@ -1,5 +1,6 @@
 #include "Game/UI/GameClasses.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
+#include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Game/UI/PrefabLoader.h"
 #include "Game/UI/DetailPanelRun.h"
 #include "Game/UI/MenuScreenManager.h"
@@ -199,6 +200,8 @@ void RegisterUiClasses(cv::Image* image)
     RegisterUnitDetailClasses(image);
     // The daily reward and task screen.
     RegisterDailyRewardClasses(image);
+    // The daily screen's opener, close button and scripted run.
+    RegisterDailyScreenOpenerClasses(image);
     // The character group screens.
     RegisterCharacterGroupClasses(image);
     // The character collection and its entry list.

@@ -9,6 +9,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/HubHudParts.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
@@ -164,12 +165,19 @@ cv::Str UIManager::GetIndexText(int32_t index)
 
 void UIManager::CheckPrefUnset() { prefUnset = VexraEngine::PlayerPrefs::GetInt(TextOf(kPrefUnsetKey), 0) == 0; }
 
-// The side menu's screens: 0 the missions (popup 15), 3 the events (16), 4 the options (37), 6 the
-// help (999), 7 the auto-play settings (80); 1 and 2 are recorded only.
+// The side menu's screens: 0 the missions (popup 15), 1 the daily rewards and tasks
+// (DailyScreenOpener), 3 the events (16), 4 the options (37), 6 the help (999), 7 the auto-play
+// settings (80); 2 is recorded only.
 void UIManager::OnSideButton0Clicked()
 {
     Record(kSideMenuButtonClicked, 0, nullptr, 0);
     PopupManager::GetInstance()->ShowPopup15();
+}
+
+void UIManager::OnSideButton1Clicked()
+{
+    Record(kSideMenuButtonClicked, 1, nullptr, 0);
+    DailyScreenOpener::Open();
 }
 
 void UIManager::OnSideButton3Clicked()

@@ -1,6 +1,7 @@
 #include "Game/UI/ScriptedRunKeys.h"
 
 #include "Game/Server/ServerClient.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -33,5 +34,10 @@ void ScriptedRunKeys::PressOnly(int32_t keyCount, void* self, Step press)
 {
     int32_t noReport = 0;
     Update(keyCount, noReport, self, press, nullptr);
+}
+cv::Str ScriptedRunKeys::LastMessageKey()
+{
+    const cv::Str last = MessageBoxManager::LastKey();
+    return last.IsNull() ? cv::Str(CV_LIT(u"-")) : last;
 }
 }  // namespace Game

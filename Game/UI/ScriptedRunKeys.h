@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Kits/Corvic/String.h"
 
 namespace Game
 {
@@ -20,5 +21,7 @@ struct ScriptedRunKeys
     // The same loop for a run that reports from its press step: keys wait, press, and the client
     // is pumped.
     static void PressOnly(int32_t keyCount, void* self, Step press);
+    // The key of the last message box shown, for a run's report lines; "-" when none was.
+    static cv::Str LastMessageKey();
 };
 }  // namespace Game

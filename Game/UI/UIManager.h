@@ -924,9 +924,10 @@ public:
     bool HasMarkedEntry() const { return hasMarkedEntry; }
     // The side menu's buttons and the tabs (only their owners are named): recorded
     // (kSideMenuButtonClicked, kTabClicked) with the button's or tab's index; buttons 0, 3, 4, 6
-    // and 7 open popups 15, 16, 37, 999 and 80, tabs 1 to 3 popups 3, 7 and the shop (100).
+    // and 7 open popups 15, 16, 37, 999 and 80, button 1 the daily reward and task screen
+    // (DailyScreenOpener), tabs 1 to 3 popups 3, 7 and the shop (100).
     void OnSideButton0Clicked();
-    void OnSideButton1Clicked() { Record(kSideMenuButtonClicked, 1, nullptr, 0); }
+    void OnSideButton1Clicked();
     void OnSideButton2Clicked() { Record(kSideMenuButtonClicked, 2, nullptr, 0); }
     void OnSideButton3Clicked();
     void OnSideButton4Clicked();

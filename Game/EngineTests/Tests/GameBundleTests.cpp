@@ -589,6 +589,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RequestInProgress", "PromotionCapNotFull", "PromotionGoToCap", "PromotionLevelNotFull",
                              "PromotionConfirm", "LevelCapHighest", "LevelCapFull", "LevelCapGoToPromotion",
                              "LevelCapConfirm"});
+            // The daily reward and task screen's tabs, titles, notices, row texts and sample tasks.
+            expected.insert({"DailyTab0", "DailyTab1", "DailyTab2", "DailyTab3", "DailyTabTitle0", "DailyTabTitle1",
+                             "DailyTabTitle2", "DailyTabTitle3", "DailyResetTime", "DailyAlreadyClaimed",
+                             "TaskInProgress", "TaskCompleted", "TaskProgressFormat", "TaskClaim", "Task7001Name",
+                             "Task7001Desc", "Task7001Note", "Task7002Name", "Task7002Desc", "Task7002Note",
+                             "TaskTarget1"});
             // The special stage's ticket item's name and description.
             expected.insert({"SpecialStageTicketName", "SpecialStageTicketDesc"});
         }

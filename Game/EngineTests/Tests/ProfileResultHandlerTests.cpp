@@ -18,6 +18,7 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/DailyRecords.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/PartyCollection.h"
 #include "Game/Player/PlacedObjectManager.h"
@@ -600,6 +601,57 @@ TEST_F(ProfileResultTest, FixtureAnswersOfTenEntriesReadIntoTheirRecordsAndReach
     ASSERT_NE(UserProfile::get_Instance()->GetGroupList(1), nullptr);
     EXPECT_EQ(UserProfile::get_Instance()->GetGroupList(1)->get_Count(), 10);
     EXPECT_EQ(LogText().find("refused"), std::string::npos) << LogText();
+}
+
+// The profile answer carries the daily calendars (the daily screen's scripted run serves this
+// fixture): calendar 1's twenty entries and its status reach the profile; an entry of a kind the
+// screen has no tab for is logged and left out; a mistyped value keeps the calendars as they were.
+TEST_F(ProfileResultTest, TheProfileAnswersDailyCalendarsReachTheProfileAndABadOneKeepsThem)
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->calendarLists = nullptr;
+    profile->calendarStatuses = nullptr;
+    ASSERT_TRUE(Exchange(1202, FixtureAnswer("daily-tasks-1202.txt"))) << LogText();
+    cv::List<CalendarEntryRecord*>* first = profile->GetCalendar(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->get_Count(), 20);
+    EXPECT_EQ(first->get_Item(0)->day, 1);
+    EXPECT_EQ(Utf8(first->get_Item(0)->rewardKindName), "material");
+    EXPECT_EQ(Utf8(first->get_Item(0)->rewardKey), "Knob");
+    EXPECT_EQ(first->get_Item(0)->rewardAmount, 10);
+    EXPECT_EQ(Utf8(first->get_Item(19)->rewardKindName), "item");
+    EXPECT_EQ(profile->GetCalendar(2), nullptr);
+    ASSERT_NE(profile->GetCalendarStatus(1), nullptr);
+    EXPECT_EQ(profile->GetCalendarStatus(1)->claimedCount, 3);
+    EXPECT_TRUE(profile->CanClaimCalendar(1));
+
+    ResponseBag* read = Outcome().bag;
+    auto entry = [](int32_t kind, System::Object* day) {
+        auto* bag = cv::New<ResponseBag>();
+        bag->Set(cv::Str("f1202ra"), I(kind));
+        bag->Set(cv::Str("f1202rb"), day);
+        bag->Set(cv::Str("f1202rc"), cv::Str("coin").Get());
+        bag->Set(cv::Str("f1202rd"), cv::Str("").Get());
+        bag->Set(cv::Str("f1202re"), I(5));
+        return static_cast<System::Object*>(bag);
+    };
+    auto* other = cv::New<cv::List<System::Object*>>();
+    other->Add(entry(2, I(1)));
+    other->Add(entry(3, I(1)));
+    ASSERT_TRUE(Handle(1202, WithValue(read, "f1202r", other))) << LogText();
+    EXPECT_EQ(profile->GetCalendar(1), nullptr) << "the answer's calendars replace the profile's";
+    ASSERT_NE(profile->GetCalendar(2), nullptr);
+    EXPECT_EQ(profile->GetCalendar(2)->get_Count(), 1);
+    EXPECT_NE(LogText().find("kind 3 is left out"), std::string::npos) << LogText();
+
+    auto* mistyped = cv::New<cv::List<System::Object*>>();
+    mistyped->Add(entry(1, I(1)));
+    mistyped->Add(entry(1, cv::Str("two").Get()));
+    EXPECT_FALSE(Handle(1202, WithValue(read, "f1202r", mistyped)));
+    EXPECT_EQ(profile->GetCalendar(1), nullptr);
+    EXPECT_EQ(profile->GetCalendar(2)->get_Count(), 1) << "a mistyped entry keeps the calendars as they were";
+    profile->calendarLists = nullptr;
+    profile->calendarStatuses = nullptr;
 }
 
 TEST_F(ProfileResultTest, TheProfilesKeyedUploadGoesOnTheWireAsItsGoldenText)

@@ -9,7 +9,6 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/PrizeBoxData.h"
-#include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/ScriptedRunKeys.h"
@@ -20,15 +19,6 @@
 
 namespace Game
 {
-namespace
-{
-cv::Str RunLastKey()
-{
-    const cv::Str last = MessageBoxManager::LastKey();
-    return last.IsNull() ? cv::Str(CV_LIT(u"-")) : last;
-}
-}  // namespace
-
 void BoardPrizeRun::Start()
 {
     GameSceneManager::GetInstance();
@@ -92,7 +82,7 @@ void BoardPrizeRun::ReportBoard(int32_t key)
     auto* level = ScreenParts::PartAt<NGUI::UILabel>(first, {2});
     GameLog::Info(cv::Format(CV_LIT(u"BoardPrizeRun: key {0} rows shown{1} node 0 \"{2}\" \"{3}\" message {4}"), key, rows,
                              amounts != nullptr ? amounts->get_text() : cv::Str(CV_LIT(u"-")),
-                             level != nullptr ? level->get_text() : cv::Str(CV_LIT(u"-")), RunLastKey()));
+                             level != nullptr ? level->get_text() : cv::Str(CV_LIT(u"-")), ScriptedRunKeys::LastMessageKey()));
 }
 
 void BoardPrizeRun::ReportGrid(int32_t key)
@@ -112,7 +102,7 @@ void BoardPrizeRun::ReportGrid(int32_t key)
     GameLog::Info(cv::Format(CV_LIT(u"BoardPrizeRun: key {0} box {1} tickets {2} cells{3} message {4}"), key,
                              ScreenParts::IsLive(prizes) ? prizes->selectedBoxId : 0,
                              PrizeBoxData::get_Instance()->GetTicketCount(ScreenParts::IsLive(prizes) ? prizes->selectedBoxId : 0),
-                             cells, RunLastKey()));
+                             cells, ScriptedRunKeys::LastMessageKey()));
 }
 
 void BoardPrizeRun::Press(int32_t key)

@@ -1,0 +1,47 @@
+#include "Game/UI/Screens/Daily/DailyScreenOpener.h"
+
+#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
+#include "Game/UI/Screens/Daily/DailyTasksRun.h"
+#include "Game/UI/UIManager.h"
+
+namespace Game
+{
+DailyRewardTaskScreen* DailyScreenOpener::Open()
+{
+    VexraEngine::Transform* made = UIManager::GetInstance()->GetElement(UIManager::TextOf(kPrefab));
+    if (made == nullptr)
+        return nullptr;
+    // A copy made active has run its OnEnable already; one shown again runs it now.
+    made->get_gameObject()->SetActive(true);
+    auto* screen = made->GetComponent<DailyRewardTaskScreen>();
+    return ScreenParts::IsLive(screen) ? screen : nullptr;
+}
+
+DailyRewardTaskScreen* DailyScreenOpener::Current()
+{
+    UIManager* ui = UIManager::get_Instance();
+    VexraEngine::Transform* made = nullptr;
+    if (ui == nullptr || ui->elements == nullptr || !ui->elements->TryGetValue(UIManager::TextOf(kPrefab), made) ||
+        !ScreenParts::IsLive(made))
+        return nullptr;
+    auto* screen = made->GetComponent<DailyRewardTaskScreen>();
+    return ScreenParts::IsLive(screen) ? screen : nullptr;
+}
+
+void DailyScreenCloseButton::OnClick()
+{
+    for (VexraEngine::Transform* at = get_transform(); ScreenParts::IsLive(at); at = at->get_parent())
+        if (auto* screen = at->GetComponent<DailyRewardTaskScreen>(); ScreenParts::IsLive(screen))
+        {
+            screen->get_gameObject()->SetActive(false);
+            return;
+        }
+}
+
+void RegisterDailyScreenOpenerClasses(cv::Image* image)
+{
+    cv::RegisterClass<DailyScreenCloseButton>(image);
+    cv::RegisterClass<DailyTasksRun>(image);
+}
+}  // namespace Game
