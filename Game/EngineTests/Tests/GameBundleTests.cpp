@@ -436,6 +436,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         // The look panel and the reward inbox.
         {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
         {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
+        // The skill list.
+        {"UI/Popups/Popup11",
+         {"LevelRow0", "LevelRow1", "SlotRoot", "UnitName", "SkillName", "PowerLabel", "NumberHolder", "RateLabel",
+          "CostBlock", "LockBlock", "LevelUpButton", "ResetButton", "NextButton", "PrevButton", "CloseButton",
+          "SkillGuideTargetA", "SkillGuideTargetB", "Window"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -578,6 +583,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RequestInProgress", "PromotionCapNotFull", "PromotionGoToCap", "PromotionLevelNotFull",
                              "PromotionConfirm", "LevelCapHighest", "LevelCapFull", "LevelCapGoToPromotion",
                              "LevelCapConfirm"});
+            // The skill list's texts.
+            expected.insert({"SkillSlotLocked", "SkillLevelMax", "SkillLevelUpShort", "SkillLevelUpDone",
+                             "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

@@ -3,6 +3,7 @@
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
 #include "Game/UI/Screens/Character/SkillListPanel.h"
+#include "Game/UI/Screens/Character/SkillsClassRun.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -336,5 +337,6 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<ClassPromotionRun>(image);
     // The skill list (popup 11).
     cv::RegisterClass<SkillListPanel>(image);
+    cv::RegisterClass<SkillsClassRun>(image);
 }
 }  // namespace Game
