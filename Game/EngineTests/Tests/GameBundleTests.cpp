@@ -447,6 +447,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/RouteMap/RouteMap",
          {"RouteNodes", "RouteWindow", "Title", "Marker", "SceneButton", "EndPlayButton", "RouteTemplates"}},
         {"UI/Field/FieldGridMap", {"FieldGrid"}},
+        // The skill list.
+        {"UI/Popups/Popup11",
+         {"LevelRow0", "LevelRow1", "SlotRoot", "UnitName", "SkillName", "PowerLabel", "NumberHolder", "RateLabel",
+          "CostBlock", "LockBlock", "LevelUpButton", "ResetButton", "NextButton", "PrevButton", "CloseButton",
+          "SkillGuideTargetA", "SkillGuideTargetB", "Window"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -597,6 +602,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "TaskTarget1"});
             // The special stage's ticket item's name and description.
             expected.insert({"SpecialStageTicketName", "SpecialStageTicketDesc"});
+            // The skill list's texts.
+            expected.insert({"SkillSlotLocked", "SkillLevelMax", "SkillLevelUpShort", "SkillLevelUpDone",
+                             "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

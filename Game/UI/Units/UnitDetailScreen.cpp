@@ -192,6 +192,7 @@ void UnitDetailScreen::MakeParts()
         modelView->captionBar = captionBar;
         modelView->classPanel = classPanel;
         modelView->skillSlotPrefab = skillSlotPrefab;
+        modelView->onSkillSlotClick = cv::Bind<&UnitDetailScreen::OnSkillSlotClicked>(this);
     }
     // The equipment tab: the slot column and the candidate grid, calling back into the screen.
     equipmentTab = cv::New<UnitEquipmentTab>();

@@ -2,6 +2,8 @@
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
+#include "Game/UI/Screens/Character/SkillListPanel.h"
+#include "Game/UI/Screens/Character/SkillsClassRun.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -333,5 +335,8 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<PromotionPopup>(image);
     cv::RegisterClass<LevelCapPopup>(image);
     cv::RegisterClass<ClassPromotionRun>(image);
+    // The skill list (popup 11).
+    cv::RegisterClass<SkillListPanel>(image);
+    cv::RegisterClass<SkillsClassRun>(image);
 }
 }  // namespace Game
