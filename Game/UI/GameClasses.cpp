@@ -108,6 +108,8 @@
 // The route map.
 #include "Game/UI/Screens/Misc/RouteLayout.h"
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
+// The progress row and the language list.
+#include "Game/UI/Screens/Misc/DataRowItem.h"
 
 namespace Game
 {
@@ -240,6 +242,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<RouteStoredPoint>(image);
     // The field grid sprite.
     cv::RegisterClass<FieldGridSprite>(image);
+    // The progress and item row and the language list popup.
+    cv::RegisterClass<DataRowItem>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
