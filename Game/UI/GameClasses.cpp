@@ -110,6 +110,7 @@
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
 // The progress row and the language list.
 #include "Game/UI/Screens/Misc/DataRowItem.h"
+#include "Game/UI/Screens/Misc/LanguageListPanel.h"
 
 namespace Game
 {
@@ -244,6 +245,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldGridSprite>(image);
     // The progress and item row and the language list popup.
     cv::RegisterClass<DataRowItem>(image);
+    cv::RegisterClass<LanguageListPanel>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

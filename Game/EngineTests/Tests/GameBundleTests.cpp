@@ -295,7 +295,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup45", {"Buttons", "Window"}},
         {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window"}},
         {"UI/Popups/Popup44", {"List", "TabBar", "AccountRow", "Window"}},
-        {"UI/Popups/Popup37", {"Heading", "Body", "TabBar", "Close", "Window"}},
+        {"UI/Popups/Popup37", {"Scroll", "Close", "Window", "Templates"}},
         {"UI/Popups/Popup64", {"FirstLink", "SecondLink", "FirstConfirm", "SecondConfirm", "Window"}},
         {"UI/Popups/Popup998", {"Message", "Close", "Window"}},
         {"UI/OptionsScreen", {"Tabs", "TabBar", "Window"}},
