@@ -104,7 +104,7 @@ TEST_F(LanguageListPanelTest, TheNineItemsLieOnTheirGridWithTheMarkerOnTheStored
 }
 
 // A click stores the language and switches at once: a localised label outside any interface root
-// reads the new language, the marker moves, the device keeps the display name and the tagged
+// reads the new language (a hidden one once it shows), the marker moves, the device keeps the display name and the tagged
 // object hears of it. The current language clicked again keeps the marker and still tells it.
 TEST_F(LanguageListPanelTest, AClickSwitchesAtOnceAndTellsTheTaggedObject)
 {
@@ -119,7 +119,13 @@ TEST_F(LanguageListPanelTest, AClickSwitchesAtOnceAndTellsTheTaggedObject)
 
     LanguageListPanel* panel = OpenList();
     VexraEngine::Transform* grid = Grid(panel);
+    VexraEngine::GameObject* hidden = MakeSceneChild(nullptr, "HiddenLabel");
+    auto* hiddenText = hidden->AddComponent<NGUI::UILabel>();
+    hidden->AddComponent<Game::LocalizedLabel>()->key = CV_LIT(u"greet");
+    hidden->SetActive(false);
     Click(grid->GetChild(5), panel);
+    hidden->SetActive(true);
+    EXPECT_EQ(Utf8Of(hiddenText->get_text()), "Hallo") << "a label hidden during the switch reads it when shown";
     EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "de");
     EXPECT_EQ(Utf8Of(VexraEngine::PlayerPrefs::GetString(Game::Localization::LanguageKey(), CV_LIT(u""))), "de");
     EXPECT_EQ(Utf8Of(text->get_text()), "Hallo");
