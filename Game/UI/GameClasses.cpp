@@ -111,6 +111,7 @@
 // The progress row and the language list.
 #include "Game/UI/Screens/Misc/DataRowItem.h"
 #include "Game/UI/Screens/Misc/LanguageListPanel.h"
+#include "Game/UI/Screens/Misc/LanguageSwitchRun.h"
 
 namespace Game
 {
@@ -246,6 +247,7 @@ void RegisterUiClasses(cv::Image* image)
     // The progress and item row and the language list popup.
     cv::RegisterClass<DataRowItem>(image);
     cv::RegisterClass<LanguageListPanel>(image);
+    cv::RegisterClass<LanguageSwitchRun>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
