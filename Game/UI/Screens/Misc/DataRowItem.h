@@ -16,12 +16,8 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
+#include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
-
-namespace NGUI
-{
-class UILabel;
-}
 
 namespace Game
 {
