@@ -69,6 +69,8 @@ public:
     void ApplyRules(ServerRecord* record) { rules = record; }
     int32_t GetProgress() const { return progress; }
     DataRecord* GetCurrent() const { return current; }
+    // The current record's amount (the area's progress amount); 0 without a current record.
+    int32_t GetCount() const { return current != nullptr ? current->amount : 0; }
     void SetStateCode(int32_t code) { stateCode = code; }
     // The play records are in their final state (state code 7).
     static constexpr int32_t kFinalState = 7;

@@ -144,6 +144,16 @@ cv::List<ListEntry*>* ServerApiCall::FindAllMatching(int32_t slotCode, cv::Str c
     return ItemInventory::get_Instance()->FindAllMatching(slotCode, categoryKey);
 }
 
+int32_t ServerApiCall::CountEntries(int32_t slotCode, cv::Str itemKey)
+{
+    return ItemInventory::get_Instance()->CountByKeyAndSlot(slotCode, itemKey);
+}
+
+ListEntry* ServerApiCall::FindAt(int32_t slotCode, cv::Str itemKey)
+{
+    return ItemInventory::get_Instance()->FindByKeyAndSlot(slotCode, itemKey);
+}
+
 void ServerApiCall::ShowEntryMessage(ListEntry* entry, int32_t, System::Object*)
 {
     if (entry != nullptr)

@@ -51,6 +51,10 @@ public:
     static ListEntry* FindEntry(cv::Str itemKey);
     // The item collection's stacks of the slot and category (ItemInventory::FindAllMatching).
     static cv::List<ListEntry*>* FindAllMatching(int32_t slotCode, cv::Str categoryKey);
+    // The item collection's stacks of the slot whose item row has the name key: their number, and
+    // the first of them (null when none).
+    static int32_t CountEntries(int32_t slotCode, cv::Str itemKey);
+    static ListEntry* FindAt(int32_t slotCode, cv::Str itemKey);
     // The use confirmation of an entry on a unit (null: none). Least form: it counts the entries
     // handed to it (entryMessagesShown) until the item use's confirmation is built.
     static void ShowEntryMessage(ListEntry* entry, int32_t amount, System::Object* target);

@@ -204,4 +204,5 @@ cv::Str DeviceInfo::LoadTextResource(cv::Str name)
     const cv::Str text = asset->get_text();
     return text.IsNull() ? cv::Str(cv::EmptyString()) : text;
 }
+void DeviceInfo::SetLanguageName(cv::Str name) { get_Instance()->languageName = name.IsNull() ? cv::Str(cv::EmptyString()) : name; }
 }  // namespace Game

@@ -79,11 +79,17 @@ public:
     // the kept text; writes the reset marker and the server session record. Without keepIdentity
     // the record is filled again (a new first launch) and the session record reset.
     static void ResetData(DeviceInfo* info, bool keepIdentity);
+    // The display name of the language the player picked last (the language list's), kept for
+    // this run; null until one is picked.
+    cv::Str languageName;
+    static void SetLanguageName(cv::Str name);
+
     // Sets the server layer's session-check flag and runs its check at once.
     static void ForceSessionCheck();
 
     CV_CLASS(DeviceInfo, Singleton<DeviceInfo>,
              CV_NONSERIALIZED(launchMarkerKey, configText, extraConfigText, firstLaunchTime, platformCode, buildText,
-                              countryCode, languageCode, platformText, osText, deviceModel, screenWidth, screenHeight));
+                              countryCode, languageCode, platformText, osText, deviceModel, screenWidth, screenHeight,
+                              languageName));
 };
 }  // namespace Game

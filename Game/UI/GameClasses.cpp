@@ -112,6 +112,10 @@
 // The route map panel and its scripted run.
 #include "Game/UI/Screens/Misc/RandomPickPanel.h"
 #include "Game/UI/Screens/Misc/RouteMapRun.h"
+// The progress row and the language list.
+#include "Game/UI/Screens/Misc/DataRowItem.h"
+#include "Game/UI/Screens/Misc/LanguageListPanel.h"
+#include "Game/UI/Screens/Misc/LanguageSwitchRun.h"
 
 namespace Game
 {
@@ -249,6 +253,10 @@ void RegisterUiClasses(cv::Image* image)
     // The route map panel and its scripted run.
     cv::RegisterClass<RandomPickPanel>(image);
     cv::RegisterClass<RouteMapRun>(image);
+    // The progress and item row and the language list popup.
+    cv::RegisterClass<DataRowItem>(image);
+    cv::RegisterClass<LanguageListPanel>(image);
+    cv::RegisterClass<LanguageSwitchRun>(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -297,7 +297,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup45", {"Buttons", "Window"}},
         {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window"}},
         {"UI/Popups/Popup44", {"List", "TabBar", "AccountRow", "Window"}},
-        {"UI/Popups/Popup37", {"Heading", "Body", "TabBar", "Close", "Window"}},
+        {"UI/Popups/Popup37", {"Scroll", "Close", "Window", "Templates"}},
+        // The progress and item row.
+        {"UI/Misc/DataRow", {"Progress", "ItemA", "ItemB"}},
         {"UI/Popups/Popup64", {"FirstLink", "SecondLink", "FirstConfirm", "SecondConfirm", "Window"}},
         {"UI/Popups/Popup998", {"Message", "Close", "Window"}},
         {"UI/OptionsScreen", {"Tabs", "TabBar", "Window"}},
@@ -605,6 +607,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The skill list's texts.
             expected.insert({"SkillSlotLocked", "SkillLevelMax", "SkillLevelUpShort", "SkillLevelUpDone",
                              "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
+            // The progress row's message and the hub captions the language list switches.
+            expected.insert({"DataRowNoneOwned", "HubCaption0", "HubCaption1", "HubCaption2", "HubCaption3"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -666,6 +670,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/RouteMap/RouteMap", {6, 0, 0}, "RouteNodeState"},
         {"UI/RouteMap/RouteMap", {6, 0, 1}, "RouteNodeIcon"},
         {"UI/RouteMap/RouteMap", {6, 0, 2}, "RouteNodeBadge"},
+        // The language list's grid and its item's marker; the progress row's label and indicator.
+        {"UI/Popups/Popup37", {0, 0}, "Grid"},
+        {"UI/Popups/Popup37", {3, 0, 3, 0}, "Marker"},
+        {"UI/Misc/DataRow", {0, 0}, "Percent"},
+        {"UI/Misc/DataRow", {0, 1}, "Indicator"},
     };
     for (const Part& part : parts)
     {
@@ -702,6 +711,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"en", "name_entry_error_20004", "The name could not be changed now."},
         {"en", "time_left_days_hours", "{0}d {1}h left"},
         {"ja", "title_account_code", "\xE3\x83\xA6\xE3\x83\xBC\xE3\x82\xB6\xE3\x83\xBC\xE3\x82\xB3\xE3\x83\xBC\xE3\x83\x89: {0}"},
+        // The third language: its own text where a row has one, else the English one.
+        {"de", "hub_caption_1", "Schmiede"},
+        {"de", "BackKeyConfirm", "Leave this screen?"},
     };
     for (const Text& text : texts)
     {

@@ -24,4 +24,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterSceneSupportTestScripts(image);
     // the look panel
     RegisterLookPanelTestScripts(image);
+    // the language list
+    RegisterLanguageListTestScripts(image);
 }

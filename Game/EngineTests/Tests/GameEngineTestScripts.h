@@ -38,3 +38,5 @@ void RegisterUnitRevealTestScripts(cv::Image* image);
 void RegisterSceneSupportTestScripts(cv::Image* image);
 // The look panel's tagged listener probe (LookPanelTests.cpp).
 void RegisterLookPanelTestScripts(cv::Image* image);
+// The language list's tagged listener probe (LanguageListPanelTests.cpp).
+void RegisterLanguageListTestScripts(cv::Image* image);
