@@ -145,6 +145,9 @@ protected:
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
         m_Prefs.Remove();
+        // The box the test left waiting for its answer would hold the busy checks of later suites.
+        if (Game::MessageDialog* last = Game::MessageBoxManager::LastDialog())
+            last->open = false;
         FieldSceneTest::TearDown();
     }
 

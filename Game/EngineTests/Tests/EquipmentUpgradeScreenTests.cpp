@@ -129,6 +129,9 @@ protected:
         NGUI::UIButton::current = nullptr;
         UserStorage::get_Instance()->Clear();
         m_Prefs.Remove();
+        // The box the test left waiting for its answer would hold the busy checks of later suites.
+        if (Game::MessageDialog* last = Game::MessageBoxManager::LastDialog())
+            last->open = false;
         FieldSceneTest::TearDown();
     }
     static int64_t Piece(int32_t equipmentId, int32_t plusLevel)

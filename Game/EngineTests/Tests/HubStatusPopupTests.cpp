@@ -45,6 +45,10 @@ protected:
     void TearDown() override
     {
         UnitRosterManager::SetRequestSender(nullptr);
+        // The panels' hints make the field's guide manager; it goes with the test (left behind, it
+        // holds the interaction checks of later suites: the card notice waits while it may interact).
+        if (GameFieldManager* guides = GameFieldManager::GetInstance())
+            VexraEngine::Object::DestroyImmediate(guides->get_gameObject());
         FieldSceneTest::TearDown();
     }
     CharacterUnitModel* Unit(int64_t serial, int32_t band, int32_t state = 0)

@@ -802,6 +802,11 @@ protected:
     }
     void TearDown() override
     {
+        // Popup 1's lookup falls back to the last detail screen set up: a screen left in the scene
+        // would take the redraws of later suites' popup 1.
+        if (detailRoot != nullptr)
+            VexraEngine::Object::DestroyImmediate(detailRoot);
+        detailRoot = nullptr;
         Game::GameSceneManager::SetReturnStepObserver(nullptr);
         Game::GameSceneManager::SetInstance(nullptr);
         Game::PopupManager::Reset();
@@ -845,6 +850,8 @@ protected:
 
     TagManager* m_Tags = nullptr;
     Game::PlayController* controller = nullptr;
+    // The detail screen's tree a test made (kept by the test's handles until after the tear-down).
+    VexraEngine::GameObject* detailRoot = nullptr;
 };
 
 TEST_F(ItemEffectTest, AnAcceptedUseRedrawsAndStartsWhatItsCategoryNamesInOrder)
@@ -858,6 +865,7 @@ TEST_F(ItemEffectTest, AnAcceptedUseRedrawsAndStartsWhatItsCategoryNamesInOrder)
     // Popup 1's screen on its widget tree, set up but not shown.
     InventoryPrefab::Tree tree = InventoryPrefab::Make();
     Keep(tree.root), Keep(tree.slotPrefab), Keep(tree.unitPrefab);
+    detailRoot = tree.root;
     auto* detail = Keep(tree.root->AddComponent<Game::InventoryScreen>());
     detail->slotItemPrefab = tree.slotPrefab;
     detail->unitItemPrefab = tree.unitPrefab;

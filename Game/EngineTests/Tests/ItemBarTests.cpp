@@ -91,6 +91,9 @@ protected:
         Object::Delete(m_Resources);
         kICallSlot_Scene_GetBuildIndexInternal.cached = m_SceneIndex;
         m_Prefs.Remove();
+        // The box the test left waiting for its answer would hold the busy checks of later suites.
+        if (Game::MessageDialog* last = Game::MessageBoxManager::LastDialog())
+            last->open = false;
         GameClockSceneTest::TearDown();
     }
     static VexraEngine::GameObject* Script(GameObject* object) { return static_cast<VexraEngine::GameObject*>(Wrap(object)); }

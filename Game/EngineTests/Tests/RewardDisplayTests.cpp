@@ -353,6 +353,9 @@ protected:
     {
         Game::UnitRosterManager::get_Instance()->lastAdded = nullptr;
         Game::GameSceneManager::SetInstance(nullptr);
+        // The box the test left waiting for its answer would hold the busy checks of later suites.
+        if (Game::MessageDialog* last = Game::MessageBoxManager::LastDialog())
+            last->open = false;
         GameClockSceneTest::TearDown();
     }
     // Popup 18 as its prefab lays it out, with `stars` stars in its row.

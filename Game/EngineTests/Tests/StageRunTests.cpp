@@ -15,6 +15,7 @@
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/MessageBoxLink.h"
+#include "Game/UI/UiHooks.h"
 
 namespace StageRunTests
 {
@@ -71,7 +72,8 @@ protected:
     void TearDown() override
     {
         Localization::ClearOverrides();
-        SetMessageBoxKeyShower(nullptr);
+        // The game's own box shower again (left empty, the later suites' messages would only be logged).
+        InstallUiHooks();
         RandomUtil::SetSource(nullptr);
         GameLog::SetSink(nullptr);
         StoredStateTest::TearDown();

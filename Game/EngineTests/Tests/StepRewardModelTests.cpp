@@ -75,6 +75,8 @@ protected:
     {
         Game::GameLog::SetSink(nullptr);
         Game::Localization::ClearOverrides();
+        // The requests the test sent wait on the client's scene object, which the next test finds again.
+        Game::ServerClient::Instance()->ClearPending();
         Game::ServerClient::SetInstance(nullptr);
         m_Prefs.Remove();
         BindingsTest::TearDown();

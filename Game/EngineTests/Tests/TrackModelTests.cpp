@@ -137,6 +137,8 @@ protected:
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
+        // The requests the test sent wait on the client's scene object, which the next test finds again.
+        Game::ServerClient::Instance()->ClearPending();
         Game::ServerClient::SetInstance(nullptr);
         m_Prefs.Remove();
         BindingsTest::TearDown();

@@ -179,8 +179,9 @@ TEST_F(UnitRankPopupTest, PromotionChecksTheCapAndLevelThenSendsOnceAndAppliesTh
     ASSERT_TRUE(MaterialInventory::get_Instance()->AddMaterial(1, 72, 220007, 1, false));
     UserProfile::get_Instance()->SetCurrencyA(999);
     popup->OnClickPromote();
-    // The currency check reports the shortage through the interface's hooks; here: nothing sent.
+    // The currency check shows the shortage through the game's box shower: its message, nothing sent.
     Confirm();
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(MessageBoxManager::CurrencyAShortageKey()));
     EXPECT_EQ(Pending()->get_Count(), 0);
 
     UserProfile::get_Instance()->SetCurrencyA(1000);
