@@ -104,8 +104,13 @@ protected:
         profile->calendarLists = nullptr;
         profile->calendarStatuses = nullptr;
         profile->taskLists = nullptr;
+        // A menu manager a test made stays the current one for later suites unless it goes.
+        if (menusObject != nullptr)
+            VexraEngine::Object::DestroyImmediate(menusObject);
+        menusObject = nullptr;
         PopupSessionTest::TearDown();
     }
+    GameObject* menusObject = nullptr;
     static Transform* Child(Transform* parent, const char* name) { return MakeSceneChild(parent, name)->get_transform(); }
     template <class T>
     static T* Part(Transform* parent, const char* name)
@@ -333,7 +338,7 @@ TEST_F(DailyScreenTest, TaskBadgesFollowTheFlagsTheRowsShowTheirMissionIconAndAT
     EXPECT_TRUE(badge(2)) << "shown again with its flag on the next showing";
 
     // Two reward windows open; the click on tab 2 closes slot 1's and keeps slot 0's.
-    GameObject* menuObject = MakeSceneChild(nullptr, "Menus");
+    GameObject* menuObject = menusObject = MakeSceneChild(nullptr, "Menus");
     menuObject->AddComponent<VexraEngine::BoxCollider>();
     auto* menus = menuObject->AddComponent<Game::MenuScreenManager>();
     Transform* windows[2] = {Child(menuObject->get_transform(), "Slot0"), Child(menuObject->get_transform(), "Slot1")};
