@@ -190,6 +190,24 @@ bool UserProfile::AddSlotId(int64_t id)
     return true;
 }
 
+int32_t UserProfile::GetSlotCharacterId(int32_t index)
+{
+    SlotEntryRecord* slot = GetSlot(index);
+    if (slot == nullptr)
+        return 0;
+    try
+    {
+        return ValueConvert::ToInt(slot->amount);
+    }
+    catch (System::Exception*)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"The recruitment slot {0} names no character"), index));
+        return 0;
+    }
+}
+
+int32_t UserProfile::GetSlotThirdValue(int32_t index) { return SlotField(GetSlot(index), &SlotEntryRecord::seventh); }
+
 // --- Collections -------------------------------------------------------------------------------------
 
 cv::List<GroupEntryRecord*>* UserProfile::GetGroupList(int32_t key)

@@ -30,6 +30,7 @@
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Game/UI/Screens/Character/RecruitmentScreen.h"
 
 namespace Game
 {
@@ -333,5 +334,7 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<PromotionPopup>(image);
     cv::RegisterClass<LevelCapPopup>(image);
     cv::RegisterClass<ClassPromotionRun>(image);
+    // The recruitment screen and its scripted run.
+    RegisterRecruitmentClasses(image);
 }
 }  // namespace Game
