@@ -20,5 +20,8 @@ struct ScriptedRunKeys
     // The same loop for a run that reports from its press step: keys wait, press, and the client
     // is pumped.
     static void PressOnly(int32_t keyCount, void* self, Step press);
+    // The last message box answered with its first button: the drawn box's, else the recorded
+    // one's confirmation (a run without the popup layer).
+    static void ConfirmLastDialog();
 };
 }  // namespace Game

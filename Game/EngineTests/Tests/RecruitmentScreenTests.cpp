@@ -124,8 +124,8 @@ protected:
         GameObject* balloon = Child(root, "PriceBalloon");
         With<NGUI::UILabel>(Child(balloon, "Amount"));
         With<NGUI::UILabel>(Child(balloon, "Text"));
-        screen->priceBalloon = balloon->get_transform();
-        screen->changeMarker = Child(root, "ChangeMarker")->get_transform();
+        screen->priceBalloon = balloon;
+        screen->changeMarker = Child(root, "ChangeMarker");
         root->SetActive(true);
         return screen;
     }
@@ -221,7 +221,7 @@ TEST_F(RecruitmentScreenTest, ThePickerRanksUnitsStampsUsedOnesAndTheAssignmentC
     EXPECT_EQ(profile->GetSlotAssignsLeft(0), 1);
     EXPECT_EQ(screen->lastOldPrice, 5000);
     EXPECT_EQ(screen->lastNewPrice, 3500);
-    EXPECT_EQ(LabelText(screen->priceBalloon->GetChild(0)), "-1500");
+    EXPECT_EQ(LabelText(screen->BalloonTransform()->GetChild(0)), "-1500");
 
     // A second confirmation of a used unit is refused on the client.
     screen->OnClickConfirmAssign();

@@ -1,7 +1,6 @@
 #include "Game/UI/Screens/Character/RecruitmentScreen.h"
 
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "Game/Common/GameLog.h"
@@ -24,6 +23,7 @@
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Character/RecruitmentRun.h"
 #include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -56,13 +56,6 @@ constexpr float kRecruitBalloonDelay = 0.1f;
 constexpr float kRecruitBalloonHold = 2.0f;
 constexpr float kRecruitCountStart = 0.3f;
 constexpr float kRecruitCountDuration = 0.5f;
-
-// A key the rules give by pointer as a managed text.
-cv::Str RecruitKey(const char16_t* key)
-{
-    return key != nullptr ? cv::Str(cv::NewString(key, static_cast<int32_t>(std::char_traits<char16_t>::length(key))))
-                          : cv::Str(cv::EmptyString());
-}
 
 void RecruitText(NGUI::UILabel* label, cv::Str text)
 {
@@ -242,10 +235,8 @@ void RecruitmentScreen::OnEnable()
 {
     BuildSlotModels();
     Refresh();
-    if (ScreenParts::IsLive(priceBalloon))
-        ScreenParts::SetShown(priceBalloon, false);
-    if (ScreenParts::IsLive(changeMarker))
-        ScreenParts::SetShown(changeMarker, false);
+    RecruitShowObject(priceBalloon, false);
+    RecruitShowObject(changeMarker, false);
     if (cv::Delegate<void()>* pending = pendingOnEnable)
     {
         pendingOnEnable = nullptr;
@@ -311,6 +302,16 @@ bool RecruitmentScreen::RefreshTicketLabel()
     RecruitText(ScreenParts::PartAt<NGUI::UILabel>(slotPanel, {1, 0}),
                 cv::Format(Localization::Get(CV_LIT(kTicketCountKey)), tickets, most));
     return tickets >= most;
+}
+
+Transform* RecruitmentScreen::BalloonTransform() const
+{
+    return ScreenParts::IsLive(priceBalloon) ? priceBalloon->get_transform() : nullptr;
+}
+
+Transform* RecruitmentScreen::MarkerTransform() const
+{
+    return ScreenParts::IsLive(changeMarker) ? changeMarker->get_transform() : nullptr;
 }
 
 Transform* RecruitmentScreen::SlotItem(int32_t index) { return ScreenParts::ChildAt(slotPanel, {0, index}); }
@@ -666,11 +667,11 @@ cv::Coroutine RecruitAssignSteps(RecruitmentScreen* screen, int32_t slot, int32_
 {
     Transform* info = ScreenParts::ChildAt(screen->SlotItem(slot), 1);
     Transform* buy = UIManager::FindNamed(info, kRecruitBuyCurrentName);
-    Transform* balloon = screen->priceBalloon;
+    Transform* balloon = screen->BalloonTransform();
     if (ScreenParts::IsLive(balloon) && ScreenParts::IsLive(buy))
         balloon->set_parent(buy);
     RecruitText(ScreenParts::PartAt<NGUI::UILabel>(balloon, {1}),
-                Localization::Get(RecruitKey(RecruitmentSlotRules::PriceBalloonKey(oldPrice, newPrice))));
+                Localization::Get(UIManager::TextOf(RecruitmentSlotRules::PriceBalloonKey(oldPrice, newPrice))));
     RecruitText(ScreenParts::PartAt<NGUI::UILabel>(balloon, {0}),
                 cv::ConcatParts({CV_LIT(RecruitmentScreen::kPriceDropPrefix),
                                  cv::DecimalText(int64_t{oldPrice} - newPrice)}));
@@ -681,7 +682,7 @@ cv::Coroutine RecruitAssignSteps(RecruitmentScreen* screen, int32_t slot, int32_
                                                                 cv::EmptyString(), nullptr, kRecruitCountStart,
                                                                 kRecruitCountDuration, static_cast<float>(oldPrice),
                                                                 static_cast<float>(newPrice)));
-    Transform* marker = screen->changeMarker;
+    Transform* marker = screen->MarkerTransform();
     Transform* assign = UIManager::FindNamed(info, kRecruitAssignName);
     if (changed && ScreenParts::IsLive(marker) && ScreenParts::IsLive(assign))
     {
@@ -742,7 +743,7 @@ void RecruitmentScreen::OnClickRefresh()
     HideSlotParts();
     if (step != RecruitmentRefreshStep::AskPaid)
     {
-        MessageBoxManager::Show(2, Localization::Get(RecruitKey(RecruitmentSlotRules::RefreshKey(step))),
+        MessageBoxManager::Show(2, Localization::Get(UIManager::TextOf(RecruitmentSlotRules::RefreshKey(step))),
                                 cv::Bind<&RecruitmentScreen::OnConfirmTicketRefresh>(this),
                                 cv::Bind<&RecruitmentScreen::ShowSlotParts>(this), cv::EmptyString(),
                                 cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
@@ -865,5 +866,6 @@ void RegisterRecruitmentClasses(cv::Image* image)
     cv::RegisterClass<RecruitmentPickerEntry>(image);
     cv::RegisterClass<RecruitmentSlotUpdate>(image);
     cv::RegisterClass<RecruitmentScreen>(image);
+    cv::RegisterClass<RecruitmentRun>(image);
 }
 }  // namespace Game

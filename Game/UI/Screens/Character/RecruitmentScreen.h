@@ -116,8 +116,9 @@ public:
     VexraEngine::GameObject* slotItemPrefab = nullptr;
     VexraEngine::GameObject* pickerItemPrefab = nullptr;
     VexraEngine::GameObject* emptyNotice = nullptr;
-    VexraEngine::Transform* changeMarker = nullptr;
-    VexraEngine::Transform* priceBalloon = nullptr;
+    // The marker and the balloon are game objects (the prefab's references name objects).
+    VexraEngine::GameObject* changeMarker = nullptr;
+    VexraEngine::GameObject* priceBalloon = nullptr;
     VexraEngine::AudioClip* assignClip = nullptr;
 
     VexraEngine::Transform* slotPanel = nullptr;
@@ -160,6 +161,8 @@ public:
     void HideSlotParts();
     void NextGuideStep();
     void OnClickDetail();
+    VexraEngine::Transform* BalloonTransform() const;
+    VexraEngine::Transform* MarkerTransform() const;
     // The slot item of an index (child of the slot row), null when missing.
     VexraEngine::Transform* SlotItem(int32_t index);
 
