@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Game/EngineTests/Tests/UnitGrowthFixture.h"
+#include "Game/Flow/GameFieldManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/UnitRosterManager.h"
@@ -301,5 +302,24 @@ TEST_F(RecruitmentScreenTest, TheCurrentPricePurchaseKeepsThePriceOfItsDialog)
     screen->currentSlot = 1;
     screen->ConfirmBuyFixed();
     EXPECT_EQ(SentCount(), 1);
+}
+TEST_F(RecruitmentScreenTest, TheGuideSkipsToTheBuyButtonWhenTheFirstOpenSlotTakesNoMoreUnits)
+{
+    RecruitmentScreen* screen = MakeScreen();
+    GameFieldManager* field = GameFieldManager::GetOrCreateInstance();
+    screen->guideStep = 0;
+    screen->NextGuideStep();
+    EXPECT_EQ(field->lastGuideAnchor, nullptr);
+    screen->NextGuideStep();  // an open slot: straight on to the slot panel
+    EXPECT_EQ(screen->guideStep, 3);
+    EXPECT_EQ(field->lastGuideAnchor, screen->slotPanel);
+    screen->NextGuideStep();
+    EXPECT_EQ(field->lastGuideAnchor, Info(screen, 0)->Find(CV_LIT(u"AssignButton")));
+
+    holder->slots->get_Item(0)->count = 0;
+    screen->guideStep = 3;
+    screen->NextGuideStep();
+    EXPECT_EQ(screen->guideStep, 7);
+    EXPECT_EQ(field->lastGuideAnchor, Info(screen, 0)->Find(CV_LIT(u"BuyCurrentButton")));
 }
 }  // namespace RecruitmentScreenTests
