@@ -171,6 +171,17 @@ TEST_F(RecruitmentScreenTest, OpenSlotsSitInACentredRowAndABoughtSlotIsHidden)
     EXPECT_TRUE(Shown(screen->emptyNotice->get_transform()));
 }
 
+TEST_F(RecruitmentScreenTest, ASlotWhoseCharacterIsNoNumberCountsAsEmptyAndIsLogged)
+{
+    holder->slots->get_Item(1)->amount = cv::NewStringUTF8("not a number");
+    EXPECT_EQ(profile->CountFilledSlots(), 1);
+    EXPECT_EQ(profile->GetSlotCharacterId(1), 0);
+    RecruitmentScreen* screen = MakeScreen();
+    EXPECT_EQ(screen->slotModels->get_Count(), 1);
+    EXPECT_FLOAT_EQ(screen->SlotItem(0)->get_localPosition().x, 0.0f);
+    EXPECT_GE(CapturedLog::Count("A recruitment slot names no character"), 1u);
+}
+
 TEST_F(RecruitmentScreenTest, BelowTheMostTicketsTheCountdownShowsTheWait)
 {
     ASSERT_TRUE(profile->AddStamina(-1, false));
