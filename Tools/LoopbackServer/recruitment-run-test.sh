@@ -11,7 +11,8 @@
 #   key 4 (tick 170)  slot 0 bought at its current price: action 48
 #   key 5 (tick 210)  slot 1 bought at its fixed price with 5000 gems: action 49
 #   key 6 (tick 250)  the refresh with tickets and no open candidate: action 50 without a dialog
-# The run's lines ("RecruitmentRun: ...") match the golden text and the server sees 1204, 1212 and
+# The run's lines ("RecruitmentRun: ...") and the actions' codes and texts match the golden text,
+# frame 45 (the two slots) matches recruitment-slots.ppm.txt, and the server sees 1204, 1212 and
 # four 1400 (47, 48, 49, 50: no 1400 for the refused purchase).
 #   recruitment-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
@@ -20,11 +21,13 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 6 --body 1400
 scripted_reference_screen_lines "The recruitment screen's test screen." "1204 1212"
+scripted_readers FrameReader 45 recruitment-slots
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Session
 + Game.ScenarioSession playerId=7
 Run
-+ Game.RecruitmentRun"
++ Game.RecruitmentRun
+$readers"
 cat >"$work/input.txt" <<'INPUT'
 30 key down code=49
 31 key up code=49
@@ -52,4 +55,5 @@ for line in open(sys.argv[1]):
         print("action", r["code"], [r["text1"], r["text2"], r["text3"]][:2 if r["code"] in (47, 50) else 1])
 ' "$work/server.out"
 } >"$work/lines"
+scripted_frames "$sources"
 scripted_check "$golden" "1204 1212 1400 1400 1400 1400"
