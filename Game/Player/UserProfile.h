@@ -325,6 +325,38 @@ public:
     bool HasSlotId(int64_t id);
     bool AddSlotId(int64_t id);
 
+    // --- The recruitment record (the slot holder above, answer 1212) ----------------------------
+    // The two candidate slots by their roles: the state (1 open, 2 bought: the slot's first
+    // value), the grade (its kind 11-15 as 1-5, else 0), the character (the amount as an int), the
+    // level cap (fourth), the assignments left (count), the current price (sixth), the third value
+    // (seventh) and the fixed price (the grade's SystemTierTable price: 0 without the slot, -1 for
+    // grade 0 or no row). The used units are the holder's id list. A missing slot reads 0.
+    SlotEntryRecord* GetRecruitSlot(int32_t index) { return GetSlot(index); }
+    int32_t GetSlotState(int32_t index) { return GetSlotValue(index); }
+    void SetSlotState(int32_t index, int32_t state) { SetSlotValue(index, state); }
+    int32_t GetSlotGrade(int32_t index) { return GetSlotKind(index); }
+    // 0 also for an amount that is no number (logged).
+    int32_t GetSlotCharacterId(int32_t index);
+    int32_t GetSlotLevelCap(int32_t index) { return GetSlotFourth(index); }
+    int32_t GetSlotAssignsLeft(int32_t index) { return GetSlotCount(index); }
+    bool HasAssignsLeft(int32_t index) { return IsSlotActive(index); }
+    int32_t GetSlotCurrentPrice(int32_t index) { return GetSlotSixth(index); }
+    int32_t GetSlotThirdValue(int32_t index);
+    int32_t GetSlotFixedPrice(int32_t index) { return GetSlotTierValue(index); }
+    void ApplySlotUpdate(SlotUpdateRecord* update) { UpdateSlot(update); }
+    bool IsUnitUsed(int64_t unitId) { return HasSlotId(unitId); }
+    bool AddUsedUnit(int64_t unitId) { return AddSlotId(unitId); }
+    // The refresh tickets are the profile's regenerating points (reward kind 4): the count after
+    // regeneration, the most held, the wait until the next (zero when full; a ticket due is added
+    // and the callback run) and whether the count covers a change.
+    int32_t GetTickets() { return GetStamina(); }
+    int32_t GetMaxTickets() { return GetStaminaMax(); }
+    System::TimeSpan GetTicketWait(StaminaRecoveredCallback* onAdded) { return GetTimeUntilNextStamina(onAdded); }
+    bool HasTickets(int32_t delta) { return HasStamina(delta); }
+    // The currencies' checks with their shortage messages (first and second currency).
+    bool CanAffordCurrency1(int32_t delta) { return CanChangeCurrencyA(delta); }
+    bool CanAffordCurrency2(int32_t delta) { return CanChangeCurrencyB(delta); }
+
     // --- Collections ------------------------------------------------------------------------------------
     cv::List<GroupEntryRecord*>* GetGroupList(int32_t key);
     int32_t GetGroupCount(int32_t key);

@@ -38,6 +38,23 @@ int32_t EventKeepsOpen(EventRecord* row) { return row->value6; }
 // A slot's int member; 0 when there is no slot.
 int32_t SlotField(SlotEntryRecord* slot, int32_t SlotEntryRecord::*field) { return slot != nullptr ? slot->*field : 0; }
 
+// The character a slot names (its amount as an int); 0 for none and, logged, for an amount the
+// server sent that is no number.
+int32_t SlotCharacterOf(SlotEntryRecord* slot)
+{
+    if (slot == nullptr)
+        return 0;
+    try
+    {
+        return ValueConvert::ToInt(slot->amount);
+    }
+    catch (System::Exception*)
+    {
+        GameLog::Error(CV_LIT(u"A recruitment slot names no character; it counts as empty"));
+        return 0;
+    }
+}
+
 template <class T>
 T* FirstWithId(cv::List<T*>* list, int32_t id)
 {
@@ -162,7 +179,7 @@ int32_t UserProfile::CountFilledSlots()
         return 0;
     int32_t filled = 0;
     for (SlotEntryRecord* slot : *slotHolder->slots)
-        if (slot != nullptr && ValueConvert::ToInt(slot->amount) != 0)
+        if (SlotCharacterOf(slot) != 0)
             ++filled;
     return filled;
 }
@@ -189,6 +206,10 @@ bool UserProfile::AddSlotId(int64_t id)
     slotHolder->idList->Add(id);
     return true;
 }
+
+int32_t UserProfile::GetSlotCharacterId(int32_t index) { return SlotCharacterOf(GetSlot(index)); }
+
+int32_t UserProfile::GetSlotThirdValue(int32_t index) { return SlotField(GetSlot(index), &SlotEntryRecord::seventh); }
 
 // --- Collections -------------------------------------------------------------------------------------
 

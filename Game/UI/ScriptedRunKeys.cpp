@@ -40,4 +40,16 @@ cv::Str ScriptedRunKeys::LastMessageKey()
     const cv::Str last = MessageBoxManager::LastKey();
     return last.IsNull() ? cv::Str(CV_LIT(u"-")) : last;
 }
+
+void ScriptedRunKeys::ConfirmLastDialog()
+{
+    MessageBoxManager* boxes = MessageBoxManager::GetExisting();
+    if (boxes != nullptr && boxes->IsShowing())
+        boxes->OnFirstButton();
+    else if (MessageDialog* dialog = MessageBoxManager::LastDialog(); dialog != nullptr && dialog->onConfirm != nullptr)
+    {
+        dialog->open = false;
+        dialog->onConfirm->Invoke();
+    }
+}
 }  // namespace Game

@@ -23,5 +23,8 @@ struct ScriptedRunKeys
     static void PressOnly(int32_t keyCount, void* self, Step press);
     // The key of the last message box shown, for a run's report lines; "-" when none was.
     static cv::Str LastMessageKey();
+    // The last message box answered with its first button: the drawn box's, else the recorded
+    // one's confirmation (a run without the popup layer).
+    static void ConfirmLastDialog();
 };
 }  // namespace Game

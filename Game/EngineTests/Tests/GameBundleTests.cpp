@@ -435,6 +435,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "Templates"}},
         {"UI/Popups/Popup57", {"Ranks", "Cost", "Promote", "Window"}},
         {"UI/Popups/Popup13", {"Caps", "CapCost", "UnitView", "Raise", "Window"}},
+        // The recruitment screen: the slot panel, the unit picker and the assignment's effects.
+        {"UI/Character/RecruitmentScreen",
+         {"SlotPanel", "PickerPanel", "EmptyNotice", "ChangeMarker", "PriceBalloon", "Templates"}},
         {"UI/BattleResult",
          {"Sides", "Header", "Spacer", "PlayerName", "OpponentName", "PlayerCode", "OpponentCode", "Prompt",
           "EntryTemplate"}},
@@ -609,6 +612,13 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
             // The progress row's message and the hub captions the language list switches.
             expected.insert({"DataRowNoneOwned", "HubCaption0", "HubCaption1", "HubCaption2", "HubCaption3"});
+            // The recruitment screen's labels, messages, affinities and candidates' names.
+            expected.insert({"RecruitTicketCount", "RecruitTicketWaitMinSec", "RecruitTicketWaitSec",
+                             "RecruitLevelFormat", "RecruitAssignsLeft", "RecruitRefreshConfirm",
+                             "RecruitRefreshConfirmRare", "RecruitRefreshNoTicket", "RecruitBuyConfirm",
+                             "RecruitPriceLowered", "RecruitPriceUnchanged", "RecruitChooseUnit", "RecruitCannotAssign",
+                             "RecruitResult1", "RecruitResult2", "AffinityBest", "AffinityGood", "AffinityFair",
+                             "AffinityPoor", "Recruit100002Name", "Recruit100005Name"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

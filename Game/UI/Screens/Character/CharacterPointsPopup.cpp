@@ -32,6 +32,7 @@
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Game/UI/Screens/Character/RecruitmentScreen.h"
 
 namespace Game
 {
@@ -338,5 +339,7 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     // The skill list (popup 11).
     cv::RegisterClass<SkillListPanel>(image);
     cv::RegisterClass<SkillsClassRun>(image);
+    // The recruitment screen and its scripted run.
+    RegisterRecruitmentClasses(image);
 }
 }  // namespace Game
