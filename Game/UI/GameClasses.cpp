@@ -108,6 +108,8 @@
 // The route map.
 #include "Game/UI/Screens/Misc/RouteLayout.h"
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
+// The area select screen.
+#include "Game/UI/Screens/Misc/AreaSelectScreen.h"
 
 namespace Game
 {
@@ -240,6 +242,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<RouteStoredPoint>(image);
     // The field grid sprite.
     cv::RegisterClass<FieldGridSprite>(image);
+    // The area select screen.
+    RegisterAreaSelectClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;
