@@ -110,6 +110,7 @@
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
 // The area select screen.
 #include "Game/UI/Screens/Misc/AreaSelectScreen.h"
+#include "Game/UI/Screens/Misc/StepMissionPanel.h"
 
 namespace Game
 {
@@ -244,6 +245,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldGridSprite>(image);
     // The area select screen.
     RegisterAreaSelectClasses(image);
+    // The step mission popup.
+    RegisterStepMissionClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -1,4 +1,4 @@
-// Popup 5, the area select screen, on a small hand-made screen over the compiled-in area rows: the
+// Popup 5, the area select screen, and popup 89, the step missions, on a small hand-made screen over the compiled-in area rows: the
 // opening row (cleared count, stored last area, Setup's index), the offline fallback to the special
 // areas, a side tap that centres, the centred tap's refusals and confirmations (popup 36 or 70),
 // request 1309 and its answer entering the area with the party prepared, and an unready unit that
@@ -8,6 +8,12 @@
 #include <string>
 
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/UserListModel.h"
+#include "Game/Server/MessageTable.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
@@ -28,6 +34,8 @@
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Game/UI/Screens/Misc/AreaSelectScreen.h"
+#include "Game/UI/Screens/Misc/StepMissionPanel.h"
+#include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICenterOnChild.h"
 #include "Kits/NGUI/UILabel.h"
@@ -109,11 +117,11 @@ protected:
         Child(row, "Info")->AddComponent<NGUI::UILabel>();
         return row;
     }
-    // The screen as its prefab lays it out (a 300-wide clipped list of rows 100 apart), set up and
-    // shown; the fill's two frames run.
-    AreaSelectScreen* Open(int32_t mode, int32_t index)
+    // The screen as its prefab lays it out (a 300-wide clipped list of rows 100 apart), registered
+    // as popup 5 and hidden.
+    AreaSelectScreen* Make()
     {
-        // A screen opened earlier leaves with its object, so its record is replaced.
+        // A screen made earlier leaves with its object, so its record is replaced.
         if (screen != nullptr)
             VexraEngine::Object::DestroyImmediate(screen->get_gameObject());
         GameObject* root = Child(nullptr, "Popup5");
@@ -130,15 +138,27 @@ protected:
         rows->AddComponent<NGUI::UICenterOnChild>()->springStrength = 0.0f;
         Child(root, "Title")->AddComponent<NGUI::UILabel>();
         Child(Child(root, "Badge"), "Marker");
-        auto* area = root->AddComponent<AreaSelectScreen>();
-        area->itemPrefab = prefab;
+        screen = root->AddComponent<AreaSelectScreen>();
+        screen->itemPrefab = prefab;
         EXPECT_TRUE(PopupManager::GetInstance()->OpenPopup(
-            5, 0, 11, root->get_transform(), area, PopupManager::MessageText(PopupManager::kOpenMessage),
+            5, 0, 11, root->get_transform(), screen, PopupManager::MessageText(PopupManager::kOpenMessage),
             PopupManager::MessageText(PopupManager::kCloseMessage), false, 1));
-        area->Setup(mode, index);
-        root->SetActive(true);
+        return screen;
+    }
+    // The screen made, set up and shown through its opener (offline, where the popup layer keeps
+    // to the scenario's popups, set up and shown directly); the fill's two frames run.
+    AreaSelectScreen* Open(int32_t mode, int32_t index)
+    {
+        Make();
+        if (ServerSession::get_Instance()->IsReady())
+            PopupManager::GetInstance()->ShowPopup5(mode, index);
+        else
+        {
+            screen->Setup(mode, index);
+            screen->get_gameObject()->SetActive(true);
+        }
         SteppedFrames::Step(m_Time, 3);
-        return area;
+        return screen;
     }
     // Popups 36 and 70 registered with a plain screen, hidden.
     static void RegisterConfirmPopups()
@@ -314,5 +334,114 @@ TEST_F(AreaSelectScreenTest, TheStartSends1309AndItsAnswerEntersTheAreaWithThePa
     request->message->Completed->Invoke(request);
     EXPECT_EQ(scenes->sceneMode, AreaSelectScreen::kPlayMode);
     EXPECT_EQ(roster->GetPartyUnitList()->get_Count(), 2);
+}
+
+// Popup 89 over the step record: a 1230 answer whose claimed count runs past the table shows the
+// last step, cleared with a full progress, and is logged; the go button of a running step whose
+// destination is an area closes the popup and opens popup 5 on the target area's row.
+class StepMissionPanelTest : public AreaSelectScreenTest
+{
+protected:
+    StepMissionPanel* panel = nullptr;
+    StepRewardRecord* changed = nullptr;
+    cv::Str changedKey;
+    int32_t changedTarget = 0;
+
+    void SetUp() override
+    {
+        AreaSelectScreenTest::SetUp();
+        CapturedLog::Lines().clear();
+        GameLog::SetSink(&CapturedLog::Capture);
+        GameObject* root = Child(nullptr, "Popup89");
+        root->SetActive(false);
+        GameObject* parts = Child(Child(root, "Frame"), "Parts");
+        Child(parts, "Text")->AddComponent<NGUI::UILabel>();
+        Child(Child(parts, "Name"), "Label")->AddComponent<NGUI::UILabel>();
+        GameObject* status = Child(parts, "Status");
+        Child(status, "Label")->AddComponent<NGUI::UILabel>();
+        Child(status, "Ready");
+        Child(status, "Badge")->AddComponent<NGUI::UISprite>();
+        Child(parts, "Progress")->AddComponent<NGUI::UILabel>();
+        Child(root, "Step")->AddComponent<NGUI::UILabel>();
+        panel = root->AddComponent<StepMissionPanel>();
+        EXPECT_TRUE(PopupManager::GetInstance()->OpenPopup(89, 0, 1, root->get_transform(), panel, cv::EmptyString(),
+                                                           cv::EmptyString(), false, 1));
+    }
+    void TearDown() override
+    {
+        if (changed != nullptr)
+        {
+            changed->destinationKey = changedKey;
+            changed->targetValue = changedTarget;
+        }
+        UserListModel::get_Instance()->ClearRecord();
+        GameLog::SetSink(nullptr);
+        AreaSelectScreenTest::TearDown();
+    }
+    static void Answer1230(int32_t claimed, int32_t value, int32_t state)
+    {
+        auto* message = cv::New<ServerMessage>(1230, nullptr);
+        message->resultBag = cv::New<ResponseBag>();
+        message->resultBag->Set(CV_LIT(u"mainArg"), cv::BoxValue<int32_t>(0));
+        message->resultBag->Set(CV_LIT(u"entryNumber"), cv::BoxValue<int32_t>(714001));
+        message->resultBag->Set(CV_LIT(u"entryMark"), cv::BoxValue<int32_t>(claimed));
+        message->resultBag->Set(CV_LIT(u"extraA"), cv::BoxValue<int32_t>(value));
+        message->resultBag->Set(CV_LIT(u"f1230a"), cv::BoxValue<int32_t>(state));
+        ServerResultHandlers::OnResult1230(0, message);
+    }
+    std::string Label(const char16_t* name) const
+    {
+        return Utf8Of(UIManager::FindNamed(panel->get_transform(), name)->GetComponent<NGUI::UILabel>()->get_text());
+    }
+    std::string StatusText() const
+    {
+        return Utf8Of(UIManager::FindNamed(panel->get_transform(), StepMissionPanel::kStatusName)
+                          ->GetChild(0)
+                          ->GetComponent<NGUI::UILabel>()
+                          ->get_text());
+    }
+};
+
+TEST_F(StepMissionPanelTest, AStepPastTheTableIsBoundedAndLoggedAndAReadyStepShowsItsMark)
+{
+    const int32_t count = UserListModel::GetStepCount();
+    ASSERT_GT(count, 1);
+    Answer1230(count + 40, 0, 0);
+    panel->Fill();
+    EXPECT_EQ(panel->shownStep, count);
+    EXPECT_EQ(CapturedLog::Count("Step missions: the answered step"), 1u);
+    EXPECT_EQ(Label(StepMissionPanel::kStepName), std::to_string(count) + "/" + std::to_string(count));
+    EXPECT_EQ(StatusText(), Utf8Of(Localization::Get(CV_LIT(StepMissionPanel::kClearedKey))));
+    const int32_t target = UserListModel::GetStepRow(count)->targetValue;
+    EXPECT_EQ(Label(StepMissionPanel::kProgressName), std::to_string(target) + "/" + std::to_string(target));
+
+    Answer1230(0, 1, 1);
+    panel->Fill();
+    EXPECT_EQ(panel->shownStep, 1);
+    EXPECT_EQ(StatusText(), Utf8Of(Localization::Get(CV_LIT(StepMissionPanel::kRewardReadyKey))));
+    EXPECT_TRUE(UIManager::FindNamed(panel->get_transform(), StepMissionPanel::kStatusName)
+                    ->GetChild(1)
+                    ->get_gameObject()
+                    ->get_activeSelf());
+    EXPECT_EQ(CapturedLog::Count("Step missions: the answered step"), 1u) << "a step in the table logs nothing";
+}
+
+TEST_F(StepMissionPanelTest, TheAreaDestinationOpensPopup5OnTheTargetAreasRow)
+{
+    ClearAreas(8);
+    Make();
+    changed = UserListModel::GetStepRow(1);
+    ASSERT_NE(changed, nullptr);
+    changedKey = changed->destinationKey;
+    changedTarget = changed->targetValue;
+    changed->destinationKey = CV_LIT(u"area_reach");
+    changed->targetValue = 6;
+    Answer1230(0, 0, 0);
+    PopupManager::GetInstance()->ActivatePopup(89, 0);
+    panel->OnClickGo();
+    SteppedFrames::Step(m_Time, 3);
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "popup 89 closed";
+    EXPECT_TRUE(screen->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(screen->centeredNumber, 6) << "row 5, area 6";
 }
 }  // namespace AreaSelectScreenTests
