@@ -19,6 +19,7 @@
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/ScreenParts.h"
+#include "Game/UI/Screens/Misc/AreaEnterRun.h"
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -521,5 +522,9 @@ void AreaSelectScreen::EnterArea()
 
 void AreaSelectScreen::OpenPopup23() { PopupManager::GetInstance()->ShowPopup23(0); }
 
-void RegisterAreaSelectClasses(cv::Image* image) { cv::RegisterClass<AreaSelectScreen>(image); }
+void RegisterAreaSelectClasses(cv::Image* image)
+{
+    cv::RegisterClass<AreaSelectScreen>(image);
+    cv::RegisterClass<AreaEnterRun>(image);
+}
 }  // namespace Game

@@ -51,13 +51,13 @@ public:
     static constexpr const char16_t kCostName[] = u"Cost";
     static constexpr const char16_t kNameName[] = u"Name";
     static constexpr const char16_t kInfoName[] = u"Info";
-    // The sprites: a main row's icon, a special row's (both followed by a number), a locked
-    // special row's; the switch's sprite per mode.
-    static constexpr const char16_t kMainIconPrefix[] = u"area_icon_";
-    static constexpr const char16_t kSpecialIconPrefix[] = u"special_area_icon_";
-    static constexpr const char16_t kLockedIcon[] = u"area_icon_locked";
-    static constexpr const char16_t kSwitchSpriteMain[] = u"area_switch_main";
-    static constexpr const char16_t kSwitchSpriteSpecial[] = u"area_switch_special";
+    // The sprites (of the hub's atlas): a main row's icon, a special row's (both followed by a
+    // number), a locked special row's; the switch's sprite per mode.
+    static constexpr const char16_t kMainIconPrefix[] = u"hud_tab_";
+    static constexpr const char16_t kSpecialIconPrefix[] = u"hub_page_";
+    static constexpr const char16_t kLockedIcon[] = u"hub_page_locked";
+    static constexpr const char16_t kSwitchSpriteMain[] = u"GemIcon";
+    static constexpr const char16_t kSwitchSpriteSpecial[] = u"CoinIcon";
     // The localisation keys (a name key is kNamePrefix followed by the row's sub-number).
     static constexpr const char16_t kNamePrefix[] = u"area_name_";
     static constexpr const char16_t kMainTitleKey[] = u"area_select_title_main";
