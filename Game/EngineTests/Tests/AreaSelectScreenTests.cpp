@@ -276,6 +276,11 @@ TEST_F(AreaSelectScreenTest, TapsCentreRefuseOrAskThroughPopup36Or70)
     Tap(RowOf(6));
     Tap(RowOf(6));
     EXPECT_EQ(LastKey(), "area_select_locked");
+    // Shown again, the screen stays on the row the player left.
+    screen->get_gameObject()->SetActive(false);
+    screen->get_gameObject()->SetActive(true);
+    SteppedFrames::Step(m_Time, 3);
+    EXPECT_EQ(screen->centeredNumber, 6);
 
     Tap(RowOf(5));
     Tap(RowOf(4));

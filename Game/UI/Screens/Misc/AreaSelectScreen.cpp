@@ -193,10 +193,16 @@ cv::Coroutine AreaSelectScreen::FillRoutine(AreaSelectScreen* screen)
     co_yield nullptr;
     if (self.IsNull())
         co_return;
+    const int32_t last = std::max(count - 1, 0);
+    // The row centred last, when it is of this mode's list: showing the rows put the view back at
+    // its start, so a re-activated screen is centred on it again.
+    const int32_t left = self->centeredNumber - AreaSelectRules::AreaNumber(self->mode, 0);
     if (self->pendingIndex != -1)
-        self->CenterOnIndex(std::clamp(self->pendingIndex, 0, std::max(count - 1, 0)));
+        self->CenterOnIndex(std::clamp(self->pendingIndex, 0, last));
     else if (!self->centeredOnce)
         self->CenterOnIndex(index);
+    else if (left >= 0 && left <= last)
+        self->CenterOnIndex(left);
     self->pendingIndex = -1;
     self->centeredOnce = true;
     co_yield nullptr;
