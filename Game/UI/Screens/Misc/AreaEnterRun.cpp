@@ -102,14 +102,15 @@ void AreaEnterRun::Report(int32_t key)
 
 void AreaEnterRun::Press(int32_t key)
 {
+    // Popup 5 is the one the hub opened (after key 1, by the tap on its area page).
+    if (!ScreenParts::IsLive(screen))
+        screen = ScreenParts::PartOf<AreaSelectScreen>(PopupManager::GetInstance()->GetRoot(AreaSelectScreen::kPopupId));
     if (key > 1)
         Report(key - 1);
     switch (key)
     {
         case 1:
             SetUpPlayer();
-            PopupManager::GetInstance()->ShowPopup5(1, -1);
-            screen = ScreenParts::PartOf<AreaSelectScreen>(PopupManager::GetInstance()->GetRoot(AreaSelectScreen::kPopupId));
             break;
         case 2:
             AreaRunClick(AreaRunRow(screen, ScreenParts::IsLive(screen) ? screen->centeredNumber + 1 : 0));

@@ -1,17 +1,16 @@
 #pragma once
-// A scene behaviour for the scripted run of the area select screen (popup 5) on a test screen, as
-// the hub's area button opens it. Once the session's answers are in, key 1 sets the player up:
-// kClearedAreas main areas cleared, kStoredArea stored as the last area entered, the own unit at
-// kLeaderLevel leading a party of four (three more characters from kFirstPartner on). The shell's
-// scripted keys then drive the screen:
+// A scene behaviour for the scripted run of the area select screen (popup 5) in the home scene
+// with the hub menu. Once the session's answers are in, key 1 sets the player up: kClearedAreas
+// main areas cleared, kStoredArea stored as the last area entered, the own unit at kLeaderLevel
+// leading a party of four (three more characters from kFirstPartner on); a tap on the hub's area
+// page then opens popup 5 through the hub. The shell's scripted keys drive the screen:
 //
-//   key 1 (49)  popup 5 opened as the hub opens it (mode 1, no index): centred on the stored area
 //   key 2 (50)  a tap on the row right of the centred one: it is centred
 //   key 3 (51)  a tap on the centred row: the party of four is asked through popup 70
 //   key 4 (52)  popup 70's confirmation: request 1309, whose answer enters the area
 //
-// Each key first reports what the previous key left ("AreaEnterRun: ..."); the entry logs its own
-// line and the scene change follows. Main thread only.
+// Each key from 2 on first reports what came before it ("AreaEnterRun: key <n - 1> ..."); the
+// entry logs its own line and the scene change follows. Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
