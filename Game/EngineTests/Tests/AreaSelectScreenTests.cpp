@@ -362,6 +362,11 @@ protected:
         GameObject* parts = Child(Child(root, "Frame"), "Parts");
         Child(parts, "Text")->AddComponent<NGUI::UILabel>();
         Child(Child(parts, "Name"), "Label")->AddComponent<NGUI::UILabel>();
+        GameObject* reward = Child(parts, "Reward");
+        for (const char* name : {"Icon", "Frame", "Grade"})
+            Child(reward, name)->AddComponent<NGUI::UISprite>();
+        for (const char* name : {"Kind", "Amount"})
+            Child(reward, name)->AddComponent<NGUI::UILabel>();
         GameObject* status = Child(parts, "Status");
         Child(status, "Label")->AddComponent<NGUI::UILabel>();
         Child(status, "Ready");
@@ -423,6 +428,7 @@ TEST_F(StepMissionPanelTest, AStepPastTheTableIsBoundedAndLoggedAndAReadyStepSho
     Answer1230(0, 1, 1);
     panel->Fill();
     EXPECT_EQ(panel->shownStep, 1);
+    EXPECT_EQ(Label(u"Amount"), std::to_string(UserListModel::GetStepRow(1)->rewardAmount)) << "the reward's amount";
     EXPECT_EQ(StatusText(), Utf8Of(Localization::Get(CV_LIT(StepMissionPanel::kRewardReadyKey))));
     EXPECT_TRUE(UIManager::FindNamed(panel->get_transform(), StepMissionPanel::kStatusName)
                     ->GetChild(1)

@@ -7,7 +7,9 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserListModel.h"
 #include "Game/Server/ServerSession.h"
+#include "Game/Data/UiNameCode.h"
 #include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/RewardDisplay.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/Screens/Misc/AreaSelectScreen.h"
 #include "Game/UI/Screens/Misc/StepMissionRules.h"
@@ -63,7 +65,9 @@ void StepMissionPanel::Fill()
     }
     SetStepText(ScreenParts::PartAt<NGUI::UILabel>(root, {1, 0}),
                 Localization::Get(cv::ConcatParts({cv::DecimalText(step->id), CV_LIT(kNameSuffix)})));
-    SetStepText(ScreenParts::PartAt<NGUI::UILabel>(root, {2, 4}), cv::DecimalText(step->rewardAmount));
+    RewardDisplay::Show(UiNameCode::FromName(step->rewardKind), step->rewardId, step->rewardAmount,
+                        ScreenParts::PartAt<NGUI::UISprite>(root, {2, 0}), ScreenParts::PartAt<NGUI::UILabel>(root, {2, 4}),
+                        ScreenParts::PartAt<NGUI::UILabel>(root, {2, 3}));
     const StepMissionRules::Status status = StepMissionRules::StatusOf(
         shownStep, reachedStep, StepModel()->GetState(), StepModel()->GetRecordValue(), step->targetValue);
     VexraEngine::Transform* holder = ScreenParts::IsLive(root) ? UIManager::FindNamed(root, kStatusName) : nullptr;
