@@ -292,6 +292,11 @@ public:
     // are passed over); false for a key not held or nothing to send.
     bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<System::String*>* entryNames);
     bool SendUnitItemsRequest(int64_t key, int32_t value, cv::List<cv::Str>* entryNames);
+    // Entering a stage: each unit of the active party list gets its effects refreshed, both stats
+    // restored and its two stat members sent (kPlayEntryA, kPlayEntryB); the number prepared.
+    static constexpr char16_t kPlayEntryA[] = u"statA";
+    static constexpr char16_t kPlayEntryB[] = u"statB";
+    int32_t PreparePartyForPlay();
     bool SendUnitsUpdate(cv::List<UnitUpdateRecord*>* updates);
     void OnUnitsUpdated(ParamBag* response);
 

@@ -502,4 +502,22 @@ int32_t UnitRosterManager::HireDiscount(int32_t index)
 {
     return index >= 0 && index < hireDiscounts->get_Count() ? (*hireDiscounts)[index] : 0;
 }
+int32_t UnitRosterManager::PreparePartyForPlay()
+{
+    int32_t prepared = 0;
+    for (CharacterUnitModel* unit : *GetPartyUnitList())
+    {
+        if (unit == nullptr)
+            continue;
+        unit->RefreshEffects();
+        unit->SetCurrentStatA(unit->ComputeStatA());
+        unit->SetCurrentStatB(unit->ComputeStatB());
+        auto* names = cv::New<cv::List<cv::Str>>();
+        names->Add(CV_LIT(kPlayEntryA));
+        names->Add(CV_LIT(kPlayEntryB));
+        SendUnitItemsRequest(unit->GetUnitKey(), 0, names);
+        ++prepared;
+    }
+    return prepared;
+}
 }  // namespace Game

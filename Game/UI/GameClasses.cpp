@@ -116,6 +116,9 @@
 #include "Game/UI/Screens/Misc/DataRowItem.h"
 #include "Game/UI/Screens/Misc/LanguageListPanel.h"
 #include "Game/UI/Screens/Misc/LanguageSwitchRun.h"
+// The area select screen.
+#include "Game/UI/Screens/Misc/AreaSelectScreen.h"
+#include "Game/UI/Screens/Misc/StepMissionPanel.h"
 
 namespace Game
 {
@@ -257,6 +260,10 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<DataRowItem>(image);
     cv::RegisterClass<LanguageListPanel>(image);
     cv::RegisterClass<LanguageSwitchRun>(image);
+    // The area select screen.
+    RegisterAreaSelectClasses(image);
+    // The step mission popup.
+    RegisterStepMissionClasses(image);
     FlowScreenLink screens = FlowScreenLink::Get();
     screens.refreshAllPopups = &PopupManager::RefreshAllPopups;
     screens.clearPopups = &PopupManager::ClearPopups;

@@ -64,7 +64,7 @@ VEXRA_POPUP_OPENER(ShowPopup2, 2, 11, 0, true, 1, kRoot, nullptr, u"UnitDetailSc
 VEXRA_POPUP_OPENER(ShowPopup2Variant2, 2, 11, 0, true, 1, kRoot, nullptr, u"UnitDetailScreen.SetupVariant2", 0, (System::Object* a1), (), (a1))
 VEXRA_POPUP_OPENER(ShowPopup4, 4, 1, 0, true, 1, kTarget, nullptr, u"TweenPresenter.SetupVariant2", 0, (System::Object* a1, System::Object* a2, System::Object* a3, System::Object* a4, System::Object* a5, float f), (), (a1, a2, a3, 22, a4, 1, a5, nullptr, f))
 VEXRA_POPUP_OPENER(ShowPopup4Variant2, 4, 1, 0, true, 1, kTarget, nullptr, u"TweenPresenter.Setup", 0, (System::Object* a1, System::Object* a2, System::Object* a3), (), (a1, a2, a3))
-VEXRA_POPUP_OPENER(ShowPopup5, 5, 11, 0, true, 1, kRoot, u"ListScreenTail.Setup", nullptr, kSkipWhenSecondIsMinusOne, (int32_t a1, int32_t a2), (a1, a2), ())
+VEXRA_POPUP_OPENER(ShowPopup5, 5, 11, 0, true, 1, kRoot, u"AreaSelectScreen.Setup", nullptr, kSkipWhenSecondIsMinusOne, (int32_t a1, int32_t a2), (a1, a2), ())
 VEXRA_POPUP_OPENER(ShowPopup8, 8, 11, 0, true, 1, kRoot, u"ItemDetailPanel.Setup", nullptr, 0, (System::Object* a1, System::Object* a2), (a1, a2), ())
 VEXRA_POPUP_OPENER(ShowPopup11, 11, 11, 0, true, 1, kRoot, nullptr, u"SkillListPanel.Setup", 0, (System::Object* a1, System::Object* a2), (), (a1, a2))
 VEXRA_POPUP_OPENER(ShowPopup12, 12, 11, 0, true, 1, kRoot, nullptr, u"SkillInfoPanel.Setup", 0, (System::Object* a1, System::Object* a2), (), (a1, a2))

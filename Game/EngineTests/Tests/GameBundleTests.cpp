@@ -619,6 +619,21 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RecruitPriceLowered", "RecruitPriceUnchanged", "RecruitChooseUnit", "RecruitCannotAssign",
                              "RecruitResult1", "RecruitResult2", "AffinityBest", "AffinityGood", "AffinityFair",
                              "AffinityPoor", "Recruit100002Name", "Recruit100005Name"});
+            // The area select's and the step mission's texts (popups 5 and 89).
+            expected.insert({"AreaSelectTitleMain", "AreaSelectTitleSpecial", "AreaSelectSwitchSpecial",
+                             "AreaSelectSwitchMain", "AreaSelectRequiredLevel", "AreaSelectPartyLimit",
+                             "AreaSelectNumber", "AreaSelectGroup", "AreaSelectOffline", "AreaSelectLocked",
+                             "AreaSelectNotYet", "AreaSelectCleared", "AreaSelectLevelMessage",
+                             "AreaSelectLevelCaption", "AreaSelectOwnCharacter", "AreaSelectPartyLimitMessage",
+                             "AreaSelectPartyOrder", "AreaSelectPartyConfirm", "AreaSelectUnitNotReady",
+                             "AreaSelectStartFailed", "AreaName1", "AreaName2", "AreaName3", "AreaName4", "AreaName5",
+                             "AreaGroup1", "AreaGroup2", "AreaGroup3", "AreaGroup4", "StepMissionInProgress",
+                             "StepMissionRewardReady", "StepMissionCleared", "StepMissionPartyNotice",
+                             "AreaSpecialName1001", "AreaSpecialName1002", "AreaSpecialName1003",
+                             "AreaSpecialName1004", "AreaSpecialName1005", "AreaSpecialName1006",
+                             "AreaSpecialName1007", "AreaSpecialName1008", "AreaSpecialName1009",
+                             "AreaSpecialName1010", "AreaSpecialName1011", "AreaSpecialName1012",
+                             "AreaSpecialName1013", "AreaSpecialName1014", "AreaSpecialName1015"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

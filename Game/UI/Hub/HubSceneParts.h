@@ -273,8 +273,13 @@ public:
     void StartStepRoutine() { ++stepRoutines; }
     void ShowStepObjects() { ++stepObjectShows; }
     void LoadStep(cv::Str sceneName) { loadedStep = sceneName; }
+    // The area select screen's special areas: the index of the newest one the local story opened
+    // (least form: set by the story's steps once they are built).
+    int32_t progressIndex = 0;
+    int32_t GetProgressIndex() const { return progressIndex; }
     CV_CLASS(SceneObjectController, LazySingleton<SceneObjectController>,
-             CV_NONSERIALIZED(guidedPlay, scenarioRunning, appliedStep, stepRoutines, stepObjectShows, loadedStep));
+             CV_NONSERIALIZED(guidedPlay, scenarioRunning, appliedStep, stepRoutines, stepObjectShows, loadedStep,
+                              progressIndex));
 };
 
 // The hub list: its entries' count; Fetch answers its callback at once with what it holds.

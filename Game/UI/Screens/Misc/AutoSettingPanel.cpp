@@ -4,6 +4,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserCollectionModel.h"
+#include "Game/UI/ScreenParts.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
@@ -25,6 +26,14 @@ float AutoGaugeShare(int32_t value, int32_t total)
     return total > 0 ? static_cast<float>(value) / static_cast<float>(total) : 0.0f;
 }
 }  // namespace
+
+void AutoSettingPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
+{
+    if (call == cv::Str(CV_LIT(kLabelCall)))
+        SetLabel(ScreenParts::ArgAt(args, 0));
+    else if (call == cv::Str(CV_LIT(kSetupCall)))
+        Setup(cv::As<cv::Delegate<void()>>(ScreenParts::ArgAt(args, 0)));
+}
 
 void AutoSettingPanel::SetLabel(System::Object* text)
 {

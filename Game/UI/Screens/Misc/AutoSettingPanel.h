@@ -27,8 +27,14 @@ public:
     static constexpr int32_t kAutoEntry = 2;
     static constexpr float kSlotSpacing = 90.0f;
 
+    // The opener's calls: the message first, the continuation when the popup is made.
+    static constexpr const char16_t kLabelCall[] = u"SimpleInfoItem.SetLabel";
+    static constexpr const char16_t kSetupCall[] = u"SimpleInfoItem.Setup";
+
     VexraEngine::Transform* unitRow = nullptr;
     cv::Delegate<void()>* onDone = nullptr;
+
+    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
 
     void Setup(cv::Delegate<void()>* callback) { onDone = callback; }
     void SetLabel(System::Object* text) override;

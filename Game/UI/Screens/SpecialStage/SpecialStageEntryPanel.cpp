@@ -131,18 +131,7 @@ void SpecialStageEntryPanel::OnStageStarted(ServerRequest*)
         scenes->SetMode(kStageMode);
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     roster->ActivateParty(DataRecordSet::get_Instance()->GetLinkedValueIfSet(), 0, true, false);
-    for (CharacterUnitModel* unit : *roster->GetPartyUnitList())
-    {
-        if (unit == nullptr)
-            continue;
-        unit->RefreshEffects();
-        unit->SetCurrentStatA(unit->ComputeStatA());
-        unit->SetCurrentStatB(unit->ComputeStatB());
-        auto* names = cv::New<cv::List<cv::Str>>();
-        names->Add(CV_LIT(kItemEntryA));
-        names->Add(CV_LIT(kItemEntryB));
-        roster->SendUnitItemsRequest(unit->GetUnitKey(), 0, names);
-    }
+    roster->PreparePartyForPlay();
     roster->SaveUnits();
 }
 

@@ -1,0 +1,458 @@
+// Popup 5, the area select screen, and popup 89, the step missions, on a small hand-made screen over the compiled-in area rows: the
+// opening row (cleared count, stored last area, Setup's index), the offline fallback to the special
+// areas, a side tap that centres, the centred tap's refusals and confirmations (popup 36 or 70),
+// request 1309 and its answer entering the area with the party prepared, and an unready unit that
+// stops the entry before anything switches.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Game/Common/CommonUtil.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/UserListModel.h"
+#include "Game/Server/MessageTable.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/Flow/GameSceneManager.h"
+#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PartyCollection.h"
+#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/Server/ParamBag.h"
+#include "Game/Server/PrizeBoxData.h"
+#include "Game/Server/ServerClient.h"
+#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/ServerSession.h"
+#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/PopupManager.h"
+#include "Game/UI/Screens/Misc/AreaSelectRules.h"
+#include "Game/UI/Screens/Misc/AreaSelectScreen.h"
+#include "Game/UI/Screens/Misc/StepMissionPanel.h"
+#include "Game/UI/UIManager.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UICenterOnChild.h"
+#include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UISprite.h"
+
+namespace AreaSelectScreenTests
+{
+using namespace Game;
+using VexraEngine::GameObject;
+
+class AreaSelectScreenTest : public FieldSceneTest
+{
+protected:
+    AreaSelectScreen* screen = nullptr;
+    GameObject* prefab = nullptr;
+    uint32_t prefabHandle = 0;
+    UnitRosterManager* roster = nullptr;
+    GamePrefsFolder m_Prefs;
+    // The scene change of an entered area runs on the frame clock.
+    TestTimeAndInputManagers m_Time;
+
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        SteppedFrames::Begin(m_Time);
+        m_Prefs.Create("area-select");
+        m_Prefs.NewStart();
+        UserProfile* profile = UserProfile::get_Instance();
+        profile->CreateNew(CV_LIT(u""), 1, false);
+        profile->loaded = true;
+        profile->readyFlag = true;
+        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        ServerClient::SetInstance(nullptr);
+        ServerSession::get_Instance()->SetPlayerId(77);
+        PrizeBoxData::get_Instance()->Clear();
+        roster = UnitRosterManager::get_Instance();
+        // The new profile's own unit leads: at level 10 it meets the first areas' requirements.
+        for (CharacterUnitModel* unit : *roster->mainUnits)
+            unit->data->level = 10;
+        // The tests' parties start empty.
+        if (UnitParty* party = roster->GetCurrentParty())
+            for (int32_t i = 0; i < party->SlotCount(); ++i)
+                party->get_Data()->members->set_Item(i, 0);
+        prefab = MakeRowPrefab();
+        prefabHandle = cv::NewStrongHandle(prefab);
+    }
+    void TearDown() override
+    {
+        NGUI::UIButton::current = nullptr;
+        if (MessageBoxManager::IsBusy())
+            MessageBoxManager::LastDialog()->open = false;
+        ServerClient::Instance()->ClearPending();
+        ServerClient::SetInstance(nullptr);
+        ServerSession::get_Instance()->SetPlayerId(0);
+        PrizeBoxData::get_Instance()->Clear();
+        GameSceneManager::SetInstance(nullptr);
+                cv::FreeHandle(prefabHandle);
+        m_Prefs.Remove();
+        SteppedFrames::End(m_Time);
+        FieldSceneTest::TearDown();
+    }
+    static GameObject* Child(GameObject* parent, const char* name)
+    {
+        return MakeSceneChild(parent == nullptr ? nullptr : parent->get_transform(), name);
+    }
+    static GameObject* MakeRowPrefab()
+    {
+        GameObject* row = Child(nullptr, "AreaRow");
+        row->AddComponent<IntTag>();
+        row->AddComponent<NGUI::UIButton>();
+        Child(Child(row, "Icon"), "Highlight");
+        row->get_transform()->GetChild(0)->get_gameObject()->AddComponent<NGUI::UISprite>();
+        Child(row, "Lock");
+        Child(Child(row, "Requirement"), "Text")->AddComponent<NGUI::UILabel>();
+        Child(row, "Clear");
+        Child(Child(row, "Cost"), "Text")->AddComponent<NGUI::UILabel>();
+        Child(row, "Name")->AddComponent<NGUI::UILabel>();
+        Child(row, "Info")->AddComponent<NGUI::UILabel>();
+        return row;
+    }
+    // The screen as its prefab lays it out (a 300-wide clipped list of rows 100 apart), registered
+    // as popup 5 and hidden.
+    AreaSelectScreen* Make()
+    {
+        // A screen made earlier leaves with its object, so its record is replaced.
+        if (screen != nullptr)
+            VexraEngine::Object::DestroyImmediate(screen->get_gameObject());
+        GameObject* root = Child(nullptr, "Popup5");
+        root->SetActive(false);
+        GameObject* list = Child(root, "List");
+        auto* panel = list->AddComponent<NGUI::UIPanel>();
+        panel->set_clipping(NGUI::UIPanel::kSoftClip);
+        panel->SetRect(0.0f, 0.0f, 300.0f, 100.0f);
+        auto* scroll = list->AddComponent<NGUI::UIScrollView>();
+        scroll->movement = NGUI::UIScrollView::kHorizontal;
+        scroll->Awake();
+        GameObject* rows = Child(list, "Rows");
+        rows->AddComponent<NGUI::UIWrapContent>()->itemSize = 100;
+        rows->AddComponent<NGUI::UICenterOnChild>()->springStrength = 0.0f;
+        Child(root, "Title")->AddComponent<NGUI::UILabel>();
+        Child(Child(root, "Badge"), "Marker");
+        screen = root->AddComponent<AreaSelectScreen>();
+        screen->itemPrefab = prefab;
+        EXPECT_TRUE(PopupManager::GetInstance()->OpenPopup(
+            5, 0, 11, root->get_transform(), screen, PopupManager::MessageText(PopupManager::kOpenMessage),
+            PopupManager::MessageText(PopupManager::kCloseMessage), false, 1));
+        return screen;
+    }
+    // The screen made, set up and shown through its opener (offline, where the popup layer keeps
+    // to the scenario's popups, set up and shown directly); the fill's two frames run.
+    AreaSelectScreen* Open(int32_t mode, int32_t index)
+    {
+        Make();
+        if (ServerSession::get_Instance()->IsReady())
+            PopupManager::GetInstance()->ShowPopup5(mode, index);
+        else
+        {
+            screen->Setup(mode, index);
+            screen->get_gameObject()->SetActive(true);
+        }
+        SteppedFrames::Step(m_Time, 3);
+        return screen;
+    }
+    // Popups 36 and 70 registered with a plain screen, hidden.
+    static void RegisterConfirmPopups()
+    {
+        for (int32_t id : {36, 70})
+        {
+            GameObject* root = Child(nullptr, ("Popup" + std::to_string(id)).c_str());
+            root->SetActive(false);
+            auto* plain = root->AddComponent<PopupScreenComponent>();
+            PopupManager::GetInstance()->OpenPopup(id, 0, 21, root->get_transform(), plain, cv::EmptyString(),
+                                                   cv::EmptyString(), false, 1);
+        }
+    }
+    int64_t nextKey = 7;
+    CharacterUnitModel* PartyUnit(int32_t state, int32_t statA = 30)
+    {
+        // One character each: a party holds a character once.
+        CharacterUnitModel* unit =
+            CharacterUnitModel::Create(nextKey, 100002 + static_cast<int32_t>(nextKey - 7), 0, 0, 5, 0);
+        ++nextKey;
+        if (unit == nullptr)
+            return nullptr;
+        unit->data->level = 10;
+        EXPECT_TRUE(roster->AddUnit(unit, false));
+        unit->SetState(state);
+        roster->leaderCache = nullptr;
+        // A fourth member needs a fourth slot.
+        if (UnitParty* party = roster->GetCurrentParty(); party->FilledSlotCount() == party->SlotCount())
+            party->get_Data()->members->Add(0);
+        EXPECT_TRUE(roster->parties->AddMember(roster->GetCurrentKind(), 0, unit->GetUnitKey(), false));
+        unit->get_Data()->statA = statA;
+        return unit;
+    }
+    void ClearAreas(int32_t count)
+    {
+        for (int32_t i = 0; i < count; ++i)
+            PrizeBoxData::get_Instance()->SetTicket(490001 + i, 1, 1);
+    }
+    // The row showing an area number (null when none does).
+    VexraEngine::Transform* RowOf(int32_t number) const
+    {
+        VexraEngine::Transform* rows = screen->wrapContent->get_transform();
+        for (int32_t i = 0; i < rows->get_childCount(); ++i)
+            if (IntTag::ValueOn(rows->GetChild(i), 0) == number && rows->GetChild(i)->get_gameObject()->get_activeSelf())
+                return rows->GetChild(i);
+        return nullptr;
+    }
+    void Tap(VexraEngine::Transform* row)
+    {
+        ASSERT_NE(row, nullptr);
+        NGUI::UIButton::current = row->GetComponent<NGUI::UIButton>();
+        screen->OnClickItem();
+        NGUI::UIButton::current = nullptr;
+    }
+    static cv::List<ServerRequest*>* Pending(int32_t code) { return ServerClient::Instance()->FindPendingByCode(code); }
+    static std::string LastKey() { return Utf8Of(MessageBoxManager::LastKey()); }
+    GameSceneManager* Scenes()
+    {
+        auto* scenes = AddScript<GameSceneManager>(MakeGameObject("SceneFlow"));
+        GameSceneManager::SetInstance(scenes);
+        return scenes;
+    }
+    static bool Shown(int32_t id)
+    {
+        VexraEngine::Transform* root = PopupManager::GetInstance()->GetRoot(id);
+        return root != nullptr && root->get_gameObject()->get_activeSelf();
+    }
+};
+
+// Three cleared and none stored: area 4 centred, its highlight alone shown; a stored last area, or
+// Setup's index, wins; offline the special areas show though mode 1 was asked, and only their rows
+// 0 and 1 are open.
+TEST_F(AreaSelectScreenTest, TheListOpensCentredOnTheClearedCountTheStoredAreaOrSetupsIndex)
+{
+    ClearAreas(3);
+    screen = Open(1, -1);
+    EXPECT_EQ(screen->mode, 1);
+    EXPECT_EQ(screen->centeredNumber, 4);
+    VexraEngine::Transform* centred = RowOf(4);
+    ASSERT_NE(centred, nullptr);
+    EXPECT_TRUE(centred->GetChild(0)->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(RowOf(3)->GetChild(0)->GetChild(0)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(RowOf(4)->GetChild(1)->get_gameObject()->get_activeSelf()) << "cleared 3: index 3 open";
+    EXPECT_TRUE(RowOf(5)->GetChild(1)->get_gameObject()->get_activeSelf());
+    
+    VexraEngine::PlayerPrefs::SetInt(cv::Str(CV_LIT(AreaSelectRules::kLastAreaKey)), 2);
+    screen = Open(1, -1);
+    EXPECT_EQ(screen->centeredNumber, 2);
+        screen = Open(1, 5);
+    EXPECT_EQ(screen->centeredNumber, 6) << "Setup's index";
+    
+    ServerSession::get_Instance()->SetPlayerId(0);
+    screen = Open(1, 0);
+    EXPECT_EQ(screen->mode, 0);
+    EXPECT_EQ(screen->centeredNumber, 1001);
+    EXPECT_FALSE(RowOf(1001)->GetChild(1)->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(RowOf(1003)->GetChild(1)->get_gameObject()->get_activeSelf());
+}
+
+// A side tap centres and enters nothing; the centred locked row refuses; a party of four for a
+// limit-1 special area is refused; a negative unit before the own character refuses with the
+// party-order box; three units ask through popup 36, four through popup 70.
+TEST_F(AreaSelectScreenTest, TapsCentreRefuseOrAskThroughPopup36Or70)
+{
+    RegisterConfirmPopups();
+    ClearAreas(3);
+    CharacterUnitModel* away = PartyUnit(-1);
+    PartyUnit(2);
+    PartyUnit(0);
+    screen = Open(1, -1);
+    Tap(RowOf(5));
+    EXPECT_EQ(screen->centeredNumber, 5) << "a side row is centred";
+    EXPECT_FALSE(Shown(36));
+    EXPECT_FALSE(Shown(70));
+    Tap(RowOf(6));
+    Tap(RowOf(6));
+    EXPECT_EQ(LastKey(), "area_select_locked");
+    // Shown again, the screen stays on the row the player left.
+    screen->get_gameObject()->SetActive(false);
+    screen->get_gameObject()->SetActive(true);
+    SteppedFrames::Step(m_Time, 3);
+    EXPECT_EQ(screen->centeredNumber, 6);
+
+    Tap(RowOf(5));
+    Tap(RowOf(4));
+    EXPECT_EQ(screen->centeredNumber, 4);
+    Tap(RowOf(4));
+    ASSERT_TRUE(MessageBoxManager::IsBusy());
+    EXPECT_EQ(MessageBoxManager::LastDialog()->type, 2) << "the party-order box";
+    MessageBoxManager::LastDialog()->open = false;
+    away->SetState(0);
+    Tap(RowOf(4));
+    EXPECT_TRUE(Shown(36)) << "three units";
+    EXPECT_FALSE(Shown(70));
+    PopupManager::GetInstance()->GetRoot(36)->get_gameObject()->SetActive(false);
+    PartyUnit(0);
+    Tap(RowOf(4));
+    EXPECT_TRUE(Shown(70)) << "four units";
+    EXPECT_EQ(Pending(1309)->get_Count(), 0) << "nothing is sent before the confirmation";
+}
+
+TEST_F(AreaSelectScreenTest, ASpecialAreaOfPartyLimitOneRefusesFourUnits)
+{
+    ServerSession::get_Instance()->SetPlayerId(0);
+    screen = Open(0, 0);
+    for (int32_t i = 0; i < 4; ++i)
+        PartyUnit(i == 0 ? 2 : 0);
+    Tap(RowOf(1001));
+    EXPECT_EQ(LastKey(), "area_select_party_limit_message");
+}
+
+// The confirmation's start sends request 1309 with the area; its answer stores the last area,
+// prepares the party and changes to the field scene; an unready unit stops the entry with the mode
+// and the last area's preference written, but nothing else switched.
+TEST_F(AreaSelectScreenTest, TheStartSends1309AndItsAnswerEntersTheAreaWithThePartyPrepared)
+{
+    ClearAreas(3);
+    screen = Open(1, -1);
+    GameSceneManager* scenes = Scenes();
+    const int32_t mode = scenes->sceneMode;
+    PartyUnit(2);
+    CharacterUnitModel* second = PartyUnit(0, 0);
+    screen->StartArea();
+    ASSERT_EQ(Pending(1309)->get_Count(), 1);
+    ServerRequest* request = (*Pending(1309))[0];
+    EXPECT_EQ(Utf8Of(CommonUtil::ToText(request->message->Params->Get(CV_LIT(u"secondText")))), "4");
+    screen->StartArea();
+    EXPECT_EQ(Pending(1309)->get_Count(), 1) << "one start at a time";
+    request->message->Completed->Invoke(request);
+    EXPECT_EQ(LastKey(), "area_select_unit_not_ready");
+    EXPECT_EQ(scenes->sceneMode, mode) << "nothing switched";
+    EXPECT_EQ(VexraEngine::PlayerPrefs::GetInt(cv::Str(CV_LIT(AreaSelectRules::kLastAreaKey)), 0), 4);
+
+    second->get_Data()->statA = 20;
+    screen->StartArea();
+    ASSERT_EQ(Pending(1309)->get_Count(), 2);
+    request = (*Pending(1309))[1];
+    request->message->Completed->Invoke(request);
+    EXPECT_EQ(scenes->sceneMode, AreaSelectScreen::kPlayMode);
+    EXPECT_EQ(roster->GetPartyUnitList()->get_Count(), 2);
+}
+
+// Popup 89 over the step record: a 1230 answer whose claimed count runs past the table shows the
+// last step, cleared with a full progress, and is logged; the go button of a running step whose
+// destination is an area closes the popup and opens popup 5 on the target area's row.
+class StepMissionPanelTest : public AreaSelectScreenTest
+{
+protected:
+    StepMissionPanel* panel = nullptr;
+    StepRewardRecord* changed = nullptr;
+    cv::Str changedKey;
+    int32_t changedTarget = 0;
+
+    void SetUp() override
+    {
+        AreaSelectScreenTest::SetUp();
+        CapturedLog::Lines().clear();
+        GameLog::SetSink(&CapturedLog::Capture);
+        GameObject* root = Child(nullptr, "Popup89");
+        root->SetActive(false);
+        GameObject* parts = Child(Child(root, "Frame"), "Parts");
+        Child(parts, "Text")->AddComponent<NGUI::UILabel>();
+        Child(Child(parts, "Name"), "Label")->AddComponent<NGUI::UILabel>();
+        GameObject* reward = Child(parts, "Reward");
+        for (const char* name : {"Icon", "Frame", "Grade"})
+            Child(reward, name)->AddComponent<NGUI::UISprite>();
+        for (const char* name : {"Kind", "Amount"})
+            Child(reward, name)->AddComponent<NGUI::UILabel>();
+        GameObject* status = Child(parts, "Status");
+        Child(status, "Label")->AddComponent<NGUI::UILabel>();
+        Child(status, "Ready");
+        Child(status, "Badge")->AddComponent<NGUI::UISprite>();
+        Child(parts, "Progress")->AddComponent<NGUI::UILabel>();
+        Child(root, "Step")->AddComponent<NGUI::UILabel>();
+        panel = root->AddComponent<StepMissionPanel>();
+        EXPECT_TRUE(PopupManager::GetInstance()->OpenPopup(89, 0, 1, root->get_transform(), panel, cv::EmptyString(),
+                                                           cv::EmptyString(), false, 1));
+    }
+    void TearDown() override
+    {
+        if (changed != nullptr)
+        {
+            changed->destinationKey = changedKey;
+            changed->targetValue = changedTarget;
+        }
+        UserListModel::get_Instance()->ClearRecord();
+        GameLog::SetSink(nullptr);
+        AreaSelectScreenTest::TearDown();
+    }
+    static void Answer1230(int32_t claimed, int32_t value, int32_t state)
+    {
+        auto* message = cv::New<ServerMessage>(1230, nullptr);
+        message->resultBag = cv::New<ResponseBag>();
+        message->resultBag->Set(CV_LIT(u"mainArg"), cv::BoxValue<int32_t>(0));
+        message->resultBag->Set(CV_LIT(u"entryNumber"), cv::BoxValue<int32_t>(714001));
+        message->resultBag->Set(CV_LIT(u"entryMark"), cv::BoxValue<int32_t>(claimed));
+        message->resultBag->Set(CV_LIT(u"extraA"), cv::BoxValue<int32_t>(value));
+        message->resultBag->Set(CV_LIT(u"f1230a"), cv::BoxValue<int32_t>(state));
+        ServerResultHandlers::OnResult1230(0, message);
+    }
+    std::string Label(const char16_t* name) const
+    {
+        return Utf8Of(UIManager::FindNamed(panel->get_transform(), name)->GetComponent<NGUI::UILabel>()->get_text());
+    }
+    std::string StatusText() const
+    {
+        return Utf8Of(UIManager::FindNamed(panel->get_transform(), StepMissionPanel::kStatusName)
+                          ->GetChild(0)
+                          ->GetComponent<NGUI::UILabel>()
+                          ->get_text());
+    }
+};
+
+TEST_F(StepMissionPanelTest, AStepPastTheTableIsBoundedAndLoggedAndAReadyStepShowsItsMark)
+{
+    const int32_t count = UserListModel::GetStepCount();
+    ASSERT_GT(count, 1);
+    Answer1230(count + 40, 0, 0);
+    panel->Fill();
+    EXPECT_EQ(panel->shownStep, count);
+    EXPECT_EQ(CapturedLog::Count("Step missions: the answered step"), 1u);
+    EXPECT_EQ(Label(StepMissionPanel::kStepName), std::to_string(count) + "/" + std::to_string(count));
+    EXPECT_EQ(StatusText(), Utf8Of(Localization::Get(CV_LIT(StepMissionPanel::kClearedKey))));
+    const int32_t target = UserListModel::GetStepRow(count)->targetValue;
+    EXPECT_EQ(Label(StepMissionPanel::kProgressName), std::to_string(target) + "/" + std::to_string(target));
+
+    Answer1230(0, 1, 1);
+    panel->Fill();
+    EXPECT_EQ(panel->shownStep, 1);
+    EXPECT_EQ(Label(u"Amount"), std::to_string(UserListModel::GetStepRow(1)->rewardAmount)) << "the reward's amount";
+    EXPECT_EQ(StatusText(), Utf8Of(Localization::Get(CV_LIT(StepMissionPanel::kRewardReadyKey))));
+    EXPECT_TRUE(UIManager::FindNamed(panel->get_transform(), StepMissionPanel::kStatusName)
+                    ->GetChild(1)
+                    ->get_gameObject()
+                    ->get_activeSelf());
+    EXPECT_EQ(CapturedLog::Count("Step missions: the answered step"), 1u) << "a step in the table logs nothing";
+}
+
+TEST_F(StepMissionPanelTest, TheAreaDestinationOpensPopup5OnTheTargetAreasRow)
+{
+    ClearAreas(8);
+    Make();
+    changed = UserListModel::GetStepRow(1);
+    ASSERT_NE(changed, nullptr);
+    changedKey = changed->destinationKey;
+    changedTarget = changed->targetValue;
+    changed->destinationKey = CV_LIT(u"area_reach");
+    changed->targetValue = 6;
+    Answer1230(0, 0, 0);
+    PopupManager::GetInstance()->ActivatePopup(89, 0);
+    panel->OnClickGo();
+    SteppedFrames::Step(m_Time, 3);
+    EXPECT_FALSE(panel->get_gameObject()->get_activeSelf()) << "popup 89 closed";
+    EXPECT_TRUE(screen->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(screen->centeredNumber, 6) << "row 5, area 6";
+}
+}  // namespace AreaSelectScreenTests

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The area select screen (popup 5) from the hub through the player's scripted input against the
+# loopback server (the game's sources, Samples/Game): the title's copy signs the session in, asks
+# for the start-up data (1204) and changes to home at the first touch; home's copy carries the hub
+# menu (resources/UI/Hub/HubMenu.prefab) and a Game.AreaEnterRun:
+#   key 1 (tick 150)  three areas cleared, area 3 stored as the last one entered, a party of four
+#                     led at level 10
+#   tap (tick 160)    the hub's area page (page 0's icon): popup 5 opens centred on the stored
+#                     area 3 (frame 200)
+#   key 2 (tick 220)  a tap on the row right of it: area 4 is centred
+#   key 3 (tick 260)  a tap on the centred area 4: the party of four is asked through popup 70
+#                     (frame 300)
+#   key 4 (tick 320)  popup 70's confirmation: request 1309 for area 4; its answer enters the area
+#                     with the party of four and the field scene starts
+# The run's lines ("AreaEnterRun: ...", "Area select: ...", the scene activations) match the
+# golden text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and 1309.
+#   area-enter-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" 2
+cp -r "$sources" "$work/sources"
+scripted_readers AreaEnterFrames 200 area-enter-centred 300 area-enter-confirm
+scripted_title_home "$sources" "1204"
+printf '%s\n' "# The hub menu under the interface root, and the run." "< UI/Hub/HubMenu UIRoot" "AreaRun" \
+  "+ Game.AreaEnterRun" "$readers" >>"$work/sources/Home.scene"
+cat >"$work/input.txt" <<'INPUT'
+5 touch began finger=1 x=64 y=40
+7 touch ended finger=1 x=64 y=40
+150 key down code=49
+151 key up code=49
+160 touch began finger=1 x=64 y=26
+162 touch ended finger=1 x=64 y=26
+220 key down code=50
+221 key up code=50
+260 key down code=51
+261 key up code=51
+320 key down code=52
+321 key up code=52
+520 quit
+INPUT
+scripted_write "$tool" "$builtin"
+scripted_play "$player" 540
+grep -o -E 'AreaEnterRun: .*|Area select: .*|SceneLoader: activating .*' "$work/player.log" >"$work/lines" || true
+scripted_frames "$sources"
+scripted_check "$golden" "1204 1309"
