@@ -2,6 +2,7 @@
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
+#include "Game/UI/Screens/Character/SkillInheritancePanel.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -333,5 +334,8 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<PromotionPopup>(image);
     cv::RegisterClass<LevelCapPopup>(image);
     cv::RegisterClass<ClassPromotionRun>(image);
+    // The skill inheritance panel and its candidates.
+    cv::RegisterClass<SkillInheritCandidate>(image);
+    cv::RegisterClass<SkillInheritancePanel>(image);
 }
 }  // namespace Game
