@@ -436,6 +436,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         // The look panel and the reward inbox.
         {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
         {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
+        // The skill inheritance panel.
+        {"UI/Popups/Popup12", {"Window", "Header", "Body", "Empty", "GuideTarget", "CloseButton", "Templates"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -578,6 +580,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RequestInProgress", "PromotionCapNotFull", "PromotionGoToCap", "PromotionLevelNotFull",
                              "PromotionConfirm", "LevelCapHighest", "LevelCapFull", "LevelCapGoToPromotion",
                              "LevelCapConfirm"});
+            // The skill inheritance panel's (popup 12) messages and the names its run shows.
+            expected.insert({"SkillInheritNone", "SkillInheritLearnt", "SkillInheritOneActive", "SkillInheritConfirm",
+                             "SkillInheritDone", "SkillInheritClass", "SkillInheritCharacterA", "SkillInheritCharacterB",
+                             "SkillInheritSkillA", "SkillInheritSkillB", "SkillInheritSkillC"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -634,6 +640,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup73", {2}, "Footer"},
         {"UI/Popups/Popup25", {0, 0, 0}, "InboxRows"},
         {"UI/Popups/Popup25", {0, 1}, "EmptyLabel"},
+        // The skill inheritance panel: the header's class icon, the wrap content, the row's button.
+        {"UI/Popups/Popup12", {1, 0}, "ClassIcon"},
+        {"UI/Popups/Popup12", {2, 0, 0}, "Rows"},
+        {"UI/Popups/Popup12", {6, 0, 7}, "InheritButton"},
     };
     for (const Part& part : parts)
     {
