@@ -21,6 +21,7 @@
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 
@@ -380,8 +381,12 @@ void UnitModelView::RefreshSkillSlots()
             made->set_name(cv::ConcatParts({MV::Text(MV::kSlotName), cv::DecimalText(i)}));
             made->get_transform()->set_localPosition(GameSceneManager::CenteredColumnOffset(kSkillSlots, i, kSkillSlotSpacing));
             if (VexraEngine::Transform* button = MV::Named(made->get_transform(), MV::kSlotButton))
+            {
                 if (button->GetComponent<IntTag>() == nullptr)
                     button->get_gameObject()->AddComponent<IntTag>()->set_Value(i);
+                if (auto* click = ScreenParts::PartOf<NGUI::UIButton>(button); click != nullptr && onSkillSlotClick != nullptr)
+                    NGUI::EventDelegate::Add(click->onClick, onSkillSlotClick);
+            }
             slot = made->get_transform();
         }
         FillSkillSlot(slot, i);

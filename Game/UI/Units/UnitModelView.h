@@ -71,6 +71,8 @@ public:
     VexraEngine::Transform* captionBar = nullptr;
     VexraEngine::Transform* classPanel = nullptr;
     VexraEngine::GameObject* skillSlotPrefab = nullptr;
+    // Run by a click on a made skill slot's button (its IntTag the slot): the screen's slot action.
+    cv::Delegate<void()>* onSkillSlotClick = nullptr;
     int32_t rosterKind = 0;
     int32_t currentTab = 0;
     // The frames the zoom routines ran (for the tests and the scripted runs).
@@ -121,7 +123,7 @@ public:
              CV_NONSERIALIZED(unit, model, modelAnimator, modelOverride, previewCamera, modelPanel, modelNeedsReload,
                               cellRoot, cellPrefab, previewEffect, hitEffect, cameraRoutine, cameraRunning,
                               portraitRoutine, glowEffect, skillPage, skillNamePlate, noSkillNote, captionBar,
-                              classPanel, skillSlotPrefab, rosterKind, currentTab, zoomFrames),
+                              classPanel, skillSlotPrefab, onSkillSlotClick, rosterKind, currentTab, zoomFrames),
              CV_METHODS(SetActiveState, LoadModel, SetupPreviewCamera, ResetPreviewCamera, RefreshSkillSlots,
                         PlayPreview, DelayedPreview, RefreshSkillNote, RefreshPortrait, RefreshGlow));
 
