@@ -1,6 +1,7 @@
 #include "Game/UI/ScriptedRunKeys.h"
 
 #include "Game/Server/ServerClient.h"
+#include "Game/UI/MessageBoxManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
@@ -33,5 +34,17 @@ void ScriptedRunKeys::PressOnly(int32_t keyCount, void* self, Step press)
 {
     int32_t noReport = 0;
     Update(keyCount, noReport, self, press, nullptr);
+}
+
+void ScriptedRunKeys::AcceptConfirmation()
+{
+    MessageBoxManager* boxes = MessageBoxManager::GetExisting();
+    if (boxes != nullptr && boxes->IsShowing())
+        boxes->OnFirstButton();
+    else if (MessageDialog* confirm = MessageBoxManager::LastDialog(); confirm != nullptr && confirm->onConfirm != nullptr)
+    {
+        confirm->open = false;
+        confirm->onConfirm->Invoke();
+    }
 }
 }  // namespace Game

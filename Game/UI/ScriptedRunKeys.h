@@ -20,5 +20,8 @@ struct ScriptedRunKeys
     // The same loop for a run that reports from its press step: keys wait, press, and the client
     // is pumped.
     static void PressOnly(int32_t keyCount, void* self, Step press);
+    // A run's confirmation answered with its first button: the drawn box's, else (no box prefab
+    // loaded) the last recorded dialog's confirmation.
+    static void AcceptConfirmation();
 };
 }  // namespace Game

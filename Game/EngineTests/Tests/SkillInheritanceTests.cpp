@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Game/Common/Localization.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/BuildIndexOverride.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
@@ -202,11 +203,13 @@ protected:
 TEST_F(SkillInheritanceTest, CandidatesComeFromTheOtherUnitsOfTheClassByTargetSlot)
 {
     SkillInheritancePanel* panel = MakePanel();
+    EXPECT_FLOAT_EQ(panel->costPerLevel, SkillInheritancePanel::kDefaultCostPerLevel);
+    // Slots 1-3 take the others' slots 1-3 in list order: the disabled slots (A's 3, D's 2 and 3),
+    // the other class and the character itself give none. The opening reads the cost and the
+    // header before it draws.
+    panel->Setup(kLeaderKey, 1);
     EXPECT_FLOAT_EQ(panel->costPerLevel, 2000.0f);
     EXPECT_EQ(Text(panel->get_transform()->GetChild(1)), Utf8Of(Localization::Get(cv::Str("101001_class_name"))));
-    // Slots 1-3 take the others' slots 1-3 in list order: the disabled slots (A's 3, D's 2 and 3),
-    // the other class and the character itself give none.
-    panel->Setup(kLeaderKey, 1);
     const std::vector<Listed> sub = {{kUnitA, 1, 312104}, {kUnitA, 2, 312105}, {kUnitB, 1, 312107},
                                      {kUnitB, 2, 312108}, {kUnitB, 3, 312109}, {kUnitD, 1, 312128}};
     EXPECT_EQ(ListOf(panel), sub);
@@ -344,6 +347,10 @@ TEST_F(SkillInheritanceTest, ACostOutsideTheCurrencyRangeRefusesWithTheShortageM
 {
     UserProfile::get_Instance()->SetCurrencyA(INT32_MAX);
     SkillInheritancePanel* panel = MakePanel();
+    // The cost parameter's row as a patch of the server's may leave it.
+    CharacterParameterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterParameterTable()->Get(105036);
+    ASSERT_NE(row, nullptr);
+    const float kept = row->value;
     struct Case
     {
         float perLevel;
@@ -353,7 +360,7 @@ TEST_F(SkillInheritanceTest, ACostOutsideTheCurrencyRangeRefusesWithTheShortageM
                           {std::numeric_limits<float>::infinity(), 1}, {-2000.0f, 1}, {2000.0f, INT32_MAX}};
     for (const Case& c : cases)
     {
-        panel->costPerLevel = c.perLevel;
+        row->value = c.perLevel;
         SetLevels(unitB, {1, c.level, 1, 1});
         panel->Setup(kLeaderKey, 1);
         DismissDialogs();
@@ -366,6 +373,7 @@ TEST_F(SkillInheritanceTest, ACostOutsideTheCurrencyRangeRefusesWithTheShortageM
         EXPECT_EQ(panel->pending, nullptr);
         EXPECT_EQ(Pending()->get_Count(), 0);
     }
+    row->value = kept;
 }
 
 TEST_F(SkillInheritanceTest, TheInheritanceIsSentOnceAndItsAnswerGivesTheSkillAndShowsTheResult)

@@ -3,6 +3,7 @@
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
 #include "Game/UI/Screens/Character/SkillInheritancePanel.h"
+#include "Game/UI/Screens/Character/SkillInheritRun.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -337,5 +338,6 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     // The skill inheritance panel and its candidates.
     cv::RegisterClass<SkillInheritCandidate>(image);
     cv::RegisterClass<SkillInheritancePanel>(image);
+    cv::RegisterClass<SkillInheritRun>(image);
 }
 }  // namespace Game

@@ -114,16 +114,7 @@ void ClassPromotionRun::Press(int32_t key)
             NGUI::UIButton::current = ScreenParts::PartAt<NGUI::UIButton>(row, {1, 3});
             list->OnClickRow();
             NGUI::UIButton::current = nullptr;
-            // The confirmation answered with its first button (the drawn box's, else the
-            // recorded one's).
-            MessageBoxManager* boxes = MessageBoxManager::GetExisting();
-            if (boxes != nullptr && boxes->IsShowing())
-                boxes->OnFirstButton();
-            else if (MessageDialog* confirm = MessageBoxManager::LastDialog(); confirm != nullptr && confirm->onConfirm != nullptr)
-            {
-                confirm->open = false;
-                confirm->onConfirm->Invoke();
-            }
+            ScriptedRunKeys::AcceptConfirmation();
             break;
         }
         case 3:

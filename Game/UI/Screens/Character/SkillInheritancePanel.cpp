@@ -108,13 +108,16 @@ float SkillInheritancePanel::CostPerLevelFromTable()
     return kDefaultCostPerLevel;
 }
 
-void SkillInheritancePanel::Start()
+void SkillInheritancePanel::ShowHeader()
 {
-    costPerLevel = CostPerLevelFromTable();
     const int32_t classId = PlayerProfile::get_Instance()->classId;
     VexraEngine::Transform* header = ScreenParts::ChildAt(panelTransform, 1);
     InheritText(header, Localization::Get(InheritKey(classId, kClassNameSuffix)));
     InheritSprite(ScreenParts::ChildAt(header, 0), cv::DecimalText(classId));
+}
+
+void SkillInheritancePanel::Start()
+{
     GameFieldManager* field = GameFieldManager::GetInstance();
     if (field != nullptr && field->CanInteract(kGuideId) && field->GetCurrentGuide() == kGuideId)
     {
@@ -150,6 +153,10 @@ void SkillInheritancePanel::NextGuideStep()
 
 void SkillInheritancePanel::Setup(int64_t unitKey, int32_t slot)
 {
+    // Each opening reads the cost and the header before the rows are drawn: the opener calls this
+    // right after the activation, before the first frame's Start.
+    costPerLevel = CostPerLevelFromTable();
+    ShowHeader();
     targetSlot = slot;
     unitModel = UnitRosterManager::get_Instance()->TryGet(unitKey);
     if (unitModel == nullptr)

@@ -12,7 +12,9 @@
 // box with its key; nothing is sent then. The confirmation sends action 33 once: while it is in
 // flight further clicks and confirms are refused. The answer gives the character the skill and
 // level, refreshes its battle unit and the HUD's slot icon when it fights, and shows popup 43; a
-// request error or an unusable answer closes popup 12 and changes nothing.
+// request error or an unusable answer closes popup 12 and changes nothing. Each Setup reads the cost
+// per level (the "skill_panel_item_price" character parameter) and the header before it draws the
+// rows, since the opener calls it before the first frame's Start; Start runs guide 25.
 //
 // The panel: child 1 the header label (the class name), its child 0 the class icon; "GuideTarget"
 // found by name. The candidate row (`itemPrefab`, children by index): 0 the skill icon (its child 0
@@ -100,6 +102,7 @@ public:
     void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
     void Awake();
     void Start();
+    void ShowHeader();
     void InitList();
     void NextGuideStep();
     void Setup(int64_t unitKey, int32_t slot);
