@@ -12,6 +12,8 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTablePatch.h"
+#include "Game/Player/ServerResultHandlers.h"
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/BuildIndexOverride.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
@@ -373,7 +375,37 @@ TEST_F(SkillInheritanceTest, ACostOutsideTheCurrencyRangeRefusesWithTheShortageM
         EXPECT_EQ(panel->pending, nullptr);
         EXPECT_EQ(Pending()->get_Count(), 0);
     }
+    // The same tunables as the server's master-data patch brings them: a patch the table refuses
+    // keeps the row's 2000, one it takes leaves a cost outside the range; neither sends anything.
     row->value = kept;
+    SetLevels(unitB, {1, 3, 1, 1});
+    for (const char* value : {"1e30", "NaN", "-1"})
+    {
+        auto* patch = cv::New<MasterTablePatch>();
+        patch->tableName = cv::Str("CharacterParameterRecord");
+        patch->mode = MasterTablePatch::kOneRecord;
+        patch->json = cv::Str(
+            (std::string(R"({"id":105036,"nameKey":"skill_panel_item_price","no":36,"value":)") + value + "}").c_str());
+        auto* patches = cv::New<cv::List<MasterTablePatch*>>();
+        patches->Add(patch);
+        ServerResultHandlers::ApplyMasterPatches(patches);
+        panel->Setup(kLeaderKey, 1);
+        DismissDialogs();
+        Click(panel, kUnitB, 1);
+        if (panel->costPerLevel == 2000.0f)
+        {
+            EXPECT_NE(panel->pending, nullptr) << value << ": refused by the table, the row kept";
+            panel->pending = nullptr;
+        }
+        else
+        {
+            EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(RewardKinds::InsufficientCoinKey())) << value;
+            EXPECT_EQ(panel->pending, nullptr) << value;
+        }
+        EXPECT_EQ(Pending()->get_Count(), 0) << value;
+        if (CharacterParameterRecord* now = MasterDataRegistry::get_Instance()->get_CharacterParameterTable()->Get(105036))
+            now->value = kept;
+    }
 }
 
 TEST_F(SkillInheritanceTest, TheInheritanceIsSentOnceAndItsAnswerGivesTheSkillAndShowsTheResult)
