@@ -302,13 +302,20 @@ public:
     // the server's answer arrives (HandleLevelUpAnswer / HandleResetAnswer): the action record's
     // JSON in it, read with the game's JSON library, gives the outcome (B text) and the skill points
     // (C text) as ints; an answer without them is logged and read as a failed one (level up) or
-    // leaves the skill points (reset). onDone may be null.
-    bool LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone);
-    bool ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone);
+    // leaves the skill points (reset). True when the action went out: then exactly one of onDone
+    // and onFail runs later (onFail for a failed outcome or a request error, so that a screen can
+    // release its in-flight state); false when a client check refused it and neither runs. Either
+    // callback may be null.
+    bool LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone, cv::Delegate<void()>* onFail = nullptr);
+    bool ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone, cv::Delegate<void()>* onFail = nullptr);
+    // The reset's price in currency 2: "skill_slot_reset_cost" (default 100), the one value the
+    // check, the charge and the screens' labels use.
+    static int32_t SkillSlotResetPrice();
     // The answers: level up on result 1 raises the slot's level by one and takes the server's skill
     // points, then onDone, a confirmation popup and the effect refresh; another result shows the
-    // failure popup. Reset: level 1, skill points = b, the effect refresh, then onDone (a).
-    void HandleLevelUpAnswer(int32_t slot, int32_t result, int32_t skillPoints, cv::Delegate<void()>* onDone);
+    // failure popup, then onFail. Reset: level 1, skill points = b, the effect refresh, then onDone (a).
+    void HandleLevelUpAnswer(int32_t slot, int32_t result, int32_t skillPoints, cv::Delegate<void()>* onDone,
+                             cv::Delegate<void()>* onFail = nullptr);
     void HandleResetAnswer(int32_t slot, int32_t a, int32_t b, cv::Delegate<void(int32_t)>* onDone);
     // Skill points = points; every skill level becomes 1.
     void SetSkillPointsAndResetLevels(int32_t points);

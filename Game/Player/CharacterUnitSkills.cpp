@@ -62,6 +62,15 @@ bool ReadSkillAnswer(ServerRequest* answer, cv::Str action, int32_t& a, int32_t&
     return true;
 }
 
+// A request error of a slot action: the request layer reports it; the caller's failure callback
+// only hears that nothing changed (no listener without one).
+RequestListener* SkillSlotFailureListener(cv::Delegate<void()>* onFail)
+{
+    if (onFail == nullptr)
+        return nullptr;
+    return RequestListener::FromLambda([onFail](ServerRequest*) { onFail->Invoke(); });
+}
+
 // After a slot changed: the registry's party and neutral sets afresh, the party's skills again, and
 // the unit's battle unit (when it is in a battle) or its own effects rebuilt.
 void AfterSlotChange(CharacterUnitModel* unit)
@@ -219,7 +228,7 @@ void CharacterUnitModel::RefreshEffects()
     recomputed = true;
 }
 
-bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone)
+bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone, cv::Delegate<void()>* onFail)
 {
     if (!IsSlotEnabled(slot))
         return false;
@@ -246,24 +255,26 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
     if (!RewardManager::get_Instance()->CanApply(1, cv::EmptyString(), -price, 1))
         return false;
     auto* record = UserValueRecord::Make(kSkillLevelUpRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
-    auto* answer = RequestListener::FromLambda([this, slot, onDone](ServerRequest* result) {
+    auto* answer = RequestListener::FromLambda([this, slot, onDone, onFail](ServerRequest* result) {
         int32_t a = 0, b = 0;
         // An answer without its result is a failed one.
         if (!ReadSkillAnswer(result, CV_LIT(u"skill level up"), a, b))
             a = 0;
-        HandleLevelUpAnswer(slot, a, b, onDone);
+        HandleLevelUpAnswer(slot, a, b, onDone, onFail);
     });
-    RewardManager::get_Instance()->SendUserAction(record, answer, nullptr, 1);
+    RewardManager::get_Instance()->SendUserAction(record, answer, SkillSlotFailureListener(onFail), 1);
     UnitRosterManager::get_Instance()->SaveUnits();
     return true;
 }
 
 void CharacterUnitModel::HandleLevelUpAnswer(int32_t slot, int32_t result, int32_t skillPoints,
-                                             cv::Delegate<void()>* onDone)
+                                             cv::Delegate<void()>* onDone, cv::Delegate<void()>* onFail)
 {
     if (result != 1)
     {
         ShowMessageBoxKey(CV_LIT(u"msg_skill_level_up_failed"));
+        if (onFail != nullptr)
+            onFail->Invoke();
         return;
     }
     cv::List<int32_t>* levels = data->SkillLevels();
@@ -276,11 +287,16 @@ void CharacterUnitModel::HandleLevelUpAnswer(int32_t slot, int32_t result, int32
     AfterSlotChange(this);
 }
 
-bool CharacterUnitModel::ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone)
+int32_t CharacterUnitModel::SkillSlotResetPrice()
+{
+    return ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_slot_reset_cost"), 100);
+}
+
+bool CharacterUnitModel::ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone, cv::Delegate<void()>* onFail)
 {
     if (!IsSlotEnabled(slot))
         return false;
-    const int32_t price = ModelTable::get_Instance()->GetInt(CV_LIT(u"skill_slot_reset_cost"), 100);
+    const int32_t price = SkillSlotResetPrice();
     if (!RewardManager::get_Instance()->CanApply(2, cv::EmptyString(), price == INT32_MIN ? INT32_MAX : -price, 1))
         return false;
     auto* record = UserValueRecord::Make(kSkillSlotResetRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
@@ -295,7 +311,7 @@ bool CharacterUnitModel::ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)
         GameLog::Error(CV_LIT(u"The slot reset answer lacks its values; the unit keeps its skill points."));
         HandleResetAnswer(slot, 0, data->skillPoints, onDone);
     });
-    RewardManager::get_Instance()->SendUserAction(record, answer, nullptr, 1);
+    RewardManager::get_Instance()->SendUserAction(record, answer, SkillSlotFailureListener(onFail), 1);
     UnitRosterManager::get_Instance()->SaveUnits();
     return true;
 }

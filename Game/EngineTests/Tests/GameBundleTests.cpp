@@ -438,6 +438,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
         // The skill inheritance panel.
         {"UI/Popups/Popup12", {"Window", "Header", "Body", "Empty", "GuideTarget", "CloseButton", "Templates"}},
+        // The skill list.
+        {"UI/Popups/Popup11",
+         {"LevelRow0", "LevelRow1", "SlotRoot", "UnitName", "SkillName", "PowerLabel", "NumberHolder", "RateLabel",
+          "CostBlock", "LockBlock", "LevelUpButton", "ResetButton", "NextButton", "PrevButton", "CloseButton",
+          "SkillGuideTargetA", "SkillGuideTargetB", "Window"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -584,6 +589,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"SkillInheritNone", "SkillInheritLearnt", "SkillInheritOneActive", "SkillInheritConfirm",
                              "SkillInheritDone", "SkillInheritClass", "SkillInheritCharacterA", "SkillInheritCharacterB",
                              "SkillInheritSkillA", "SkillInheritSkillB", "SkillInheritSkillC"});
+            // The skill list's texts.
+            expected.insert({"SkillSlotLocked", "SkillLevelMax", "SkillLevelUpShort", "SkillLevelUpDone",
+                             "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera

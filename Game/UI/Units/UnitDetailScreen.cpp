@@ -192,7 +192,6 @@ void UnitDetailScreen::MakeParts()
         modelView->captionBar = captionBar;
         modelView->classPanel = classPanel;
         modelView->skillSlotPrefab = skillSlotPrefab;
-        // A skill slot's button: popup 12 for the own character's slot, the skill list otherwise.
         modelView->onSkillSlotClick = cv::Bind<&UnitDetailScreen::OnSkillSlotClicked>(this);
     }
     // The equipment tab: the slot column and the candidate grid, calling back into the screen.

@@ -384,7 +384,8 @@ void UnitModelView::RefreshSkillSlots()
             {
                 if (button->GetComponent<IntTag>() == nullptr)
                     button->get_gameObject()->AddComponent<IntTag>()->set_Value(i);
-                if (auto* click = ScreenParts::PartOf<NGUI::UIButton>(button); click != nullptr && onSkillSlotClick != nullptr)
+                auto* click = ScreenParts::PartOf<NGUI::UIButton>(button);
+                if (click != nullptr && onSkillSlotClick != nullptr)
                     NGUI::EventDelegate::Add(click->onClick, onSkillSlotClick);
             }
             slot = made->get_transform();

@@ -71,7 +71,8 @@ public:
     VexraEngine::Transform* captionBar = nullptr;
     VexraEngine::Transform* classPanel = nullptr;
     VexraEngine::GameObject* skillSlotPrefab = nullptr;
-    // Run by a click on a made skill slot's button (its IntTag the slot): the screen's slot action.
+    // What a made skill slot's button runs on its click (the detail screen's opener of the skill
+    // popups, which reads the slot from the button's IntTag); null: nothing.
     cv::Delegate<void()>* onSkillSlotClick = nullptr;
     int32_t rosterKind = 0;
     int32_t currentTab = 0;

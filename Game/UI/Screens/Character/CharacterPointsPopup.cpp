@@ -4,6 +4,8 @@
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
 #include "Game/UI/Screens/Character/SkillInheritancePanel.h"
 #include "Game/UI/Screens/Character/SkillInheritRun.h"
+#include "Game/UI/Screens/Character/SkillListPanel.h"
+#include "Game/UI/Screens/Character/SkillsClassRun.h"
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -339,5 +341,8 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<SkillInheritCandidate>(image);
     cv::RegisterClass<SkillInheritancePanel>(image);
     cv::RegisterClass<SkillInheritRun>(image);
+    // The skill list (popup 11).
+    cv::RegisterClass<SkillListPanel>(image);
+    cv::RegisterClass<SkillsClassRun>(image);
 }
 }  // namespace Game

@@ -22,9 +22,8 @@ namespace
 template <class T>
 T* GrowthRunScreen(int32_t id)
 {
-    PopupRecord* record = PopupManager::GetInstance()->FindPopup(id);
-    VexraEngine::Transform* root = record != nullptr ? record->root.Get() : nullptr;
-    return ScreenParts::IsLive(root) ? root->GetComponent<T>() : nullptr;
+    VexraEngine::Transform* root = ClassPromotionRun::PopupRoot(id);
+    return root != nullptr ? root->GetComponent<T>() : nullptr;
 }
 
 bool GrowthRunShown(VexraEngine::Component* screen)
@@ -39,9 +38,21 @@ int32_t GrowthRunWidth(VexraEngine::Transform* at, std::initializer_list<int32_t
 }
 }  // namespace
 
+VexraEngine::Transform* ClassPromotionRun::PopupRoot(int32_t id)
+{
+    PopupRecord* record = PopupManager::GetInstance()->FindPopup(id);
+    VexraEngine::Transform* root = record != nullptr ? record->root.Get() : nullptr;
+    return ScreenParts::IsLive(root) ? root : nullptr;
+}
+
 void ClassPromotionRun::MakeUnits()
 {
     made = true;
+    MakeGrowthUnits(leader, unit);
+}
+
+bool ClassPromotionRun::MakeGrowthUnits(CharacterUnitModel*& leader, CharacterUnitModel*& unit)
+{
     // The scene manager loads the prefabs the interface root takes.
     GameSceneManager::GetInstance();
     UserProfile* profile = UserProfile::get_Instance();
@@ -54,9 +65,40 @@ void ClassPromotionRun::MakeUnits()
     if (leader == nullptr || unit == nullptr || !roster->AddUnit(leader, false) || !roster->AddUnit(unit, false))
     {
         GameLog::Error(CV_LIT(u"ClassPromotionRun: the units could not be made"));
-        return;
+        leader = nullptr;
+        unit = nullptr;
+        return false;
     }
     leader->get_UnitData()->level = 10;
+    return true;
+}
+
+bool ClassPromotionRun::ChooseClass(int32_t classId)
+{
+    auto* list = GrowthRunScreen<RecordListScreen>(RecordListScreen::kPopupId);
+    VexraEngine::Transform* row = list != nullptr && ScreenParts::IsLive(list->wrapContent)
+                                      ? list->wrapContent->get_transform()->Find(cv::DecimalText(classId))
+                                      : nullptr;
+    if (row == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"ClassPromotionRun: no row of the class"));
+        return false;
+    }
+    NGUI::UIButton::current = ScreenParts::PartAt<NGUI::UIButton>(row, {1, 3});
+    list->OnClickRow();
+    NGUI::UIButton::current = nullptr;
+    ScriptedRunKeys::AcceptConfirmation();
+    return true;
+}
+
+cv::Str ClassPromotionRun::ClassRows()
+{
+    auto* list = GrowthRunScreen<RecordListScreen>(RecordListScreen::kPopupId);
+    cv::Str rows = cv::EmptyString();
+    for (int32_t i = 0; list != nullptr && i < list->classIds->get_Count(); ++i)
+        rows = cv::Concat({rows, i > 0 ? cv::Str(CV_LIT(u",")) : cv::Str(cv::EmptyString()),
+                           cv::DecimalText((*list->classIds)[i])});
+    return rows;
 }
 
 void ClassPromotionRun::Report(int32_t key)
@@ -64,10 +106,7 @@ void ClassPromotionRun::Report(int32_t key)
     if (key <= 2)
     {
         auto* list = GrowthRunScreen<RecordListScreen>(RecordListScreen::kPopupId);
-        cv::Str rows = cv::EmptyString();
-        for (int32_t i = 0; list != nullptr && i < list->classIds->get_Count(); ++i)
-            rows = cv::Concat({rows, i > 0 ? cv::Str(CV_LIT(u",")) : cv::Str(cv::EmptyString()),
-                               cv::DecimalText((*list->classIds)[i])});
+        const cv::Str rows = ClassRows();
         GameLog::Info(cv::Format(CV_LIT(u"ClassPromotionRun: key {0} popup 24 shown {1} rows {2} leader class {3} in flight {4}"),
                                  key, GrowthRunShown(list) ? 1 : 0, rows, leader != nullptr ? leader->GetClassId() : 0,
                                  list != nullptr && list->changeInFlight ? 1 : 0));
@@ -101,22 +140,9 @@ void ClassPromotionRun::Press(int32_t key)
             popups->ShowPopup24(cv::BoxValue<int64_t>(leader->GetUnitKey()));
             break;
         case 2:
-        {
-            auto* list = GrowthRunScreen<RecordListScreen>(RecordListScreen::kPopupId);
-            VexraEngine::Transform* row = list != nullptr && ScreenParts::IsLive(list->wrapContent)
-                                              ? list->wrapContent->get_transform()->Find(cv::DecimalText(kTargetClass))
-                                              : nullptr;
-            if (row == nullptr)
-            {
-                GameLog::Error(CV_LIT(u"ClassPromotionRun: no row of the class"));
+            if (!ChooseClass(kTargetClass))
                 return;
-            }
-            NGUI::UIButton::current = ScreenParts::PartAt<NGUI::UIButton>(row, {1, 3});
-            list->OnClickRow();
-            NGUI::UIButton::current = nullptr;
-            ScriptedRunKeys::AcceptConfirmation();
             break;
-        }
         case 3:
             popups->ClosePopup(RecordListScreen::kPopupId, false);
             unit->SetBandAndCap(4, UnitRankParts::BandMax(4), false);

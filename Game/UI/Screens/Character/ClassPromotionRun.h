@@ -35,6 +35,16 @@ public:
     bool made = false;
 
     void Update();
+    // Popup 24's row of the class clicked and its confirmation accepted (action 34 sent); false,
+    // logged, when the list shows no such row. Also the skills and class run's step.
+    static bool ChooseClass(int32_t classId);
+    // Popup 24's class ids in row order, comma-separated.
+    static cv::Str ClassRows();
+    // The run's start: the leader (kLeaderKey) and the second unit (kUnitKey) in the roster and
+    // 100000 coins; false (logged, both null) when they cannot be made.
+    static bool MakeGrowthUnits(CharacterUnitModel*& leader, CharacterUnitModel*& unit);
+    // The registered popup's live root; null when none.
+    static VexraEngine::Transform* PopupRoot(int32_t id);
     CV_CLASS(ClassPromotionRun, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(leader, unit, reportKey, made),
              CV_METHODS(Update));
 

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The skill popups and the class change through the player's scripted input against the loopback
+# server, on a test screen: the interface root, a signed-in session, a ServerRecordRun (1204) and
+# a Game.SkillsClassRun, whose keys drive the popups:
+#   key 1 (tick 20)   popup 2 for the second unit on its skills tab, its slot 1's button: popup 11
+#                     on the level-3 skill (rate 55, cost x5000, requirement 5 / 5; frame 50 the
+#                     popup: the four slots with slot 1 selected, the rows, the buttons)
+#   key 2 (tick 60)   popup 11's level-up tapped twice before the answer: one action 32 (1400),
+#                     its answer raising the skill to level 4 (the rows, the cost and need of
+#                     level 4)
+#   keys 3-5          the own character's skill slot, popup 12 and the inheritance (action 33):
+#                     their input lines and 1400 answer go in the marked places below and in
+#                     skills-class-1400.txt
+#   key 6 (tick 220)  popups 11 and 2 closed, popup 24 for the own character at level 10
+#   key 7 (tick 260)  the class 101008 (required level 10) chosen and confirmed: action 34 (1400)
+#                     and its answer changing the class
+# The run's lines ("SkillsClassRun: ...") and the commands the server read (its 1400 bodies'
+# "mainArg") match the golden text, the frame skills-class-list (.ppm.txt beside the game's
+# sources, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server sees 1204 and
+# one 1400 per action.
+#   skills-class-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+# The requests: the session, then one 1400 per action (32, then 34).
+requests="1204 1400 1400"
+scripted_start "$server" "$scenario" "$(echo $requests | wc -w)" --body 1400
+scripted_ui_screen_lines "The skill popups' and class change's test screen." "1204"
+# The interface camera shows 10 popup units a pixel, so that the frame holds popup 11 whole.
+screen="${screen/orthographicSize=40 /orthographicSize=400 }"
+scripted_readers SkillsFrames 50 skills-class-list
+scripted_screen "$tool" "$sources" "$builtin" "$screen
+Run
++ Game.SkillsClassRun
+$readers"
+cat >"$work/input.txt" <<'INPUT'
+20 key down code=49
+21 key up code=49
+60 key down code=50
+61 key up code=50
+INPUT
+# --- The skill inheritance (keys 3-5, ticks 100 to 180): its lines go here. ---
+# --- End of the skill inheritance ---
+cat >>"$work/input.txt" <<'INPUT'
+220 key down code=54
+221 key up code=54
+260 key down code=55
+261 key up code=55
+300 quit
+INPUT
+scripted_play "$player" 320
+grep -o -E 'SkillsClassRun: .*' "$work/player.log" >"$work/lines" || true
+# The commands the server received, in order.
+sed -n 's/^body 1400 mainArg=\([0-9]*\)$/server: command \1/p' "$work/server.out" >>"$work/lines"
+scripted_frames "$sources"
+scripted_check "$golden" "$requests"
