@@ -3,7 +3,6 @@
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
 #include "Game/UI/Screens/Character/SkillInheritancePanel.h"
-#include "Game/UI/Screens/Character/SkillInheritRun.h"
 #include "Game/UI/Screens/Character/SkillListPanel.h"
 #include "Game/UI/Screens/Character/SkillsClassRun.h"
 
@@ -340,7 +339,6 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     // The skill inheritance panel and its candidates.
     cv::RegisterClass<SkillInheritCandidate>(image);
     cv::RegisterClass<SkillInheritancePanel>(image);
-    cv::RegisterClass<SkillInheritRun>(image);
     // The skill list (popup 11).
     cv::RegisterClass<SkillListPanel>(image);
     cv::RegisterClass<SkillsClassRun>(image);
