@@ -24,17 +24,16 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UIWrapContent.h"
+#include "MasterRows/Skills/SkillTable.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game
 {
-class CharacterUnitModel;
-class SkillRecord;
-
 // One candidate: the owning unit's key, its character row id, the slot and the unit's level of the
 // skill, the skill row and the unit's icon name.
 class SkillInheritCandidate final : public System::Object
