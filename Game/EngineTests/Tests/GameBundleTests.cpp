@@ -587,8 +587,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "LevelCapConfirm"});
             // The skill inheritance panel's (popup 12) messages and the names its run shows.
             expected.insert({"SkillInheritNone", "SkillInheritLearnt", "SkillInheritOneActive", "SkillInheritConfirm",
-                             "SkillInheritDone", "SkillInheritClass", "SkillInheritCharacterA", "SkillInheritCharacterB",
-                             "SkillInheritSkillA", "SkillInheritSkillB", "SkillInheritSkillC"});
+                             "SkillInheritDone", "SkillInheritClass", "SkillInheritSkillA", "SkillInheritSkillB",
+                             "SkillInheritSkillC"});
             // The skill list's texts.
             expected.insert({"SkillSlotLocked", "SkillLevelMax", "SkillLevelUpShort", "SkillLevelUpDone",
                              "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
