@@ -42,6 +42,7 @@ class DataEntry;
 class EquipmentRecord;
 class LevelBandRecord;
 class ParamBag;
+class SkillLevelCostRecord;
 class SkillRecord;
 class StatBlock;
 
@@ -308,6 +309,10 @@ public:
     // callback may be null.
     bool LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone, cv::Delegate<void()>* onFail = nullptr);
     bool ResetSkillSlot(int32_t slot, cv::Delegate<void(int32_t)>* onDone, cv::Delegate<void()>* onFail = nullptr);
+    // The level-up's price in currency 1 of a cost row (0 for none), the one value the check and
+    // the screens' labels use: the row's cost, the lowest int read as the highest (its negation
+    // would overflow).
+    static int32_t SkillLevelUpPrice(SkillLevelCostRecord* row);
     // The reset's price in currency 2: "skill_slot_reset_cost" (default 100), the one value the
     // check, the charge and the screens' labels use.
     static int32_t SkillSlotResetPrice();

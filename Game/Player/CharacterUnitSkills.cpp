@@ -251,7 +251,7 @@ bool CharacterUnitModel::LevelUpSkill(int32_t slot, cv::Delegate<void()>* onDone
         ShowMessageBoxKey(SkillPointsShortMessage());
         return false;
     }
-    const int32_t price = cost->currencyCost == INT32_MIN ? INT32_MAX : cost->currencyCost;
+    const int32_t price = SkillLevelUpPrice(cost);
     if (!RewardManager::get_Instance()->CanApply(1, cv::EmptyString(), -price, 1))
         return false;
     auto* record = UserValueRecord::Make(kSkillLevelUpRequest, {cv::DecimalText(GetUnitKey()), cv::DecimalText(slot)});
@@ -285,6 +285,13 @@ void CharacterUnitModel::HandleLevelUpAnswer(int32_t slot, int32_t result, int32
         onDone->Invoke();
     ShowMessageBoxKey(CV_LIT(u"msg_skill_level_up_done"));
     AfterSlotChange(this);
+}
+
+int32_t CharacterUnitModel::SkillLevelUpPrice(SkillLevelCostRecord* row)
+{
+    if (row == nullptr)
+        return 0;
+    return row->currencyCost == INT32_MIN ? INT32_MAX : row->currencyCost;
 }
 
 int32_t CharacterUnitModel::SkillSlotResetPrice()

@@ -4,13 +4,16 @@
 // refusal and price, and the unit arrows over the roster.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
 #include "Game/Common/Localization.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/UnitGrowthFixture.h"
 #include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/PlayerProfile.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
@@ -242,6 +245,20 @@ TEST_F(SkillListPanelTest, TheLevelUpIsSentOnceAndAFailureOrRequestErrorReleases
     EXPECT_EQ(RowText(panel, 0, 1), "Lv.4");
     EXPECT_EQ(Text(panel, u"CostLabel"), "x10000");
     EXPECT_EQ(Text(panel, u"RequirementLabel"), "[ffffff]12 / 10");
+
+    // The label shows the price the check charges, also for a row at the lowest int: refused by
+    // the currency check, nothing sent.
+    SkillLevelCostRecord* row = SkillListPanel::CostRowOfLevel(4);
+    ASSERT_NE(row, nullptr);
+    const int32_t kept = row->currencyCost;
+    row->currencyCost = INT32_MIN;
+    panel->Refresh();
+    EXPECT_EQ(Text(panel, u"CostLabel"), "x2147483647");
+    panel->OnClickLevelUp();
+    EXPECT_EQ(Utf8Of(MessageBoxManager::LastKey()), Utf8Of(RewardKinds::InsufficientCoinKey()));
+    EXPECT_EQ(Pending()->get_Count(), 3);
+    EXPECT_FALSE(panel->levelUpInFlight);
+    row->currencyCost = kept;
 }
 
 TEST_F(SkillListPanelTest, TheResetIsRefusedAtLevelOneAndAsksWithThePriceItCharges)

@@ -63,6 +63,8 @@ void SkillListPanel::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
         key = model->GetUnitKey();
     else if (first != nullptr && first->GetClass() == cv::TypeOf<int64_t>())
         key = *static_cast<int64_t*>(cv::Unbox(first));
+    else if (int32_t narrow = 0; ScreenParts::ArgNumber(args, 0, narrow))
+        key = narrow;
     else
     {
         GameLog::Error(CV_LIT(u"The skill list was opened without a unit"));
@@ -192,7 +194,7 @@ void SkillListPanel::ShowCostOrLock(CharacterUnitModel* unit, int32_t level)
     }
     SkillListText(rate, cv::DecimalText(row->shownRate));
     SkillListText(UIManager::FindNamed(costBlock, kCostLabelName),
-                  cv::ConcatParts({CV_LIT(kCostPrefix), cv::DecimalDigits(row->currencyCost)}));
+                  cv::ConcatParts({CV_LIT(kCostPrefix), cv::DecimalDigits(CharacterUnitModel::SkillLevelUpPrice(row))}));
     const std::u16string requirement =
         SkillScreenRules::RequirementText(unit->get_UnitData()->get_SkillPoints(), row->requiredLevelUps);
     SkillListText(UIManager::FindNamed(costBlock, kRequirementLabelName), UIManager::TextOf(requirement.c_str()));
