@@ -46,9 +46,11 @@ cv::Str InheritKey(int32_t id, const char16_t* suffix)
 
 bool InheritActiveKind(SkillRecord* skill) { return skill != nullptr && skill->activeFlag == 1; }
 
+// The product is taken in single precision, as the tunable is stored, and then truncated by the
+// rules' range check (a product past the float range is infinite and refused).
 SkillScreenRules::InheritCost InheritCostOf(float perLevel, int32_t level)
 {
-    return SkillScreenRules::ComputeInheritCost(static_cast<double>(perLevel), level);
+    return SkillScreenRules::ComputeInheritCost(static_cast<double>(perLevel * static_cast<float>(level)), 1);
 }
 
 // A wrapped effect value of the owning unit's skill at the candidate's slot and level.
