@@ -330,6 +330,24 @@ public:
     static cv::Str SkillMaxLevelMessage();
     static cv::Str SkillPointsShortMessage();
 
+    // Skill inheritance (CharacterUnitInherit.cpp): the player's own unit (state 2) takes into
+    // targetSlot the skill of another unit's slot, with that unit's level of it. Action 33 {this
+    // unit's key, targetSlot, the other unit's key, its slot} goes out through
+    // RewardManager::SendUserAction; the answer's action record names the slot (C text), the skill
+    // id (D) and the level (E), each a decimal int, which ApplyInheritAnswer takes before onDone
+    // runs. An answer without them, or naming another slot than the one asked for, a skill without
+    // a row or a level below 1, is logged, changes nothing and runs onFail, as a request error
+    // does. False (nothing sent, neither callback) for any other unit, a slot outside 0-3 or a
+    // source key of 0. Either callback may be null.
+    static constexpr int32_t kSkillInheritRequest = 33;
+    bool SendSkillInherit(int32_t targetSlot, int64_t sourceKey, int32_t sourceSlot, cv::Delegate<void()>* onDone,
+                          cv::Delegate<void()>* onFail);
+    // Slot 1-3: the profile's chosen skill of the slot becomes the id (slot 0, the class skill,
+    // keeps its id); the slot's level becomes the level, the slots are rebuilt, the effects
+    // refreshed and the roster saved. False (nothing changed) for a slot outside 0-3, a level
+    // below 1, an id without a skill row or a unit that is not the own one.
+    bool ApplyInheritAnswer(int32_t slot, int32_t skillId, int32_t level);
+
     // --- levels, XP and growth points -------------------------------------------------------------
     // The XP needed to be at a level for this unit's curve; 0 when the table has no such row.
     int32_t GetExpForLevel(int32_t level) const;

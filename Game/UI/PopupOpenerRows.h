@@ -67,7 +67,7 @@ VEXRA_POPUP_OPENER(ShowPopup4Variant2, 4, 1, 0, true, 1, kTarget, nullptr, u"Twe
 VEXRA_POPUP_OPENER(ShowPopup5, 5, 11, 0, true, 1, kRoot, u"AreaSelectScreen.Setup", nullptr, kSkipWhenSecondIsMinusOne, (int32_t a1, int32_t a2), (a1, a2), ())
 VEXRA_POPUP_OPENER(ShowPopup8, 8, 11, 0, true, 1, kRoot, u"ItemDetailPanel.Setup", nullptr, 0, (System::Object* a1, System::Object* a2), (a1, a2), ())
 VEXRA_POPUP_OPENER(ShowPopup11, 11, 11, 0, true, 1, kRoot, nullptr, u"SkillListPanel.Setup", 0, (System::Object* a1, System::Object* a2), (), (a1, a2))
-VEXRA_POPUP_OPENER(ShowPopup12, 12, 11, 0, true, 1, kRoot, nullptr, u"SkillInfoPanel.Setup", 0, (System::Object* a1, System::Object* a2), (), (a1, a2))
+VEXRA_POPUP_OPENER(ShowPopup12, 12, 11, 0, true, 1, kRoot, nullptr, u"SkillInheritancePanel.Setup", 0, (System::Object* a1, System::Object* a2), (), (a1, a2))
 VEXRA_POPUP_OPENER(ShowPopup13, 13, 11, 0, true, 1, kRoot, nullptr, u"LevelCapPopup.Setup", 0, (System::Object* a1), (), (a1))
 VEXRA_POPUP_OPENER(ShowPopup14, 14, 11, 0, true, 1, kRoot, u"unitKey", nullptr, 0, (System::Object* a1), (a1), ())
 VEXRA_POPUP_OPENER(ShowPopup17, 17, 1, 0, true, 1, kRoot, u"direction", nullptr, 0, (bool a1), (a1 ? 1 : -1), ())

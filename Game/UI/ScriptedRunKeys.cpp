@@ -35,6 +35,7 @@ void ScriptedRunKeys::PressOnly(int32_t keyCount, void* self, Step press)
     int32_t noReport = 0;
     Update(keyCount, noReport, self, press, nullptr);
 }
+
 cv::Str ScriptedRunKeys::LastMessageKey()
 {
     const cv::Str last = MessageBoxManager::LastKey();

@@ -8,14 +8,20 @@
 #   key 2 (tick 60)   popup 11's level-up tapped twice before the answer: one action 32 (1400),
 #                     its answer raising the skill to level 4 (the rows, the cost and need of
 #                     level 4)
-#   keys 3-5          the own character's skill slot, popup 12 and the inheritance (action 33):
-#                     their input lines and 1400 answer go in the marked places below and in
-#                     skills-class-1400.txt
+#   key 3 (tick 100)  popups 11 and 2 closed, two units of the own character's class in the party
+#                     (5001 and 5002, slot 1 alone open besides the class skill), popup 2 for the
+#                     own character on its skills tab and its slot 1's button: popup 12 with the
+#                     candidates of slot 1 only, 5002's level-3 row costing x6000 (frame 120 the
+#                     popup: the header, the rows with their buttons)
+#   key 4 (tick 140)  that row clicked and its confirmation accepted: action 33 (1400), whose
+#                     answer gives the own character the skill 312107 at level 3; popup 43 follows
+#   key 5 (tick 180)  popups 43 and 12 closed
 #   key 6 (tick 220)  popups 11 and 2 closed, popup 24 for the own character at level 10
 #   key 7 (tick 260)  the class 101008 (required level 10) chosen and confirmed: action 34 (1400)
 #                     and its answer changing the class
 # The run's lines ("SkillsClassRun: ...") and the commands the server read (its 1400 bodies'
-# "mainArg") match the golden text, the frame skills-class-list (.ppm.txt beside the game's
+# "mainArg") match the golden text, the frames skills-class-list and skills-class-inherit (.ppm.txt
+# beside the game's
 # sources, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server sees 1204 and
 # one 1400 per action.
 #   skills-class-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
@@ -23,13 +29,13 @@ set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-# The requests: the session, then one 1400 per action (32, then 34).
-requests="1204 1400 1400"
+# The requests: the session, then one 1400 per action (32, 33, then 34).
+requests="1204 1400 1400 1400"
 scripted_start "$server" "$scenario" "$(echo $requests | wc -w)" --body 1400
 scripted_ui_screen_lines "The skill popups' and class change's test screen." "1204"
 # The interface camera shows 10 popup units a pixel, so that the frame holds popup 11 whole.
 screen="${screen/orthographicSize=40 /orthographicSize=400 }"
-scripted_readers SkillsFrames 50 skills-class-list
+scripted_readers SkillsFrames 50 skills-class-list 120 skills-class-inherit
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run
 + Game.SkillsClassRun
@@ -40,7 +46,15 @@ cat >"$work/input.txt" <<'INPUT'
 60 key down code=50
 61 key up code=50
 INPUT
-# --- The skill inheritance (keys 3-5, ticks 100 to 180): its lines go here. ---
+# --- The skill inheritance (keys 3-5, ticks 100 to 180) ---
+cat >>"$work/input.txt" <<'INPUT'
+100 key down code=51
+101 key up code=51
+140 key down code=52
+141 key up code=52
+180 key down code=53
+181 key up code=53
+INPUT
 # --- End of the skill inheritance ---
 cat >>"$work/input.txt" <<'INPUT'
 220 key down code=54

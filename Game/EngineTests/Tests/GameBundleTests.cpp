@@ -452,6 +452,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/RouteMap/RouteMap",
          {"RouteNodes", "RouteWindow", "Title", "Marker", "SceneButton", "EndPlayButton", "RouteTemplates"}},
         {"UI/Field/FieldGridMap", {"FieldGrid"}},
+        // The skill inheritance panel.
+        {"UI/Popups/Popup12", {"Window", "Header", "Body", "Empty", "GuideTarget", "CloseButton", "Templates"}},
         // The skill list.
         {"UI/Popups/Popup11",
          {"LevelRow0", "LevelRow1", "SlotRoot", "UnitName", "SkillName", "PowerLabel", "NumberHolder", "RateLabel",
@@ -607,6 +609,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "TaskTarget1"});
             // The special stage's ticket item's name and description.
             expected.insert({"SpecialStageTicketName", "SpecialStageTicketDesc"});
+            // The skill inheritance panel's (popup 12) messages and the names its run shows.
+            expected.insert({"SkillInheritNone", "SkillInheritLearnt", "SkillInheritOneActive", "SkillInheritConfirm",
+                             "SkillInheritDone", "SkillInheritClass", "SkillInheritSkillA", "SkillInheritSkillB",
+                             "SkillInheritSkillC"});
             // The skill list's texts.
             expected.insert({"SkillSlotLocked", "SkillLevelMax", "SkillLevelUpShort", "SkillLevelUpDone",
                              "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
@@ -700,6 +706,10 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup37", {3, 0, 3, 0}, "Marker"},
         {"UI/Misc/DataRow", {0, 0}, "Percent"},
         {"UI/Misc/DataRow", {0, 1}, "Indicator"},
+        // The skill inheritance panel: the header's class icon, the wrap content, the row's button.
+        {"UI/Popups/Popup12", {1, 0}, "ClassIcon"},
+        {"UI/Popups/Popup12", {2, 0, 0}, "Rows"},
+        {"UI/Popups/Popup12", {6, 0, 7}, "InheritButton"},
     };
     for (const Part& part : parts)
     {

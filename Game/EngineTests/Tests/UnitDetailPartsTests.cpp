@@ -17,6 +17,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/SceneBehaviour03.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/Units/CellHighlightWidget.h"
@@ -25,6 +26,7 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -341,11 +343,16 @@ TEST_F(UnitDetailPartsTest, TheSkillSlotsAreMadeOnceAndShowTheirSkills)
     MakeSceneChild(name->get_transform(), "Requirement")->AddComponent<NGUI::UILabel>();
     MakeSceneChild(at, "Level")->AddComponent<NGUI::UILabel>();
     MakeSceneChild(at, "Description")->AddComponent<NGUI::UILabel>();
-    MakeSceneChild(at, "Button");
+    MakeSceneChild(at, "Button")->AddComponent<NGUI::UIButton>();
     MakeSceneChild(at, "Value")->AddComponent<NGUI::UILabel>();
     MakeSceneChild(MakeSceneChild(at, "ActiveNumber")->get_transform(), "Count")->AddComponent<NGUI::UILabel>();
     prefab->SetActive(false);
     view->skillSlotPrefab = prefab;
+    // The screen's slot action, told the clicked slot through the button's tag.
+    static std::vector<int32_t> clicked;
+    clicked.clear();
+    view->onSkillSlotClick = cv::Delegate<void()>::FromLambda(
+        [] { clicked.push_back(Game::IntTag::ValueOn(NGUI::UIButton::current, -1)); });
     view->model = nullptr;  // no model resource: the model steps are skipped
 
     view->RefreshSkillSlots();
@@ -372,6 +379,10 @@ TEST_F(UnitDetailPartsTest, TheSkillSlotsAreMadeOnceAndShowTheirSkills)
     EXPECT_FALSE(shown(empty, "ActiveNumber"));
     EXPECT_FALSE(shown(empty, "Button"));
     EXPECT_EQ(Utf8Of(empty->GetChild(1)->GetComponent<NGUI::UILabel>()->get_text()), "");
+    // A click on a made slot's button runs the action once, with the slot's tag (made once: the
+    // second refresh adds no second callback).
+    slots->GetChild(2)->Find(cv::Str("Button"))->GetComponent<NGUI::UIButton>()->OnClick();
+    EXPECT_EQ(clicked, (std::vector<int32_t>{2}));
 }
 // The effect's play script takes the cells of the animation event's message and counts frames: the
 // hit at its hit frame shakes the camera, the end zooms out; a stop before the hit plays nothing.

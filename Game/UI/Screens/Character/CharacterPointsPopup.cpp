@@ -2,6 +2,7 @@
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "Game/UI/Screens/Character/UnitRankPopups.h"
+#include "Game/UI/Screens/Character/SkillInheritancePanel.h"
 #include "Game/UI/Screens/Character/SkillListPanel.h"
 #include "Game/UI/Screens/Character/SkillsClassRun.h"
 
@@ -336,6 +337,9 @@ void RegisterCharacterScreenClasses(cv::Image* image)
     cv::RegisterClass<PromotionPopup>(image);
     cv::RegisterClass<LevelCapPopup>(image);
     cv::RegisterClass<ClassPromotionRun>(image);
+    // The skill inheritance panel and its candidates.
+    cv::RegisterClass<SkillInheritCandidate>(image);
+    cv::RegisterClass<SkillInheritancePanel>(image);
     // The skill list (popup 11).
     cv::RegisterClass<SkillListPanel>(image);
     cv::RegisterClass<SkillsClassRun>(image);

@@ -2,12 +2,16 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Player/UnitRosterManager.h"
+#include "Game/Server/ModelTable.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/UserUnitData.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/ScriptedRunKeys.h"
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
+#include "Game/UI/Popups/EffectPopups.h"
+#include "Game/UI/Screens/Character/SkillInheritancePanel.h"
 #include "Game/UI/Screens/Character/SkillListPanel.h"
 #include "Game/UI/UIManager.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
@@ -38,6 +42,28 @@ cv::Str SkillsRunText(SkillListPanel* panel, const char16_t* name)
     return label != nullptr ? cv::Str(label->get_text()) : cv::Str(CV_LIT(u"-"));
 }
 
+// A button's click as a tap runs it: the button current while its click handlers run.
+void SkillsRunClick(NGUI::UIButton* button)
+{
+    NGUI::UIButton::current = button;
+    NGUI::EventDelegate::Execute(button->onClick);
+    NGUI::UIButton::current = nullptr;
+}
+
+// Popup 12's row of the source unit's candidate of the inherited slot; null when none shows it.
+VexraEngine::Transform* SkillsRunInheritRow(SkillInheritancePanel* panel)
+{
+    int32_t index = -1;
+    for (int32_t i = 0; panel != nullptr && i < panel->otherSkills->get_Count(); ++i)
+        if ((*panel->otherSkills)[i]->unitKey == SkillsClassRun::kSourceKey &&
+            (*panel->otherSkills)[i]->slot == SkillsClassRun::kInheritSlot)
+            index = i;
+    if (index < 0 || !ScreenParts::IsLive(panel->wrapContent))
+        return nullptr;
+    return panel->wrapContent->get_transform()->Find(
+        cv::ConcatParts({CV_LIT(SkillInheritancePanel::kRowNamePrefix), cv::DecimalDigits(index)}));
+}
+
 cv::Str SkillsRunRowLevel(SkillListPanel* panel, int32_t row)
 {
     VexraEngine::Transform* at = panel != nullptr ? (*panel->levelRows)[row] : nullptr;
@@ -60,10 +86,10 @@ void SkillsClassRun::MakeUnits()
     unit->get_UnitData()->skillPoints = 5;
 }
 
-void SkillsClassRun::OpenSkillList()
+void SkillsClassRun::OpenSkillSlot(int64_t unitKey)
 {
     PopupManager* popups = PopupManager::GetInstance();
-    popups->ShowPopup2(kUnitKey);
+    popups->ShowPopup2(unitKey);
     auto* detail = SkillsRunScreen<UnitDetailScreen>(2);
     if (detail == nullptr)
     {
@@ -79,9 +105,7 @@ void SkillsClassRun::OpenSkillList()
         GameLog::Error(CV_LIT(u"SkillsClassRun: popup 2 shows no button on the skill slot"));
         return;
     }
-    NGUI::UIButton::current = button;
-    NGUI::EventDelegate::Execute(button->onClick);
-    NGUI::UIButton::current = nullptr;
+    SkillsRunClick(button);
 }
 
 void SkillsClassRun::Report(int32_t key)
@@ -100,12 +124,67 @@ void SkillsClassRun::Report(int32_t key)
             panel != nullptr && panel->levelUpInFlight ? 1 : 0, MessageBoxManager::LastKey()));
         return;
     }
-    // Keys 3-5: the own character's skill slot and popup 12.
+    if (key <= 5)
+    {
+        ReportInheritance(key);
+        return;
+    }
     auto* list = SkillsRunScreen<RecordListScreen>(RecordListScreen::kPopupId);
     GameLog::Info(cv::Format(CV_LIT(u"SkillsClassRun: key {0} popup 24 shown {1} rows {2} level {3} class {4} in flight {5}"),
                              key, SkillsRunShown(list), ClassPromotionRun::ClassRows(),
                              leader != nullptr ? leader->GetLevel() : 0, leader != nullptr ? leader->GetClassId() : 0,
                              list != nullptr && list->changeInFlight ? 1 : 0));
+}
+
+void SkillsClassRun::AddInheritSources()
+{
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    // The own character's first skill slot opens at its level, as the server's tuning would have it.
+    ModelTable::get_Instance()->Set(CV_LIT(u"skill_slot1_level"), CV_LIT(u"1"));
+    CharacterUnitModel* first = CharacterUnitModel::Create(kFirstSourceKey, 100003, 0, 0, 1, 0);
+    CharacterUnitModel* source = CharacterUnitModel::Create(kSourceKey, 100004, 0, 0, 2, 0);
+    if (first == nullptr || source == nullptr || !roster->AddUnit(first, false) || !roster->AddUnit(source, false))
+    {
+        GameLog::Error(CV_LIT(u"SkillsClassRun: the inheritance's units could not be made"));
+        return;
+    }
+    (*source->get_UnitData()->SkillLevels())[kInheritSlot] = 3;
+    // Outside profile state 3 the panel lists the current party.
+    for (CharacterUnitModel* member : {leader, unit, first, source})
+        if (!roster->IsInPartyUnitList(member->GetUnitKey()))
+            roster->get_PartyUnitList()->Add(member);
+}
+
+void SkillsClassRun::ReportInheritance(int32_t key)
+{
+    auto* panel = SkillsRunScreen<SkillInheritancePanel>(SkillInheritancePanel::kPopupId);
+    if (key == 3)
+    {
+        cv::Str rows = cv::EmptyString();
+        for (int32_t i = 0; panel != nullptr && i < panel->otherSkills->get_Count(); ++i)
+        {
+            SkillInheritCandidate* e = (*panel->otherSkills)[i];
+            rows = cv::Concat({rows, i > 0 ? cv::Str(CV_LIT(u",")) : cv::Str(cv::EmptyString()),
+                               cv::Format(CV_LIT(u"{0}:{1}:{2}"), e->unitKey, e->slot, e->skill->id)});
+        }
+        auto* cost = ScreenParts::PartOf<NGUI::UILabel>(
+            UIManager::FindNamed(SkillsRunInheritRow(panel), SkillInheritancePanel::kCostLabelName));
+        GameLog::Info(cv::Format(CV_LIT(u"SkillsClassRun: key 3 popup 12 shown {0} unit {1} target slot {2} "
+                                        u"candidates {3} cost of {4}:{5} {6}"),
+                                 SkillsRunShown(panel), panel != nullptr && panel->unitModel != nullptr
+                                                            ? panel->unitModel->GetUnitKey() : 0,
+                                 panel != nullptr ? panel->targetSlot : -1, rows, kSourceKey, kInheritSlot,
+                                 cost != nullptr ? cv::Str(cost->get_text()) : cv::Str(CV_LIT(u"-"))));
+        return;
+    }
+    SkillRecord* skill = leader != nullptr ? leader->GetSkill(kInheritSlot) : nullptr;
+    GameLog::Info(cv::Format(CV_LIT(u"SkillsClassRun: key {0} own slot {1} skill {2} level {3} in flight {4} "
+                                    u"popup 43 shown {5} popup 12 shown {6}"),
+                             key, kInheritSlot, skill != nullptr ? skill->id : 0,
+                             leader != nullptr ? leader->GetSkillLevel(kInheritSlot) : 0,
+                             panel != nullptr && panel->inheritInFlight ? 1 : 0,
+                             PopupManager::GetInstance()->IsRegisteredOpen(EffectPopupC::kPopupId) ? 1 : 0,
+                             PopupManager::GetInstance()->IsRegisteredOpen(SkillInheritancePanel::kPopupId) ? 1 : 0));
 }
 
 void SkillsClassRun::Press(int32_t key)
@@ -116,7 +195,7 @@ void SkillsClassRun::Press(int32_t key)
     switch (key)
     {
         case 1:
-            OpenSkillList();
+            OpenSkillSlot(kUnitKey);
             break;
         case 2:
         {
@@ -128,7 +207,32 @@ void SkillsClassRun::Press(int32_t key)
             panel->OnClickLevelUp();
             break;
         }
-        // Keys 3-5: the own character's skill slot and popup 12.
+        case 3:
+            popups->ClosePopup(SkillListPanel::kPopupId, false);
+            popups->ClosePopup(2, false);
+            AddInheritSources();
+            OpenSkillSlot(kLeaderKey);
+            break;
+        case 4:
+        {
+            VexraEngine::Transform* row = SkillsRunInheritRow(SkillsRunScreen<SkillInheritancePanel>(SkillInheritancePanel::kPopupId));
+            auto* button = ScreenParts::PartOf<NGUI::UIButton>(UIManager::FindNamed(row, SkillInheritancePanel::kRowButtonName));
+            if (button == nullptr)
+            {
+                GameLog::Error(CV_LIT(u"SkillsClassRun: popup 12 shows no row of the source"));
+                return;
+            }
+            SkillsRunClick(button);
+            ScriptedRunKeys::ConfirmLastDialog();
+            // The answer is taken in this frame, so that popup 43 opens on the same frame of every run.
+            if (ServerClient* client = ServerClient::Instance())
+                client->UpdateUntilAnswered(10.0);
+            break;
+        }
+        case 5:
+            popups->ClosePopup(EffectPopupC::kPopupId, false);
+            popups->ClosePopup(SkillInheritancePanel::kPopupId, false);
+            break;
         case 6:
             popups->ClosePopup(SkillListPanel::kPopupId, false);
             popups->ClosePopup(2, false);

@@ -10,7 +10,16 @@
 //               11 on the level-3 skill (rate, cost and requirement)
 //   key 2 (50)  popup 11's level-up tapped twice before the answer: one action 32, whose answer
 //               raises the skill to level 4
-//   keys 3-5    (the own character's skill slot and popup 12: not pressed by this behaviour yet)
+//   key 3 (51)  popups 11 and 2 closed; two more units of the own character's class join the
+//               roster and the party (5001, character 100003 at band 1, and 5002, character
+//               100004 at band 2 with slot 1 at level 3: slot 1 alone open besides the class
+//               skill); the own character's slot 1 opens at level 1 (the model table's
+//               "skill_slot1_level"); popup 2 for the own character on its skills tab, its slot 1's
+//               button clicked: popup 12 with the candidates of slot 1
+//   key 4 (52)  popup 12's row of 5002's slot 1 (2000 x 3 = 6000 coins) clicked and its
+//               confirmation accepted: action 33, whose answer (taken in the same frame) gives the
+//               own character the skill at level 3 and shows popup 43
+//   key 5 (53)  popups 43 and 12 closed
 //   key 6 (54)  popups 11 and 2 closed, popup 24 for the own character at level 10
 //   key 7 (55)  the class 101008 (required level 10) chosen and confirmed: action 34 and its
 //               answer changing the class
@@ -35,6 +44,11 @@ public:
     // Popup 2's skill slot object of kListSlot.
     static constexpr char16_t kListSlotName[] = u"Skill1";
     static constexpr int32_t kTargetClass = 101008;
+    // The inheritance: the own character's slot, the two units of its class and the one inherited
+    // from.
+    static constexpr int32_t kInheritSlot = 1;
+    static constexpr int64_t kFirstSourceKey = 5001;
+    static constexpr int64_t kSourceKey = 5002;
     static constexpr int32_t kKeyCount = 7;
 
     CharacterUnitModel* leader = nullptr;
@@ -50,6 +64,9 @@ private:
     void MakeUnits();
     void Press(int32_t key);
     void Report(int32_t key);
-    void OpenSkillList();
+    // Popup 2 for the unit on its skills tab, and a click on slot kListSlot's button.
+    void OpenSkillSlot(int64_t unitKey);
+    void AddInheritSources();
+    void ReportInheritance(int32_t key);
 };
 }  // namespace Game
