@@ -155,6 +155,16 @@ TEST_F(HubFigureTest, TheRosterStandsOnTheSlotsWithShadowsAndTags)
     EXPECT_EQ(Row(), (std::vector<int64_t>{0, 0, 0, 0})) << "no profile: nothing";
 }
 
+// A unit whose figure cannot be made leaves its slot to the next unit of the rebuild.
+TEST_F(HubFigureTest, AUnitWithoutAFigureLeavesItsSlotToTheNext)
+{
+    AddUnit(11, "chara_a");
+    AddUnit(12, "chara_missing");
+    AddUnit(13, "chara_b");
+    m_Hub->RebuildFigures();
+    EXPECT_EQ(Row(), (std::vector<int64_t>{11, 13, 0, 0}));
+}
+
 // A sync keeps the figures of units still in the roster, removes those of units gone, places new
 // units on the freed slots, and rebuilds only the units marked for respawn.
 TEST_F(HubFigureTest, TheFiguresFollowTheRosterEachOnItsOwnSlot)

@@ -179,6 +179,31 @@ TEST_F(MeshCombinerTest, ABuiltLevelBecomesSixteenCellsByPositionWithTheLowerBou
     EXPECT_EQ(parent->get_childCount(), 33);
 }
 
+// A cell merges its objects in the level's order, each with its own mesh, a mesh-less object
+// skipped between them.
+TEST_F(MeshCombinerTest, ACellMergesItsMeshesInTheLevelsOrderSkippingMeshlessObjects)
+{
+    const uint32_t quad = cv::NewStrongHandle(LevelTestMeshes::Quad());
+    auto* quadMesh = static_cast<VexraEngine::Mesh*>(cv::HandleTarget(quad));
+    GameObject* parentNative = MakeGameObject("LevelRoot");
+    VexraEngine::Transform* parent = Managed(parentNative)->get_transform();
+    Transform* source = &TransformOf(MakeGameObject("StaticRoot"));
+    MeshObject("P", source, Vector3f(1, 0, 1), Box(), Material(m_MaterialA), false);
+    MeshObject("N", source, Vector3f(2, 0, 2), nullptr, Material(m_MaterialA), false);
+    MeshObject("Q", source, Vector3f(3, 0, 3), quadMesh, Material(m_MaterialA), false);
+    MeshObject("R", source, Vector3f(4, 0, 4), Box(), Material(m_MaterialA), false);
+    MeshCombinerB::CombineIntoCells(parent, Managed(source->GetGameObjectPtr())->get_transform(), false);
+    ASSERT_EQ(parent->get_childCount(), 16);
+    VexraEngine::Transform* cell = parent->GetChild(2 * 4 + 2);
+    ASSERT_EQ(VertexCountOf(cell), 20);
+    cv::Array<Vector3f>* vertices = cell->GetComponent<VexraEngine::MeshFilter>()->get_sharedMesh()->get_vertices();
+    LevelTestMeshes::ExpectNear((*vertices)[0], Vector3f(0.5f, -0.5f, 0.5f));
+    LevelTestMeshes::ExpectNear((*vertices)[8], Vector3f(2.5f, 0.0f, 2.5f));
+    LevelTestMeshes::ExpectNear((*vertices)[12], Vector3f(3.5f, -0.5f, 3.5f));
+    VexraEngine::Object::DestroyImmediate(quadMesh);
+    cv::FreeHandle(quad);
+}
+
 TEST_F(MeshCombinerTest, CellRangesIncludeTheLowerBoundOnly)
 {
     const std::pair<float, int32_t> cases[] = {{-30.5f, 0}, {-15.5f, 1}, {-15.51f, 0}, {-0.5f, 2}, {14.5f, 3},

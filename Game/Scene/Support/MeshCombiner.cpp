@@ -1,6 +1,7 @@
 #include "Game/Scene/Support/MeshCombiner.h"
 
 #include <string_view>
+#include <vector>
 
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/Support/LevelNames.h"
@@ -52,9 +53,9 @@ VexraEngine::Material* SharedMaterialOf(VexraEngine::GameObject* object)
     return IsLiveObject(renderer) ? renderer->get_sharedMaterial() : nullptr;
 }
 
-// The object merged into one mesh of the combine list, drawn with the material.
-VexraEngine::GameObject* MergedObject(cv::Str name, VexraEngine::Transform* parent, CombineList* combine,
-                                      VexraEngine::Material* material)
+// The object merged into one mesh of the instances, drawn with the material.
+VexraEngine::GameObject* MergedObject(cv::Str name, VexraEngine::Transform* parent,
+                                      cv::Array<VexraEngine::CombineInstance>* instances, VexraEngine::Material* material)
 {
     VexraEngine::GameObject* object = NewLevelObject(name);
     PutUnder(object, parent);
@@ -62,17 +63,36 @@ VexraEngine::GameObject* MergedObject(cv::Str name, VexraEngine::Transform* pare
     mesh->Construct();
     if (!name.IsNull())
         mesh->set_name(name);
-    // The list's items as one array of its length: its own storage when full, else one copy.
-    const int32_t count = combine != nullptr ? combine->get_Count() : 0;
-    cv::Array<VexraEngine::CombineInstance>* instances =
-        count == 0                           ? cv::Array<VexraEngine::CombineInstance>::New(0)
-        : count == combine->get_Capacity() ? combine->_items
-                                             : cv::GrownCopy(combine->_items, count, count);
     mesh->CombineMeshes(instances, true, true);
     object->AddComponent<VexraEngine::MeshFilter>()->set_sharedMesh(mesh);
     object->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(material);
     return object;
 }
+
+// The list's items as one array of its length: its own storage when full, else one copy.
+cv::Array<VexraEngine::CombineInstance>* InstancesOf(CombineList* combine)
+{
+    const int32_t count = combine != nullptr ? combine->get_Count() : 0;
+    return count == 0                           ? cv::Array<VexraEngine::CombineInstance>::New(0)
+           : count == combine->get_Capacity() ? combine->_items
+                                                : cv::GrownCopy(combine->_items, count, count);
+}
+
+// A merged cell object of the level, switched on.
+VexraEngine::GameObject* CellObject(VexraEngine::Transform* parent, cv::Array<VexraEngine::CombineInstance>* instances,
+                                    VexraEngine::Material* material)
+{
+    VexraEngine::GameObject* object = MergedObject(cv::Str(), parent, instances, material);
+    object->SetActive(true);
+    return object;
+}
+
+// One instance of a combined level and the cell (row * grid size + column) it goes to.
+struct CellInstance
+{
+    int32_t cell = 0;
+    VexraEngine::CombineInstance instance;
+};
 
 void AddInstance(CombineList* combine, VexraEngine::MeshFilter* filter)
 {
@@ -194,8 +214,8 @@ void MeshCombiner::CreateMergedObject(VexraEngine::GameObject* parent, CombineLi
                                       VexraEngine::Material* material)
 {
     VexraEngine::GameObject* object = MergedObject(cv::Str(LevelNames::kMergedObjectName),
-                                                   IsLiveObject(parent) ? parent->get_transform() : nullptr, combine,
-                                                   material);
+                                                   IsLiveObject(parent) ? parent->get_transform() : nullptr,
+                                                   InstancesOf(combine), material);
     object->set_isStatic(true);
     object->SetActive(true);
 }
@@ -244,17 +264,14 @@ void MeshCombinerB::CombineIntoCells(VexraEngine::Transform* parent, VexraEngine
     source->get_gameObject()->GetComponentsInChildren<VexraEngine::MeshFilter>(false, filters);
     VexraEngine::Material* material =
         filters->get_Count() > 0 ? SharedMaterialOf((*filters)[0]->get_gameObject()) : nullptr;
-    // Each cell's list starts at an even share of the filters, so a level spread over the grid
-    // fills its lists without regrowing them.
-    const int32_t share = filters->get_Count() / kCells + 1;
-    auto* cells = cv::Array<CombineList*>::New(kCells);
-    for (int32_t i = 0; i < kCells; ++i)
-    {
-        (*cells)[i] = cv::New<CombineList>();
-        (*cells)[i]->EnsureCapacity(share);
-    }
+    // The instances in the filters' order with their cells, in native memory first, so that each
+    // cell's array is made once at its own length and filled in order.
+    std::vector<CellInstance> found;
+    found.reserve(static_cast<size_t>(filters->get_Count()));
+    int32_t counts[kCells] = {};
     // Levels repeat a few meshes: the last mesh found live needs no second engine check.
     VexraEngine::Mesh* lastLive = nullptr;
+    int32_t lastLiveId = 0;
     for (VexraEngine::MeshFilter* filter : *filters)
     {
         VexraEngine::Mesh* mesh = filter->get_sharedMesh();
@@ -263,6 +280,7 @@ void MeshCombinerB::CombineIntoCells(VexraEngine::Transform* parent, VexraEngine
             if (!IsLiveObject(mesh))
                 continue;
             lastLive = mesh;
+            lastLiveId = mesh->GetInstanceID();
         }
         const Matrix4x4f world = filter->get_transform()->get_localToWorldMatrix();
         const Vector3f at = world.GetPosition();
@@ -270,17 +288,27 @@ void MeshCombinerB::CombineIntoCells(VexraEngine::Transform* parent, VexraEngine
         const int32_t column = CellOf(at.z);
         if (row < 0 || column < 0)
             continue;
-        VexraEngine::CombineInstance instance;
-        instance.set_mesh(mesh);
-        instance.set_transform(world);
-        (*cells)[row * LevelNames::kCellGridSize + column]->Add(instance);
+        CellInstance& item = found.emplace_back();
+        item.cell = row * LevelNames::kCellGridSize + column;
+        item.instance.m_MeshInstanceID = lastLiveId;
+        item.instance.set_transform(world);
+        ++counts[item.cell];
     }
+    VexraEngine::CombineInstance* cells[kCells];
+    auto* arrays = cv::Array<cv::Array<VexraEngine::CombineInstance>*>::New(kCells);
+    for (int32_t i = 0; i < kCells; ++i)
+    {
+        (*arrays)[i] = cv::Array<VexraEngine::CombineInstance>::New(counts[i]);
+        cells[i] = (*arrays)[i]->Elements();
+    }
+    for (const CellInstance& item : found)
+        *cells[item.cell]++ = item.instance;
     const SupportLink& link = CurrentSupportLink();
     for (int32_t row = 0; row < LevelNames::kCellGridSize; ++row)
         for (int32_t column = 0; column < LevelNames::kCellGridSize; ++column)
         {
             VexraEngine::GameObject* cell =
-                CreateCellObject(parent, (*cells)[row * LevelNames::kCellGridSize + column], material);
+                CellObject(parent, (*arrays)[row * LevelNames::kCellGridSize + column], material);
             if (primary && link.setPrimaryCell != nullptr)
                 link.setPrimaryCell(row, column, cell);
             else if (!primary && link.setSecondaryCell != nullptr)
@@ -294,9 +322,7 @@ void MeshCombinerB::CombineIntoCells(VexraEngine::Transform* parent, VexraEngine
 VexraEngine::GameObject* MeshCombinerB::CreateCellObject(VexraEngine::Transform* parent, CombineList* combine,
                                                          VexraEngine::Material* material)
 {
-    VexraEngine::GameObject* object = MergedObject(cv::Str(), parent, combine, material);
-    object->SetActive(true);
-    return object;
+    return CellObject(parent, InstancesOf(combine), material);
 }
 
 void MeshCombinerB::CloneColliders(VexraEngine::Transform* parent, VexraEngine::Transform* source)

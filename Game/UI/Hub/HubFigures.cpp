@@ -191,8 +191,10 @@ void UiAnimatorBehaviour02::RebuildFigures()
     auto* units = cv::New<cv::List<CharacterUnitModel*>>();
     for (CharacterUnitModel* unit : *HFP::RosterUnits())
         units->Add(unit);
+    // The row fills from its first slot: each search starts where the last one found its slot.
+    int32_t firstFree = 0;
     for (CharacterUnitModel* unit : *units)
-        PlaceUnitFigure(unit);
+        PlaceUnitFigureFrom(unit, firstFree);
     ResetTouch(false);
 }
 
@@ -263,14 +265,30 @@ void UiAnimatorBehaviour02::RemoveFigureOfUnit(CharacterUnitModel* unit)
 
 void UiAnimatorBehaviour02::PlaceUnitFigure(CharacterUnitModel* unit)
 {
+    int32_t firstFree = 0;
+    PlaceUnitFigureFrom(unit, firstFree);
+}
+
+void UiAnimatorBehaviour02::PlaceUnitFigureFrom(CharacterUnitModel* unit, int32_t& firstFree)
+{
     if (unit == nullptr || figureSlots.IsNull())
         return;
     VexraEngine::Transform* slot = nullptr;
-    for (int32_t index = 0; index < figureSlots->get_childCount() && slot == nullptr; ++index)
-        if (HFP::FigureOn(figureSlots->GetChild(index)) == nullptr)
-            slot = figureSlots->GetChild(index);
+    const int32_t slots = figureSlots->get_childCount();
+    for (int32_t index = firstFree < 0 ? 0 : firstFree; index < slots && slot == nullptr; ++index)
+    {
+        VexraEngine::Transform* candidate = figureSlots->GetChild(index);
+        if (HFP::FigureOn(candidate) == nullptr)
+        {
+            slot = candidate;
+            firstFree = index;
+        }
+    }
     if (slot == nullptr)
+    {
+        firstFree = slots;
         return;
+    }
     VexraEngine::Transform* figure = nullptr;
     UserUnitData* data = unit->get_UnitData();
     if (data == nullptr || data->get_State() < 0)

@@ -252,6 +252,9 @@ private:
     // The figure's shadow: the body's second part copied under the figure, given the shadow
     // material with the body's place; nothing without a second part.
     void AddShadow(VexraEngine::Transform* figure, VexraEngine::Transform* body, VexraEngine::Animator* animator);
+    // PlaceUnitFigure with the slot search starting at firstFree (the slots before it are known to
+    // be taken), which it moves to the slot it found.
+    void PlaceUnitFigureFrom(CharacterUnitModel* unit, int32_t& firstFree);
     void ReleasePress();
 };
 
