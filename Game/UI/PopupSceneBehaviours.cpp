@@ -4,6 +4,7 @@
 
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Kits/NGUI/UIButton.h"
 
 namespace Game
 {
@@ -36,8 +37,15 @@ void PopupOpenButton::OnClick()
 
 void ClickRelay::OnClick()
 {
-    if (!cv::Str::IsNullOrEmpty(message))
-        SendMessageUpwards(message, VexraEngine::SendMessageOptions::DontRequireReceiver);
+    if (cv::Str::IsNullOrEmpty(message))
+        return;
+    // The kit's button on this object has run and cleared its current-button reference by the time
+    // the click reaches this relay: the relayed handler reads this object's button as the clicked one.
+    NGUI::UIButton* previous = NGUI::UIButton::current;
+    if (previous == nullptr)
+        NGUI::UIButton::current = GetComponent<NGUI::UIButton>();
+    SendMessageUpwards(message, VexraEngine::SendMessageOptions::DontRequireReceiver);
+    NGUI::UIButton::current = previous;
 }
 
 void BackKeyListener::Update()

@@ -34,6 +34,8 @@ public:
     CV_CLASS(PopupOpenButton, VexraEngine::MonoBehaviour, CV_SERIALIZED(popup), CV_METHODS(OnClick));
 };
 
+// Sends its message up its parents on its click, with the kit's current button set to its own
+// while the message runs (handlers read the clicked button from it).
 class ClickRelay final : public VexraEngine::MonoBehaviour
 {
 public:
