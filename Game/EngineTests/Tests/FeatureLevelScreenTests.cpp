@@ -10,6 +10,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterTablePatch.h"
 #include "Game/EngineTests/Tests/BuildIndexOverride.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
@@ -21,6 +22,7 @@
 #include "Game/Player/ItemInventory.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
 #include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
 #include "Kits/NGUI/UIButton.h"
@@ -295,7 +297,21 @@ TEST_F(FeatureLevelScreenTest, ThePopupStepsBetweenReachableRowsAndClosesAtTheMa
     popup->rowNumber = 2;
     popup->OnEnable();
     FeatureUnlockRecord* row2 = RowNumbered(2);
+    // Popup 43 shown for the upgrade: its success part, not its failure part.
+    VexraEngine::GameObject* result = MakeSceneChild(nullptr, "Popup43");
+    result->SetActive(false);
+    auto* effect = result->AddComponent<Game::EffectPopupC>();
+    effect->successPart = MakeSceneChild(result->get_transform(), "Success")->get_transform();
+    effect->failurePart = MakeSceneChild(result->get_transform(), "Failure")->get_transform();
+    auto* successLabel = MakeSceneChild(effect->successPart->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
+    auto* failureLabel = MakeSceneChild(effect->failurePart->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
+    ASSERT_TRUE(Game::PopupManager::GetInstance()->OpenPopup(Game::EffectPopupC::kPopupId, 0, 1, result->get_transform(),
+                                                             effect, cv::EmptyString(), cv::EmptyString(), false, 1));
     popup->OnUpgraded(row2->id, row2->maxLevel);
+    EXPECT_EQ(Utf8Of(successLabel->get_text()),
+              Utf8Of(Game::Localization::Get(CV_LIT(FeatureUpgradePopup::kUpgradedKey))))
+        << "an upgrade is presented as a success";
+    EXPECT_TRUE(cv::Str::IsNullOrEmpty(failureLabel->get_text()));
     EXPECT_EQ(FeatureLevelManager::get_Instance()->GetLevel(row2->id), row2->maxLevel);
     EXPECT_FALSE(popup->get_gameObject()->get_activeSelf()) << "refilled at the maximum, the popup closes";
     popup->rowNumber = 999;

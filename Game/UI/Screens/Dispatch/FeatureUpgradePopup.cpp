@@ -166,7 +166,7 @@ void FeatureUpgradePopup::OnUpgraded(int32_t featureId, int32_t level)
     FeatureLevelManager::get_Instance()->SetLevel(featureId, level, true);
     FeatureUnlockRecord* row = MasterDataRegistry::get_Instance()->get_FeatureUnlockTable()->Get(featureId);
     OnEnable();
-    PopupManager::GetInstance()->ShowPopup43(cv::BoxValue<int32_t>(1), row != nullptr ? row->iconName.Get() : nullptr,
+    PopupManager::GetInstance()->ShowPopup43(cv::BoxValue<bool>(true), row != nullptr ? row->iconName.Get() : nullptr,
                                              cv::BoxValue<int32_t>(level),
                                              Localization::Get(CV_LIT(kUpgradedKey)).Get());
 }
