@@ -22,6 +22,7 @@
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
+#include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Game/UI/Screens/PartyRecords/PartyRecordListPanel.h"
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 #include "Game/UI/Units/TimerBoostPanel.h"
@@ -2347,6 +2348,13 @@ TEST_F(GameBundleTest, ThePartyRecordPopupAndTheSpecialStagePanelShowFromTheirCo
     EXPECT_EQ(Utf8Of(popup->options->GetChild(1)->GetChild(2)->GetComponent<NGUI::UILabel>()->get_text()), "Hard");
     EXPECT_TRUE(popup->options->GetChild(0)->GetChild(3)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(body->GetChild(5)->get_gameObject()->get_activeSelf()) << "the reset button: list view only";
+    // A click on option 2 as the kit sends it (the button's handler, then the relay, to the
+    // object): the relay hands the panel its button, so option 2 is selected and highlighted.
+    popup->options->GetChild(2)->get_gameObject()->SendMessage(cv::Str("OnClick"));
+    EXPECT_EQ(popup->selectedOption, 2);
+    EXPECT_TRUE(popup->options->GetChild(2)->GetChild(3)->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(popup->options->GetChild(0)->GetChild(3)->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(NGUI::UIButton::current, nullptr) << "the relay puts the kit's reference back";
     VexraEngine::Object::Destroy(copy);
     cv::FreeHandle(held);
 
@@ -2362,6 +2370,13 @@ TEST_F(GameBundleTest, ThePartyRecordPopupAndTheSpecialStagePanelShowFromTheirCo
     EXPECT_EQ(Utf8Of(panel->countLabel->get_text()), "-");
     VexraEngine::Object::Destroy(panelCopy);
     cv::FreeHandle(heldPanel);
+
+    // The dispatch screen's guide highlight is a transform reference, not an object's.
+    VexraEngine::GameObject* dispatch = PrefabRoot(resources, "ui/dispatch/dispatchscreen");
+    ASSERT_NE(dispatch, nullptr);
+    auto* dispatchScreen = dispatch->get_transform()->GetChild(0)->GetComponent<Game::GroupCScreen>();
+    ASSERT_NE(dispatchScreen, nullptr);
+    EXPECT_NE(dispatchScreen->guideHighlight, nullptr);
 
     VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
     Game::Localization::SetTableLoader(nullptr);
