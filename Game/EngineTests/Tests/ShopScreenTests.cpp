@@ -186,8 +186,9 @@ TEST_F(ShopScreenTest, CountdownLinesPickTheFormatTheComponentsAndTheWait)
 // 60 s), the next minute after 60 s; at 59 min 59 s the minutes line ticks every second.
 TEST_F(ShopScreenTest, TheDailyResetCountdownWaitsAMinuteOnHoursAndASecondOnMinutes)
 {
-    // Half a second more than the round figures: the clock runs on while the test reads it.
-    ServerClock::SetServerTime(DateTime(2026, 5, 4, 21, 55, 0).AddTicks(-TimeSpan::TicksPerSecond / 2));
+    // Thirty seconds more than the round figures: the clock runs on while the test steps its 600
+    // frames, which take seconds under the collector's stress runs on a loaded machine.
+    ServerClock::SetServerTime(DateTime(2026, 5, 4, 21, 55, 0).AddTicks(-TimeSpan::TicksPerSecond * 30));
     EventScreen* screen = MakeScreen();
     screen->countdownRoutine = screen->StepResetCountdown(stepLabel);
     EXPECT_EQ(Text(stepLabel), "2h5m");
