@@ -17,6 +17,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Flow/GameSceneManager.h"
@@ -64,12 +65,7 @@ protected:
         SteppedFrames::Begin(m_Time);
         m_Prefs.Create("area-select");
         m_Prefs.NewStart();
-        UserProfile* profile = UserProfile::get_Instance();
-        profile->CreateNew(CV_LIT(u""), 1, false);
-        profile->loaded = true;
-        profile->readyFlag = true;
-        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
-        ServerClient::SetInstance(nullptr);
+        StartReadyProfile();
         ServerSession::get_Instance()->SetPlayerId(77);
         PrizeBoxData::get_Instance()->Clear();
         roster = UnitRosterManager::get_Instance();

@@ -19,6 +19,7 @@
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/CharacterUnitModel.h"
@@ -115,12 +116,7 @@ protected:
         FieldSceneTest::SetUp();
         m_Prefs.Create("group-screens");
         m_Prefs.NewStart();
-        UserProfile* profile = UserProfile::get_Instance();
-        profile->CreateNew(CV_LIT(u""), 1, false);
-        profile->loaded = true;
-        profile->readyFlag = true;
-        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
-        ServerClient::SetInstance(nullptr);
+        StartReadyProfile();
         CapturedLog::Lines().clear();
         GameLog::SetSink(&CapturedLog::Capture);
         roster = UnitRosterManager::get_Instance();

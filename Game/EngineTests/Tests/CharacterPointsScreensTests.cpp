@@ -13,6 +13,7 @@
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/ItemInventory.h"
@@ -54,12 +55,7 @@ protected:
         GameClockSceneTest::SetUp();
         m_Prefs.Create("character-points");
         m_Prefs.NewStart();
-        Game::UserProfile* profile = Game::UserProfile::get_Instance();
-        profile->CreateNew(CV_LIT(u""), 1, false);
-        profile->loaded = true;
-        profile->readyFlag = true;
-        Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
-        Game::ServerClient::SetInstance(nullptr);
+        StartReadyProfile();
         CharacterBondManager::get_Instance()->ClearBondAndStage();
         CharacterBondManager::get_Instance()->SetRankEntries(nullptr);
         Game::ItemInventory::get_Instance()->ClearLists();

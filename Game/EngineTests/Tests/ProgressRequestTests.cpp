@@ -13,6 +13,7 @@
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/RewardManager.h"
@@ -35,12 +36,7 @@ protected:
         BindingsTest::SetUp();
         m_Prefs.Create("group-actions");
         m_Prefs.NewStart();
-        UserProfile* profile = UserProfile::get_Instance();
-        profile->CreateNew(CV_LIT(u""), 1, false);
-        profile->loaded = true;
-        profile->readyFlag = true;
-        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
-        ServerClient::SetInstance(nullptr);
+        StartReadyProfile();
         m_Earlier = Pending()->get_Count();
         CapturedLog::Lines().clear();
         GameLog::SetSink(&CapturedLog::Capture);

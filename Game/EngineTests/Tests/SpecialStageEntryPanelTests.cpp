@@ -16,6 +16,7 @@
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Data/Items/UserItemData.h"
@@ -55,12 +56,7 @@ protected:
         FieldSceneTest::SetUp();
         m_Prefs.Create("special-stage");
         m_Prefs.NewStart();
-        UserProfile* profile = UserProfile::get_Instance();
-        profile->CreateNew(CV_LIT(u""), 1, false);
-        profile->loaded = true;
-        profile->readyFlag = true;
-        ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
-        ServerClient::SetInstance(nullptr);
+        StartReadyProfile();
         ServerSession::get_Instance()->SetPlayerId(77);
         PrizeBoxData::get_Instance()->Clear();
         roster = UnitRosterManager::get_Instance();
