@@ -547,16 +547,19 @@ int32_t BuildEntries(const GridTarget& target, cv::List<EventEntryRecord*>* entr
         return -1;
     }
     GameSceneManager::DeactivateChildren(target.grid);
-    // The stored entries that name a row, each with its row.
-    std::vector<std::pair<EventStoredEntry*, EventEntryRecord*>> matched;
-    for (EventStoredEntry* entry : *stored)
+    // The stored entries that name a row, each with its row, as their places in the two lists: the
+    // collector does not look into this vector, so it holds no managed pointer (the lists keep them).
+    std::vector<std::pair<int32_t, int32_t>> matched;
+    const int32_t rowCount = entries != nullptr ? entries->get_Count() : 0;
+    for (int32_t e = 0; e < stored->get_Count(); ++e)
     {
-        if (entry == nullptr || entries == nullptr)
+        EventStoredEntry* entry = stored->get_Item(e);
+        if (entry == nullptr)
             continue;
-        for (EventEntryRecord* row : *entries)
-            if (row != nullptr && row->id == entry->id)
+        for (int32_t r = 0; r < rowCount; ++r)
+            if (EventEntryRecord* row = entries->get_Item(r); row != nullptr && row->id == entry->id)
             {
-                matched.emplace_back(entry, row);
+                matched.emplace_back(e, r);
                 break;
             }
     }
@@ -564,7 +567,8 @@ int32_t BuildEntries(const GridTarget& target, cv::List<EventEntryRecord*>* entr
     int32_t shown = 0;
     for (int32_t j = 0; j < count; ++j)
     {
-        auto [entry, row] = matched[static_cast<size_t>(j)];
+        EventStoredEntry* entry = stored->get_Item(matched[static_cast<size_t>(j)].first);
+        EventEntryRecord* row = entries->get_Item(matched[static_cast<size_t>(j)].second);
         Transform* item = ItemAt(target, j);
         if (item == nullptr)
             break;
