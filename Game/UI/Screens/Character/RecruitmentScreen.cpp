@@ -505,14 +505,19 @@ void RecruitmentScreen::OpenPicker()
     const int32_t candidate =
         currentSlot >= 0 && currentSlot < slotModels->get_Count() ? (*slotModels)[currentSlot]->GetMasterId() : 0;
     cv::List<CharacterUnitModel*>* units = UnitRosterManager::get_Instance()->GetList(0);
-    std::vector<RecruitmentPickerEntry*> entries;
+    // The new entries wait in a managed list (the collector does not look into a vector while the
+    // next one is made); their order is sorted as places in it.
+    auto* made = cv::New<cv::List<RecruitmentPickerEntry*>>();
     for (CharacterUnitModel* unit : *units)
         if (unit != nullptr && unit->GetState() >= 0)
-            entries.push_back(cv::New<RecruitmentPickerEntry>(candidate, unit));
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](RecruitmentPickerEntry* a, RecruitmentPickerEntry* b) { return a->CompareTo(b) < 0; });
-    for (RecruitmentPickerEntry* entry : entries)
-        pickerEntries->Add(entry);
+            made->Add(cv::New<RecruitmentPickerEntry>(candidate, unit));
+    std::vector<int32_t> order(static_cast<size_t>(made->get_Count()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [made](int32_t a, int32_t b) { return made->get_Item(a)->CompareTo(made->get_Item(b)) < 0; });
+    for (int32_t at : order)
+        pickerEntries->Add(made->get_Item(at));
     UserProfile* profile = UserProfile::get_Instance();
     for (RecruitmentPickerEntry* entry : *pickerEntries)
         if (!profile->IsUnitUsed(entry->unit->GetUnitKey()))
