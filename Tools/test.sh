@@ -2,6 +2,9 @@
 # Installs what is missing, builds the given preset (default: "default") and runs every test.
 # With VEXRA_BATCH_SIZE=<n> it configures the preset with batches of n sources instead of the
 # preset's own (.ci/run: a cold build's batches, docs/Build.md).
+# With VEXRA_BUNDLE_WRITER=<program> the build writes its bundles and the scripted runs their test
+# bundles with that vexra-serialized-file instead of its own (.ci/run: the `default` build's, for
+# the sanitizer builds); without it, with its own.
 # With VEXRA_PHASE_TIMES=<file> it appends "<preset> <phase> <wall seconds> <CPU seconds>" for its
 # configure, build and test phases (Tools/ci-time.sh reads them).
 set -euo pipefail
@@ -33,7 +36,8 @@ if [ "$preset" = asan ]; then
 else
   ./Tools/setup.sh
 fi
-cmake --preset "$preset" ${VEXRA_BATCH_SIZE:+"-DVEXRA_BATCH_SIZE=$VEXRA_BATCH_SIZE"} >/dev/null
+cmake --preset "$preset" ${VEXRA_BATCH_SIZE:+"-DVEXRA_BATCH_SIZE=$VEXRA_BATCH_SIZE"} \
+  "-DVEXRA_BUNDLE_WRITER=${VEXRA_BUNDLE_WRITER:-}" >/dev/null
 phase configure
 cmake --build --preset "$preset"
 phase build

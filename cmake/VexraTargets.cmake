@@ -241,6 +241,24 @@ function(vexra_header_check target dir)
   endif()
 endfunction()
 
+# The bundle writer of the bundles written at build time and of the player runs' test bundles
+# (Tools/LoopbackServer): this build's own vexra-serialized-file, or the one VEXRA_BUNDLE_WRITER
+# names. A sanitizer build given an uninstrumented writer (.ci/run hands it the `default` build's)
+# writes a game bundle in about a second instead of some 25 (ThreadSanitizer) or 8 (AddressSanitizer)
+# for each of the scripted runs: the player that reads the bundles is still this build's, and the
+# writer's own tests (Tools/SerializedFileTool) still run this build's writer.
+set(VEXRA_BUNDLE_WRITER "" CACHE FILEPATH "A vexra-serialized-file program that writes the bundles (empty: this build's own)")
+if(VEXRA_BUNDLE_WRITER)
+  if(NOT EXISTS "${VEXRA_BUNDLE_WRITER}")
+    message(FATAL_ERROR "VEXRA_BUNDLE_WRITER names no file: ${VEXRA_BUNDLE_WRITER}")
+  endif()
+  set(VEXRA_BUNDLE_WRITER_PROGRAM "${VEXRA_BUNDLE_WRITER}")
+  set(VEXRA_BUNDLE_WRITER_DEPENDS "${VEXRA_BUNDLE_WRITER}")
+else()
+  set(VEXRA_BUNDLE_WRITER_PROGRAM "$<TARGET_FILE:vexra-serialized-file>")
+  set(VEXRA_BUNDLE_WRITER_DEPENDS vexra-serialized-file)
+endif()
+
 # The fixture shaders of an area's test program: vexra-shader writes each DIR/Tests/Shaders/*.shader
 # (with the GLSL files beside it) to <build>/OUTPUT/<name>.bin under the target SHADERS_TARGET; the
 # program gets that folder as the definition DEFINITION and the built-in shaders' folder as
