@@ -29,6 +29,7 @@
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "Kits/Corvic/Tests/StressFailureReport.h"
 
 // The test game's assembly "Game.dll": each program that uses this fixture defines it with its own
 // script classes (the bindings' in RuntimeInitializeOnLoadTests.cpp, the game's engine tests' in
@@ -134,6 +135,7 @@ protected:
             MessageHandler::Get().InitializeClasses();
             Object::InitializeObjectModel();
             ASSERT_TRUE(StartBindingsScripting());
+            CorvicTests::ReportStressFailures();
         });
     }
     void TearDown() override
