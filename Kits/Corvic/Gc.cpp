@@ -19,11 +19,13 @@
 #include <cstring>
 #include <iterator>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 // Under ThreadSanitizer (g++ defines __SANITIZE_THREAD__; clang 14 answers only __has_feature).
 #if defined(__SANITIZE_THREAD__)
@@ -412,6 +414,33 @@ void FreeUncollectable(void* block)
 {
     if (block != nullptr)
         GC_FREE(block);
+}
+
+void* AllocateScanned(size_t size, size_t alignment)
+{
+    // The collector takes its settings before its first block (all interior pointers, the suspend
+    // signal, the stress run's single marker).
+    if (!CollectorStarted())
+        StartCollector();
+    // The collector's blocks are aligned to its granule; a wider alignment takes the room to move up
+    // to it within the block (FreeScanned finds the block's start again).
+    constexpr size_t kGranule = 2 * sizeof(void*);
+    const size_t extra = alignment > kGranule ? alignment : 0;
+    if (size > SIZE_MAX - extra)
+        throw std::bad_alloc();
+    void* block = GC_MALLOC_UNCOLLECTABLE(size + extra == 0 ? 1 : size + extra);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    if (extra == 0)
+        return block;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(block) + alignment - 1) & ~(uintptr_t{alignment} - 1);
+    return reinterpret_cast<void*>(at);
+}
+
+void FreeScanned(void* block) noexcept
+{
+    if (block != nullptr)
+        GC_FREE(GC_base(block));
 }
 
 void* AllocateStatics(size_t size)

@@ -2,10 +2,7 @@
 // starts, crashes or fails a test (each of those in a child run of this program).
 #include <gc/gc.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
@@ -13,13 +10,15 @@
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Tests/ChildRun.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
 #include "Kits/Corvic/Tests/StressFailureReport.h"
 
-extern char** environ;
-
 namespace
 {
+using CorvicTests::ChildRun;
+using CorvicTests::RunChild;
+
 // Under a sanitizer a crash reaches the sanitizer's handler, which reports it and ends the process
 // its own way.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -29,63 +28,6 @@ constexpr bool kSanitizerHandlesCrashes = __has_feature(address_sanitizer) || __
 #else
 constexpr bool kSanitizerHandlesCrashes = false;
 #endif
-
-// What a child run of one test of this program wrote on standard error, and how it ended.
-struct ChildRun
-{
-    std::string errors;
-    int status = 0;
-};
-
-// Runs the one test (a disabled one included) in a child process with the stress variables as
-// given (null: unset) and no core file.
-ChildRun RunChild(const char* test, const char* stress, const char* seed)
-{
-    std::vector<std::string> assignments;
-    for (char** e = environ; *e != nullptr; ++e)
-    {
-        const std::string entry(*e);
-        if (entry.rfind("CORVIC_GC_STRESS", 0) != 0 && entry.rfind("GTEST_", 0) != 0)
-            assignments.push_back(entry);
-    }
-    if (stress != nullptr)
-        assignments.push_back(std::string("CORVIC_GC_STRESS=") + stress);
-    if (seed != nullptr)
-        assignments.push_back(std::string("CORVIC_GC_STRESS_SEED=") + seed);
-    std::vector<char*> envp;
-    for (std::string& assignment : assignments)
-        envp.push_back(assignment.data());
-    envp.push_back(nullptr);
-    std::string filter = std::string("--gtest_filter=") + test;
-    char program[] = "/proc/self/exe";
-    char disabled[] = "--gtest_also_run_disabled_tests";
-    char* argv[] = {program, filter.data(), disabled, nullptr};
-    ChildRun run;
-    int fds[2];
-    if (pipe(fds) != 0)
-        return run;
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const rlimit noCore = {0, 0};
-        setrlimit(RLIMIT_CORE, &noCore);
-        dup2(fds[1], STDERR_FILENO);
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, STDOUT_FILENO);
-        close(fds[0]);
-        close(fds[1]);
-        execve(program, argv, envp.data());
-        _exit(127);
-    }
-    close(fds[1]);
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(fds[0], buffer, sizeof buffer)) > 0)
-        run.errors.append(buffer, static_cast<size_t>(n));
-    close(fds[0]);
-    waitpid(pid, &run.status, 0);
-    return run;
-}
 
 // The collection points of `allocations` allocations under the current setting: the allocations
 // (from 1) before which a collection ran.
