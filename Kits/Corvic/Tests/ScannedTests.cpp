@@ -82,6 +82,7 @@ protected:
         Tests::EnsureRuntime();
         m_Stress = cv::GetGCStress();
         cv::SetGCStress(0);
+        CollectTracked();  // what earlier tests left is counted before this one starts
     }
     void TearDown() override { cv::SetGCStress(m_Stress); }
     uint32_t m_Stress = 0;
@@ -126,6 +127,31 @@ TEST_F(ScannedTest, BlocksHaveTheAlignmentTheTypeAsks)
     delete[] many;
     cv::ScannedVector<Tests::Point> points(3);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(points.data()) % alignof(Tests::Point), 0u);
+}
+
+[[gnu::noinline]] Tests::NativeEvents* NewEventsWithTrackedHandler()
+{
+    auto* events = cv::New<Tests::NativeEvents>();
+    events->changed.Add(cv::Delegate<void()>::FromLambda([events] { ++events->fired; }));
+    GC_REGISTER_FINALIZER_NO_ORDER(events->changed.Get(), &CountCollected, nullptr, nullptr, nullptr);
+    return events;
+}
+
+// A managed object's native record members are scanned (an event holds its delegate there);
+// native numbers and pointers leave a class pointer-free.
+TEST_F(ScannedTest, ANativeRecordMemberKeepsTheManagedObjectsItHolds)
+{
+    EXPECT_EQ(Tests::NativeNumbers::StaticClass()->flags & cv::kClassPointerFree, cv::kClassPointerFree);
+    EXPECT_EQ(Tests::NativeEvents::StaticClass()->flags & cv::kClassPointerFree, 0u);
+    cv::ScannedVector<Tests::NativeEvents*> events;
+    for (int i = 0; i < kHeld; ++i)
+        events.push_back(NewEventsWithTrackedHandler());
+    EXPECT_EQ(CollectTracked(), 0) << "no handler collected while its event is alive";
+    for (Tests::NativeEvents* each : events)
+    {
+        each->changed.Get()->Invoke();
+        EXPECT_EQ(each->fired, 1);
+    }
 }
 
 // A scanned block made before the runtime starts the collector starts it with the runtime's
