@@ -10,7 +10,9 @@
 # build/default), -n runs per test (20), -j runs at a time (half the processors), -s the first
 # seed (1; run i of every test takes seed s + i - 1, so the same options run the same seeds
 # again), -t a run's time limit in seconds (the test's TIMEOUT, else 1800), -k keep the logs of
-# the runs that passed too.
+# the runs that passed too, -A run with address randomisation off (setarch -R), so that a seed
+# also repeats where its objects are and a crash that depends on them (a freed block reused or
+# not) repeats as well.
 #
 # Each run is the test's own command with its own environment and working directory (read from
 # `ctest --show-only=json-v1`), plus CORVIC_GC_STRESS_SEED=<seed>: the seed of a setting the test
@@ -27,7 +29,8 @@ parallel=$(( $(nproc) / 2 > 0 ? $(nproc) / 2 : 1 ))
 first_seed=1
 limit=""
 keep=0
-while getopts "b:n:j:s:t:k" option; do
+fixed_addresses=""
+while getopts "b:n:j:s:t:kA" option; do
   case "$option" in
     b) build="$OPTARG" ;;
     n) runs="$OPTARG" ;;
@@ -35,7 +38,8 @@ while getopts "b:n:j:s:t:k" option; do
     s) first_seed="$OPTARG" ;;
     t) limit="$OPTARG" ;;
     k) keep=1 ;;
-    *) sed -n '2,20p' "$0" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    A) fixed_addresses="setarch $(uname -m) -R" ;;
+    *) sed -n '2,/^set -euo/p' "$0" | sed '$d; s/^# \{0,1\}//' >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -79,7 +83,7 @@ run_one() {
   log="$logs/$name/$seed.log"
   status=0
   # The subshell waits for the run (no exec), so that a crash is announced in the run's log.
-  (cd "$dir" && ulimit -c 0 && eval "env $environment CORVIC_GC_STRESS_SEED=$seed timeout -k 10 $seconds $command") \
+  (cd "$dir" && ulimit -c 0 && eval "env $environment CORVIC_GC_STRESS_SEED=$seed timeout -k 10 $seconds $fixed_addresses $command") \
     > "$log" 2>&1 || status=$?
   case "$status" in
     0) outcome=passed ;;
@@ -96,7 +100,7 @@ run_one() {
   fi
 }
 export -f run_one
-export tests logs results keep
+export tests logs results keep fixed_addresses
 
 count=$(wc -l <<< "$tests")
 echo "gc-stress-repeat: $count test(s) matching '$pattern', $runs runs each from seed $first_seed, $parallel at a time"
@@ -117,7 +121,7 @@ while IFS=$'\t' read -r name _; do
   if [ "$passed" -ne "$total" ]; then
     failed=1
     awk -v n="$name" '$1 == n && $3 != "passed" { $1 = ""; $2 = $2 ":"; print "   seed" $0 }' "$results" | sort -n -k2
-    echo "   repeat one: CORVIC_GC_STRESS_SEED=<seed> ctest --test-dir $build -R '^${name//./\\.}\$' --output-on-failure"
+    echo "   repeat one: CORVIC_GC_STRESS_SEED=<seed> ${fixed_addresses:+$fixed_addresses }ctest --test-dir $build -R '^${name//./\\.}\$' --output-on-failure"
   fi
 done <<< "$tests"
 exit "$failed"

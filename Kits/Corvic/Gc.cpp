@@ -40,22 +40,36 @@ namespace cv
 {
 namespace
 {
+// The stress setting. Each thread draws its own collection points from it (a stream of its own),
+// so that no thread's points move with another's allocations, whose count depends on timing (a
+// socket's reader allocates per read); a setting made anew restarts every thread's stream.
 std::atomic<uint32_t> gStressEvery{0};
-std::atomic<uint32_t> gStressCounter{0};
 // Sampled stress: instead of every n-th allocation, a collection after a pseudo-random count of
 // 1 to 2n - 1 allocations (n on average), drawn from a seed so that a run repeats. A fixed period
 // meets a loop that allocates a multiple of it at the same statement every time; sampled
 // intervals meet every statement of it.
 std::atomic<bool> gStressSampled{false};
-std::atomic<int64_t> gStressCountdown{0};
-std::atomic<uint64_t> gStressRandom{0};
 // The seed both kinds start from: the sampled intervals' generator, the fixed period's phase.
 std::atomic<uint64_t> gStressSeed{0};
+std::atomic<uint32_t> gStressGeneration{0};
+// The streams of the threads other than the main one, numbered as they first allocate.
+std::atomic<uint32_t> gStressThreads{0};
 
 // Seed 0's generator state: the intervals every run drew before runs took seeds.
 constexpr uint64_t kStressSeed = 0x9E3779B97F4A7C15ull;
 // GCStressPause's nesting depth on this thread.
 thread_local uint32_t tStressPauses = 0;
+
+// A thread's stream under the setting of one generation.
+struct StressStream
+{
+    uint32_t generation = 0;
+    uint32_t thread = UINT32_MAX;  // 0 the main thread's stream, then 1, 2, ... as threads allocate
+    uint32_t counter = 0;
+    int64_t countdown = 0;
+    uint64_t random = 0;
+};
+thread_local StressStream tStressStream;
 
 // The generator's state for a seed: a bijective mix (0 stays 0) over the fixed seed, so that
 // neighbouring seeds draw unrelated intervals and seed 0 draws the old ones. The one seed that
@@ -72,16 +86,29 @@ uint64_t StressStateOf(uint64_t seed)
     return state != 0 ? state : kStressSeed;
 }
 
-int64_t NextStressInterval(uint32_t mean)
+int64_t NextStressInterval(StressStream& stream, uint32_t mean)
 {
-    // xorshift64: only the thread whose allocation ended the last interval draws the next one.
-    uint64_t x = gStressRandom.load(std::memory_order_relaxed);
+    // xorshift64
+    uint64_t x = stream.random;
     x ^= x << 13;
     x ^= x >> 7;
     x ^= x << 17;
-    gStressRandom.store(x, std::memory_order_relaxed);
+    stream.random = x;
     const uint64_t span = uint64_t{mean} * 2 - 1;
     return static_cast<int64_t>(x % span) + 1;
+}
+
+// The thread's stream from the start of the setting: the main thread's from the seed itself, any
+// other's from the seed and its number.
+void RestartStressStream(StressStream& stream, uint32_t generation, uint32_t every)
+{
+    if (stream.thread == UINT32_MAX)
+        stream.thread = IsMainThread() ? 0 : gStressThreads.fetch_add(1, std::memory_order_relaxed) + 1;
+    const uint64_t seed = gStressSeed.load(std::memory_order_relaxed) + uint64_t{stream.thread} * 0x9E3779B97F4A7C15ull;
+    stream.generation = generation;
+    stream.counter = static_cast<uint32_t>(seed % every);
+    stream.random = StressStateOf(seed);
+    stream.countdown = NextStressInterval(stream, every);
 }
 
 // Whether this allocation is one the stress setting collects before.
@@ -90,11 +117,15 @@ bool StressCollectsNow()
     const uint32_t every = gStressEvery.load(std::memory_order_relaxed);
     if (every == 0 || tStressPauses != 0)
         return false;
+    StressStream& stream = tStressStream;
+    const uint32_t generation = gStressGeneration.load(std::memory_order_acquire);
+    if (stream.generation != generation)
+        RestartStressStream(stream, generation, every);
     if (!gStressSampled.load(std::memory_order_relaxed))
-        return gStressCounter.fetch_add(1, std::memory_order_relaxed) % every == every - 1;
-    if (gStressCountdown.fetch_sub(1, std::memory_order_relaxed) != 1)
+        return stream.counter++ % every == every - 1;
+    if (--stream.countdown != 0)
         return false;
-    gStressCountdown.store(NextStressInterval(every), std::memory_order_relaxed);
+    stream.countdown = NextStressInterval(stream, every);
     return true;
 }
 
@@ -475,18 +506,14 @@ void SetGCStress(uint32_t everyNAllocations)
 {
     gStressSampled.store(false, std::memory_order_relaxed);
     gStressEvery.store(everyNAllocations, std::memory_order_relaxed);
-    const uint64_t seed = gStressSeed.load(std::memory_order_relaxed);
-    gStressCounter.store(everyNAllocations == 0 ? 0 : static_cast<uint32_t>(seed % everyNAllocations),
-                         std::memory_order_relaxed);
+    gStressGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void SetSampledGCStress(uint32_t meanAllocations)
 {
-    gStressEvery.store(0, std::memory_order_relaxed);
-    gStressRandom.store(StressStateOf(gStressSeed.load(std::memory_order_relaxed)), std::memory_order_relaxed);
-    gStressCountdown.store(meanAllocations == 0 ? 0 : NextStressInterval(meanAllocations), std::memory_order_relaxed);
     gStressSampled.store(true, std::memory_order_relaxed);
     gStressEvery.store(meanAllocations, std::memory_order_relaxed);
+    gStressGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void SetGCStressSeed(uint64_t seed)

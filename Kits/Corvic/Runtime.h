@@ -89,7 +89,10 @@ size_t HeapSize();
 void SetGCStress(uint32_t everyNAllocations);
 // A collection after pseudo-random counts of 1 to 2n - 1 managed allocations, n on average (0 off),
 // drawn from the seed: the same collections in every run with the same seed, at every position of
-// a repeating allocation pattern. GetGCStress gives n.
+// a repeating allocation pattern. GetGCStress gives n. Under either setting each thread counts its
+// own allocations and draws its own points (the main thread from the seed, the others from the
+// seed and the order in which they first allocate), so one thread's points never move with
+// another's allocations; a new setting restarts every thread's.
 void SetSampledGCStress(uint32_t meanAllocations);
 uint32_t GetGCStress();
 // The seed the two settings above start from when set (0 at start-up; seed 0 draws the intervals

@@ -1,12 +1,17 @@
 // The collector stress run: its seed, where its collections fall, and what it writes when it
 // starts, crashes or fails a test (each of those in a child run of this program).
 #include <gc/gc.h>
+#include <gc/gc_mark.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <pthread.h>
+
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
@@ -41,6 +46,32 @@ std::vector<int> CollectionPoints(int allocations)
         if (GC_get_gc_no() != before)
             points.push_back(i);
     }
+    return points;
+}
+
+// The same for the collections this thread's allocations start (another thread's collections
+// aside).
+pthread_t gPointsThread;
+std::atomic<bool> gStartedHere{false};
+void NoteCollectionStart()
+{
+    if (pthread_equal(pthread_self(), gPointsThread))
+        gStartedHere = true;
+}
+std::vector<int> OwnCollectionPoints(int allocations)
+{
+    gPointsThread = pthread_self();
+    const GC_start_callback_proc previous = GC_get_start_callback();
+    GC_set_start_callback(&NoteCollectionStart);
+    std::vector<int> points;
+    for (int i = 1; i <= allocations; ++i)
+    {
+        gStartedHere = false;
+        cv::New<Tests::Counter>();
+        if (gStartedHere)
+            points.push_back(i);
+    }
+    GC_set_start_callback(previous);
     return points;
 }
 
@@ -106,6 +137,34 @@ TEST_F(GcStressTest, TheSeedShiftsAFixedPeriodsFirstCollection)
         cv::SetGCStress(5);
         EXPECT_EQ(CollectionPoints(15), c.points) << c.seed;
     }
+}
+
+TEST_F(GcStressTest, AnotherThreadsAllocationsDoNotMoveThisThreadsCollections)
+{
+    cv::SetGCStressSeed(9);
+    cv::SetSampledGCStress(8);
+    const std::vector<int> alone = OwnCollectionPoints(400);
+    ASSERT_GT(alone.size(), 20u);
+
+    cv::EnableThreadAttach();
+    std::atomic<bool> stop{false};
+    std::atomic<int> made{0};
+    std::thread other([&] {
+        cv::Thread* attached = cv::AttachThread();
+        while (!stop)
+        {
+            cv::New<Tests::Counter>();
+            ++made;
+        }
+        cv::DetachThread(attached);
+    });
+    while (made < 1000)
+        std::this_thread::yield();
+    cv::SetSampledGCStress(8);
+    const std::vector<int> together = OwnCollectionPoints(400);
+    stop = true;
+    other.join();
+    EXPECT_EQ(together, alone) << "the other thread made " << made << " objects meanwhile";
 }
 
 // The child runs' own tests: run only by the tests below, in a process of their own.
