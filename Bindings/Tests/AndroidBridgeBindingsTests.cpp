@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -268,7 +269,7 @@ TEST_F(AndroidBridge, AnArrayOfObjectHandlesTakesTheirCommonClassOrTheRootObject
     struct Case
     {
         const char* what;
-        std::vector<JavaObjectHandle*> elements;
+        cv::ScannedVector<JavaObjectHandle*> elements;
         void* elementClass;
     };
     const Case cases[] = {

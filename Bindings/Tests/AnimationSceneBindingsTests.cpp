@@ -17,6 +17,7 @@
 #include "Runtime/Persistence/ObjectDataCopy.h"
 #include "Runtime/Player/Tests/SceneTestSupport.h"
 #include "Samples/Scripts/SampleScripts.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -298,7 +299,7 @@ TEST_F(AnimationSceneBindingsTest, ScriptsEnumerateTheStatesAndAskForMissingOnes
 
     VexraEngine::Animation::StateEnumerator* states = animation->GetEnumerator();
     EXPECT_MANAGED_THROW(states->get_Current(), VexraEngine::VexraException, "Animation State out of bounds!");
-    std::vector<VexraEngine::AnimationState*> seen;
+    cv::ScannedVector<VexraEngine::AnimationState*> seen;
     while (states->MoveNext())
     {
         seen.push_back(static_cast<VexraEngine::AnimationState*>(states->get_Current()));

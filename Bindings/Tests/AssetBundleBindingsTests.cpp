@@ -26,6 +26,7 @@
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -183,7 +184,7 @@ protected:
     std::string m_Folder;
     std::string m_Path;
     uint32_t m_Crc = 0;
-    std::vector<ScriptingObject*> m_Handles;
+    cv::ScannedVector<ScriptingObject*> m_Handles;
     bool m_OwnsFileSystem = false;
 };
 

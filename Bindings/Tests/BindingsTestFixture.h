@@ -2,7 +2,8 @@
 // The bindings' test fixture: the player's classes, the object model, the runtime with the engine
 // assembly of ScriptingAPI/ and the binding areas' internal calls, and a scripting manager whose
 // class table maps engine classes to their managed classes. Objects a test makes are destroyed
-// at its end.
+// at its end. The fixture sits in memory the collector scans (cv::Scanned), so the managed objects
+// its members and those of the fixtures built on it reference stay alive while it lives.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,6 +30,8 @@
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
+#include "Kits/Corvic/Scanned.h"
+#include "Kits/Corvic/Tests/StressFailureReport.h"
 
 // The test game's assembly "Game.dll": each program that uses this fixture defines it with its own
 // script classes (the bindings' in RuntimeInitializeOnLoadTests.cpp, the game's engine tests' in
@@ -114,7 +117,7 @@ inline void RegisterBindingsTestClasses(TypeRegistry& registry)
     RegisterClassList(registry, list);
 }
 
-class BindingsTest : public ::testing::Test
+class BindingsTest : public ::testing::Test, public cv::Scanned
 {
 protected:
     void SetUp() override
@@ -134,6 +137,7 @@ protected:
             MessageHandler::Get().InitializeClasses();
             Object::InitializeObjectModel();
             ASSERT_TRUE(StartBindingsScripting());
+            CorvicTests::ReportStressFailures();
         });
     }
     void TearDown() override
@@ -147,9 +151,8 @@ protected:
         m_Kept.clear();
     }
 
-    // Keeps a managed object alive until the test ends. The fixture itself is native memory the
-    // collector does not scan, so an object held only in a fixture member is collected at the next
-    // allocation: keep it here at once, before anything else allocates.
+    // Keeps a managed object alive until the test ends, also when the test holds it nowhere (an
+    // engine object's wrapper it lets go of, an object a helper made).
     template <class T>
     T* Keep(T* object)
     {

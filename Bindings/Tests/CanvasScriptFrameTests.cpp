@@ -35,6 +35,7 @@
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -447,7 +448,7 @@ TEST_F(UIKitButtonFrame, APanelWithALabelASpriteAndAButtonMatchesItsGoldenAndATo
     buttonObject->AddComponent<VexraEngine::BoxCollider>()->set_size(Vector3f(50, 24, 1));
     auto* button = buttonObject->AddComponent<NGUI::UIButton>();
     ASSERT_NE(button, nullptr);
-    std::vector<NGUI::UIButton*> clicks;
+    cv::ScannedVector<NGUI::UIButton*> clicks;
     NGUI::EventDelegate::Add(button->onClick,
                              cv::Delegate<void()>::FromLambda([&clicks] { clicks.push_back(NGUI::UIButton::current); }));
     for (int32_t frame = 0; frame < 2; ++frame)

@@ -1,5 +1,6 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/Transform/Transform.h"
 
@@ -84,9 +85,9 @@ protected:
     Probe::Decoy* shownDecoy = nullptr;
 };
 
-std::vector<ScriptingObject*> Elements(ScriptingArrayPtr array)
+cv::ScannedVector<ScriptingObject*> Elements(ScriptingArrayPtr array)
 {
-    std::vector<ScriptingObject*> result;
+    cv::ScannedVector<ScriptingObject*> result;
     for (uint32_t i = 0; i < ScriptingArray::GetLength(array); ++i)
         result.push_back(ScriptingArray::GetObjectElement(array, static_cast<int32_t>(i)));
     return result;
@@ -138,12 +139,12 @@ TEST_F(ComponentQueryBindingsTest, ChildrenAndParentWalksHonourActivity)
             Wrap(from), TypeOf<Probe::IHittable>(), typed, 1, includeInactive, reverse, nullptr));
     };
     EXPECT_EQ(Elements(all(1, 1, 0, root)),
-              (std::vector<ScriptingObject*>{rootTarget, hiddenDecoy, deepTarget, shownDecoy}));
-    EXPECT_EQ(Elements(all(0, 0, 0, root)), (std::vector<ScriptingObject*>{rootTarget, shownDecoy}));
+              (cv::ScannedVector<ScriptingObject*>{rootTarget, hiddenDecoy, deepTarget, shownDecoy}));
+    EXPECT_EQ(Elements(all(0, 0, 0, root)), (cv::ScannedVector<ScriptingObject*>{rootTarget, shownDecoy}));
     EXPECT_EQ(Scripting::GetObjectClass(all(1, 0, 0, root))->elementClass, Probe::IHittable::StaticClass());
     EXPECT_EQ(Scripting::GetObjectClass(all(0, 0, 0, root))->elementClass, VexraEngine::Component::StaticClass());
-    EXPECT_EQ(Elements(all(1, 1, 1, deep)), (std::vector<ScriptingObject*>{deepTarget, hiddenDecoy, rootTarget}));
-    EXPECT_EQ(Elements(all(1, 0, 1, deep)), (std::vector<ScriptingObject*>{rootTarget}));
+    EXPECT_EQ(Elements(all(1, 1, 1, deep)), (cv::ScannedVector<ScriptingObject*>{deepTarget, hiddenDecoy, rootTarget}));
+    EXPECT_EQ(Elements(all(1, 0, 1, deep)), (cv::ScannedVector<ScriptingObject*>{rootTarget}));
 }
 
 TEST_F(ComponentQueryBindingsTest, ListQueriesReuseALongEnoughArrayAndBumpTheVersion)
@@ -208,7 +209,7 @@ TEST_F(ComponentQueryBindingsTest, ScriptableObjectsByTypeByNameAndByConstructor
     EXPECT_TRUE(native->Is<MonoBehaviour>());
     EXPECT_EQ(static_cast<MonoBehaviour*>(native)->GetGameObjectPtr(), nullptr);
     // Scene searches take scriptable objects although they have no game object.
-    EXPECT_EQ(Elements(ICall_Object_FindObjectsOfType(TypeOf<Probe::Settings>())), (std::vector<ScriptingObject*>{made}));
+    EXPECT_EQ(Elements(ICall_Object_FindObjectsOfType(TypeOf<Probe::Settings>())), (cv::ScannedVector<ScriptingObject*>{made}));
 
     LogCapture capture;
     EXPECT_EQ(ICall_ScriptableObject_CreateInstance(cv::Str("Missing").Get()), nullptr);

@@ -9,6 +9,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -333,17 +334,17 @@ protected:
         bolt = As<VE::GameObject>(boltNative);
         front = As<VE::GameObject>(frontNative);
     }
-    static std::vector<System::Object*> Elements(cv::Array<VE::Component*>* array)
+    static cv::ScannedVector<System::Object*> Elements(cv::Array<VE::Component*>* array)
     {
-        std::vector<System::Object*> result;
+        cv::ScannedVector<System::Object*> result;
         for (int32_t i = 0; array != nullptr && i < array->Length(); ++i)
             result.push_back((*array)[i]);
         return result;
     }
     template <class T>
-    static std::vector<System::Object*> Elements(System::Collections::Generic::List<T*>* list)
+    static cv::ScannedVector<System::Object*> Elements(System::Collections::Generic::List<T*>* list)
     {
-        std::vector<System::Object*> result;
+        cv::ScannedVector<System::Object*> result;
         for (int32_t i = 0; i < list->get_Count(); ++i)
             result.push_back(cv::ObjectOf((*list)[i]));
         return result;
@@ -358,7 +359,7 @@ protected:
     EngineProbe::Wheel* boltWheel = nullptr;
     EngineProbe::SpareWheel* frontWheel = nullptr;
 };
-using Found = std::vector<System::Object*>;
+using Found = cv::ScannedVector<System::Object*>;
 }  // namespace
 
 TEST_F(EngineObjectSearch, GenericGetComponentTakesTheFastPath)
@@ -713,10 +714,10 @@ TEST_F(EngineObjectTransform, FindWalksPathsAndTheEnumeratorSeesTheCountOfEachSt
 
     // Three children in sibling order, then false; none: false at once.
     VE::Transform* third = NewTransform("Third", root);
-    std::vector<VE::Transform*> seen;
+    cv::ScannedVector<VE::Transform*> seen;
     for (VE::Transform* child : *root)
         seen.push_back(child);
-    EXPECT_EQ(seen, (std::vector<VE::Transform*>{arm, leg, third}));
+    EXPECT_EQ(seen, (cv::ScannedVector<VE::Transform*>{arm, leg, third}));
     VE::TransformEnumerator* empty = leg->GetEnumerator();
     EXPECT_FALSE(empty->MoveNext());
 

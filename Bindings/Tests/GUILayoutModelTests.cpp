@@ -10,6 +10,7 @@
 #include "Bindings/Tests/GUIScenarioScript.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/IMGUI/GUIManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace GUILayoutScripts
 {
@@ -205,7 +206,7 @@ TEST_F(GUILayoutModelTest, OptionsSetLimitsAndWeightsAndAWrongBoxedTypeIsACastEr
     struct Case
     {
         const char* what;
-        std::vector<GUILayoutOption*> options;
+        cv::ScannedVector<GUILayoutOption*> options;
         float minWidth, maxWidth, minHeight, maxHeight;
         int32_t stretchWidth, stretchHeight;
     };

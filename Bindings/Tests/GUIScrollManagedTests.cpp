@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/InputEvent.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "ScriptingAPI/SliderHandler.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace GUIScrollScripts
 {
@@ -105,7 +106,7 @@ public:
         GUI::set_skin(nullptr);
     }
     static inline VexraEngine::GUISkin *outer = nullptr, *inner = nullptr, *afterSkin = nullptr;
-    static inline std::vector<VexraEngine::GUISkin*> seenSkins;
+    static inline cv::ScannedVector<VexraEngine::GUISkin*> seenSkins;
     static inline std::vector<int32_t> seenIDs;
     CV_CLASS(WindowCaller, VexraEngine::MonoBehaviour);
 };
@@ -124,7 +125,7 @@ public:
         GUI::set_skin(nullptr);
     }
     static inline VexraEngine::GUISkin* skin = nullptr;
-    static inline std::vector<VexraEngine::GUISkin*> seen;
+    static inline cv::ScannedVector<VexraEngine::GUISkin*> seen;
     static inline Rectf rect;
     CV_CLASS(ModalInSkin, VexraEngine::MonoBehaviour);
 };
@@ -443,7 +444,7 @@ TEST_F(GUIScrollManagedTest, AWindowsFunctionRunsInTheGivenSkinAndTheSkinComesBa
     EXPECT_EQ(WindowCaller::afterSkin, WindowCaller::outer);
     // The layout event, then the repaint.
     EXPECT_EQ(WindowCaller::seenIDs, (std::vector<int32_t>{7, 8, 7, 8}));
-    EXPECT_EQ(WindowCaller::seenSkins, (std::vector<GUISkin*>{WindowCaller::inner, WindowCaller::outer,
+    EXPECT_EQ(WindowCaller::seenSkins, (cv::ScannedVector<GUISkin*>{WindowCaller::inner, WindowCaller::outer,
                                                               WindowCaller::inner, WindowCaller::outer}))
         << "the skin given, then (none given) the current one";
     WindowCaller::outer = WindowCaller::inner = WindowCaller::afterSkin = nullptr;

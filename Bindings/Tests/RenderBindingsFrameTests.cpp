@@ -16,6 +16,7 @@
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Textures/Texture2D.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ public:
         }
         return nearest;
     }
-    std::vector<VexraEngine::Renderer*> renderers;
+    cv::ScannedVector<VexraEngine::Renderer*> renderers;
 
 private:
     // The slab test: where the ray enters the box, false when it misses.

@@ -1,12 +1,14 @@
 #pragma once
 // The bindings' frame tests: the player tests' OpenGL ES frame fixture (PlayerFrameTest.h) with the
 // scripting runtime started over the player's classes. The runtime starts once per process, so a
-// suite of this fixture runs in a process of its own (and not in the collector-stress run).
+// suite of this fixture runs in a process of its own (and not in the collector-stress run). The
+// fixture sits in memory the collector scans (cv::Scanned), as the bindings' own fixture does.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Runtime/Player/Tests/PlayerFrameTest.h"
 
-class ScriptFrameTest : public PlayerFrameTest
+class ScriptFrameTest : public PlayerFrameTest, public cv::Scanned
 {
 protected:
     explicit ScriptFrameTest(int32_t size = kFrameSize, bool messages = false) : PlayerFrameTest(size, messages) {}

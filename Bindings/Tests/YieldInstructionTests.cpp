@@ -8,6 +8,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Kits/Corvic/Coroutine.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerContext.h"
@@ -411,7 +412,7 @@ TEST_F(YieldInstructionTest, DelayedCallsAndStopsThroughTheBehavioursInterface)
     gFrame = 0;
     gStage = "0.start";
     // The handles are let go at the end, as their finalizers would.
-    std::vector<VexraEngine::Coroutine*> handles;
+    cv::ScannedVector<VexraEngine::Coroutine*> handles;
     handles.push_back(m_Script->StartCoroutine(cv::Str("Looping")));
     int32_t seven = 7;
     handles.push_back(m_Script->StartCoroutine(cv::Str("WithValue"), cv::BoxRaw(cv::corlib::Int32(), &seven)));

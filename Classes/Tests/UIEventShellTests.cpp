@@ -23,6 +23,7 @@
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
 #include "UI/UIFramework.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace ShellUIEvents
 {
@@ -205,7 +206,7 @@ protected:
         }
         return transcript;
     }
-    std::vector<VexraEngine::GameObject*> m_Objects;
+    cv::ScannedVector<VexraEngine::GameObject*> m_Objects;
     std::map<int32_t, std::unique_ptr<uikit::Touch>> m_Down;
     InputManager* m_Input = nullptr;
     TimeManager* m_Time = nullptr;

@@ -16,6 +16,7 @@
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/File.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace Game
 {
@@ -637,8 +638,8 @@ IncomingNotification* LocalNotificationScheduler::FromUserInfo(VexraEngine::iOS:
 void LocalNotificationScheduler::RemoveDuplicates()
 {
     // The scheduled notifications sorted by id and then by place in the schedule (one list, no
-    // allocation per id; the array stays in a local, so its notifications stay reachable); the
-    // ids found more than once are handled in the order of their first notification.
+    // allocation per id); the ids found more than once are handled in the order of their first
+    // notification.
     struct Entry
     {
         int32_t id;
@@ -646,7 +647,7 @@ void LocalNotificationScheduler::RemoveDuplicates()
         LocalNotification* notification;
     };
     cv::Array<LocalNotification*>* const scheduled = NotificationServices::get_scheduledLocalNotifications();
-    std::vector<Entry> entries;
+    cv::ScannedVector<Entry> entries;
     entries.reserve(static_cast<size_t>(scheduled->Length()));
     for (LocalNotification* notification : *scheduled)
         entries.push_back({ParseId(notification->get_userInfo()), static_cast<int32_t>(entries.size()), notification});

@@ -22,6 +22,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerSession.h"
 #include "ScriptingAPI/YieldInstructions.h"
+#include "Kits/Corvic/Scanned.h"
 
 #include <cmath>
 #include <vector>
@@ -60,7 +61,9 @@ struct FormationPlan
         size_t next = 0;
     };
     std::vector<GridCell> cells;
-    std::vector<Walk> walks;
+    // Scanned: the plan lives across the frames of the walk, and a unit dropped from the party
+    // meanwhile must not be collected while its walk is still matched by its address.
+    cv::ScannedVector<Walk> walks;
     GridCell lastCell;
     Vector3f focus = Vector3f::zero;
     bool moving = false;
@@ -179,9 +182,9 @@ struct FormationPlan
 };
 
 // The party's units (the player's side) that have a live body, in list order.
-std::vector<BattleUnit*> FormationParty()
+cv::ScannedVector<BattleUnit*> FormationParty()
 {
-    std::vector<BattleUnit*> party;
+    cv::ScannedVector<BattleUnit*> party;
     BattleUnitList* units = BattleUnitList::get_Instance();
     if (units->PlayerUnits == nullptr)
         return party;

@@ -19,6 +19,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ServerRecordList.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace Game
 {
@@ -406,7 +407,7 @@ cv::List<CharacterUnitModel*>* CharacterGroupManager::GetCandidates(int32_t char
     auto* found = cv::New<cv::List<CharacterUnitModel*>>();
     if (candidates == nullptr)
         return found;
-    std::vector<CharacterUnitModel*> units;
+    cv::ScannedVector<CharacterUnitModel*> units;
     for (CharacterUnitModel* unit : *candidates)
         if (GroupCharacterOf(unit) == characterId)
             units.push_back(unit);

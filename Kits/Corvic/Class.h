@@ -422,10 +422,15 @@ public:
         return *this;
     }
     // A member that is deliberately not a managed field (native data): its bytes count as covered.
+    // A record among them (a class or union, or an array of them) is scanned by the collector: it
+    // may hold a managed reference (cv::Event holds its delegate), which a pointer-free block would
+    // hide. Numbers and native pointers leave the class as it is.
     template <class Self, class M>
     ClassBuilder& Native(M Self::*member)
     {
         Cover(OffsetOf(member), static_cast<int32_t>(sizeof(M)), static_cast<int32_t>(alignof(M)));
+        if constexpr (std::is_class_v<std::remove_all_extents_t<M>> || std::is_union_v<std::remove_all_extents_t<M>>)
+            ScanNativeMember();
         return *this;
     }
     template <class M>
@@ -511,6 +516,7 @@ private:
     void AddMethod(const char* name, Invoker invoker, Class* returnType, Class** parameters, uint32_t count,
                    uint32_t flags, const void* key);
     void AddInterface(Class* klass);
+    void ScanNativeMember();
 
     struct Pending;
     Image* m_Image;

@@ -6,19 +6,26 @@
 #include <gc/javaxfc.h>
 
 #include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <climits>
 #include <locale.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <mutex>
+#include <new>
 #include <unordered_set>
 #include <vector>
 
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 // Under ThreadSanitizer (g++ defines __SANITIZE_THREAD__; clang 14 answers only __has_feature).
 #if defined(__SANITIZE_THREAD__)
@@ -33,30 +40,75 @@ namespace cv
 {
 namespace
 {
+// The stress setting. Each thread draws its own collection points from it (a stream of its own),
+// so that no thread's points move with another's allocations, whose count depends on timing (a
+// socket's reader allocates per read); a setting made anew restarts every thread's stream.
 std::atomic<uint32_t> gStressEvery{0};
-std::atomic<uint32_t> gStressCounter{0};
 // Sampled stress: instead of every n-th allocation, a collection after a pseudo-random count of
-// 1 to 2n - 1 allocations (n on average), drawn from a fixed seed so that a run repeats. A fixed
-// period meets a loop that allocates a multiple of it at the same statement every time; sampled
+// 1 to 2n - 1 allocations (n on average), drawn from a seed so that a run repeats. A fixed period
+// meets a loop that allocates a multiple of it at the same statement every time; sampled
 // intervals meet every statement of it.
 std::atomic<bool> gStressSampled{false};
-std::atomic<int64_t> gStressCountdown{0};
-std::atomic<uint64_t> gStressRandom{0};
+// The seed both kinds start from: the sampled intervals' generator, the fixed period's phase.
+std::atomic<uint64_t> gStressSeed{0};
+std::atomic<uint32_t> gStressGeneration{0};
+// The streams of the threads other than the main one, numbered as they first allocate.
+std::atomic<uint32_t> gStressThreads{0};
 
+// Seed 0's generator state: the intervals every run drew before runs took seeds.
 constexpr uint64_t kStressSeed = 0x9E3779B97F4A7C15ull;
 // GCStressPause's nesting depth on this thread.
 thread_local uint32_t tStressPauses = 0;
 
-int64_t NextStressInterval(uint32_t mean)
+// A thread's stream under the setting of one generation.
+struct StressStream
 {
-    // xorshift64: only the thread whose allocation ended the last interval draws the next one.
-    uint64_t x = gStressRandom.load(std::memory_order_relaxed);
+    uint32_t generation = 0;
+    uint32_t thread = UINT32_MAX;  // 0 the main thread's stream, then 1, 2, ... as threads allocate
+    uint32_t counter = 0;
+    int64_t countdown = 0;
+    uint64_t random = 0;
+};
+thread_local StressStream tStressStream;
+
+// The generator's state for a seed: a bijective mix (0 stays 0) over the fixed seed, so that
+// neighbouring seeds draw unrelated intervals and seed 0 draws the old ones. The one seed that
+// would give the generator's dead state 0 takes seed 0's.
+uint64_t StressStateOf(uint64_t seed)
+{
+    uint64_t k = seed;
+    k ^= k >> 33;
+    k *= 0xFF51AFD7ED558CCDull;
+    k ^= k >> 33;
+    k *= 0xC4CEB9FE1A85EC53ull;
+    k ^= k >> 33;
+    const uint64_t state = k ^ kStressSeed;
+    return state != 0 ? state : kStressSeed;
+}
+
+int64_t NextStressInterval(StressStream& stream, uint32_t mean)
+{
+    // xorshift64
+    uint64_t x = stream.random;
     x ^= x << 13;
     x ^= x >> 7;
     x ^= x << 17;
-    gStressRandom.store(x, std::memory_order_relaxed);
+    stream.random = x;
     const uint64_t span = uint64_t{mean} * 2 - 1;
     return static_cast<int64_t>(x % span) + 1;
+}
+
+// The thread's stream from the start of the setting: the main thread's from the seed itself, any
+// other's from the seed and its number.
+void RestartStressStream(StressStream& stream, uint32_t generation, uint32_t every)
+{
+    if (stream.thread == UINT32_MAX)
+        stream.thread = IsMainThread() ? 0 : gStressThreads.fetch_add(1, std::memory_order_relaxed) + 1;
+    const uint64_t seed = gStressSeed.load(std::memory_order_relaxed) + uint64_t{stream.thread} * 0x9E3779B97F4A7C15ull;
+    stream.generation = generation;
+    stream.counter = static_cast<uint32_t>(seed % every);
+    stream.random = StressStateOf(seed);
+    stream.countdown = NextStressInterval(stream, every);
 }
 
 // Whether this allocation is one the stress setting collects before.
@@ -65,12 +117,143 @@ bool StressCollectsNow()
     const uint32_t every = gStressEvery.load(std::memory_order_relaxed);
     if (every == 0 || tStressPauses != 0)
         return false;
+    StressStream& stream = tStressStream;
+    const uint32_t generation = gStressGeneration.load(std::memory_order_acquire);
+    if (stream.generation != generation)
+        RestartStressStream(stream, generation, every);
     if (!gStressSampled.load(std::memory_order_relaxed))
-        return gStressCounter.fetch_add(1, std::memory_order_relaxed) % every == every - 1;
-    if (gStressCountdown.fetch_sub(1, std::memory_order_relaxed) != 1)
+        return stream.counter++ % every == every - 1;
+    if (--stream.countdown != 0)
         return false;
-    gStressCountdown.store(NextStressInterval(every), std::memory_order_relaxed);
+    stream.countdown = NextStressInterval(stream, every);
     return true;
+}
+
+// --- The stress run of the environment ----------------------------------------------------------
+
+// CORVIC_GC_STRESS: "n" collects every n allocations, "~n" after sampled intervals of n on
+// average; ":SEED" after either gives the seed, else CORVIC_GC_STRESS_SEED does, else it is 0.
+struct StressSetting
+{
+    bool sampled = false;
+    uint32_t every = 0;
+    uint64_t seed = 0;
+};
+
+// A whole unsigned decimal (or 0x hexadecimal) number of text, up to the end or a stop character.
+bool ReadStressNumber(const char* text, char stop, unsigned long long limit, unsigned long long& value,
+                      const char** end)
+{
+    if (*text < '0' || *text > '9')
+        return false;
+    char* after = nullptr;
+    errno = 0;
+    value = std::strtoull(text, &after, 0);
+    if (errno != 0 || value > limit || (*after != '\0' && *after != stop))
+        return false;
+    *end = after;
+    return true;
+}
+
+bool ParseStressSetting(const char* text, const char* seedText, StressSetting& setting)
+{
+    setting.sampled = text[0] == '~';
+    unsigned long long every = 0;
+    const char* at = nullptr;
+    if (!ReadStressNumber(text + (setting.sampled ? 1 : 0), ':', UINT32_MAX / 2, every, &at))
+        return false;
+    setting.every = static_cast<uint32_t>(every);
+    unsigned long long seed = 0;
+    if (*at == ':')
+    {
+        if (!ReadStressNumber(at + 1, '\0', ULLONG_MAX, seed, &at))
+            return false;
+    }
+    else if (seedText != nullptr && !ReadStressNumber(seedText, '\0', ULLONG_MAX, seed, &at))
+        return false;
+    setting.seed = seed;
+    return true;
+}
+
+// The environment's stress run, for its reports: its setting as given, the seed and the text that
+// repeats it, written out at start-up so that the crash handler only writes prepared bytes.
+struct StressReport
+{
+    bool active = false;
+    char repeat[96] = {};   // " with seed N (CORVIC_GC_STRESS=~n:N repeats the run)\n"
+    size_t repeatLength = 0;
+    struct sigaction previous[5] = {};
+};
+constinit StressReport gStressReport;
+constexpr int kCrashSignals[5] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void WriteAll(const char* bytes, size_t length)
+{
+    while (length > 0)
+    {
+        const ssize_t written = write(STDERR_FILENO, bytes, length);
+        if (written <= 0)
+            return;
+        bytes += written;
+        length -= static_cast<size_t>(written);
+    }
+}
+
+// Async-signal-safe: the signal's number and the prepared seed text, then the signal goes on to
+// the handler before this one (the sanitizers' reports) or to its default action.
+void OnCrashSignal(int signal, siginfo_t* info, void* /*context*/)
+{
+    char number[16];
+    size_t at = sizeof number;
+    for (int n = signal; n > 0 || at == sizeof number; n /= 10)
+        number[--at] = static_cast<char>('0' + n % 10);
+    static constexpr char kPrefix[] = "collector stress: signal ";
+    WriteAll(kPrefix, sizeof kPrefix - 1);
+    WriteAll(number + at, sizeof number - at);
+    WriteAll(gStressReport.repeat, gStressReport.repeatLength);
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+        if (kCrashSignals[i] == signal)
+            sigaction(signal, &gStressReport.previous[i], nullptr);
+    // A fault the processor raised repeats when the handler returns, now reaching the previous
+    // handler with its own address; a sent signal is sent again.
+    if (info == nullptr || info->si_code <= 0 || signal == SIGABRT)
+        raise(signal);
+}
+
+void StartStressRun(const char* text)
+{
+    StressSetting setting;
+    const char* seedText = std::getenv("CORVIC_GC_STRESS_SEED");
+    if (!ParseStressSetting(text, seedText, setting))
+    {
+        std::fprintf(stderr,
+                     "CORVIC_GC_STRESS=%s%s%s is no stress setting (n or ~n, a number up to %u, with :SEED or "
+                     "not): no stress collections\n",
+                     text, seedText != nullptr ? " with CORVIC_GC_STRESS_SEED=" : "", seedText != nullptr ? seedText : "",
+                     UINT32_MAX / 2);
+        return;
+    }
+    SetGCStressSeed(setting.seed);
+    if (setting.sampled)
+        SetSampledGCStress(setting.every);
+    else
+        SetGCStress(setting.every);
+    if (setting.every == 0)
+        return;
+    const unsigned long long seed = setting.seed;
+    const char* kind = setting.sampled ? "~" : "";
+    std::snprintf(gStressReport.repeat, sizeof gStressReport.repeat,
+                  " with seed %llu (CORVIC_GC_STRESS=%s%u:%llu repeats the run)\n", seed, kind, setting.every, seed);
+    gStressReport.repeatLength = std::strlen(gStressReport.repeat);
+    gStressReport.active = true;
+    std::fprintf(stderr, "collector stress: a collection %s %u managed allocations%s%s", setting.sampled ? "after" : "every",
+                 setting.every, setting.sampled ? " on average" : "", gStressReport.repeat);
+    struct sigaction action = {};
+    action.sa_sigaction = &OnCrashSignal;
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < std::size(kCrashSignals); ++i)
+        sigaction(kCrashSignals[i], &action, &gStressReport.previous[i]);
 }
 
 // The collector's heap at start-up (see StartCollector).
@@ -226,17 +409,7 @@ bool StartCollector()
     if (state.vtables == nullptr)
         state.vtables = new std::unordered_set<const void*>();
     if (const char* stress = std::getenv("CORVIC_GC_STRESS"))
-    {
-        // "n" collects every n allocations, "~n" after sampled intervals of n on average.
-        const bool sampled = stress[0] == '~';
-        const unsigned long every = std::strtoul(stress + (sampled ? 1 : 0), nullptr, 10);
-        if (every > UINT32_MAX / 2)
-            std::fprintf(stderr, "CORVIC_GC_STRESS=%s is out of range: no stress collections\n", stress);
-        else if (sampled)
-            SetSampledGCStress(static_cast<uint32_t>(every));
-        else
-            SetGCStress(static_cast<uint32_t>(every));
-    }
+        StartStressRun(stress);
     return true;
 }
 
@@ -274,6 +447,33 @@ void FreeUncollectable(void* block)
         GC_FREE(block);
 }
 
+void* AllocateScanned(size_t size, size_t alignment)
+{
+    // The collector takes its settings before its first block (all interior pointers, the suspend
+    // signal, the stress run's single marker).
+    if (!CollectorStarted())
+        StartCollector();
+    // The collector's blocks are aligned to its granule; a wider alignment takes the room to move up
+    // to it within the block (FreeScanned finds the block's start again).
+    constexpr size_t kGranule = 2 * sizeof(void*);
+    const size_t extra = alignment > kGranule ? alignment : 0;
+    if (size > SIZE_MAX - extra)
+        throw std::bad_alloc();
+    void* block = GC_MALLOC_UNCOLLECTABLE(size + extra == 0 ? 1 : size + extra);
+    if (block == nullptr)
+        throw std::bad_alloc();
+    if (extra == 0)
+        return block;
+    const uintptr_t at = (reinterpret_cast<uintptr_t>(block) + alignment - 1) & ~(uintptr_t{alignment} - 1);
+    return reinterpret_cast<void*>(at);
+}
+
+void FreeScanned(void* block) noexcept
+{
+    if (block != nullptr)
+        GC_FREE(GC_base(block));
+}
+
 void* AllocateStatics(size_t size)
 {
     void* block = AllocateUncollectable(size);
@@ -306,16 +506,34 @@ void SetGCStress(uint32_t everyNAllocations)
 {
     gStressSampled.store(false, std::memory_order_relaxed);
     gStressEvery.store(everyNAllocations, std::memory_order_relaxed);
-    gStressCounter.store(0, std::memory_order_relaxed);
+    gStressGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void SetSampledGCStress(uint32_t meanAllocations)
 {
-    gStressEvery.store(0, std::memory_order_relaxed);
-    gStressRandom.store(kStressSeed, std::memory_order_relaxed);
-    gStressCountdown.store(meanAllocations == 0 ? 0 : NextStressInterval(meanAllocations), std::memory_order_relaxed);
     gStressSampled.store(true, std::memory_order_relaxed);
     gStressEvery.store(meanAllocations, std::memory_order_relaxed);
+    gStressGeneration.fetch_add(1, std::memory_order_release);
+}
+
+void SetGCStressSeed(uint64_t seed)
+{
+    gStressSeed.store(seed, std::memory_order_relaxed);
+}
+
+uint64_t GetGCStressSeed()
+{
+    return gStressSeed.load(std::memory_order_relaxed);
+}
+
+void ReportGCStress(const char* event)
+{
+    if (!gStressReport.active || event == nullptr)
+        return;
+    static constexpr char kPrefix[] = "collector stress: ";
+    WriteAll(kPrefix, sizeof kPrefix - 1);
+    WriteAll(event, std::strlen(event));
+    WriteAll(gStressReport.repeat, gStressReport.repeatLength);
 }
 
 uint32_t GetGCStress()

@@ -119,6 +119,11 @@ void ClassBuilder::AddField(const char* name, Class* type, int32_t offset, const
         m_Class->flags &= ~kClassPointerFree;
 }
 
+void ClassBuilder::ScanNativeMember()
+{
+    m_Class->flags &= ~kClassPointerFree;
+}
+
 void ClassBuilder::AddMethod(const char* name, Invoker invoker, Class* returnType, Class** parameters,
                              uint32_t count, uint32_t flags, const void* key)
 {

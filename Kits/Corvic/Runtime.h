@@ -84,15 +84,34 @@ void FreeHandle(uint32_t handle);
 
 void CollectGarbage();
 size_t HeapSize();
-// A collection every n managed allocations (0 off). CORVIC_GC_STRESS=n in the environment sets it
-// at start-up.
+// A collection every n managed allocations (0 off), the first after 1 to n of them as the seed
+// gives (seed % n allocations are counted as made).
 void SetGCStress(uint32_t everyNAllocations);
-// A collection after pseudo-random counts of 1 to 2n - 1 managed allocations, n on average, from a
-// fixed seed (0 off): the same collections in every run, at every position of a repeating
-// allocation pattern. CORVIC_GC_STRESS=~n in the environment sets it at start-up. GetGCStress
-// gives n.
+// A collection after pseudo-random counts of 1 to 2n - 1 managed allocations, n on average (0 off),
+// drawn from the seed: the same collections in every run with the same seed, at every position of
+// a repeating allocation pattern. GetGCStress gives n. Under either setting each thread counts its
+// own allocations and draws its own points (the main thread from the seed, the others from the
+// seed and the order in which they first allocate), so one thread's points never move with
+// another's allocations; a new setting restarts every thread's.
 void SetSampledGCStress(uint32_t meanAllocations);
 uint32_t GetGCStress();
+// The seed the two settings above start from when set (0 at start-up; seed 0 draws the intervals
+// of the one fixed seed the runs had before they took seeds).
+void SetGCStressSeed(uint64_t seed);
+uint64_t GetGCStressSeed();
+// The stress run of the environment, set at start-up: CORVIC_GC_STRESS=n collects every n
+// allocations, ~n after sampled intervals of n on average; ":SEED" after either (~24:5) gives
+// the seed, else CORVIC_GC_STRESS_SEED does (so that a CTest test whose own environment sets
+// CORVIC_GC_STRESS runs with a seed from outside), else it is 0. A setting that is no such text is
+// reported on standard error and makes no stress collections. The run writes to standard error
+// "collector stress: a collection after 24 managed allocations on average with seed 5
+// (CORVIC_GC_STRESS=~24:5 repeats the run)" when it starts, and the same seed text after
+// "collector stress: signal N" when a crash signal (SEGV, BUS, FPE, ILL, ABRT) ends it: its handler
+// writes only prepared bytes, then hands the signal to the handler before it (a sanitizer's) or to
+// its default action.
+// Writes "collector stress: <event>" and the seed text on standard error during such a run (a
+// test's failure: Kits/Corvic/Tests/StressFailureReport.h); nothing otherwise.
+void ReportGCStress(const char* event);
 // Holds the stress run's collections off on the calling thread while it lives (it nests, and does
 // nothing without a stress run), for a build that a process repeats many times over with the same
 // allocation pattern (each test's fresh master data): its first run met the stress at every

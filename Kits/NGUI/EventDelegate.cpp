@@ -8,6 +8,7 @@
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Object.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/DynamicList.h"
 
 namespace NGUI
@@ -368,7 +369,7 @@ bool EventDelegate::Execute()
     if (fits)
     {
         void* slots[16];
-        std::vector<void*> more(count > 16 ? static_cast<size_t>(count) : 0);
+        cv::ScannedVector<void*> more(count > 16 ? static_cast<size_t>(count) : 0);
         void** argv = count <= 16 ? slots : more.data();
         for (int32_t i = 0; i < count; ++i)
         {

@@ -7,6 +7,7 @@
 #include "Kits/NGUI/UIRect.h"
 #include "Kits/NGUI/UIRoot.h"
 #include "Kits/NGUI/UIWidget.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace NGUI
 {
@@ -44,7 +45,7 @@ void StoreCornersOnPanel(UIWidget* widget, const Matrix4x4f& toPanel, const Matr
 // The scratch lists of a rebuild (main thread only; a rebuild never nests).
 struct RebuildScratch
 {
-    std::vector<UIWidget*> order;
+    cv::ScannedVector<UIWidget*> order;
     std::vector<SpriteQuad> quads;
 };
 RebuildScratch& Scratch()

@@ -19,6 +19,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Objects/TagManager.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -606,7 +607,7 @@ ScriptingArrayPtr FindObjectsOfType(ScriptingTypePtr type, int32_t mode)
     }
     dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
     Object::FindAllObjectsOfType(engineType, objects, true);
-    dynamic_array<ScriptingObject*> wrappers(MemLabel::TempAlloc);
+    cv::ScannedVector<ScriptingObject*> wrappers;
     for (Object* object : objects)
     {
         ScriptingObject* wrapper = KeptBySearch(*object, mode) ? WrapperForObject(object) : nullptr;

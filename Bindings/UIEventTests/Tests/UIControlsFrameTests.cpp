@@ -18,6 +18,7 @@
 #include "UI/Controls/Slider.h"
 #include "UI/Controls/Toggle.h"
 #include "UI/Masking/RectMask.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace UIEventTests
 {
@@ -164,7 +165,7 @@ protected:
     float ContentY() { return m_Content->get_anchoredPosition().y; }
 
     Button* m_Button = nullptr;
-    std::vector<Toggle*> m_Toggles;
+    cv::ScannedVector<Toggle*> m_Toggles;
     Slider* m_Slider = nullptr;
     ScrollRect* m_Scroll = nullptr;
     RectTransform* m_Content = nullptr;

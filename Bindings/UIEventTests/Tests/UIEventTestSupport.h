@@ -23,6 +23,7 @@
 #include "UI/EventSystems/InputModules.h"
 #include "UI/EventSystems/Raycasters.h"
 #include "UI/Graphics/Graphic.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace UIEventTests
 {
@@ -133,7 +134,7 @@ protected:
     // The clock the time manager reads: each frame moves it on by a sixtieth of a second.
     static inline double s_Now = 0.0;
     static double Clock() { return s_Now; }
-    std::vector<VexraEngine::GameObject*> m_Objects;
+    cv::ScannedVector<VexraEngine::GameObject*> m_Objects;
     InputManager* m_MadeInput = nullptr;
     TimeManager* m_MadeTime = nullptr;
 };

@@ -24,6 +24,7 @@
 #include "UI/Effects/MeshEffects.h"
 #include "UI/Graphics/Image.h"
 #include "UI/Graphics/RawImage.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace UIEventTests
 {
@@ -118,7 +119,7 @@ TEST_F(UIGraphicsFrame, TheFrameworksGraphicsDrawThroughTheCameraFrameAsTheirGol
     panel->set_Tint(ColorRGBAf(1.0f, 0.5f, 0.5f, 1.0f));
     EXPECT_EQ(CanvasRebuildQueue::get_Instance()->get_graphicCount(), 1);
     EXPECT_TRUE(panel->m_GeometryDirty);
-    for (Graphic* other : std::vector<Graphic*>{tiles, sweep, raw, badge, card, inset})
+    for (Graphic* other : cv::ScannedVector<Graphic*>{tiles, sweep, raw, badge, card, inset})
         EXPECT_FALSE(other->m_GeometryDirty || other->m_MaterialDirty);
     const std::vector<uint8_t> tinted = Draw(eye);
     int32_t changed = 0;

@@ -15,6 +15,7 @@
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Platform/PlatformIdentity.h"
 #include "UI/Controls/InputField.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace UIEventTests
 {
@@ -147,7 +148,7 @@ protected:
     void Clipboard() { Note("clipboard '" + FrameFieldText(VexraEngine::GUIUtility::get_systemCopyBuffer()) + "'"); }
 
     VexraEngine::Font* m_Font = nullptr;
-    std::vector<InputField*> m_Fields;
+    cv::ScannedVector<InputField*> m_Fields;
     InputField* m_Free = nullptr;
     InputField* m_Mail = nullptr;
     InputField* m_Hidden = nullptr;

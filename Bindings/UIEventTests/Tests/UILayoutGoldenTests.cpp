@@ -13,6 +13,7 @@
 #include "UI/Layout/CanvasScaler.h"
 #include "UI/Layout/Fitters.h"
 #include "UI/Layout/LayoutGroups.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace UIEventTests
 {
@@ -130,7 +131,7 @@ protected:
     }
     VexraEngine::Canvas* m_Canvas = nullptr;
     CanvasScaler* m_Scaler = nullptr;
-    std::vector<RectTransform*> m_Rects;
+    cv::ScannedVector<RectTransform*> m_Rects;
 };
 
 TEST_F(LayoutGoldenTest, EveryRectangleAfterTheLayoutPassMatchesItsGoldenAtTwoScreenSizes)

@@ -20,6 +20,7 @@
 #include "UI/Masking/Mask.h"
 #include "UI/Masking/RectMask.h"
 #include "UI/Masking/StencilMaterials.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace UIEventTests
 {
@@ -87,7 +88,7 @@ protected:
         }
         return culled;
     }
-    std::vector<Image*> m_Icons;
+    cv::ScannedVector<Image*> m_Icons;
 };
 
 TEST_F(UIMaskFrame, AScrolledListInARectMaskAndNestedStencilMasksDrawAsTheirGolden)

@@ -5,6 +5,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace Game
 {
@@ -392,7 +393,7 @@ void ActionSequencer::Begin(int32_t parameter, ISequencerListener* listener, boo
 {
     if (Deferred->get_Count() > 0)
     {
-        std::vector<SequenceEntry*> deferred(Deferred->begin(), Deferred->end());
+        cv::ScannedVector<SequenceEntry*> deferred(Deferred->begin(), Deferred->end());
         std::stable_sort(deferred.begin(), deferred.end(),
                          [](SequenceEntry* a, SequenceEntry* b) { return a->Priority < b->Priority; });
         for (SequenceEntry* entry : deferred)
@@ -411,7 +412,7 @@ void ActionSequencer::Begin(int32_t parameter, ISequencerListener* listener, boo
         int32_t position, order;
         CycleCall* call;
     };
-    std::vector<Keyed> calls;
+    cv::ScannedVector<Keyed> calls;
     for (CycleCall* call : *CycleCalls)
         calls.push_back({SequencerSidePosition(call->Unit), call->Order, call});
     std::stable_sort(calls.begin(), calls.end(), [](const Keyed& a, const Keyed& b) {
@@ -618,7 +619,7 @@ void ActionSequencer::ResetEntries()
 
 void ActionSequencer::Prune()
 {
-    std::vector<SequenceEntry*> dropped;
+    cv::ScannedVector<SequenceEntry*> dropped;
     for (SequenceNode* node = First; node != nullptr; node = node->Next)
         if (node->Value->Kind >= 1 || !Entries->Contains(node->Value))
             dropped.push_back(node->Value);

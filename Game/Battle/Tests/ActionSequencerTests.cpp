@@ -12,6 +12,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -21,7 +22,7 @@ using GameTests::Errors;
 using GameTests::ListenerProbe;
 using GameTests::Utf8;
 
-class ActionSequencerTest : public ::testing::Test
+class ActionSequencerTest : public ::testing::Test, public cv::Scanned
 {
 protected:
     void SetUp() override

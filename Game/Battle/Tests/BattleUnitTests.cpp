@@ -15,6 +15,7 @@
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Player/EnemyUnitModel.h"
 #include "Game/Server/UserUnitData.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -430,9 +431,9 @@ TEST_F(BattleUnitTest, RecoveriesAndTheTurnStartRaiseTheirUnitEvents)
             raised.push_back(std::string("2:") + (self == other ? "self" : "other"));
         }));
     };
-    std::vector<BattleUnit*> redrawn, panels;
-    static std::vector<BattleUnit*>* redrawnSink = nullptr;
-    static std::vector<BattleUnit*>* panelSink = nullptr;
+    cv::ScannedVector<BattleUnit*> redrawn, panels;
+    static cv::ScannedVector<BattleUnit*>* redrawnSink = nullptr;
+    static cv::ScannedVector<BattleUnit*>* panelSink = nullptr;
     redrawnSink = &redrawn, panelSink = &panels;
     BattleUnit::GaugesRedrawn = [](BattleUnit* unit) { redrawnSink->push_back(unit); };
     BattleUnit::PanelRefreshed = [](BattleUnit* unit) { panelSink->push_back(unit); };
@@ -450,7 +451,7 @@ TEST_F(BattleUnitTest, RecoveriesAndTheTurnStartRaiseTheirUnitEvents)
     record->Amount = 0;
     unit->ApplyRecoveryRecord(record, false);
     EXPECT_EQ(raised, (std::vector<std::string>{"16:44", "17:31:44", "18:5"}));
-    EXPECT_EQ(redrawn, (std::vector<BattleUnit*>{unit, unit})) << "after each change of hit points, 0 too";
+    EXPECT_EQ(redrawn, (cv::ScannedVector<BattleUnit*>{unit, unit})) << "after each change of hit points, 0 too";
     EXPECT_TRUE(panels.empty()) << "an enemy has no panel";
     EXPECT_FLOAT_EQ(unit->GetGaugeFill(), 0.0f) << "no maximum yet";
     unit->MaxHp = 200;
@@ -467,7 +468,7 @@ TEST_F(BattleUnitTest, RecoveriesAndTheTurnStartRaiseTheirUnitEvents)
     // A player unit's recovery refreshes its panel.
     BattleUnit* player = Unit(1, 10, 100);
     player->NotifyRecovered(true, 3);
-    EXPECT_EQ(panels, std::vector<BattleUnit*>{player});
+    EXPECT_EQ(panels, cv::ScannedVector<BattleUnit*>{player});
     BattleUnit::GaugesRedrawn = nullptr;
     BattleUnit::PanelRefreshed = nullptr;
 
@@ -866,12 +867,12 @@ TEST_F(BattleUnitListTest, PositionsIndexesAndChanges)
     EXPECT_EQ(List()->CountFieldEnemies(), 1);
 
     // Iteration re-reads the count; the reverse form may remove the current unit.
-    std::vector<BattleUnit*> seen;
+    cv::ScannedVector<BattleUnit*> seen;
     List()->ForEachPlayerUnitReverse(BattleUnitList::UnitAction::FromLambda([this, &seen](BattleUnit* unit) {
         seen.push_back(unit);
         List()->RemovePlayerUnit(unit);
     }));
-    EXPECT_EQ(seen, std::vector<BattleUnit*>{b});
+    EXPECT_EQ(seen, cv::ScannedVector<BattleUnit*>{b});
     EXPECT_EQ(List()->get_Count(), 0);
 }
 
@@ -914,10 +915,10 @@ TEST_F(BattleUnitListTest, LookUpsByNumberAndOwnerTheEnumeratorAndTheEndOfPlay)
     model->key = 99;
     List()->EngageEnemy(first);
     List()->EngageEnemy(second);
-    std::vector<BattleUnit*> walked;
+    cv::ScannedVector<BattleUnit*> walked;
     for (BattleUnitList::UnitEnumerator e = List()->GetEngagedEnumerator(); e.MoveNext();)
         walked.push_back(e.get_Current());
-    EXPECT_EQ(walked, (std::vector<BattleUnit*>{first, second}));
+    EXPECT_EQ(walked, (cv::ScannedVector<BattleUnit*>{first, second}));
 
     // The end of play releases the player side's skills and every controller, then empties the
     // lists but leaves the bonus records.
@@ -943,7 +944,7 @@ TEST_F(BattleUnitListTest, PartyGaugesRiseByThePercentUntilAUnitIsDown)
 {
     // Percent x 0.01 x the maximum, cut toward zero; straight through the controller, so no
     // recovery percent and no listener.
-    std::vector<TestUnitController*> models;
+    cv::ScannedVector<TestUnitController*> models;
     for (int32_t hp : {10, 0, 10})
     {
         BattleUnit* unit = Unit(2, hp, 199);

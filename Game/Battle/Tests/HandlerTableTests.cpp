@@ -10,6 +10,7 @@
 #include "Game/Battle/Tests/BattleTestClasses.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -17,24 +18,14 @@ using namespace Game;
 using GameTests::HandlerProbe;
 using GameTests::Utf8;
 
-class HandlerTableTest : public ::testing::Test
+class HandlerTableTest : public ::testing::Test, public cv::Scanned
 {
 protected:
     void SetUp() override
     {
         GameTests::EnsureRuntime();
-        // The fixture's memory is not the collector's: each unit is held by a handle as soon as it
-        // is made, or a collection in the next allocation (the second unit's) frees it with the
-        // handlers it later holds.
         unit = cv::New<BattleUnit>();
-        handles[0] = cv::NewStrongHandle(unit);
         other = cv::New<BattleUnit>();
-        handles[1] = cv::NewStrongHandle(other);
-    }
-    void TearDown() override
-    {
-        cv::FreeHandle(handles[0]);
-        cv::FreeHandle(handles[1]);
     }
     HandlerProbe* Probe(const char* name)
     {
@@ -45,7 +36,6 @@ protected:
     }
     BattleUnit* unit = nullptr;
     BattleUnit* other = nullptr;
-    uint32_t handles[2] = {};
     std::vector<std::string> log;
 };
 

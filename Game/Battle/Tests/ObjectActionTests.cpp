@@ -21,6 +21,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Server/ModelTable.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -134,7 +135,7 @@ TEST_F(ObjectActionTest, AUsedEntryRunsItsObjectListActionUntilTheTurnEnds)
     EXPECT_EQ(log.size(), 2u);
 
     // A marked-entry trigger fires with the entry on the target's cell, null when none stands there.
-    std::vector<CellAction*> fired;
+    cv::ScannedVector<CellAction*> fired;
     auto* entryTrigger = cv::New<ActionEntryTrigger>(EntryTriggerCallback::FromLambda(
         [&fired](TriggerKind, BattleUnit*, System::Object* entry) { fired.push_back(cv::As<CellAction>(entry)); }));
     auto* marked = cv::New<ObjectListAction>(holder, entries, nullptr, entryTrigger);
@@ -142,7 +143,7 @@ TEST_F(ObjectActionTest, AUsedEntryRunsItsObjectListActionUntilTheTurnEnds)
     marked->Apply(holder);
     holder->set_CellRaw({5, 5});
     marked->Apply(holder);
-    EXPECT_EQ(fired, (std::vector<CellAction*>{(*entries)[1], nullptr}));
+    EXPECT_EQ(fired, (cv::ScannedVector<CellAction*>{(*entries)[1], nullptr}));
     EXPECT_THROW(cv::New<ObjectListAction>(holder, nullptr, nullptr, entryTrigger)->Apply(holder),
                  System::NullReferenceException*);
 

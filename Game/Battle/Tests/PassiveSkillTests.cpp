@@ -19,6 +19,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -94,7 +95,7 @@ protected:
 
     // Every subscribed method of every entry of the unit's table, and the sequencer's
     // BeforeEntryRuns: (entry, target, method key) in order.
-    using Snapshot = std::vector<std::tuple<int32_t, const void*, const void*>>;
+    using Snapshot = cv::ScannedVector<std::tuple<int32_t, const void*, const void*>>;
     static void Add(Snapshot& out, int32_t entry, cv::DelegateBase* handler)
     {
         if (handler == nullptr)
@@ -355,7 +356,7 @@ TEST_F(PassiveSkillTest, DisposeLeavesTheTableAndTheSequencerAsTheyWere)
     const Snapshot before = Subscriptions(holder);
 
     // Every concrete trigger and every subscription of two effects.
-    std::vector<SkillEffect*> effects;
+    cv::ScannedVector<SkillEffect*> effects;
     for (int32_t kindOfSubscription : {3, 4, 5})
     {
         SkillEffect* effect = Effect(holder);

@@ -14,6 +14,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Battle/Tests/KeptObjectsTest.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -38,9 +39,9 @@ protected:
         return skill;
     }
     // The unit's effects of the skill that carry a kind entry (the follow-up's status has its own).
-    static std::vector<UnitEffect*> Entries(BattleUnit* unit, int32_t id)
+    static cv::ScannedVector<UnitEffect*> Entries(BattleUnit* unit, int32_t id)
     {
-        std::vector<UnitEffect*> found;
+        cv::ScannedVector<UnitEffect*> found;
         cv::List<UnitEffect*>* effects = unit->GetEffectsById(id);
         for (int32_t i = 0; i < effects->get_Count(); ++i)
             if ((*effects)[i]->GetComponent<KindEffect>() != nullptr)
@@ -67,7 +68,7 @@ TEST_F(SkillVariantTest, TheType41SkillPutsOneEffectAndRenewsItThenFinishesBothT
     EXPECT_EQ(type41->effectAmount, second);
     EXPECT_TRUE(type41->hasSkillData);
     type41->ApplyTo(target, nullptr);
-    std::vector<UnitEffect*> effects = Entries(target, skill->id);
+    cv::ScannedVector<UnitEffect*> effects = Entries(target, skill->id);
     ASSERT_EQ(effects.size(), 1u);
     UnitEffect* effect = effects[0];
     EXPECT_EQ(effect->Turns, first);

@@ -13,6 +13,7 @@
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace GameTests
 {
@@ -20,7 +21,8 @@ namespace GameTests
 struct ActionStageRecord
 {
     std::vector<std::string> calls;
-    std::map<Game::BattleUnit*, Vector3f> positions;
+    std::map<Game::BattleUnit*, Vector3f, std::less<>, cv::ScannedAllocator<std::pair<Game::BattleUnit* const, Vector3f>>>
+        positions;
 };
 
 class TestActionStage final : public System::Object, public Game::IActionStage

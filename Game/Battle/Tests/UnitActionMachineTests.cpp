@@ -19,6 +19,7 @@
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -89,7 +90,7 @@ protected:
     UnitActionMachine* machine = nullptr;
     GridRouteFinder grid{7, 7};
     IRouteFinder* previousFinder = nullptr;
-    std::vector<BattleUnit*> units;
+    cv::ScannedVector<BattleUnit*> units;
 };
 
 TEST_F(UnitActionMachineTest, AnAutomaticTurnRunsOneStateAFrameStrikesInReachAndEnds)

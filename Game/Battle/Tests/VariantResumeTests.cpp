@@ -21,6 +21,7 @@
 #include "Game/Battle/Units/RepeatStrikeSkill.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Common/Tests/ChildTestRun.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -42,7 +43,7 @@ struct Battle
     BattleUnit* c = nullptr;
     BattleUnit* p = nullptr;
     TestTriggerStage* stage = nullptr;
-    std::vector<EffectComponent*> effects;
+    cv::ScannedVector<EffectComponent*> effects;
     RepeatStrikeComponent* repeat = nullptr;
     PeriodicActionEffect* periodic = nullptr;
     // Every effect, held by a strong handle: the vector is no collector root.

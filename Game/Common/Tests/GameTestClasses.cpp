@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Tests/StressFailureReport.h"
 
 namespace GameTests
 {
@@ -128,6 +129,7 @@ void EnsureRuntime()
         cv::OpenAssembly("VexraEngine.dll");
         cv::OpenAssembly("GameTests.dll");
         cv::SetRegistrationReporter(nullptr);
+        CorvicTests::ReportStressFailures();
     });
 }
 }  // namespace GameTests

@@ -15,6 +15,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -133,7 +134,7 @@ TEST_F(EnemyTableTest, EveryRowFollowsTheRulesOfItsBlock)
         std::set<int32_t> hitPoints;
     };
     std::map<int32_t, LevelValues> main, high;
-    std::map<int32_t, EnemyRecord*> bossOfLevel;
+    std::map<int32_t, EnemyRecord*, std::less<>, cv::ScannedAllocator<std::pair<const int32_t, EnemyRecord*>>> bossOfLevel;
     std::map<Block, int32_t> rows;
     for (EnemyRecord* r : *Enemies()->GetAll())
     {
@@ -618,7 +619,7 @@ TEST_F(EnemyTableTest, PickPoolsNameBosses)
 {
     EnemyPickPoolTable* picks = data->get_EnemyPickPoolTable();
     ASSERT_EQ(picks->Count(), 221);
-    std::map<std::string, std::vector<EnemyPickPoolRecord*>> pools;
+    std::map<std::string, cv::ScannedVector<EnemyPickPoolRecord*>> pools;
     std::set<int32_t> targets;
     for (int32_t i = 0; i < picks->Count(); ++i)
     {
@@ -655,7 +656,7 @@ TEST_F(EnemyTableTest, PickPoolsNameBosses)
         std::swap(expected[a], expected[b]);
     for (auto [n, enemy] : expected)
         EXPECT_EQ(picks->GetByNumber(n)->enemyId, enemy) << n;
-    const std::vector<EnemyPickPoolRecord*>& forty = pools.at(Utf8(picks->GetByNumber(40)->poolKey));
+    const cv::ScannedVector<EnemyPickPoolRecord*>& forty = pools.at(Utf8(picks->GetByNumber(40)->poolKey));
     ASSERT_EQ(forty.size(), 2u);
     EXPECT_EQ(forty[0]->enemyId, 420539);
     EXPECT_EQ(forty[1]->enemyId, 420539);
@@ -672,7 +673,7 @@ TEST_F(EnemyTableTest, SpawnPoolsNameNoBossAndCoverTheCatalogue)
 {
     EnemySpawnPoolTable* spawns = data->get_EnemySpawnPoolTable();
     ASSERT_EQ(spawns->Count(), 3119);
-    std::map<std::string, std::vector<EnemySpawnPoolRecord*>> pools;
+    std::map<std::string, cv::ScannedVector<EnemySpawnPoolRecord*>> pools;
     std::set<int32_t> targets;
     for (int32_t i = 0; i < spawns->Count(); ++i)
     {
@@ -706,7 +707,7 @@ TEST_F(EnemyTableTest, SpawnPoolsNameNoBossAndCoverTheCatalogue)
     EXPECT_EQ(byTotal, (std::map<int32_t, int32_t>{{10000, 453}, {10400, 8}, {9960, 32}, {9900, 16}, {9800, 52},
                                                    {9600, 28}, {9000, 5}}));
     // An 82-row pool: the 72 regular and the 10 rare enemies of one high level, 90 % and 10 %.
-    const std::vector<EnemySpawnPoolRecord*>& high = pools.at(Utf8(spawns->GetByNumber(2178)->poolKey));
+    const cv::ScannedVector<EnemySpawnPoolRecord*>& high = pools.at(Utf8(spawns->GetByNumber(2178)->poolKey));
     ASSERT_EQ(high.size(), 82u);
     for (size_t k = 0; k < high.size(); ++k)
     {

@@ -1,5 +1,7 @@
 #pragma once
 // A test over a freshly built master-data registry: every test starts from the compiled-in rows.
+// The fixture sits in memory the collector scans (cv::Scanned), so the managed objects its members
+// and those of the fixtures built on it hold stay alive while it lives.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,10 +11,11 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Common/Tests/GameTestClasses.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace GameTests
 {
-class MasterDataTest : public ::testing::Test
+class MasterDataTest : public ::testing::Test, public cv::Scanned
 {
 protected:
     void SetUp() override

@@ -21,6 +21,7 @@
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Common/Tests/MasterTableChecks.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -105,7 +106,7 @@ TEST_F(StageTablesTest, FindAllByAreaGivesTheStagesOfTheAreaInIdOrder)
 
 TEST_F(StageTablesTest, OwnStagesFollowTheRulesOfTheirAreas)
 {
-    std::map<int32_t, std::vector<StageRecord*>> areas;
+    std::map<int32_t, cv::ScannedVector<StageRecord*>> areas;
     std::set<std::string> keys[9];  // map, object, spawn, pick, rule, cost, reward 1-3
     int32_t small = 0, smallAt35 = 0;
     for (StageRecord* r : *Stages()->GetAll())
@@ -402,7 +403,7 @@ TEST_F(StageTablesTest, MapsAndTheLayoutOfTheirPools)
     EXPECT_EQ(maps->Find([](StageMapRecord* r) { return r->mapKey == cv::Str("no_such_map"); }), nullptr);
 
     StageMapPoolTable* pools = data->get_StageMapPoolTable();
-    std::vector<std::vector<StageMapPoolRecord*>> layout;
+    std::vector<cv::ScannedVector<StageMapPoolRecord*>> layout;
     std::map<int32_t, int32_t> targets;
     for (StageMapPoolRecord* r : *pools->GetAll())
     {

@@ -13,6 +13,7 @@
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -227,7 +228,7 @@ TEST_F(CountUpGaugeTest, TheGaugeFillsWrapOncePerLapAndEndOnTheirFill)
         {
             SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(seconds));
             NGUI::UIProgressBar* bar = MakeBar();
-            std::vector<std::pair<System::Object*, int32_t>> calls;
+            cv::ScannedVector<std::pair<System::Object*, int32_t>> calls;
             auto* record = &calls;
             auto* onLap = GameSceneManager::LapCallback::FromLambda(
                 [record](System::Object* argument, int32_t left) { record->push_back({argument, left}); });

@@ -27,6 +27,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace DragPlacePanelTests
 {
@@ -173,7 +174,7 @@ protected:
     GamePrefsFolder m_Prefs;
     ResourceManager* m_Resources = nullptr;
     DragPlacePanel* m_Panel = nullptr;
-    std::vector<VexraEngine::GameObject*> m_Made;
+    cv::ScannedVector<VexraEngine::GameObject*> m_Made;
 };
 
 TEST_F(DragPlacePanelTest, ANewPlayersBoardLoadsOverFramesAndALevelChangeMovesAUnitAndSavesOnce)

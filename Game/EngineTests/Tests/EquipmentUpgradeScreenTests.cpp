@@ -29,6 +29,7 @@
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace EquipmentUpgradeScreenTests
 {
@@ -57,9 +58,9 @@ std::string TextOf(Transform* at)
 }
 bool Shown(Transform* at) { return at->get_gameObject()->get_activeSelf(); }
 
-std::vector<Game::UserValueRecord*>& Sent()
+cv::ScannedVector<Game::UserValueRecord*>& Sent()
 {
-    static std::vector<Game::UserValueRecord*> sent;
+    static cv::ScannedVector<Game::UserValueRecord*> sent;
     return sent;
 }
 std::vector<uint32_t>& Held()

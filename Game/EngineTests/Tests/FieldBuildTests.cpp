@@ -30,6 +30,7 @@
 #include "Runtime/Player/PlayerDataFixture.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace FieldBuildTests
 {
@@ -59,7 +60,7 @@ struct Recorded
     bool reservedKindThree = false;
     VexraEngine::Transform* exit = nullptr;
     GridCell exitCell = GridCell::Invalid();
-    std::vector<VexraEngine::Transform*> movedCellObjects, putOnCell;
+    cv::ScannedVector<VexraEngine::Transform*> movedCellObjects, putOnCell;
     int attribute = 0;
     bool anchorsHeld = false;
     int stageKind = 0, firstKind = 0;
@@ -1150,7 +1151,7 @@ TEST_F(FieldStageGoldenTest, TheEventMapsGateFieldStandsOnItsGoldenCellsAndOpens
              << (gate->cellObject != nullptr ? Utf8Of(gate->cellObject->get_name()) : "-") << "\n";
     }
     // The doors: the objects put on cells that carry an animation.
-    std::vector<VexraEngine::GameObject*> doors;
+    cv::ScannedVector<VexraEngine::GameObject*> doors;
     for (VexraEngine::Transform* placed : Rec().putOnCell)
         if (placed->GetComponent<VexraEngine::Animation>() != nullptr)
             doors.push_back(Made(placed->get_gameObject()));

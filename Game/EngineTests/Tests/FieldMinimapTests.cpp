@@ -15,6 +15,7 @@
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace FieldMinimapTests
 {
@@ -63,7 +64,7 @@ protected:
     VexraEngine::Transform* m_Marker = nullptr;
     VexraEngine::Transform* m_Icons = nullptr;
     FieldMinimapPanel* m_Panel = nullptr;
-    std::vector<VexraEngine::GameObject*> m_Made;
+    cv::ScannedVector<VexraEngine::GameObject*> m_Made;
 };
 
 TEST_F(FieldMinimapTest, TheMarkerMapsWorldXAndZAndIgnoresHeight)

@@ -19,6 +19,7 @@
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Player/ResourceManager.h"
 
@@ -163,7 +164,7 @@ TEST_F(FieldPreviewTest, APreviewHoldsItsModelWithThePreviewControllerAndTheHigh
 TEST_F(FieldPreviewTest, TheEntranceShowsTheRosterMembersOfItsOpenEntries)
 {
     Game::UnitRosterManager* roster = Game::UnitRosterManager::get_Instance();
-    std::vector<Game::CharacterUnitModel*> members;
+    cv::ScannedVector<Game::CharacterUnitModel*> members;
     for (int32_t i = 0; i < 3; ++i)
     {
         Game::CharacterUnitModel* unit = Keep(Game::CharacterUnitModel::Create(900 + i, 100004, 11, 0, 1, 0));

@@ -25,6 +25,7 @@
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace FieldServicePanelTests
 {
@@ -133,7 +134,7 @@ protected:
 TEST_F(FieldServicePanelTest, TheShopBuysAnEntryOnceAfterItsPriceAndStoresTheAnsweredCount)
 {
     AddPlayController();
-    std::vector<GameTests::TestUnitController*> gauges;
+    cv::ScannedVector<GameTests::TestUnitController*> gauges;
     for (int64_t key : {1, 2})
     {
         Game::BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {0, 0});

@@ -19,6 +19,7 @@
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/FollowTargetHud.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Runtime/TextRendering/TextMesh.h"
@@ -101,9 +102,9 @@ protected:
         return unit;
     }
     void Frames(int count) { SteppedFrames::Step(m_Time, count); }
-    static std::vector<Transform*> Shown(Transform* root)
+    static cv::ScannedVector<Transform*> Shown(Transform* root)
     {
-        std::vector<Transform*> shown;
+        cv::ScannedVector<Transform*> shown;
         for (int32_t i = 0; i < root->get_childCount(); ++i)
             if (root->GetChild(i)->get_gameObject()->get_activeSelf())
                 shown.push_back(root->GetChild(i));
@@ -136,7 +137,7 @@ protected:
 
     TestTimeAndInputManagers m_Time;
     FieldMessageDisplay* m_Display = nullptr;
-    std::vector<VexraEngine::GameObject*> m_Made;
+    cv::ScannedVector<VexraEngine::GameObject*> m_Made;
     std::vector<uint32_t> m_Kept;
 };
 
@@ -194,7 +195,7 @@ TEST_F(FieldWorldItemTest, HitNumbersShowTheirKindsWordsAndColoursAndLiftTheUnit
     for (const Case& c : cases)
     {
         m_Display->ShowHitNumberOfKind(unit, 12, c.kind, Vector3f(1, 2, 3));
-        std::vector<Transform*> shown = Shown(m_Display->hitNumberRoot);
+        cv::ScannedVector<Transform*> shown = Shown(m_Display->hitNumberRoot);
         ASSERT_EQ(shown.size(), 1u) << c.kind;
         Transform* item = shown.front();
         EXPECT_EQ(Utf8Of(LabelAt(item, 0)->get_text()), c.number) << c.kind;
@@ -217,7 +218,7 @@ TEST_F(FieldWorldItemTest, HitNumbersShowTheirKindsWordsAndColoursAndLiftTheUnit
     m_Display->ShowHitNumberOfKind(unit, 6, 0, Vector3f(0, 0, 0));
     m_Display->ShowHitNumberOfKind(unit, 7, 3, Vector3f(0, 0, 0));
     m_Display->ShowHitNumberOfKind(Unit(32), 8, 0, Vector3f(0, 0, 0));
-    std::vector<Transform*> shown = Shown(m_Display->hitNumberRoot);
+    cv::ScannedVector<Transform*> shown = Shown(m_Display->hitNumberRoot);
     ASSERT_EQ(shown.size(), 4u);
     EXPECT_NEAR(shown[0]->GetComponent<UIFollowTargetHud>()->lastWorldPosition.y, 0.7f, 1e-5f);
     EXPECT_NEAR(shown[1]->GetComponent<UIFollowTargetHud>()->lastWorldPosition.y, 0.5f, 1e-5f);
@@ -231,7 +232,7 @@ TEST_F(FieldWorldItemTest, AnItemHiddenFromOutsideEndsItsRoutineAtTheNextFrameAn
     m_Display->ShowHitNumberOfKind(Unit(42), 2, 0, Vector3f(0, 0, 0));
     m_Display->ShowFloatingMessage(41, nullptr, CV_LIT(u"up"), ColorRGBAf(1, 1, 1, 1));
     Frames(1);
-    std::vector<Transform*> numbers = Shown(m_Display->hitNumberRoot);
+    cv::ScannedVector<Transform*> numbers = Shown(m_Display->hitNumberRoot);
     ASSERT_EQ(numbers.size(), 2u);
     // The whole container hidden (the menu opening) ends both numbers; shown again, they stay
     // hidden.

@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/DelayedCallManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -94,7 +95,7 @@ TEST_F(GameSoundManagerTest, TheSoundManagersEdgeListOnTheMixersOutput)
     EXPECT_FLOAT_EQ(sounds->voiceVolume, 0.8f);
     EXPECT_FLOAT_EQ(music->get_volume(), 0.5f) << "the music volume applied at Awake";
     ASSERT_EQ(sounds->Channels()->get_Count(), 4);
-    std::vector<ManagedSource*> channels;
+    cv::ScannedVector<ManagedSource*> channels;
     for (int i = 0; i < 4; ++i)
     {
         channels.push_back((*sounds->Channels())[i]);
@@ -119,7 +120,7 @@ TEST_F(GameSoundManagerTest, TheSoundManagersEdgeListOnTheMixersOutput)
     Steps(4);
 
     // Round robin: advanced before use, so 1, 2, 3, 0, then 1 again, restarting what 1 played.
-    std::vector<ManagedClip*> tones = {Tone(300), Tone(400), Tone(500), Tone(600), Tone(700)};
+    cv::ScannedVector<ManagedClip*> tones = {Tone(300), Tone(400), Tone(500), Tone(600), Tone(700)};
     for (int i = 0; i < 5; ++i)
     {
         sounds->PlayEffect(tones[i], i == 0, i == 4);

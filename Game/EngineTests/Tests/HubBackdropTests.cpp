@@ -20,6 +20,7 @@
 #include "Game/UI/Hub/HubBackdropNames.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -177,8 +178,8 @@ protected:
 
     ResourceManager* m_Resources = nullptr;
     HeldSceneObjects m_Held;
-    std::vector<VexraEngine::Transform*> m_Prefabs;
-    std::vector<SceneCameraBehaviour02*> m_Backdrops;
+    cv::ScannedVector<VexraEngine::Transform*> m_Prefabs;
+    cv::ScannedVector<SceneCameraBehaviour02*> m_Backdrops;
 };
 
 TEST_F(HubBackdropTest, TabSwitchesMakeEachTabOnceAndRecolourTheBackdrop)

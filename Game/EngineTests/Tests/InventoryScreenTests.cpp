@@ -40,6 +40,7 @@
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Runtime/Player/ResourceManager.h"
 
 namespace
@@ -196,9 +197,9 @@ protected:
         Click(BagGrid()->GetChild(index), [&] { screen->OnEntryButton(); });
     }
     static cv::List<Game::ServerRequest*>* Pending(int32_t code) { return Game::ServerClient::Instance()->FindPendingByCode(code); }
-    static std::vector<Game::UserValueRecord*> Actions()
+    static cv::ScannedVector<Game::UserValueRecord*> Actions()
     {
-        std::vector<Game::UserValueRecord*> sent;
+        cv::ScannedVector<Game::UserValueRecord*> sent;
         for (Game::ServerRequest* request : *Pending(1400))
             sent.push_back(Game::JsonUtil::Deserialize<Game::UserValueRecord>(
                 Game::CommonUtil::ToText(request->get_Params()->Get(Game::RewardManager::ActionDataKey()))));
@@ -362,7 +363,7 @@ TEST_F(InventoryScreenTest, ItemSaleMarksValidItemsSendsTheirIdsAndAFailureOnlyC
     screen->OnSellConfirmButton();
     ASSERT_TRUE(Game::MessageBoxManager::IsBusy());
     Game::MessageBoxManager::LastDialog()->Confirm();
-    std::vector<Game::UserValueRecord*> sent = Actions();
+    cv::ScannedVector<Game::UserValueRecord*> sent = Actions();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->code, 16);
     std::vector<int64_t> marked = SlotIds(BagGrid(), 3);

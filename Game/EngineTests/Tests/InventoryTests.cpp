@@ -45,6 +45,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/TagManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -364,9 +365,9 @@ protected:
     }
     static cv::List<Game::ServerRequest*>* Pending() { return Game::ServerClient::Instance()->FindPendingByCode(1400); }
     // The action records of the 1400 requests sent in this test, in order.
-    std::vector<UserValueRecord*> Sent() const
+    cv::ScannedVector<UserValueRecord*> Sent() const
     {
-        std::vector<UserValueRecord*> sent;
+        cv::ScannedVector<UserValueRecord*> sent;
         cv::List<Game::ServerRequest*>* pending = Pending();
         for (int32_t i = m_Earlier; i < pending->get_Count(); ++i)
             sent.push_back(Game::JsonUtil::Deserialize<UserValueRecord>(Game::CommonUtil::ToText(
@@ -442,7 +443,7 @@ TEST_F(ItemActionTest, AUseIsCheckedByItsCategoryAndSentAsActionFive)
         EXPECT_EQ(Sent().size(), sentBefore + (c.sent ? 1 : 0)) << c.what;
         EXPECT_EQ(Counts(), before) << c.what << ": the stacks change only by the server's answers";
     }
-    std::vector<UserValueRecord*> sent = Sent();
+    cv::ScannedVector<UserValueRecord*> sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0]->GetA(), 5);
     EXPECT_EQ(Utf8(sent[0]->GetB()), "71");
@@ -561,7 +562,7 @@ TEST_F(ItemActionTest, CombiningSendsTheFirstStacksUniqueIdsOrRefuses)
     std::vector<int64_t> called;
     auto* callback = cv::Delegate<void(ListEntry*)>::FromLambda([&](ListEntry* s) { called.push_back(s->get_UniqueId()); });
     EXPECT_TRUE(items->Combine(1, input->nameKey, 2, callback));
-    std::vector<UserValueRecord*> sent = Sent();
+    cv::ScannedVector<UserValueRecord*> sent = Sent();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->GetA(), 73);
     EXPECT_EQ(Utf8(sent[0]->GetB()), "[10,20,30,40,50,60]");

@@ -20,6 +20,7 @@
 #include "Kits/NGUI/UIWidget.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace KitTweenTests
 {
@@ -50,7 +51,7 @@ protected:
         m_Time.Destroy();
     }
     // Frames of 0.1 s of real time, each updating the enabled tweens.
-    void Step(int frames, std::vector<NGUI::UITweener*> tweens = {})
+    void Step(int frames, cv::ScannedVector<NGUI::UITweener*> tweens = {})
     {
         for (int i = 0; i < frames; ++i)
         {

@@ -6,6 +6,7 @@
 #include "Game/Scene/Effects/LinePath.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/LineRenderer.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace LinePathPointTests
 {
@@ -32,7 +33,7 @@ TEST_F(LinePathPointTest, ARefreshRedrawsTheParentsPathThroughEveryCorner)
     auto* line = static_cast<LineRenderer*>(AddComponent(*pathObject, LineRenderer::GetClassTypeStatic()));
     Game::LinePath* path = AddScript<Game::LinePath>(pathObject);
     const Vector3f corners[] = {{0, 0, 0}, {2, 0, 0}, {2, 0, 3}, {-1, 1, 3}};
-    std::vector<LinePathPoint*> points;
+    cv::ScannedVector<LinePathPoint*> points;
     for (const Vector3f& corner : corners)
         points.push_back(Corner(pathObject, corner));
     points[2]->RefreshPath();

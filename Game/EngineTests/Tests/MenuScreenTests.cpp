@@ -36,6 +36,7 @@
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace MenuScreenTests
 {
@@ -151,9 +152,9 @@ protected:
     }
     static cv::List<Game::ServerRequest*>* Pending(int32_t code) { return Game::ServerClient::Instance()->FindPendingByCode(code); }
     // The action records of the 1400 requests waiting.
-    static std::vector<Game::UserValueRecord*> Actions()
+    static cv::ScannedVector<Game::UserValueRecord*> Actions()
     {
-        std::vector<Game::UserValueRecord*> sent;
+        cv::ScannedVector<Game::UserValueRecord*> sent;
         for (Game::ServerRequest* request : *Pending(1400))
             sent.push_back(Game::JsonUtil::Deserialize<Game::UserValueRecord>(
                 Game::CommonUtil::ToText(request->get_Params()->Get(Game::RewardManager::ActionDataKey()))));
@@ -354,7 +355,7 @@ TEST_F(MenuScreenTest, ASaleAsksSendsRequest15AndTheStoreChangesOnlyByItsAnswer)
     ASSERT_TRUE(Game::MessageBoxManager::IsBusy());
     EXPECT_EQ(Game::MessageBoxManager::LastDialog()->type, 2);
     Game::MessageBoxManager::LastDialog()->Confirm();
-    std::vector<Game::UserValueRecord*> sent = Actions();
+    cv::ScannedVector<Game::UserValueRecord*> sent = Actions();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->code, 15);
     EXPECT_EQ(Utf8Of(sent[0]->text1), "[\"" + std::to_string(piece) + "\"]");
@@ -403,7 +404,7 @@ TEST_F(MenuScreenTest, AnUnequipIsRefusedBeforeItsQuestionWhenTheFeeOrListOneCan
     Click<&MenuScreenManager::OnUnequipClicked>(unequip);
     ASSERT_TRUE(Game::MessageBoxManager::IsBusy());
     Game::MessageBoxManager::LastDialog()->Confirm();
-    std::vector<Game::UserValueRecord*> sent = Actions();
+    cv::ScannedVector<Game::UserValueRecord*> sent = Actions();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]->code, 44);
     EXPECT_EQ(Utf8Of(sent[0]->text1), "900001");

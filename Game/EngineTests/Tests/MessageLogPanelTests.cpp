@@ -17,6 +17,7 @@
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace MessageLogPanelTests
 {
@@ -127,7 +128,7 @@ protected:
 
     TextRendering::Font* m_NativeFont = nullptr;
     VexraEngine::GameObject* m_View = nullptr;
-    std::vector<VexraEngine::GameObject*> m_Made;
+    cv::ScannedVector<VexraEngine::GameObject*> m_Made;
 };
 
 TEST_F(MessageLogPanelTest, MessagesWrapIntoLinesWithTheIconFirstAndOtherPlayersMarkupEscaped)

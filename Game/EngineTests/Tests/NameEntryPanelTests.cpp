@@ -25,6 +25,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace NameEntryPanelTests
 {
@@ -114,7 +115,7 @@ protected:
     TestTimeAndInputManagers m_Time;
     NameEntryPanel* m_Panel = nullptr;
     NGUI::UIInput* m_Input = nullptr;
-    std::vector<NGUI::UIButton*> m_Cards;
+    cv::ScannedVector<NGUI::UIButton*> m_Cards;
 };
 
 TEST_F(NameEntryPanelTest, TheFirstModeShowsSubmitAfterAChoiceOfItsOwnGroupAndSendsNothingForAnEmptyName)

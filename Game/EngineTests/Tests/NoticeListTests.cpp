@@ -16,6 +16,7 @@
 #include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace NoticeListTests
 {
@@ -30,7 +31,7 @@ struct Reply
 
 std::map<std::string, Reply> gAnswers;  // by language code of the path
 std::vector<std::string> gRequested;      // the paths fetched, in order
-std::vector<Game::NoticeListDownload*> gHeld;
+cv::ScannedVector<Game::NoticeListDownload*> gHeld;
 bool gDeferred = false;
 std::vector<bool> gAnswered;  // the callbacks' values, in order
 std::vector<std::string> gErrors;

@@ -18,6 +18,7 @@
 #include "Game/Device/PushMessageHandler.h"
 #include "Game/Plugins/iOS/DevicePlugin.h"
 #include "Kits/Analytics/Analytics.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/Notifications.h"
@@ -37,7 +38,7 @@ int64_t g_Ticks = kNow;
 int64_t FixedClock() { return g_Ticks; }
 
 std::string g_Documents;
-std::vector<Game::NotificationManager*> g_Managers;
+cv::ScannedVector<Game::NotificationManager*> g_Managers;
 std::vector<std::string> g_Log;
 LogCapture* g_Capture = nullptr;
 

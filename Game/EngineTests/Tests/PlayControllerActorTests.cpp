@@ -16,6 +16,7 @@
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace PlayControllerActorTests
 {
@@ -291,7 +292,7 @@ TEST_F(PlayControllerActorTest, WithoutALinkTheStageFieldMakesTheStoryActorAndTa
     m_Controller->currentSkillRun = nullptr;
 }
 
-std::vector<BattleUnit*> s_Refreshed;
+cv::ScannedVector<BattleUnit*> s_Refreshed;
 
 TEST_F(PlayControllerActorTest, OnlyTheUnitsOfTheCharacterTakeItsWeaponsAndSkillsAgain)
 {
@@ -309,7 +310,7 @@ TEST_F(PlayControllerActorTest, OnlyTheUnitsOfTheCharacterTakeItsWeaponsAndSkill
     BattleUnit* a = Game::BattleUnitList::get_Instance()->Add(first, 0, {1, 1});
     Game::BattleUnitList::get_Instance()->Add(second, 0, {2, 1});
     m_Controller->RefreshUnitsOfCharacter(a->GetControllerData());
-    EXPECT_EQ(s_Refreshed, std::vector<BattleUnit*>{a});
+    EXPECT_EQ(s_Refreshed, cv::ScannedVector<BattleUnit*>{a});
     s_Refreshed.clear();
     m_Controller->RefreshUnitsOfCharacter(-5);
     EXPECT_TRUE(s_Refreshed.empty());

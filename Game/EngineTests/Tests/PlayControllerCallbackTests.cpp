@@ -15,6 +15,7 @@
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ParameterStore.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 
 namespace PlayControllerCallbackTests
@@ -133,7 +134,7 @@ protected:
         return true;
     }
     PlayController* m_Controller = nullptr;
-    std::vector<BattleUnit*> m_Units;
+    cv::ScannedVector<BattleUnit*> m_Units;
 };
 
 // The three ways a treasure request goes out, each sending one request.

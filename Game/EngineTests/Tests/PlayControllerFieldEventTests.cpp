@@ -19,6 +19,7 @@
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/ParameterStore.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace CellAimProbe
 {
@@ -386,7 +387,7 @@ TEST_F(PlayControllerFieldEventTest, TheOffersShowTheirLabelAndBonusTexts)
 std::vector<Game::GridCell> s_Taken;
 Game::GridCell s_ObjectCell{-1, -1};
 const char* s_ObjectName = "";
-std::vector<VexraEngine::Transform*> s_Highlights;
+cv::ScannedVector<VexraEngine::Transform*> s_Highlights;
 
 TEST_F(PlayControllerFieldEventTest, CellCommandsTakeTheCellsObjectOrStepTheRun)
 {

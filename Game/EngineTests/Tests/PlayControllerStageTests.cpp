@@ -56,6 +56,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace StageProbe
 {
@@ -2258,7 +2259,7 @@ TEST_F(PlayControllerTurnTest, SettlingFallenUnitsShowsTheLostUnitMessageOncePer
 {
     InBattle();
     Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
-    std::vector<BattleUnit*> fallen;
+    cv::ScannedVector<BattleUnit*> fallen;
     for (const int32_t state : {0, 0, 1, 100})
     {
         Game::CharacterUnitModel* model = state == 100 ? nullptr : Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
@@ -2287,7 +2288,7 @@ TEST_F(PlayControllerTurnTest, ATurnsBeginPreparesThePlayerUnitsAndGivesTheEnemi
     BattleUnit* enemy = InBattle();
     auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
     m_Controller->fieldMessages = display;
-    static std::vector<BattleUnit*> prepared;
+    static cv::ScannedVector<BattleUnit*> prepared;
     prepared.clear();
     const Game::PlayStageLink saved = Game::PlayStageLink::Get();
     Game::PlayStageLink link = saved;
@@ -2408,7 +2409,7 @@ TEST_F(PlayControllerTurnTest, TheRetireQuestionConfirmsThroughPopup32OrDeclines
 TEST_F(PlayControllerTurnTest, AFinishedCommandDropsThePendingActionsOrEndsTheUnitsCommand)
 {
     InBattle();
-    static std::vector<BattleUnit*> ended;
+    static cv::ScannedVector<BattleUnit*> ended;
     ended.clear();
     const Game::PlayActionLink saved = Game::PlayActionLink::Get();
     Game::PlayActionLink link = saved;
@@ -2488,7 +2489,7 @@ TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport
     hero->NameText = CV_LIT(u"Hero");
     hero->RefreshStats();
     m_Controller->leader = hero;
-    std::vector<BattleUnit*> enemies;
+    cv::ScannedVector<BattleUnit*> enemies;
     const GridPoint enemyCells[] = {{12, 10}, {10, 14}};
     for (int i = 0; i < 2; ++i)
     {

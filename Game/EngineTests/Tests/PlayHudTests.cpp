@@ -19,6 +19,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Textures/ScreenManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace PlayHudTests
 {
@@ -73,7 +74,7 @@ protected:
     }
     static VexraEngine::GameObject* Script(GameObject* object) { return static_cast<VexraEngine::GameObject*>(Wrap(object)); }
 
-    std::vector<UIFollowTargetHud*> m_Huds;
+    cv::ScannedVector<UIFollowTargetHud*> m_Huds;
 };
 
 // The press runs the list at once with `current` set, scales to exactly 1.1 whatever the scale

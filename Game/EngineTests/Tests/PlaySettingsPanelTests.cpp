@@ -22,6 +22,7 @@
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UITexture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace PlaySettingsPanelTests
 {
@@ -114,7 +115,7 @@ protected:
     NGUI::UISprite* m_Lamp = nullptr;
     VexraEngine::Transform* m_Grid = nullptr;
     VexraEngine::Transform* m_Cover = nullptr;
-    std::vector<VexraEngine::GameObject*> m_Made;
+    cv::ScannedVector<VexraEngine::GameObject*> m_Made;
 };
 
 TEST_F(PlaySettingsPanelTest, TheRateSwitchAndOptionsShowTheStoreAndPlayLocksTheRate)

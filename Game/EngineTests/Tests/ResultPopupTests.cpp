@@ -27,6 +27,7 @@
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace ResultPopupTests
 {
@@ -153,7 +154,7 @@ TEST_F(ResultPopupTest, TheValueChangeShowsTheSignedDifferenceInItsColourWithThe
         EXPECT_EQ(Text(caption), c.caption);
         const std::string colour = Colour(badge);
         EXPECT_EQ(colour, c.favourable ? "20,90,30" : "90,25,20");
-        for (NGUI::UIWidget* widget : std::vector<NGUI::UIWidget*>{arrow, caption, difference, title})
+        for (NGUI::UIWidget* widget : cv::ScannedVector<NGUI::UIWidget*>{arrow, caption, difference, title})
             EXPECT_EQ(Colour(widget), colour);
         EXPECT_EQ(root->GetChild(3)->GetChild(0)->get_gameObject()->get_activeSelf(), c.badgeChildren);
         EXPECT_EQ(root->GetChild(3)->GetChild(1)->get_gameObject()->get_activeSelf(), c.badgeChildren);

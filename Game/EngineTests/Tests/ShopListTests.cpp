@@ -321,7 +321,7 @@ TEST_F(ShopListTest, PacksShowTheirLooksOwnedStateAndCountdownsInRowsOfThree)
     prefab->SetActive(false);
     const ColorRGBAf tint(0.5f, 0.5f, 0.5f, 1.0f);
     const Lists::GridTarget target{grid, prefab, nullptr};
-    std::vector<Lists::PackCountdown> countdowns;
+    cv::ScannedVector<Lists::PackCountdown> countdowns;
     EXPECT_EQ(Lists::BuildPacks(target, offers, presets, now, tint, countdowns), 4);
     EXPECT_EQ(Shown(), (std::vector<std::string>{"140001@-250,237", "140002@0,237", "140003@250,237", "140004@-250,-237"}));
     EXPECT_FLOAT_EQ(grid->GetChild(0)->get_localPosition().y, 237.5f);
@@ -509,7 +509,7 @@ TEST_F(ShopListTest, TheShopFixtureRowsListAsTheScenarioShowsThem)
     Child(pack, "Picture")->AddComponent<NGUI::UITexture>();
     LabelChild(pack, "Title");
     pack->SetActive(false);
-    std::vector<Lists::PackCountdown> countdowns;
+    cv::ScannedVector<Lists::PackCountdown> countdowns;
     EXPECT_EQ(Lists::BuildPacks(Lists::GridTarget{packGrid, pack, nullptr}, ofKind("shop_pack"),
                                 data->get_CharacterPresetTable()->GetAll(), today, ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f),
                                 countdowns),

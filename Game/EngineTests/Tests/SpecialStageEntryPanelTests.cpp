@@ -36,6 +36,7 @@
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace SpecialStageEntryPanelTests
 {
@@ -48,7 +49,7 @@ protected:
     uint32_t panelHandle = 0;
     UnitRosterManager* roster = nullptr;
     // Box rows turned into special-stage boxes for a test, with their kinds to restore.
-    std::vector<std::pair<AreaRecord*, int32_t>> changedBoxes;
+    cv::ScannedVector<std::pair<AreaRecord*, int32_t>> changedBoxes;
     GamePrefsFolder m_Prefs;
 
     void SetUp() override

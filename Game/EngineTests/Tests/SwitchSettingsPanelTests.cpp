@@ -15,6 +15,7 @@
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace SwitchSettingsPanelTests
 {
@@ -99,7 +100,7 @@ protected:
     }
 
     GamePrefsFolder m_Prefs;
-    std::vector<NGUI::UIButton*> m_Options;
+    cv::ScannedVector<NGUI::UIButton*> m_Options;
     NGUI::UILabel* m_Summary = nullptr;
 };
 

@@ -28,6 +28,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace TapResultTests
 {
@@ -296,7 +297,7 @@ TEST_F(TapResultTest, AResultListPastItsCountIsRefused)
     EXPECT_EQ(log->IsUnitOut(78), 1);
     EXPECT_EQ(log->get_MaxValue(), 40);
 
-    const std::vector<cv::Array<uint8_t>*> hostile = {
+    const cv::ScannedVector<cv::Array<uint8_t>*> hostile = {
         bytes({{4, 2}, {8, 77}, {4, 40}, {4, 3}}),               // two entries claimed, one there
         bytes({{4, 1000000000}}),                                // a huge count
         bytes({{4, -1}}),                                        // a negative count

@@ -25,6 +25,7 @@
 #include "Game/UI/Units/UnitEquipmentTab.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -127,7 +128,7 @@ TEST_F(UnitEquipmentTabTest, CandidatesComeNewFirstThenHigherGradeThenHigherLeve
     DataEntry* twin = Piece(11);  // equal to gradeFour but for its later uid
     Piece(30);                    // another slot
     cv::List<DataEntry*>* list = UnitEquipmentTab::ListCandidates(UserStorage::get_Instance(), 0);
-    const std::vector<DataEntry*> expected = {newHigh, newLow, gradeFourHigher, gradeFour, twin, low};
+    const cv::ScannedVector<DataEntry*> expected = {newHigh, newLow, gradeFourHigher, gradeFour, twin, low};
     ASSERT_EQ(list->get_Count(), static_cast<int32_t>(expected.size()));
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ((*list)[static_cast<int32_t>(i)], expected[i]) << i;

@@ -39,6 +39,7 @@
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/ResourceManager.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace UnitListScreenTests
 {
@@ -202,7 +203,7 @@ TEST_F(UnitListScreenTest, EachSortBarButtonSortsByTheKindAtItsPlace)
     UnitListScreen* screen = MakeScreen();
     GameObject* bar = Child(screen->get_gameObject(), "SortBar");
     bar->AddComponent<SharedItemView>();
-    std::vector<NGUI::UIButton*> buttons;
+    cv::ScannedVector<NGUI::UIButton*> buttons;
     for (const char* name : {"Level", "Rank", "Class", "Party", "State"})
         buttons.push_back(Child(bar, name)->AddComponent<NGUI::UIButton>());
     Show(screen, 0);

@@ -23,6 +23,7 @@
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Kits/Corvic/Scanned.h"
 
 void RegisterPlayHudTestScripts(cv::Image* image) { cv::RegisterClass<GameTests::TestUnitController>(image); }
 
@@ -146,7 +147,7 @@ TEST_F(UnitPanelTest, PanelsStackInAColumnCentredByIntegerHalving)
     for (const Case& c : cases)
     {
         BattleUnitList::get_Instance()->Clear();
-        std::vector<BattleUnit*> units;
+        cv::ScannedVector<BattleUnit*> units;
         for (int i = 0; i < c.main + c.reserve; ++i)
         {
             BattleUnit* unit = MakeUnit(100 + i, i >= c.main);

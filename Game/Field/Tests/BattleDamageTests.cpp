@@ -13,6 +13,7 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/BattleHit.h"
 #include "Game/Field/Tests/BattleFieldFixture.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ struct Script
     HitResult hit;
     int32_t missed = 0;
     std::vector<std::string> events;
-    std::vector<BattleUnit*> panels;
+    cv::ScannedVector<BattleUnit*> panels;
 };
 Script& Scripted()
 {
@@ -178,7 +179,7 @@ TEST_F(BattleDamageTest, ABlowsStylesAMissAndTheHalvedKind)
     // A hit on a player unit updates its panel; an enemy's has none.
     Scripted().panels.clear();
     controller->ApplyDamage(1, 5, false, target, attacker, false, false, 0);
-    EXPECT_EQ(Scripted().panels, (std::vector<BattleUnit*>{attacker}));
+    EXPECT_EQ(Scripted().panels, (cv::ScannedVector<BattleUnit*>{attacker}));
     EXPECT_EQ(controller->playerFlashes, 1);
 
     // The one-damage mode leaves basic blows as they are.
@@ -210,7 +211,7 @@ TEST_F(BattleDamageTest, HealingGoesToTheNearestOfTheHealersSideAndStopsAtTheMax
     EXPECT_EQ(second->GetHp(), 95) << "a second-kind unit is passed by";
     EXPECT_EQ(near2->GetHp(), 100) << "the last of the equally near; 95 + 20 stops at the maximum";
     EXPECT_EQ(sink->get_Count(), 1);
-    EXPECT_EQ(Scripted().panels, (std::vector<BattleUnit*>{near2}));
+    EXPECT_EQ(Scripted().panels, (cv::ScannedVector<BattleUnit*>{near2}));
     EXPECT_EQ(controller->shownNumbers, nullptr) << "a heal shows no damage number";
     // An ally aimed at keeps the heal.
     Model(far)->hp = 50;

@@ -16,6 +16,7 @@
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/Tests/ServerTestMessages.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -61,7 +62,7 @@ std::string GzipZeros(size_t n)
     return out;
 }
 
-class ServerClientTest : public ::testing::Test
+class ServerClientTest : public ::testing::Test, public cv::Scanned
 {
 protected:
     void SetUp() override
@@ -73,17 +74,9 @@ protected:
         Seen() = GameTests::Delivered();
         GameTests::LastBag() = nullptr;
         m_Client = cv::New<ServerClient>();
-        // The fixture lives outside the managed heap: handles keep what it points at alive.
-        m_ClientHandle = cv::NewStrongHandle(cv::ObjectOf(m_Client));
         m_Client->Init();
     }
-    void TearDown() override
-    {
-        ServerClient::SetLogSink(nullptr);
-        cv::FreeHandle(m_ClientHandle);
-        if (m_LastHandle != 0)
-            cv::FreeHandle(m_LastHandle);
-    }
+    void TearDown() override { ServerClient::SetLogSink(nullptr); }
 
     // A finished download of the message's code, handed to the result handling.
     void Deliver(int32_t code, int32_t mode, const std::string& body, const char* encoding = nullptr,
@@ -105,16 +98,11 @@ protected:
         if (error != nullptr)
             handle->downloadError = cv::Str(error);
         m_Client->HandleHttpResult(handle);
-        if (m_LastHandle != 0)
-            cv::FreeHandle(m_LastHandle);
-        m_LastHandle = cv::NewStrongHandle(cv::ObjectOf(handle));
         m_Last = handle;
     }
 
     ServerClient* m_Client = nullptr;
     WwwResponse* m_Last = nullptr;
-    uint32_t m_ClientHandle = 0;
-    uint32_t m_LastHandle = 0;
 };
 
 TEST_F(ServerClientTest, JsonEnvelopeReachesCompletedWithItsTypedBag)

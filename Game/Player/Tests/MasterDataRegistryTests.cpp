@@ -20,6 +20,7 @@
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -171,7 +172,10 @@ void ExpectRowsOfSource(Game::MasterTableCore* table, const RowSource& source)
 TEST_F(MasterDataRegistryTest, EveryTableHoldsTheFieldsAndRowsOfItsRowSource)
 {
     MasterDataRegistry* registry = Registry();
-    std::map<std::string, Game::MasterTableCore*> tables;
+    // Scanned: the skill levels' table is built here and held nowhere else.
+    std::map<std::string, Game::MasterTableCore*, std::less<>,
+             cv::ScannedAllocator<std::pair<const std::string, Game::MasterTableCore*>>>
+        tables;
     for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
         tables[Utf8(registry->GetTableAt(i)->name)] = registry->GetTableAt(i);
     tables["EventRecord"] = registry->get_EventTable();

@@ -21,6 +21,7 @@
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Server/Tests/SocketSessionFixture.h"
 #include "Game/Common/Localization.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -342,7 +343,7 @@ TEST_F(MissionBoardTest, TextsGoThroughTheGuardedFormatter)
 TEST_F(MissionBoardTest, UnitsOrderByTheRequiredStatisticAndUnknownKeysAreSkipped)
 {
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
-    std::vector<CharacterUnitModel*> units;
+    cv::ScannedVector<CharacterUnitModel*> units;
     const int32_t extra[] = {0, 30, 0, 10, 30};
     for (int32_t i = 0; i < 5; ++i)
     {

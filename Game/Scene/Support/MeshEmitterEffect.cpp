@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Game/Scene/Support/DecorationNames.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace Game
 {
@@ -34,7 +35,7 @@ bool IsEffectMaterial(VexraEngine::Material* material)
     return chars.find(DecorationNames::kEffectMaterialMarker) != std::u16string_view::npos;
 }
 
-EffectMaterials* CopyOf(const std::vector<VexraEngine::Material*>& kept)
+EffectMaterials* CopyOf(const cv::ScannedVector<VexraEngine::Material*>& kept)
 {
     auto* made = EffectMaterials::New(static_cast<int32_t>(kept.size()));
     for (size_t i = 0; i < kept.size(); ++i)
@@ -159,7 +160,7 @@ MeshEmitterEffect::MaterialArray* MeshEmitterEffect::Compose(MaterialArray* curr
 {
     if (settings->replaceAll)
         return CopyOf({settings->material});
-    std::vector<VexraEngine::Material*> kept;
+    cv::ScannedVector<VexraEngine::Material*> kept;
     if (current != nullptr)
         for (VexraEngine::Material* material : *current)
             if (!IsEffectMaterial(material))
@@ -170,7 +171,7 @@ MeshEmitterEffect::MaterialArray* MeshEmitterEffect::Compose(MaterialArray* curr
 
 MeshEmitterEffect::MaterialArray* MeshEmitterEffect::Strip(MaterialArray* current)
 {
-    std::vector<VexraEngine::Material*> kept;
+    cv::ScannedVector<VexraEngine::Material*> kept;
     if (current != nullptr)
         for (VexraEngine::Material* material : *current)
             if (!IsEffectMaterial(material))

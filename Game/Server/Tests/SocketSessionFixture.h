@@ -1,6 +1,8 @@
 #pragma once
 // The socket session against the tests' own loopback game server (LoopbackSession.h) in the game
-// test programs' runtime, with the request layer's test messages.
+// test programs' runtime, with the request layer's test messages. The fixture sits in memory the
+// collector scans (cv::Scanned): its members and those of the fixtures built on it keep what they
+// reference alive.
 #include <gtest/gtest.h>
 
 #include "Game/Server/RequestCallbacks.h"
@@ -9,12 +11,13 @@
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Game/Server/Tests/ServerTestMessages.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace GameTests
 {
 using namespace Game;
 
-class SocketSessionFixture : public ::testing::Test, public LoopbackSession
+class SocketSessionFixture : public ::testing::Test, public LoopbackSession, public cv::Scanned
 {
 protected:
     void SetUp() override

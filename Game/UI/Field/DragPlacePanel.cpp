@@ -21,6 +21,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace Game
 {
@@ -300,15 +301,13 @@ void DragPlacePanel::PlaceUnitIcon(int32_t index, cv::Str spriteName, VexraEngin
 
 void DragPlacePanel::SortIconDepth()
 {
-    std::vector<VexraEngine::Transform*> shown;
-    auto* keep = cv::New<cv::List<System::Object*>>();
+    cv::ScannedVector<VexraEngine::Transform*> shown;
     for (int32_t i = 0; i < icons->get_Count(); ++i)
     {
         VexraEngine::Transform* icon = IconAt(i);
         if (icon == nullptr || !icon->get_gameObject()->get_activeInHierarchy() || icon->get_childCount() == 0)
             continue;
-        keep->Add(icon->GetChild(0));
-        shown.push_back(static_cast<VexraEngine::Transform*>(keep->get_Item(keep->get_Count() - 1)));
+        shown.push_back(icon->GetChild(0));
     }
     std::stable_sort(shown.begin(), shown.end(), [](VexraEngine::Transform* a, VexraEngine::Transform* b) {
         return a->get_position().y > b->get_position().y;

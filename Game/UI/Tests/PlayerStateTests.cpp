@@ -23,6 +23,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ const std::pair<cv::Str (*)(), const char*> kStateTunables[] = {
     {&PlayerStateManager::TimedEntriesExtraKey, "0"},
 };
 
-class PlayerStateTest : public ::testing::TestWithParam<const char*>
+class PlayerStateTest : public ::testing::TestWithParam<const char*>, public cv::Scanned
 {
 protected:
     void SetUp() override
@@ -81,14 +82,12 @@ protected:
         for (auto [key, value] : kStateTunables)
             ModelTable::get_Instance()->Set(key(), ToStr(value));
         state = cv::New<PlayerStateManager>();
-        handle = cv::NewStrongHandle(cv::ObjectOf(state));
         gStateLines.clear();
         Game::GameLog::SetSink(&RecordStateLine);
     }
     void TearDown() override
     {
         Game::GameLog::SetSink(nullptr);
-        cv::FreeHandle(handle);
         for (auto [key, value] : kStateTunables)
             ModelTable::get_Instance()->Set(key(), ToStr(value));
         cv::SetClockSource(nullptr);
@@ -105,7 +104,6 @@ protected:
     static void Advance(int64_t seconds) { g_FakeDeviceUtcTicks += seconds * TimeSpan::TicksPerSecond; }
 
     PlayerStateManager* state = nullptr;
-    uint32_t handle = 0;
     bool m_HadZone = false;
     std::string m_Zone;
 };

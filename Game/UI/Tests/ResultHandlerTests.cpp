@@ -35,6 +35,7 @@
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/Tests/SocketSessionFixture.h"
 #include "Game/UI/Tests/AnswerVariants.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace
 {
@@ -82,7 +83,7 @@ TEST(ResultHandlerFrame, TheRequestCodeListNamesEveryCodeOnceAndBuildsTheDispatc
     ResultHandler* ignored = ServerResultHandlers::DefaultHandler(RequestCode::SettingsUpdate);
     ASSERT_NE(ignored, nullptr);
     std::set<std::string> names;
-    std::set<ResultHandler*> own;
+    std::set<ResultHandler*, std::less<>, cv::ScannedAllocator<ResultHandler*>> own;
     int32_t handlerRows = 0;
     for (const RequestCodeRow& row : kRequestCodeRows)
     {

@@ -22,6 +22,7 @@
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
@@ -140,7 +141,7 @@ void UnitEquipmentTab::SortCandidates(UserStorage* store, cv::List<DataEntry*>* 
         DataEntry* entry;
     };
     const int32_t count = list->get_Count();
-    std::vector<Keyed> keyed;
+    cv::ScannedVector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(count));
     for (DataEntry* entry : *list)
         keyed.push_back({EqT::IsNew(store, entry), EqT::GradeOf(entry), EqT::LevelOf(entry), EqT::UidOf(entry), entry});

@@ -32,6 +32,8 @@ void RegisterTestAssembly(cv::Image* image)
     cv::RegisterClass<Counter>(image);
     cv::RegisterClass<SpecialCounter>(image);
     cv::RegisterClass<Handle>(image);
+    cv::RegisterClass<NativeEvents>(image);
+    cv::RegisterClass<NativeNumbers>(image);
     cv::RegisterClass<Outer>(image);
     {
         cv::ClassBuilder builder(image);

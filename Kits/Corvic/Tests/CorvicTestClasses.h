@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Tests
@@ -65,6 +66,23 @@ public:
     void* native = nullptr;
     bool CvEqualsNull() const noexcept override { return native == nullptr; }
     CV_CLASS(Handle, System::Object, CV_NATIVE(native));
+};
+
+// Native members only: a number, a native pointer and an event (a record that holds its delegate).
+class NativeEvents final : public System::Object
+{
+public:
+    int32_t fired = 0;
+    void* native = nullptr;
+    cv::Event<void()> changed;
+    CV_CLASS(NativeEvents, System::Object, CV_NATIVE(fired, native, changed));
+};
+class NativeNumbers final : public System::Object
+{
+public:
+    int32_t values[4] = {};
+    void* native = nullptr;
+    CV_CLASS(NativeNumbers, System::Object, CV_NATIVE(values, native));
 };
 
 class Outer : public System::Object

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/DynamicList.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/Tests/KitRuntime.h"
@@ -22,7 +23,7 @@ std::vector<std::string>& CallbackRuns()
     return runs;
 }
 
-class CallbackListTest : public ::testing::Test
+class CallbackListTest : public ::testing::Test, public cv::Scanned
 {
 protected:
     void SetUp() override

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/Tests/FixedGlyphs.h"
 #include "Kits/NGUI/Tests/KitRuntime.h"
 #include "Kits/NGUI/EventDelegate.h"
@@ -511,7 +512,7 @@ TEST_F(KitTest, ASpritesDisplayModeMirrorsItsTextureAndItsBordersTradeSides)
 }
 
 // A panel's draw calls as "<first depth>-<last depth>:<atlas letter>x<widgets>", in draw order.
-std::string DrawCallsOf(NGUI::UIPanel* panel, const std::vector<VexraEngine::Material*>& materials)
+std::string DrawCallsOf(NGUI::UIPanel* panel, const cv::ScannedVector<VexraEngine::Material*>& materials)
 {
     std::string text;
     for (NGUI::UIDrawCall* call : *panel->drawCalls)
@@ -527,7 +528,7 @@ struct PanelFixture
 {
     NGUI::UIPanel* panel = cv::New<NGUI::UIPanel>();
     NGUI::UIAtlas* atlases[2] = {cv::New<NGUI::UIAtlas>(), cv::New<NGUI::UIAtlas>()};
-    std::vector<VexraEngine::Material*> materials;
+    cv::ScannedVector<VexraEngine::Material*> materials;
 
     PanelFixture()
     {

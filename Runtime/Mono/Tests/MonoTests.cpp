@@ -27,6 +27,7 @@
 #include "Runtime/Objects/Tests/TransferTestHelpers.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Mono/Tests/ScriptingTestClasses.h"
+#include "Kits/Corvic/Tests/StressFailureReport.h"
 #include "ScriptingAPI/MarkerClasses.h"
 
 namespace VexraEngine
@@ -222,6 +223,7 @@ void SetUpScriptingTestRuntime()
         SetInternalCallInstallers(kInstallers, 1);
         const char* argv[] = {"MonoTests"};
         ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
+        CorvicTests::ReportStressFailures();
         MonoManager* manager = Object::Produce<MonoManager>();
         const char* names[] = {"VexraEngine.dll", "", "Missing.dll", "Game.dll"};
         manager->SetAssemblyNames(names, 4);

@@ -22,6 +22,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/MarkerClasses.h"
+#include "Kits/Corvic/Tests/StressFailureReport.h"
 
 // The engine assembly is the scripting interface's (RegisterEngineScriptingClasses) with the
 // test classes that script fields name.
@@ -301,6 +302,7 @@ protected:
             SetScriptingModules(kModules, 2);
             const char* argv[] = {"SerializeTests"};
             ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
+            CorvicTests::ReportStressFailures();
             static VexraEngine::TestIMGUI imgui;
             SetIMGUIModule(&imgui);
             MonoManager* manager = Object::Produce<MonoManager>();

@@ -21,6 +21,7 @@
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -152,7 +153,7 @@ void RecordListScreen::ShowHeader()
 
 cv::List<int32_t>* RecordListScreen::VisibleClassIds(cv::Str groupKey, int32_t* matches)
 {
-    std::vector<CharacterClassRecord*> rows;
+    cv::ScannedVector<CharacterClassRecord*> rows;
     for (CharacterClassRecord* row : *MasterDataRegistry::get_Instance()->get_CharacterClassTable()->GetAll())
         if (row != nullptr && row->familyKey == groupKey)
             rows.push_back(row);

@@ -11,6 +11,7 @@
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Scanned.h"
 
 namespace Game::CharacterGroupOrder
 {
@@ -238,7 +239,7 @@ void Sort(cv::List<CharacterGroupRecord*>* groups)
 {
     if (groups == nullptr || groups->get_Count() < 2)
         return;
-    std::vector<PackedKey> rows;
+    cv::ScannedVector<PackedKey> rows;
     int32_t missing = 0;
     rows.reserve(static_cast<size_t>(groups->get_Count()));
     PartyPairs party;
@@ -292,11 +293,11 @@ int32_t CheckSubGroupLinks(cv::List<CharacterGroupRecord*>* collectionGroups)
 {
     if (collectionGroups == nullptr)
         return 0;
-    // The collection groups by id: only they link on to further groups.
-    std::unordered_map<int32_t, CharacterGroupRecord*> byId;
-    for (CharacterGroupRecord* group : *collectionGroups)
-        if (group != nullptr)
-            byId.emplace(group->id, group);
+    // The collection groups by id, as their places in the list: only they link on to further groups.
+    std::unordered_map<int32_t, int32_t> byId;
+    for (int32_t i = 0; i < collectionGroups->get_Count(); ++i)
+        if (CharacterGroupRecord* group = collectionGroups->get_Item(i))
+            byId.emplace(group->id, i);
     // 0 unvisited, 1 on the current path, 2 done: each group is entered once in the whole check.
     std::unordered_map<int32_t, int32_t> mark;
     int32_t cycles = 0;
@@ -316,7 +317,7 @@ int32_t CheckSubGroupLinks(cv::List<CharacterGroupRecord*>* collectionGroups)
                 path.pop_back();
                 continue;
             }
-            const int32_t next = MemberAt(byId[id], slot++);
+            const int32_t next = MemberAt(collectionGroups->get_Item(byId[id]), slot++);
             if (next == 0 || byId.find(next) == byId.end())
                 continue;
             int32_t& state = mark[next];

@@ -18,6 +18,7 @@
 #include "Game/UI/Screens/Inventory/InventoryParts.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -64,7 +65,7 @@ void EquipmentTab::SortPieces(cv::List<DataEntry*>* list)
         DataEntry* entry;
     };
     const int32_t count = list->get_Count();
-    std::vector<Keyed> keyed;
+    cv::ScannedVector<Keyed> keyed;
     keyed.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {

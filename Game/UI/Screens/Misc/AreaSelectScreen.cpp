@@ -23,6 +23,7 @@
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIButton.h"
@@ -59,9 +60,9 @@ bool ActiveInHierarchy(VexraEngine::Transform* part)
 
 // The current party's members in slot order (the first slots as many as are filled; empty ones
 // skipped).
-std::vector<CharacterUnitModel*> AreaPartyUnits()
+cv::ScannedVector<CharacterUnitModel*> AreaPartyUnits()
 {
-    std::vector<CharacterUnitModel*> units;
+    cv::ScannedVector<CharacterUnitModel*> units;
     UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty();
     if (party == nullptr)
         return units;

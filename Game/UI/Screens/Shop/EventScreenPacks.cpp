@@ -1,7 +1,5 @@
 // The shop's character pack grid (mode 4) with its remaining-time countdowns, and the grid of the
 // entries the server recorded (mode 6).
-#include <vector>
-
 #include "Game/Common/ServerClock.h"
 #include "Game/UI/Screens/Shop/EventScreen.h"
 #include "Game/UI/Screens/Shop/EventShopLists.h"
@@ -12,7 +10,7 @@ void EventScreen::BuildPackList()
 {
     ShowGrid(packGrid);
     const EventShopLists::GridTarget target{packGrid, packItemPrefab, cv::Bind<&EventScreen::OnItemClick>(this)};
-    std::vector<EventShopLists::PackCountdown> countdowns;
+    cv::ScannedVector<EventShopLists::PackCountdown> countdowns;
     EventShopLists::BuildPacks(target, offers, presets, ServerClock::NowUnixMillis(), ownedTint, countdowns);
     // Not kept in countdownRoutine: the mode switch stops every routine of the screen.
     for (const EventShopLists::PackCountdown& countdown : countdowns)

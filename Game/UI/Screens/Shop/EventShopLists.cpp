@@ -25,6 +25,7 @@
 #include "Game/UI/ScreenParts.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -159,11 +160,11 @@ void SetShopSprite(Transform* at, cv::Str sprite)
 
 // The offers of the list inside their windows, after sorting the list by order; the offers whose
 // window texts are no dates are logged (bounded) and left out.
-std::vector<EventRecord*> OffersInWindow(cv::List<EventRecord*>* offers, int64_t nowMillis)
+cv::ScannedVector<EventRecord*> OffersInWindow(cv::List<EventRecord*>* offers, int64_t nowMillis)
 {
     SortByOrder(offers);
     ShopWindowLog log;
-    std::vector<EventRecord*> shown;
+    cv::ScannedVector<EventRecord*> shown;
     for (EventRecord* offer : *offers)
     {
         bool valid = true;
@@ -194,7 +195,7 @@ bool IsInWindow(EventRecord* offer, int64_t nowMillis, bool& valid)
 
 void SortByOrder(cv::List<EventRecord*>* offers)
 {
-    std::vector<EventRecord*> rows(offers->begin(), offers->end());
+    cv::ScannedVector<EventRecord*> rows(offers->begin(), offers->end());
     std::stable_sort(rows.begin(), rows.end(), [](EventRecord* a, EventRecord* b) { return a->value5 < b->value5; });
     for (int32_t i = 0; i < static_cast<int32_t>(rows.size()); ++i)
         offers->set_Item(i, rows[static_cast<size_t>(i)]);
@@ -475,7 +476,7 @@ CharacterPresetRecord* ShopLookOf(cv::List<CharacterPresetRecord*>* presets, cv:
 }  // namespace
 
 int32_t BuildPacks(const GridTarget& target, cv::List<EventRecord*>* offers, cv::List<CharacterPresetRecord*>* presets,
-                   int64_t nowMillis, ColorRGBAf ownedTint, std::vector<PackCountdown>& countdowns)
+                   int64_t nowMillis, ColorRGBAf ownedTint, cv::ScannedVector<PackCountdown>& countdowns)
 {
     using VexraEngine::Transform;
     if (!ScreenParts::IsLive(target.grid) || offers == nullptr)

@@ -31,10 +31,10 @@
 //
 // Main thread only.
 #include <cstdint>
-#include <vector>
 
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -163,7 +163,7 @@ struct PackCountdown
 // time; otherwise a white picture and the countdown to start, added to `countdowns`. The empty
 // notice shows when nothing is. Answers the items shown.
 int32_t BuildPacks(const GridTarget& target, cv::List<EventRecord*>* offers, cv::List<CharacterPresetRecord*>* presets,
-                   int64_t nowMillis, ColorRGBAf ownedTint, std::vector<PackCountdown>& countdowns);
+                   int64_t nowMillis, ColorRGBAf ownedTint, cv::ScannedVector<PackCountdown>& countdowns);
 
 // The entry grid (mode 6) over the stored list (EventScreen::ReadStoredEntries): with no stored
 // entry the empty notice shows and the items stay as they are; otherwise the stored entries that
