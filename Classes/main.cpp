@@ -197,7 +197,7 @@ int main(int argc, char** argv)
     // solve and the loading thread's scene loads before each frame, so that what a frame started is seen in the next one however
     // loaded the machine is.
     uikit::AddScriptedFrameSettler("the web connections", &WWWWaitUntilSettled);
-    uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::WaitUntilAnswered);
+    uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::SettleScriptedFrame);
     uikit::AddScriptedFrameSettler("the realtime GI's solve", &SettleRealtimeGI);
     uikit::AddScriptedFrameSettler("the scene loads", &SettleSceneLoads);
 
