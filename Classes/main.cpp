@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/SocketConnection.h"
 #include "Game/UI/GameClasses.h"
 #include "Classes/DisplaySurfaceGLES.h"
@@ -93,6 +94,10 @@ bool LogToSystem(int, const char* format, va_list args)
 void ReportKitDiagnostic(const char* text) { WarningString(text); }
 
 void QuitApplicationLoop() { uikit::PlatformApplication::Get().Stop(); }
+
+// The manual display mode's clock for the game's requests: their time-outs and resends, the
+// connection's periods and the loading indicator's hold count frames, as the game time does.
+void UseManualGameClocks(double (*clock)()) { Game::ServerClient::SetClock(clock); }
 
 bool SettleRealtimeGI(uint64_t deadlineNanoseconds)
 {
@@ -206,6 +211,7 @@ int main(int argc, char** argv)
 
     // The managed quit returns from the application loop, so the process ends through main.
     launch.quitHandler = &QuitApplicationLoop;
+    launch.manualClockHandler = &UseManualGameClocks;
     VexraAppController::SetLaunchOptions(launch);
     RegisterVexraAppController();
     const int code = uikit::PlatformApplication::Run(argc, argv, "VexraAppController");
