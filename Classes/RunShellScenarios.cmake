@@ -10,6 +10,7 @@
 #   - a bad scenario or a bad screen size (exit 1 with the fault);
 #   - on the interaction bundle: rotations and orientation requests, the on-screen keyboard, and
 #     the motion sensors in a turned orientation, as its scripts see them.
+include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 set(sandbox ${WORK}/sandbox)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${sandbox})
@@ -35,6 +36,7 @@ function(run_player label)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${label}: exit code ${code}\n${output}\n${err}")
   endif()
+  refuse_unsettled("${output}${err}")
   set(out "${output}" PARENT_SCOPE)
 endfunction()
 
