@@ -707,8 +707,14 @@ void VexraAppController::WillTerminate()
 
 void VexraAppController::DidReceiveAcceleration(float x, float y, float z, double timestamp)
 {
-    // The device's samples reach the engine only while the accelerometer runs, on its queue.
+    // The device's samples reach the engine only while the accelerometer runs, on its queue; a
+    // scripted run's at once, so a script reads the sample in the frame of its tick however loaded
+    // the machine is.
     uikit::MotionManager* motion = GetMotionManager();
     if (motion != nullptr && motion->IsAccelerometerActive())
+    {
         motion->PushAccelerometerSample({x, y, z, timestamp});
+        if (App().IsScripted())
+            motion->DeliverPending();
+    }
 }

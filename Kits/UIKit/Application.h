@@ -146,6 +146,9 @@ public:
     Screen& GetMainScreen() { return m_Screen; }
     Clock& GetClock() { return *m_Clock; }
     DisplayLinkMode GetDisplayLinkMode() const { return m_Options.mode; }
+    // A scripted run (its scenario held events at the start, or the manual display mode): its
+    // frames settle first (AddScriptedFrameSettler).
+    bool IsScripted() const { return m_Scripted; }
     bool IsActive() const { return m_Active; }
     bool IsIgnoringInteractionEvents() const { return false; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }
