@@ -17,8 +17,18 @@ function(run_player_with_workers player bundle frames workers out)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "the player with ${workers} job workers ended with ${code}\n${log}\n${err}")
   endif()
+  refuse_unsettled("${log}${err}")
   set(${out} "${log}" PARENT_SCOPE)
   set(${out}_err "${err}" PARENT_SCOPE)
+endfunction()
+
+# Fails when the log of a scripted run (a scenario or the manual display mode) shows a frame whose
+# work did not settle: a settle wait or a scene load that reached its deadline, which only a hang
+# does (a loaded machine waits longer instead).
+function(refuse_unsettled log)
+  if(log MATCHES "Scripted tick [0-9]+: [^\n]* did not settle within|Scripted run: the loading thread did not")
+    message(FATAL_ERROR "a scripted frame did not settle:\n${log}")
+  endif()
 endfunction()
 
 # Fails when the log shows any of the texts after the first argument.

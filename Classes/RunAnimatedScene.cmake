@@ -14,6 +14,7 @@ if(NOT code EQUAL 0)
   message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
 endif()
 refuse_in_log("${out}${err}" "Exception: " "Failed to call AnimationEvent" "Dancer: " "is missing")
+refuse_unsettled("${out}${err}")
 
 # The dancer's lines without their "Dancer on 'Cube': " prefix, against the golden text.
 compare_with_golden("${out}" "Dancer on 'Cube': " ${GOLDEN} ${WORK}/dancer.txt)

@@ -12,6 +12,7 @@
 # The bundle's Orienter turns the screen to landscape right at frame 10, so the drag's heights are
 # mirrored over 750 pixels rather than 1334.
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 cmake_policy(SET CMP0007 NEW)  # empty fields stay list elements
 
 file(REMOVE_RECURSE ${WORK})
@@ -34,6 +35,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env VEXRA_SANDBOX_PATH=${WORK}/sandb
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
 endif()
+refuse_unsettled("${out}${err}")
 string(REGEX MATCHALL "InputProbe on 'Probe': frame: [^\n]*" lines "${out}")
 string(REPLACE "InputProbe on 'Probe': frame: " "" lines "${lines}")
 string(REPLACE ";" "\n  " shown "${lines}")

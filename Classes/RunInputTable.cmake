@@ -7,9 +7,10 @@
 #   - each frame the input changes: the touches (a 375 x 667 point screen at scale 2), GetTouch at
 #     the touch count and at -1 raising "Index out of bounds.", mouse buttons 0..6 answering as key
 #     codes 323..329 (held, pressed, released) while one and then two fingers drive buttons 0 and 1;
-#   - the acceleration of the scenario (it reaches the engine on the motion queue's thread, in real
-#     time, so only its arrival is checked, not the frame).
+#   - the acceleration of the scenario (handed to the engine at its tick, as the run is scripted;
+#     only its arrival is checked, not the frame).
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/sandbox)
@@ -23,6 +24,7 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E env VEXRA_SANDBOX_PATH=${WORK}/sandb
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
 endif()
+refuse_unsettled("${out}${err}")
 string(REGEX MATCHALL "InputProbe on 'Probe': [^\n]*" lines "${out}")
 string(REPLACE "InputProbe on 'Probe': " "" lines "${lines}")
 # The probe's frame lines are the scenario test's (RunInputScenario.cmake).

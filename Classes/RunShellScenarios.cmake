@@ -10,6 +10,7 @@
 #   - a bad scenario or a bad screen size (exit 1 with the fault);
 #   - on the interaction bundle: rotations and orientation requests, the on-screen keyboard, and
 #     the motion sensors in a turned orientation, as its scripts see them.
+include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 set(sandbox ${WORK}/sandbox)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${sandbox})
@@ -35,6 +36,7 @@ function(run_player label)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "${label}: exit code ${code}\n${output}\n${err}")
   endif()
+  refuse_unsettled("${output}${err}")
   set(out "${output}" PARENT_SCOPE)
 endfunction()
 
@@ -272,8 +274,9 @@ endif()
 # accelerometer's (1, 0, -0.5) reads as (0, -1, -0.5) and (0.25, 0.5, -1) as (0.5, -0.25, -1); a
 # magnetic heading of 350 as 260, a true one of 10 as 280, the raw field (20, 5) as (5, -20). The
 # script's location service goes from stopped to initialising when its start is applied, to
-# running with the first fix, to failed. In real time: the samples reach the engine on the motion
-# queue's thread, 1/60 s apart at most.
+# running with the first fix, to failed. The run being scripted, each sample reaches the engine at
+# its tick rather than on the motion queue's thread whenever that runs, so the order holds however
+# loaded the machine is.
 file(WRITE ${WORK}/interaction-motion.txt
      "2 location latitude=48.5 longitude=-2.25 altitude=12 accuracy=65\n30 rotate orientation=4\n"
      "40 accel x=1 y=0 z=-0.5\n50 heading magnetic=350 true=10 x=20 y=5 z=-40\n60 accel x=0.25 y=0.5 z=-1\n"

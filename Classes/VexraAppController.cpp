@@ -1,5 +1,7 @@
 #include "Classes/VexraAppController.h"
 
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
 
 #include "Classes/AVFoundationMediaLoader.h"
@@ -17,6 +19,7 @@
 #include "Classes/MotionSensors.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/VexraViewControllers.h"
+#include "Kits/Corvic/Corlib.h"
 #include "Kits/UIKit/Bundle.h"
 #include "Kits/UIKit/Motion.h"
 #include "Kits/UIKit/NotificationCenter.h"
@@ -24,6 +27,7 @@
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/ProcessExit.h"
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CommandLine.h"
 #include "Runtime/Core/Utilities/Time.h"
 #include "Runtime/TimeAndInput/InputManager.h"
@@ -31,6 +35,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Platform/Notifications.h"
+#include "Runtime/Player/LogoSplash.h"
 #include "Runtime/Player/PlayerSettings.h"
 
 namespace
@@ -67,6 +72,32 @@ double ManualClockSeconds()
     if (uikit::PlatformApplication::IsRunning())
         s_Last = static_cast<double>(App().GetClock().NowNanoseconds()) * 1e-9;
     return s_Last;
+}
+
+// The managed date in the manual display mode (UTC ticks): the application's date, the date the
+// run started on moved on by the manual clock. The main thread reads the clock; other threads get
+// the date it read last.
+std::atomic<int64_t> s_ManualDateTicks{0};
+int64_t ManualDateTicks()
+{
+    static const int64_t kUnixEpochTicks = System::DateTime(1970, 1, 1).get_Ticks();
+    if (uikit::PlatformApplication::IsRunning() && CurrentThreadIsMainThread())
+        s_ManualDateTicks.store(kUnixEpochTicks + std::llround(App().UnixDate() * System::TimeSpan::TicksPerSecond));
+    return s_ManualDateTicks.load();
+}
+
+// The manual display mode's clocks: every clock that decides what a frame draws or sends follows
+// the manual clock, so a run's frames are the same however loaded the machine is: the game time,
+// the splash, the managed date (DateTime.Now, the server clock and the countdowns drawn from it)
+// and, through the launch options' handler, the clocks above the shell.
+void UseManualClocks(void (*handler)(double (*clock)()))
+{
+    TimeManager::SetClock(&ManualClockSeconds);
+    SetLogoSplashClock(&ManualClockSeconds);
+    ManualDateTicks();
+    cv::SetClockSource(&ManualDateTicks);
+    if (handler != nullptr)
+        handler(&ManualClockSeconds);
 }
 
 void OnQuit()
@@ -143,7 +174,7 @@ bool VexraAppController::DidFinishLaunching()
     PrintConsole("-> applicationDidFinishLaunching()\n");
     SetShellCallbacks({&OnQuit, &OnStop, &OnFramerateChange, &OnDisplaySize});
     if (App().GetDisplayLinkMode() == uikit::DisplayLinkMode::Manual)
-        TimeManager::SetClock(&ManualClockSeconds);
+        UseManualClocks(s_LaunchOptions.manualClockHandler);
     if (s_LaunchOptions.dataFolder.empty())
         IOSInitEngineNoGraphics(s_LaunchOptions.bundlePath.c_str());
     else
@@ -676,8 +707,14 @@ void VexraAppController::WillTerminate()
 
 void VexraAppController::DidReceiveAcceleration(float x, float y, float z, double timestamp)
 {
-    // The device's samples reach the engine only while the accelerometer runs, on its queue.
+    // The device's samples reach the engine only while the accelerometer runs, on its queue; a
+    // scripted run's at once, so a script reads the sample in the frame of its tick however loaded
+    // the machine is.
     uikit::MotionManager* motion = GetMotionManager();
     if (motion != nullptr && motion->IsAccelerometerActive())
+    {
         motion->PushAccelerometerSample({x, y, z, timestamp});
+        if (App().IsScripted())
+            motion->DeliverPending();
+    }
 }

@@ -62,6 +62,9 @@ public:
         std::string dataFolder;   // empty: <bundlePath>/Data
         int32_t frameLimit = -1;  // below 0: run until terminated
         void (*quitHandler)() = nullptr;
+        // In the manual display mode, called at launch with the manual clock (seconds): the
+        // player hands it to the clocks above the shell that decide what a frame draws or sends.
+        void (*manualClockHandler)(double (*clock)()) = nullptr;
     };
     static void SetLaunchOptions(const LaunchOptions& options);
     // The running controller (null outside the application loop).

@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
+#include "Game/Server/ServerClient.h"
 #include "Game/Server/SocketConnection.h"
 #include "Game/UI/GameClasses.h"
 #include "Classes/DisplaySurfaceGLES.h"
@@ -93,6 +94,10 @@ bool LogToSystem(int, const char* format, va_list args)
 void ReportKitDiagnostic(const char* text) { WarningString(text); }
 
 void QuitApplicationLoop() { uikit::PlatformApplication::Get().Stop(); }
+
+// The manual display mode's clock for the game's requests: their time-outs and resends, the
+// connection's periods and the loading indicator's hold count frames, as the game time does.
+void UseManualGameClocks(double (*clock)()) { Game::ServerClient::SetClock(clock); }
 
 bool SettleRealtimeGI(uint64_t deadlineNanoseconds)
 {
@@ -197,7 +202,7 @@ int main(int argc, char** argv)
     // solve and the loading thread's scene loads before each frame, so that what a frame started is seen in the next one however
     // loaded the machine is.
     uikit::AddScriptedFrameSettler("the web connections", &WWWWaitUntilSettled);
-    uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::WaitUntilAnswered);
+    uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::SettleScriptedFrame);
     uikit::AddScriptedFrameSettler("the realtime GI's solve", &SettleRealtimeGI);
     uikit::AddScriptedFrameSettler("the scene loads", &SettleSceneLoads);
 
@@ -206,6 +211,7 @@ int main(int argc, char** argv)
 
     // The managed quit returns from the application loop, so the process ends through main.
     launch.quitHandler = &QuitApplicationLoop;
+    launch.manualClockHandler = &UseManualGameClocks;
     VexraAppController::SetLaunchOptions(launch);
     RegisterVexraAppController();
     const int code = uikit::PlatformApplication::Run(argc, argv, "VexraAppController");

@@ -176,7 +176,7 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
     const std::string sandbox = pattern;
     const std::string log = sandbox + "/player.log";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", std::to_string(kFrames),
-                                "-screen", kScreen},
+                                "-screen", kScreen, "-display-mode", "manual"},
                                {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;

@@ -375,6 +375,8 @@ int32_t ServerClient::PendingCount() const { return pending != nullptr ? pending
 void ServerClient::UpdateUntilAnswered(double seconds)
 {
     const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    // The replies come out in this frame, even to what it sent: this caller waits for them here.
+    const SocketConnection::TakeRepliesNow now;
     while (PendingCount() > 0 && std::chrono::steady_clock::now() < until)
         Update();
 }

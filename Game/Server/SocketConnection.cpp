@@ -119,6 +119,11 @@ struct SocketCore
     // receiver stand aside).
     std::atomic<int32_t> handingOver{0};
     std::atomic<int32_t> settleSleepers{0};
+    // The reader is taking the frames of a read (TakeFrames; not while it waits for push room), or
+    // its buffer holds the start of a frame: the settle wait lets it finish, so that a push the
+    // server wrote with an answer is queued with it.
+    std::atomic<int32_t> delivering{0};
+    std::atomic<bool> partial{false};
     // Monotonic nanoseconds of a waiter's last entry into or exit from WaitForDelivery.
     std::atomic<int64_t> waiterSeenNs{INT64_MIN / 2};
     // The bytes read and not yet taken as frames, and the next frame's state; the reader's alone.
@@ -141,6 +146,10 @@ std::atomic<int32_t> gConnectTimeoutMs{SocketConnection::kConnectTimeoutMs};
 // A settle wait expired: the server is taken as silent (reconnects included) and not waited for
 // again until a stream answers a request.
 std::atomic<bool> gSocketsSilent{false};
+// The scripted frames begun (SettleScriptedFrame; 0: no scripted run, nothing held back), and the
+// main thread's TakeRepliesNow scopes.
+std::atomic<int32_t> gScriptedFrame{0};
+int32_t gTakingRepliesNow = 0;
 std::atomic<SocketConnection::ReachabilityProbe> gReachability{nullptr};
 
 struct ListenerState
@@ -246,14 +255,26 @@ void NotifyDelivered(SocketCore* core)
         cv::WakeByAddressAll(core->deliveries);
 }
 
-template <class T>
-T TakeFirstLocked(std::mutex& lock, cv::List<T>* list)
+// Whether a scripted frame holds the entry back: the receiver queued it in the current frame (or
+// the wait before it), and no TakeRepliesNow scope lets a reply through.
+bool HeldForNextFrame(const SocketRequest* entry, bool reply)
+{
+    const int32_t frame = gScriptedFrame.load();
+    return frame != 0 && entry->queuedFrame >= frame && !(reply && gTakingRepliesNow > 0);
+}
+
+// The list's first entry unless a scripted frame holds it back (then nothing: what queued behind
+// it came later), removed when `take`.
+SocketRequest* FirstReadyLocked(std::mutex& lock, cv::List<SocketRequest*>* list, bool reply, bool take)
 {
     std::lock_guard<std::mutex> guard(lock);
     if (list->get_Count() == 0)
         return nullptr;
-    T first = list->get_Item(0);
-    list->RemoveAt(0);
+    SocketRequest* first = list->get_Item(0);
+    if (HeldForNextFrame(first, reply))
+        return nullptr;
+    if (take)
+        list->RemoveAt(0);
     return first;
 }
 
@@ -320,6 +341,7 @@ bool Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     }
     if (matched != nullptr)
     {
+        matched->queuedFrame = gScriptedFrame.load();
         PutLocked(core->completedLock, queues->completed, matched);
         if (fromInFlight)
             core->handingOver.fetch_sub(1);
@@ -340,11 +362,18 @@ bool Deliver(SocketCore* core, SocketQueues* queues, const uint8_t* body, size_t
     push->errorMessage = reader->Message();
     push->reader = reader;
     std::unique_lock<std::mutex> guard(core->pushesLock);
-    // A full queue holds the receiver (and through TCP the server) until the main thread drains it.
+    // A full queue holds the receiver (and through TCP the server) until the main thread drains it;
+    // a settle wait does not wait for that.
     while (queues->pushes->get_Count() >= SocketConnection::kMaxQueuedPushes && !core->stopping.load())
+    {
+        core->delivering.fetch_sub(1);
+        NotifyDelivered(core);
         core->pushesDrained.wait_for(guard, std::chrono::milliseconds(100));
+        core->delivering.fetch_add(1);
+    }
     if (core->stopping.load())
         return false;
+    push->queuedFrame = gScriptedFrame.load();
     queues->pushes->Add(push);
     guard.unlock();
     NotifyDelivered(core);
@@ -370,7 +399,7 @@ bool AwaitsAnswers(SocketCore* core, bool giveUp)
 {
     if (!core->socket.IsOpen() || core->broken.load())
         return false;
-    bool awaits = core->handingOver.load() > 0;
+    bool awaits = core->handingOver.load() > 0 || core->delivering.load() > 0 || core->partial.load();
     auto* queues = static_cast<SocketQueues*>(cv::HandleTarget(core->queuesHandle));
     if (queues == nullptr)
         return awaits;
@@ -404,6 +433,18 @@ enum class Taken
 // the first one queued: the queues were empty when it began, so it never waits for push room.
 Taken TakeFrames(SocketCore* core, SocketQueues* queues, bool waiter)
 {
+    struct Delivering
+    {
+        SocketCore* core;
+        explicit Delivering(SocketCore* c) : core(c) { core->delivering.fetch_add(1); }
+        ~Delivering()
+        {
+            core->partial.store(core->frames.Size() > 0);
+            core->delivering.fetch_sub(1);
+            if (core->settleSleepers.load() > 0)
+                NotifyDelivered(core);
+        }
+    } delivering(core);
     FrameBuffer& buffer = core->frames;
     Taken taken = Taken::kNoneQueued;
     while (buffer.Size() >= 4)
@@ -687,6 +728,7 @@ void SocketConnection::Connect()
     cv::EnableThreadAttach();
     // A new stream: nothing of the last one's bytes, and the receiver reads first.
     core->frames.Clear();
+    core->partial.store(false);
     core->needed = 4;
     core->drained = true;
     core->reader.store(kReceiverReads);
@@ -825,14 +867,14 @@ SocketRequest* SocketConnection::DequeueCompleted()
 {
     if (core == nullptr)
         return nullptr;
-    return TakeFirstLocked(core->completedLock, queues->completed);
+    return FirstReadyLocked(core->completedLock, queues->completed, true, true);
 }
 
 SocketRequest* SocketConnection::DequeuePush()
 {
     if (core == nullptr)
         return nullptr;
-    SocketRequest* push = TakeFirstLocked(core->pushesLock, queues->pushes);
+    SocketRequest* push = FirstReadyLocked(core->pushesLock, queues->pushes, false, true);
     if (push != nullptr)
         core->pushesDrained.notify_one();
     return push;
@@ -843,13 +885,8 @@ bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
     if (core == nullptr)
         return false;
     auto waiting = [&] {
-        {
-            std::lock_guard<std::mutex> guard(core->completedLock);
-            if (queues->completed->get_Count() > 0)
-                return true;
-        }
-        std::lock_guard<std::mutex> guard(core->pushesLock);
-        return queues->pushes->get_Count() > 0;
+        return FirstReadyLocked(core->completedLock, queues->completed, true, false) != nullptr ||
+               FirstReadyLocked(core->pushesLock, queues->pushes, false, false) != nullptr;
     };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     core->waiterSeenNs.store(MonotonicNs());
@@ -925,6 +962,18 @@ bool SocketConnection::WaitUntilAnswered(uint64_t deadlineNanoseconds)
         awaiting->settleSleepers.fetch_sub(1);
     }
 }
+
+bool SocketConnection::SettleScriptedFrame(uint64_t deadlineNanoseconds)
+{
+    const bool settled = WaitUntilAnswered(deadlineNanoseconds);
+    gScriptedFrame.fetch_add(1);
+    return settled;
+}
+
+void SocketConnection::EndScriptedFrames() { gScriptedFrame.store(0); }
+
+SocketConnection::TakeRepliesNow::TakeRepliesNow() { ++gTakingRepliesNow; }
+SocketConnection::TakeRepliesNow::~TakeRepliesNow() { --gTakingRepliesNow; }
 
 int32_t SocketConnection::InFlightCount() const
 {

@@ -59,13 +59,16 @@ public:
     int64_t pendingKey = 0;
     double sentClock = 0;  // ServerClient::Now() at the last send
     bool settleGivenUp = false;  // a scripted frame's settle wait expired on it: not waited for again
+    // The scripted frame in which the receiver queued this reply or push (0 outside scripted runs
+    // and for what the main thread queues itself: a send's failure, a time-out).
+    int32_t queuedFrame = 0;
 
     SocketRequest();
     bool HasSequenceAndKey() const { return sequence != 0 && pendingKey != 0; }
     // The first eight bytes of a new GUID, read little-endian.
     static int64_t NewPendingKey();
 
-    CV_CLASS(SocketRequest, ServerRequest, CV_NONSERIALIZED(sequence, blocking, pendingKey, sentClock, settleGivenUp));
+    CV_CLASS(SocketRequest, ServerRequest, CV_NONSERIALIZED(sequence, blocking, pendingKey, sentClock, settleGivenUp, queuedFrame));
 };
 
 // An address and port parsed from an endpoint text (AddressText: "::1", "10.0.0.1").
@@ -128,7 +131,7 @@ public:
     SocketRequest* DequeueCompleted();
     SocketRequest* DequeuePush();
     // Main thread, for a loop with nothing else to do until an answer comes: sleeps until a reply
-    // or push waits for the dequeues, the stream has ended (or none is open), or timeoutMs passed.
+    // or push waits for the dequeues (one a scripted frame holds back does not count), the stream has ended (or none is open), or timeoutMs passed.
     // True when a reply or push waits. While the receiver stands aside for waiters (see Threads)
     // the waiter reads the socket itself, in poll under the same time-out, and queues what it
     // reads as the receiver would; it never waits for push room, since it reads only while both
@@ -143,8 +146,32 @@ public:
     // the deadline (steady-clock nanoseconds) passes; false when it came first: the requests
     // still waiting then are not waited for again, nor is any stream until one answers a request
     // again (a server gone silent costs one wait, its reconnects included). A closed or broken stream is never waited
-    // for. Main thread, between frames.
+    // for. Main thread, between frames. Besides the answers it waits for the reader to take every
+    // frame of what it read and the rest of a frame it has the start of, so that a push the server
+    // wrote with an answer is queued with it.
     static bool WaitUntilAnswered(uint64_t deadlineNanoseconds);
+    // The shell's settler of scripted frames: WaitUntilAnswered, then a new frame begins. From the
+    // first call on, a reply or push the receiver queues during a frame (or during the wait before
+    // the next) is handed out by the dequeues from the next frame on, never in the frame it came
+    // in: a reply comes out on the frame after the one that sent its request, however fast the
+    // server answered, and a push on the frame after the one it came in. What the main thread
+    // queues itself (a send's failure, a time-out) comes out at once. A TakeRepliesNow scope lets
+    // the replies through in their own frame. Main thread, between frames.
+    static bool SettleScriptedFrame(uint64_t deadlineNanoseconds);
+    // Back to the run without scripted frames (tests): nothing is held back any more.
+    static void EndScriptedFrames();
+    // While one lives (main thread), DequeueCompleted hands out the replies queued in the current
+    // scripted frame too (pushes still wait for the next frame): for a caller that waits for its
+    // answers within the frame (ServerClient::UpdateUntilAnswered), which then takes them in the
+    // frame it asked, however fast they came.
+    class TakeRepliesNow
+    {
+    public:
+        TakeRepliesNow();
+        ~TakeRepliesNow();
+        TakeRepliesNow(const TakeRepliesNow&) = delete;
+        TakeRepliesNow& operator=(const TakeRepliesNow&) = delete;
+    };
 
     // Listeners: one request object per request code that takes every unmatched reply of that code.
     static void RegisterListener(int32_t requestCode, RequestCallbacks* message);

@@ -123,10 +123,11 @@ bool ParseApplicationOptions(int argc, const char* const* argv, ApplicationOptio
 // is settled or the deadline (steady-clock nanoseconds) passes, and returns false when the
 // deadline came first: the loop then reports (ReportDiagnostic) "Scripted tick T: <name> did not
 // settle within <ms> ms" and fires the frame; the settler waits no more for what was pending then.
-// The settlers of one frame share one deadline, kScriptedSettleMilliseconds away. Any other run
+// The settlers of one frame share one deadline, kScriptedSettleMilliseconds away: long enough that
+// only a hang reaches it, not a loaded machine (a scripted run's checks fail on the line). Any other run
 // (real-time or fast, without a scenario) never calls them, so its frames never block. Added by the shell before Run; main thread.
 using ScriptedFrameSettler = bool (*)(uint64_t deadlineNanoseconds);
-inline constexpr uint32_t kScriptedSettleMilliseconds = 2000;
+inline constexpr uint32_t kScriptedSettleMilliseconds = 30000;
 void AddScriptedFrameSettler(const char* name, ScriptedFrameSettler settler);
 void ClearScriptedFrameSettlers();
 
@@ -145,6 +146,9 @@ public:
     Screen& GetMainScreen() { return m_Screen; }
     Clock& GetClock() { return *m_Clock; }
     DisplayLinkMode GetDisplayLinkMode() const { return m_Options.mode; }
+    // A scripted run (its scenario held events at the start, or the manual display mode): its
+    // frames settle first (AddScriptedFrameSettler).
+    bool IsScripted() const { return m_Scripted; }
     bool IsActive() const { return m_Active; }
     bool IsIgnoringInteractionEvents() const { return false; }
     void SetIdleTimerDisabled(bool disabled) { m_IdleTimerDisabled = disabled; }

@@ -94,6 +94,17 @@ void MotionManager::PushAccelerometerSample(const AccelerometerSample& sample)
     m_Pending.push_back(sample);
 }
 
+void MotionManager::DeliverPending()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    while (!m_Pending.empty() && m_Handler)
+    {
+        const AccelerometerSample sample = m_Pending.front();
+        m_Pending.pop_front();
+        m_Handler(sample);
+    }
+}
+
 void MotionManager::DeliverOne()
 {
     std::lock_guard<std::mutex> lock(m_Mutex);

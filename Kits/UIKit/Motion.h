@@ -9,8 +9,9 @@
 //     motion.SetAccelerometerUpdateInterval(1.0 / 60);
 //     motion.PushAccelerometerSample({1, 0, 0, 3.5});
 //
-// PushAccelerometerSample from any thread; the rest from the main thread. The gyroscope is never
-// available here.
+// PushAccelerometerSample from any thread; the rest from the main thread. A scripted run hands its
+// samples over at once (DeliverPending), so they reach the handler at their tick, not whenever the
+// queue's thread next runs. The gyroscope is never available here.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -110,6 +111,9 @@ public:
     int32_t GetAccelerometerStarts() const { return m_Starts; }
 
     void PushAccelerometerSample(const AccelerometerSample& sample);
+    // Every pending sample to the handler now, on the calling thread, in order (nothing while
+    // updates are stopped).
+    void DeliverPending();
 
 private:
     void DeliverOne();

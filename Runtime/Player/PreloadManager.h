@@ -194,10 +194,11 @@ public:
     // be), and each frame step performs and integrates whole, without a budget, everything queued
     // by then (an operation held for its scene activation stops it there). So a script reads the
     // same progress in the same frame on a loaded machine as on an idle one. Each wait for the
-    // thread lasts kScriptedPerformSeconds at most (a warning says so). Off by default.
+    // thread lasts kScriptedPerformSeconds at most (a warning says so): long enough that only a
+    // hang reaches it, as the scripted frames' settle deadline. Off by default.
     static void SetScriptedTiming(bool scripted);
     static bool IsScriptedTiming();
-    static constexpr int32_t kScriptedPerformSeconds = 10;
+    static constexpr int32_t kScriptedPerformSeconds = 30;
     bool IsThreadRunning() const { return m_Thread.IsRunning(); }
 
 private:

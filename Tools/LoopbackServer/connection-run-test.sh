@@ -5,9 +5,10 @@
 # (Game.ConnectionRun, pointed at the printed account server) and a touch that changes to the home
 # scene; the home scene a touch that confirms the waiting box. The player runs under the shell's
 # -scenario in the manual display mode, so the connection's periods are counted in frames. Both
-# servers' request lines and the run's lines of the player's log match the golden text, and the
-# frame with the lost connection's box (frame 8990) its golden picture beside the game's sources
-# (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
+# servers' request lines and the run's lines of the player's log (with the settle wait the silence
+# costs) match the golden text, and the frame with the lost connection's box (frame 8990) its
+# golden picture beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
+# rewrites both).
 #   connection-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
@@ -54,27 +55,19 @@ kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=
 
-# How many reconnects fit into the silence depends on how soon each login's answer arrives, which
-# the machine's load moves by frames: the reconnect rounds after the server goes silent (a login
-# and a session request each, the claim's resends, the per-code boxes and the states they pass)
-# are checked apart and shown once in the golden.
+# The connection's periods and its requests' time-outs count frames of the manual clock and each
+# answer comes out the frame after its request, so the whole run is the same on any machine: both
+# servers' requests (the reconnect rounds while the game server is silent included), the run's
+# lines and the one settle wait the silence costs (the frame after the claim, whose answer never
+# comes) match the golden.
 sed -n 's/^request \([0-9]*\) rid=.*/game \1/p; s/^request \(account .*\)$/\1/p' "$work/server.out" >"$work/requests"
-grep -o 'ConnectionRun: .*\|Message box.*\|Return to title.*' "$work/player.log" >"$work/run" || true
-silent="$(grep -n -m1 '^game 1303$' "$work/requests" | cut -d: -f1)"
-[ -n "$silent" ] || { echo "the claim never reached the server"; cat "$work/requests"; exit 1; }
-rounds="$(tail -n +"$((silent + 1))" "$work/requests" | grep -c '^account 101$' || true)"
-[ "$rounds" -ge 2 ] || { echo "only $rounds reconnects while the server was silent"; cat "$work/requests"; exit 1; }
-if tail -n +"$((silent + 1))" "$work/requests" | grep -qvx 'account 101\|game 1001\|game 1303'; then
-  echo "other requests while the server was silent:"; cat "$work/requests"; exit 1
-fi
+grep -o -E 'ConnectionRun: .*|Message box.*|Return to title.*|Scripted tick [0-9]+: .* did not settle.*|Scripted run: .* did not .*' \
+  "$work/player.log" >"$work/run" || true
 {
   echo "servers:"
-  head -n "$silent" "$work/requests"
-  echo "(reconnects while silent: account 101, game 1001)"
+  cat "$work/requests"
   echo "player:"
-  awk '/^ConnectionRun: 1303 sent$/ { silent = 1 }
-       silent && (/^ConnectionRun: state / || /^Message box: server\.error\.102$/) { next }
-       { print }' "$work/run"
+  cat "$work/run"
 } >"$work/lines"
 if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
   cp "$work/lines" "$golden"

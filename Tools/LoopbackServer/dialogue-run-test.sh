@@ -20,7 +20,7 @@
 # The run's lines (the settled pages, the lines' reports, the results, the popup trace) match the
 # golden text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204. (Only settled states are logged
-# and drawn: how far a typewriter has come in a frame depends on the machine's load.)
+# and drawn.)
 #   dialogue-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"

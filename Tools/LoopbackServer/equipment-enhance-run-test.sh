@@ -5,7 +5,8 @@
 #   key 1 (tick 20)   popup 53 on the base (plus level 3, one skill option) on tab 0 (frame 50)
 #   key 2 (tick 60)   the material grid: only the matching piece, its cell tapped
 #   key 3 (tick 100)  the enhancement (1400, action 77): success at plus level 4, popup 43 with 3
-#                     (frame 108; its count line 130 frames on: "x3", gold), popup 78 once it closes
+#                     (the run takes its frame 4 frames after it opened; its count line 130 frames
+#                     after it opened: "x3", gold), popup 78 once it closes
 #   key 4 (tick 300)  popup 78 closed, the material again and a second enhancement: the failure
 #                     path (popup 43's count "x4", gray)
 #   key 5 (tick 500)  a third enhancement whose answer lacks its level: the failure, logged, the
@@ -23,7 +24,8 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 4
 scripted_ui_screen_lines "The equipment upgrade screen's test screen." "1204"
-scripted_readers FrameReader 50 equipment-enhance-tab0 108 equipment-enhance-success 727 equipment-enhance-fade
+scripted_readers FrameReader 50 equipment-enhance-tab0 727 equipment-enhance-fade
+frames+=(equipment-enhance-success)
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run
 + Game.EquipmentEnhanceRun

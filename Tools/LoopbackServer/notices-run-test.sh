@@ -61,6 +61,7 @@ notices_run() {
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 200 -screen 128x80@1 \
     -scenario "$work/$input" -display-mode manual -content_address "$address" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
+  scripted_settled "$work/player.log"
   echo "# $name" >>"$work/lines"
   grep -o -E '^(NoticeListRun: .*|Notices: .*|UIManager: .*)' "$work/player.log" >>"$work/lines" || true
   for frame in "$@"; do

@@ -21,6 +21,7 @@
 #   options-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO REQUEST_GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" requests="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
 work="$(mktemp -d)"
 pid=
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -128,6 +129,7 @@ mkdir -p "$work/sandbox"
 run() {
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 1100 -screen 128x80@1 \
     -scenario "$work/input-$1.txt" -display-mode manual >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
+  scripted_settled "$work/player-$1.log"
   grep -o "frame [0-9]* goes to\|^Options: .*\|^SceneLoader: activating .*" "$work/player-$1.log" |
     sed 's/ goes to$//' >"$work/events-$1"
   for frame in "$work"/sandbox/Documents/*.png; do mv "$frame" "$work/$1-$(basename "$frame")"; done

@@ -22,7 +22,7 @@
 # The run's lines ("RewardRun: ...", the popup trace) match the golden text, the frames their
 # goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
 # both), and the server sees 1204, 1206, 1402, 1400 and 1400. (The introduction is typed out in
-# every frame: how far a typewriter has come in its first frames depends on the machine's load.)
+# every frame read.)
 #   reward-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"

@@ -1,11 +1,8 @@
-# The steps the scripted player runs share (sourced by inventory-run-test.sh, dispatch-run-test.sh,
-# feature-levels-run-test.sh,
-# progress-run-test.sh, stage-run-test.sh, hud-run-test.sh, hub-run-test.sh, hub-start-run-test.sh,
-# return-mode-run-test.sh, battle-run-test.sh, unit-list-party-run-test.sh and unit-timers-run-test.sh;
-# title-run-test.sh takes its bundle
-# step): the loopback server started on a scenario, the game bundle's sources copied with lines
-# added to the title scene and written as a bundle, the player run on an input script in the
-# manual display mode, and the run's lines and the server's request codes checked.
+# The steps the scripted player runs share (sourced by the scripted runs' tests of this folder; the
+# title, options, connection and records runs take only the settle check): the loopback server
+# started on a scenario, the game bundle's sources copied with lines added to the title scene and
+# written as a bundle, the player run on an input script in the manual display mode, the run's
+# frames checked to have settled, and the run's lines and the server's request codes checked.
 # Each step ends the script with the log that explains a failure.
 
 # scripted_start SERVER SCENARIO REQUESTS [OPTION]...: the server in the background ($pid), its port
@@ -181,6 +178,21 @@ scripted_player() {
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x80@1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  scripted_settled "$work/player.log"
+}
+
+# The lines of a scripted frame whose work did not settle: a settle wait or a scene load that
+# reached its deadline, which only a hang does (a loaded machine waits longer instead).
+scripted_unsettled='Scripted tick [0-9]+: .* did not settle within|Scripted run: the loading thread did not'
+
+# scripted_settled LOG [EXPECTED]: fails the run when the player's log shows a frame that did not
+# settle, other than the lines of the file EXPECTED (a run whose server goes silent on purpose).
+scripted_settled() {
+  grep -E "$scripted_unsettled" "$1" >"$1.unsettled" || true
+  if ! diff -u "${2:-/dev/null}" "$1.unsettled"; then
+    scripted_keep
+    echo "--- a scripted frame did not settle: $1"; tail -60 "$1"; exit 1
+  fi
 }
 
 # scripted_stop: the server's end after its requests (stopped after two seconds).
@@ -247,6 +259,7 @@ scripted_frame_run() {
   printf '%s\n' "${@:6}" "$2 quit" >"$work/input.txt"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  scripted_settled "$work/player.log"
   grep -o -E "$5" "$work/player.log" >"$work/lines" || true
   scripted_frames "$3"
   if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
@@ -263,4 +276,5 @@ scripted_square_player() {
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  scripted_settled "$work/player.log"
 }

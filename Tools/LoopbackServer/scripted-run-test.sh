@@ -8,6 +8,7 @@
 #   scripted-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
 codes="1204 1205 1207 1208 1209 1211 1213"
 work="$(mktemp -d)"
 trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
@@ -28,6 +29,7 @@ mkdir -p "$work/sandbox"
 printf '120 quit\n' >"$work/input.txt"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 150 -screen 128x80@1 \
   -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+scripted_settled "$work/player.log"
 wait "$pid" || true
 pid=
 
@@ -47,6 +49,7 @@ printf 'ServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:port" codes="12
 "$tool" write "$builtin" "$work/bad-bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bad-bundle" -frames 30 -screen 128x80@1 \
   -scenario "$work/input.txt" -display-mode manual >"$work/bad.log" 2>&1 || { cat "$work/bad.log"; exit 1; }
+scripted_settled "$work/bad.log"
 grep -q 'ServerRecordRun: cannot connect to 127.0.0.1:port' "$work/bad.log" || { cat "$work/bad.log"; exit 1; }
 grep -q -- '-> ran 30 frames' "$work/bad.log" || { echo "the player did not run on"; cat "$work/bad.log"; exit 1; }
 echo ok

@@ -23,6 +23,7 @@
 #   title-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO REQUEST_GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" requests="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
 work="$(mktemp -d)"
 pid=
 trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
@@ -83,6 +84,7 @@ mkdir -p "$work/sandbox"
 run() {
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen 128x80@1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
+  scripted_settled "$work/player-$1.log"
   # Every class of the engine assembly and the game registers whole, and every class the native
   # side looks up is found.
   if grep -E "are not covered by a registered field|^Unable to find (type|method)" "$work/player-$1.log"; then

@@ -4,11 +4,13 @@
 # built-in font's material, its main texture and its shader, the font's glyph texture), Start,
 # the first updates, the loader's coroutine finishing the load of "level1" and the survivor still
 # there after it, and the screenshot of frame 30 asked for into the sandbox's Documents (a sandbox
-# of its own in WORK). Messages of scripts that failed to bind or to resume must not appear.
+# of its own in WORK). Messages of scripts that failed to bind or to resume must not appear. The
+# manual display mode times the load by the frames, so "level1" is loaded before frame 30 however
+# loaded the machine is.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 set(ENV{VEXRA_SANDBOX_PATH} ${WORK})
-execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames ${FRAMES} RESULT_VARIABLE code OUTPUT_VARIABLE out
+execute_process(COMMAND ${PLAYER} -bundle ${BUNDLE} -frames ${FRAMES} -display-mode manual RESULT_VARIABLE code OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
@@ -44,7 +46,7 @@ if(NOT EXISTS ${WORK}/Documents/sample-bundle.png)
   message(FATAL_ERROR "no screenshot in ${WORK}/Documents:\n${out}\n${err}")
 endif()
 foreach(unwanted "is missing" "could not be instantiated" "couldn't be started" "Coroutine continue failure"
-                 "already being yielded" "Exception: ")
+                 "already being yielded" "Exception: " "did not settle within" "the loading thread did not")
   string(FIND "${out}${err}" "${unwanted}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "the log shows '${unwanted}':\n${out}\n${err}")

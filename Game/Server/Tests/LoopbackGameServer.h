@@ -165,7 +165,7 @@ public:
         m_Delays[requestCode] = milliseconds;
     }
     // After each answer of the code the server pushes a frame of its own: the pushed code, sequence
-    // 0, the payload (as a channel message arrives unasked).
+    // 0, the payload (as a channel message arrives unasked), in the same write as the answer.
     void SetPushAfter(int32_t requestCode, int32_t pushedCode, const std::string& payload)
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -339,7 +339,6 @@ private:
                 ReplyFrame(scripted != 0 ? scripted : (code == 1 ? 1 : 0), seen.Int("rid"), code, payload, m_Gzip.load());
             if (m_Mode == Mode::Answer)
             {
-                Write(frame);
                 std::pair<int32_t, std::string> push{0, std::string()};
                 {
                     std::lock_guard<std::mutex> guard(m_Lock);
@@ -347,8 +346,12 @@ private:
                     if (found != m_Pushes.end())
                         push = found->second;
                 }
+                // A push goes out in one write with the answer it follows, so the client reads the
+                // two together (a scripted run's frame settles with both queued).
                 if (push.first != 0)
-                    Write(ReplyFrame(0, 0, push.first, push.second, m_Gzip.load()));
+                    Write(frame + ReplyFrame(0, 0, push.first, push.second, m_Gzip.load()));
+                else
+                    Write(frame);
                 if (code != 0 && code == m_DropAllAfter.load())
                     m_Mode = Mode::Drop;
             }

@@ -53,6 +53,14 @@ class SocketSessionTest : public GameTests::SocketSessionFixture
 {
 };
 
+// A settle wait's deadline, the given milliseconds from now (steady-clock nanoseconds).
+uint64_t SettleDeadline(int milliseconds)
+{
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                     (std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds)).time_since_epoch())
+                                     .count());
+}
+
 TEST_F(SocketSessionTest, EndPointTexts)
 {
     const struct
@@ -230,12 +238,7 @@ TEST_F(SocketSessionTest, TimeOutsReleaseHoldsAndLateRepliesAreDropped)
 // waited for until it answers again.
 TEST_F(SocketSessionTest, TheSettleWaitReturnsWithTheAnswerQueuedAndGivesASilentServerUpOnce)
 {
-    auto deadline = [](int milliseconds) {
-        return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                         (std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds))
-                                             .time_since_epoch())
-                                         .count());
-    };
+    const auto deadline = &SettleDeadline;
     m_Server->SetPayload(9001, Payload9001(2));
     m_Server->SetDelay(9001, 30);
     ASSERT_TRUE(m_Client->Send(Prepare(9001, false)));
@@ -264,6 +267,69 @@ TEST_F(SocketSessionTest, TheSettleWaitReturnsWithTheAnswerQueuedAndGivesASilent
     EXPECT_TRUE(SocketConnection::WaitUntilAnswered(deadline(10000)));
     m_Client->Update();
     EXPECT_EQ(Seen().completed.size(), 4u) << LogText();
+}
+
+// Scripted frames: a reply and the push the server wrote with it (one large enough to take several
+// reads) come out on the frame after the one they came in, however fast they came, and the settle
+// that begins that frame has both queued;
+// a caller waiting in the frame (TakeRepliesNow) takes its reply in it, the push still the frame
+// after; without scripted frames a reply comes out as soon as it is queued.
+TEST_F(SocketSessionTest, ScriptedFramesHandRepliesAndPushesOutOnTheFrameAfterTheyCame)
+{
+    struct EndFrames
+    {
+        ~EndFrames() { SocketConnection::EndScriptedFrames(); }
+    } endFrames;
+    m_Server->SetPayload(9001, Payload9001(0));
+    m_Server->SetPushAfter(9001, 9005, Payload9001(20000));
+    ASSERT_TRUE(m_Client->EnsureConnection());
+    SocketConnection* connection = m_Client->connection;
+    connection->Connect();
+    ASSERT_TRUE(WaitFor([&] { return m_Server->Connections() > 0; }));
+    ASSERT_TRUE(SocketConnection::SettleScriptedFrame(SettleDeadline(10000)));
+
+    for (int32_t round = 0; round < 20; ++round)
+    {
+        SocketRequest* request = Prepare(9001, false);
+        ASSERT_TRUE(m_Client->Send(request));
+        if (round == 0)
+        {
+            // Answered and queued within the frame: held back, a waiter sees nothing either.
+            ASSERT_TRUE(SocketConnection::WaitUntilAnswered(SettleDeadline(10000)));
+            EXPECT_EQ(connection->DequeueCompleted(), nullptr);
+            EXPECT_EQ(connection->DequeuePush(), nullptr);
+            EXPECT_FALSE(connection->WaitForDelivery(20));
+        }
+        ASSERT_TRUE(SocketConnection::SettleScriptedFrame(SettleDeadline(10000))) << "round " << round;
+        SocketRequest* reply = connection->DequeueCompleted();
+        ASSERT_NE(reply, nullptr) << "round " << round;
+        EXPECT_EQ(reply->sequence, request->sequence) << "round " << round;
+        SocketRequest* push = connection->DequeuePush();
+        ASSERT_NE(push, nullptr) << "round " << round;
+        EXPECT_EQ(push->requestCode, 9005) << "round " << round;
+    }
+
+    SocketRequest* request = Prepare(9001, false);
+    ASSERT_TRUE(m_Client->Send(request));
+    {
+        const SocketConnection::TakeRepliesNow now;
+        SocketRequest* reply = nullptr;
+        ASSERT_TRUE(WaitFor([&] { return (reply = connection->DequeueCompleted()) != nullptr; }));
+        EXPECT_EQ(reply->sequence, request->sequence);
+        ASSERT_TRUE(SocketConnection::WaitUntilAnswered(SettleDeadline(10000)));
+        EXPECT_EQ(connection->DequeuePush(), nullptr) << "a push waits for the next frame";
+    }
+    ASSERT_TRUE(SocketConnection::SettleScriptedFrame(SettleDeadline(10000)));
+    EXPECT_NE(connection->DequeuePush(), nullptr);
+
+    SocketConnection::EndScriptedFrames();
+    request = Prepare(9001, false);
+    ASSERT_TRUE(m_Client->Send(request));
+    SocketRequest* reply = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (reply = connection->DequeueCompleted()) != nullptr; }));
+    EXPECT_EQ(reply->sequence, request->sequence);
+    EXPECT_TRUE(WaitFor([&] { return connection->DequeuePush() != nullptr; }));
+    EXPECT_EQ(LogText(), "");
 }
 
 TEST_F(SocketSessionTest, HostileFramesCloseTheConnectionCleanly)

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <mutex>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -66,11 +67,30 @@ TEST(KitMotion, SamplesArriveInOrderOnTheQueueThread)
     motion.StopAccelerometerUpdates();
     EXPECT_EQ(seen, (std::vector<double>{0, 1, 2}));
     EXPECT_TRUE(offMain);
-    // Stopped: later samples wait, nothing is delivered.
+    // Stopped: later samples wait, nothing is delivered, not even when handed over at once.
     motion.PushAccelerometerSample({9, 0, 0, 1});
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    motion.DeliverPending();
     EXPECT_EQ(count, 3);
     EXPECT_FALSE(motion.IsGyroAvailable());
+
+    // Handed over at once (a scripted run's samples): every waiting one has reached the handler,
+    // in order, when DeliverPending returns, however long the queue's interval.
+    std::mutex lock;
+    std::vector<double> handed;
+    motion.StartAccelerometerUpdates(&queue, [&](const uikit::AccelerometerSample& s) {
+        std::lock_guard<std::mutex> guard(lock);
+        handed.push_back(s.x);
+    });
+    motion.SetAccelerometerUpdateInterval(3600);
+    motion.PushAccelerometerSample({4, 0, 0, 2});
+    motion.PushAccelerometerSample({5, 0, 0, 3});
+    motion.DeliverPending();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        EXPECT_EQ(handed, (std::vector<double>{9, 4, 5}));
+    }
+    motion.StopAccelerometerUpdates();
 }
 
 TEST(KitGameControllers, ConnectDisconnectAndPause)

@@ -451,7 +451,7 @@ TEST_F(LoopTest, ScriptedFramesSettleFirstAndAnExpiredSettleIsReported)
                                                "settle", "memory", "frame 3"};
     EXPECT_EQ(log, expected);
     ASSERT_EQ(g_Diagnostics.size(), 1u);
-    EXPECT_EQ(g_Diagnostics[0], "Scripted tick 1: the test's work did not settle within 2000 ms");
+    EXPECT_EQ(g_Diagnostics[0], "Scripted tick 1: the test's work did not settle within 30000 ms");
 
     log.clear();
     ApplicationOptions unscripted;

@@ -133,7 +133,8 @@ void EquipmentEnhanceRun::Press(int32_t key)
                 PickMaterial(screen);
             }
             screen->SendEnhanceRequest();
-            popupFrames = 1;
+            awaitingPopup = true;
+            popupFrames = 0;
             break;
         case 6:
             // Popup 78 closed as its tap would: popup 53 comes back and refreshes.
@@ -177,10 +178,20 @@ void EquipmentEnhanceRun::Update()
         }
     if (client != nullptr && client->PendingCount() > 0)
         client->Update();
-    if (popupFrames > 0 && ++popupFrames > kPopupLineFrames)
+    if (awaitingPopup && PopupManager::IsPopupOpen(kEffectPopupId))
+    {
+        awaitingPopup = false;
+        popupFrames = 1;
+    }
+    else if (popupFrames > 0 && ++popupFrames > kPopupLineFrames)
     {
         ReportPopup43();
         popupFrames = 0;
+    }
+    if (popupFrames == kSuccessFrames + 1 && !successTaken)
+    {
+        successTaken = true;
+        VexraEngine::ScreenCapture::CaptureScreenshot(CV_LIT(kSuccessFile), 1);
     }
     // A key's line waits for its answers and for two frames (the screen's own update refreshes it).
     if (reportKey != 0 && ++reportFrames > 2 && (client == nullptr || client->PendingCount() == 0))
