@@ -96,8 +96,7 @@ protected:
         ListScreenLog::Messages().clear();
         CapturedLog::Lines().clear();
         Game::GameLog::SetSink(&CapturedLog::Capture);
-        // The fixture is not scanned by the collector: what it keeps in members is kept alive here.
-        menus = Keep(MenuScreenManager::GetInstance());
+        menus = MenuScreenManager::GetInstance();
     }
     void TearDown() override
     {

@@ -26,16 +26,11 @@ protected:
         Game::GameLog::SetSink(&RecordErrors);
         Errors().clear();
         Game::BattleUnitList::get_Instance()->Clear();
-        // The fixture's memory is not the collector's: the controller is held by a handle as soon
-        // as it is made (the units are held by the unit list).
         controller = cv::New<Game::PlayController>();
-        controllerHandle = cv::NewStrongHandle(controller);
         controller->battleMode = true;
     }
     void TearDown() override
     {
-        cv::FreeHandle(controllerHandle);
-        controllerHandle = 0;
         Game::BattleUnitList::get_Instance()->Clear();
         Game::PlayActionLink::Set({});
         Game::GameLog::SetSink(nullptr);
@@ -71,7 +66,6 @@ protected:
     static Game::SkillRecord* Skill(Game::BattleUnit* unit) { return unit->Controller->GetSkill(0); }
 
     Game::PlayController* controller = nullptr;
-    uint32_t controllerHandle = 0;
     int64_t keys = 0;
 };
 }  // namespace GameTests
