@@ -10,8 +10,9 @@
 //
 //     vexra-loopback-server --scenario Game/Server/Tests/Fixtures/exchanges.scenario [--requests N]
 //
-// --requests N ends the run after N requests; otherwise it runs until SIGINT or SIGTERM. Any host
-// other than the loopback address is refused: this server is never reachable from outside.
+// --requests N ends the run after N requests, once their answers have gone out; otherwise it runs
+// until SIGINT or SIGTERM. Any host other than the loopback address is refused: this server is
+// never reachable from outside.
 //
 // The developer commands (the user action 1400 of command 9999, which grants rewards, and the
 // text commands, 5001 of kind 100) are answered only with --development; otherwise each is
@@ -143,7 +144,11 @@ int main(int argc, char** argv)
     print("content server on " + account.ContentUrl());
     while (gStop == 0 && (requests < 0 || seen.load() < requests))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // The last answer leaves before the server closes.
+    // The last answer leaves whole before the server closes, however long a large one takes to
+    // write on a loaded machine (a minute at most, for a client that stopped reading), and the
+    // account server's last answer goes out with its stop.
+    if (gStop == 0)
+        server.WaitUntilSent(60000);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return 0;
 }

@@ -20,7 +20,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 requests="$9"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 10 --body 1319
+scripted_start "$server" "$scenario" 11 --body 1319
 cp -r "$sources" "$work/sources"
 scripted_readers GuideFrames 250 guide-run-unlocked
 scripted_title_home "$sources" "1204 1219"
@@ -74,5 +74,6 @@ sed -n 's/^request \([0-9]*\) rid=.*/request \1/p; s/^body 1319 \(.*\)$/body 131
 if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
   cp "$work/requests" "$requests"
 fi
+scripted_stops_after "$(grep -c '^request ' "$requests")"
 diff -u "$requests" "$work/requests" || { echo "--- server:"; cat "$work/server.out"; exit 1; }
 echo ok

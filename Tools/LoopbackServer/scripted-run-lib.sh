@@ -210,7 +210,16 @@ scripted_requests() {
   if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
     cp "$work/requests" "$1"
   fi
+  scripted_stops_after "$(grep -c '^request ' "$1" || true)"
   diff -u "$1" "$work/requests" || { echo "--- server:"; cat "$work/server.out"; exit 1; }
+}
+
+# scripted_stops_after COUNT: fails the run when its server stops after other than the COUNT
+# requests its check expects: a request after the last it waits for reaches it only when the player
+# sends it within the server's 50 ms of closing, a race with the machine's load.
+scripted_stops_after() {
+  [ "$stop_after" = "$1" ] ||
+    { echo "the server stops after $stop_after requests but the check expects $1"; exit 1; }
 }
 
 # scripted_frames SOURCES: each frame the readers wrote ($frames) against its golden
@@ -233,11 +242,7 @@ scripted_keep() {
 # scripted_check GOLDEN CODES: $work/lines against the golden (VEXRA_UPDATE_GOLDENS=1 rewrites it),
 # and the server's request codes against CODES (space-separated, in order).
 scripted_check() {
-  # A server that stops after fewer requests than the check expects serves the rest only by luck.
-  local expected
-  expected="$(echo $2 | wc -w)"
-  [ "$stop_after" = "$expected" ] ||
-    { echo "the server stops after $stop_after requests but the check expects $expected"; exit 1; }
+  scripted_stops_after "$(echo $2 | wc -w)"
   if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
     cp "$work/lines" "$1"
   fi

@@ -11,9 +11,11 @@
 // can drop or hold replies, and write any bytes (pushes, hostile frames) to the open connection.
 // The answers can come from fixture files (AnswerFixture.h); Tools/LoopbackServer is the program
 // around it for runs outside a test process.
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -192,6 +194,30 @@ public:
         std::lock_guard<std::mutex> guard(m_Lock);
         return m_Seen.size();
     }
+    // Waits until every request read so far is handled (its answer written, held or dropped) and
+    // the connection's peer has taken every byte written to it, or the milliseconds pass; false
+    // when they passed first. A program that ends after its requests waits so before it closes: a
+    // large answer takes a while to go out on a loaded machine.
+    bool WaitUntilSent(int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;)
+        {
+            bool sent = m_Handled.load() >= SeenCount();
+            if (sent)
+            {
+                std::lock_guard<std::mutex> guard(m_WriteLock);
+                const int fd = m_Client.load();
+                int unsent = 0;
+                sent = fd < 0 || ::ioctl(fd, SIOCOUTQ, &unsent) != 0 || unsent == 0;
+            }
+            if (sent)
+                return true;
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     int Connections() const { return m_Connections.load(); }
     // Writes raw bytes to the connection in use; false without one.
     bool Write(const std::string& bytes)
@@ -321,6 +347,12 @@ private:
                 if (delay != m_Delays.end())
                     delayMs = delay->second;
             }
+            // Handled (WaitUntilSent) once its answer is written, held or dropped.
+            struct Handled
+            {
+                std::atomic<size_t>& count;
+                ~Handled() { count.fetch_add(1); }
+            } handled{m_Handled};
             if (m_RequestLog)
                 m_RequestLog(seen);
             if (!accountRequest && m_Refusal)
@@ -371,6 +403,7 @@ private:
     std::atomic<bool> m_Gzip{false};
     std::atomic<int32_t> m_DropAllAfter{0};
     std::atomic<int> m_Connections{0};
+    std::atomic<size_t> m_Handled{0};
     std::mutex m_Lock;
     std::mutex m_WriteLock;
     std::map<int32_t, std::vector<std::string>> m_Payloads;
