@@ -38,7 +38,9 @@ endif()
 if(NOT EXISTS ${WORK}/mix.wav)
   message(FATAL_ERROR "the player wrote no mix to ${WORK}/mix.wav:\n${out}\n${err}")
 endif()
-file(READ ${WORK}/mix.wav header LIMIT 4)
-if(NOT header STREQUAL "RIFF")
+# Read as hexadecimal: a text read of the first four bytes came back as "RIFF\n" when the size
+# field after them held a 0x0A byte, and that size follows how long the real-time run took.
+file(READ ${WORK}/mix.wav header LIMIT 4 HEX)
+if(NOT header STREQUAL "52494646")
   message(FATAL_ERROR "${WORK}/mix.wav is not a WAV file")
 endif()

@@ -131,11 +131,12 @@ public:
     SocketRequest* DequeueCompleted();
     SocketRequest* DequeuePush();
     // Main thread, for a loop with nothing else to do until an answer comes: sleeps until a reply
-    // or push waits for the dequeues (one a scripted frame holds back does not count), the stream has ended (or none is open), or timeoutMs passed.
-    // True when a reply or push waits. While the receiver stands aside for waiters (see Threads)
-    // the waiter reads the socket itself, in poll under the same time-out, and queues what it
-    // reads as the receiver would; it never waits for push room, since it reads only while both
-    // queues are empty and stops at the first frame it queues.
+    // or push waits for the dequeues (one a scripted frame holds back does not count), the stream
+    // has ended (or none is open), or timeoutMs passed. True when a reply or push waits. While the
+    // receiver stands aside for waiters (see Threads) the waiter reads the socket itself, in poll
+    // under the same time-out, and queues what it reads as the receiver would; it never waits for
+    // push room, since it reads only while both queues are empty and stops at the first frame it
+    // queues.
     bool WaitForDelivery(int32_t timeoutMs);
     // Frames a waiting main thread read itself (diagnostics).
     int32_t FramesReadByWaiter() const;
