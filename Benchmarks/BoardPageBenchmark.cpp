@@ -18,7 +18,7 @@
 #include "Game/Player/NodeBoardManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/Board/CharacterBoardPanel.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButton.h"

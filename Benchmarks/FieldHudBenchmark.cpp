@@ -18,7 +18,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
-#include "Game/UI/FollowTargetHud.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIProgressBar.h"

@@ -23,7 +23,7 @@
 #include "Game/Data/UiNameCode.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/RewardManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/SpringPosition.h"

@@ -22,7 +22,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/SpawnedProcess.h"
 #include "Game/EngineTests/Tests/OptionsPrefab.h"
-#include "Game/UI/OptionsPanel.h"
+#include "Game/UI/Screens/Options/OptionsPanel.h"
 
 namespace
 {

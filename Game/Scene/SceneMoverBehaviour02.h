@@ -1,5 +1,5 @@
 #pragma once
-// The base of the full-screen overlay managers (the highlight pointer, Game/UI/HighlightPointer.h):
+// The base of the full-screen overlay managers (the highlight pointer, Game/UI/Guide/HighlightPointer.h):
 // an overlay object under the interface root whose full-screen collider blocks the touches to
 // everything under it while it is active, and the virtual Hide that Close calls only while the
 // overlay is shown.

@@ -20,8 +20,8 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/SocialNetworkAccountProvider.h"
-#include "Game/UI/AccountProviderRegistry.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Account/AccountProviderRegistry.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/SocialNetwork/SocialNetwork.h"
 
 namespace AccountLinkTests

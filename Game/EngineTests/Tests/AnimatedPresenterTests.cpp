@@ -9,7 +9,7 @@
 #include "Game/EngineTests/Tests/ResultPopupFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/UI/Popups/AnimatedPresenter.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace AnimatedPresenterTests
 {

@@ -12,7 +12,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/UI/Field/AnimationEventReceivers.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveRecords.h"

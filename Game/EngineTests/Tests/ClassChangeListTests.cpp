@@ -31,7 +31,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

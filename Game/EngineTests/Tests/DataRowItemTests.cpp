@@ -9,7 +9,7 @@
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Player/ServerStorage.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Screens/Misc/DataRowItem.h"
 #include "Kits/NGUI/UILabel.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The detail panel's parts as the game bundle's prefab "UI/DetailPanel" names and orders them
-// (Game/UI/MenuScreenParts.h), made from kit widgets for the menu screen manager's tests and its
+// (Game/UI/DetailPanels/MenuScreenParts.h), made from kit widgets for the menu screen manager's tests and its
 // benchmark. The root carries a kit panel; buttons carry a kit button, labels and sprites their
 // widget.
 //

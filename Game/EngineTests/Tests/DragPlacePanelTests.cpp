@@ -20,7 +20,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/Field/DragPlacePanel.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/UIEventTrigger.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"

@@ -21,7 +21,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Screens/Equipment/DetailTabScreen.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

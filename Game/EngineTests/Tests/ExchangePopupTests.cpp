@@ -20,7 +20,7 @@
 #include "Game/Server/ParameterStore.h"
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Exchange/ExchangePopup.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Store/PurchaseService.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIGrid.h"

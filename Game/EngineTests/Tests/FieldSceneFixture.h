@@ -8,7 +8,7 @@
 #include "Game/Common/Singleton.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Objects/DelayedCallManager.h"

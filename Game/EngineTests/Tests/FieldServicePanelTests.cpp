@@ -21,7 +21,7 @@
 #include "Game/Scene/Camera/CameraFollowOffset.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Field/FieldServicePanels.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/Core/Startup/LogCapture.h"

@@ -17,7 +17,7 @@
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
-#include "Game/UI/FollowTargetHud.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/UIPanel.h"

@@ -29,13 +29,13 @@
 #include "Game/UI/Units/UnitListScreen.h"
 // The character group screens.
 #include "Game/Player/CharacterGroupManager.h"
-#include "Game/UI/PopupSceneBehaviours.h"
+#include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupParts.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupResultPanel.h"
 #include "Game/UI/Screens/CharacterGroups/GroupMemberPickPanel.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 // The character collection.
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
@@ -63,14 +63,14 @@
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupSceneBehaviours.h"
-#include "Game/UI/TitleScreen.h"
-#include "Game/UI/HighlightPointer.h"
-#include "Game/UI/HudText.h"
-#include "Game/UI/LanguageSelector.h"
-#include "Game/UI/UIGridScrollView.h"
-#include "Game/UI/UiContentNames.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupSceneBehaviours.h"
+#include "Game/UI/Account/TitleScreen.h"
+#include "Game/UI/Guide/HighlightPointer.h"
+#include "Game/UI/PlayHud/HudText.h"
+#include "Game/UI/Widgets/LanguageSelector.h"
+#include "Game/UI/Widgets/UIGridScrollView.h"
+#include "Game/UI/Manager/UiContentNames.h"
 #include "Game/Player/GameUi.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIPopupList.h"
@@ -144,7 +144,7 @@
 #include "Game/Scene/Support/LevelNames.h"
 // The equipment upgrade screen.
 #include "Game/UI/Screens/Equipment/DetailTabScreen.h"
-#include "Game/UI/SharedItemView.h"
+#include "Game/UI/Widgets/SharedItemView.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
-#include "Game/UI/SceneLoader.h"
+#include "Game/UI/Manager/SceneLoader.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIWidget.h"

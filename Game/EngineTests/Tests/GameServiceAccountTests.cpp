@@ -13,7 +13,7 @@
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/SocialGamingAccountProvider.h"
-#include "Game/UI/AccountProviderRegistry.h"
+#include "Game/UI/Account/AccountProviderRegistry.h"
 #include "Kits/GameKit/GameKit.h"
 #include "Kits/GameKit/Tests/ServiceFixture.h"
 #include "Runtime/GameCenter/GameCenterPlatform.h"

@@ -6,8 +6,8 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/UI/UIGridScrollView.h"
-#include "Game/UI/UISpringToTarget.h"
+#include "Game/UI/Widgets/UIGridScrollView.h"
+#include "Game/UI/Widgets/UISpringToTarget.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIGrid.h"
 #include "Kits/NGUI/UIPanel.h"

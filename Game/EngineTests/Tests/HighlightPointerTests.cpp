@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/UI/HighlightPointer.h"
+#include "Game/UI/Guide/HighlightPointer.h"
 #include "Kits/NGUI/UITweener.h"
 
 namespace HighlightPointerTests

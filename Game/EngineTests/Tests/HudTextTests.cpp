@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/UI/HudText.h"
+#include "Game/UI/PlayHud/HudText.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 

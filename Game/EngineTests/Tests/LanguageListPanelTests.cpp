@@ -7,7 +7,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Server/DeviceInfo.h"
-#include "Game/UI/LocalizedLabel.h"
+#include "Game/UI/Widgets/LocalizedLabel.h"
 #include "Game/UI/Screens/Misc/LanguageListPanel.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

@@ -8,7 +8,7 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
-#include "Game/UI/MemberBinding.h"
+#include "Game/UI/Widgets/MemberBinding.h"
 #include "Kits/Corvic/Convert.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 

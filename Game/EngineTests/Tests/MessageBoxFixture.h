@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/MessageBoxFixture.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"

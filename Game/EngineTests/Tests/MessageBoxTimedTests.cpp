@@ -10,7 +10,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/EngineTests/Tests/MessageBoxFixture.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

@@ -16,7 +16,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/Hub/NoticeListPanel.h"
+#include "Game/UI/Notices/NoticeListPanel.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

@@ -7,8 +7,8 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/Singleton.h"
-#include "Game/UI/PagedListPanel.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Notices/PagedListPanel.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 class NoticeListSandbox

@@ -13,8 +13,8 @@
 #include "Game/EngineTests/Tests/NoticeListSandbox.h"
 #include "Game/Common/Localization.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/UI/PagedListPanel.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Notices/PagedListPanel.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Kits/Corvic/Scanned.h"
 

@@ -14,7 +14,7 @@
 #include "Game/EngineTests/Tests/OptionStoreRecorder.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/OptionSettings.h"
+#include "Game/UI/Screens/Options/OptionSettings.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "ScriptingAPI/EngineClasses.h"

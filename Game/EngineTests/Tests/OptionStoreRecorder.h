@@ -10,7 +10,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/GameLog.h"
-#include "Game/UI/OptionSettings.h"
+#include "Game/UI/Screens/Options/OptionSettings.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -8,7 +8,7 @@
 #include <initializer_list>
 
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/UI/OptionsPanel.h"
+#include "Game/UI/Screens/Options/OptionsPanel.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"

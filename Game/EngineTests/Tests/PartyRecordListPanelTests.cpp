@@ -16,7 +16,7 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ServerSessionData.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/PartyRecords/PartyRecordListPanel.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

@@ -10,9 +10,9 @@
 
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/UI/FollowTargetHud.h"
-#include "Game/UI/NoticeBanner.h"
-#include "Game/UI/PressScaleButton.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
+#include "Game/UI/Notices/NoticeBanner.h"
+#include "Game/UI/PlayHud/PressScaleButton.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UILabel.h"

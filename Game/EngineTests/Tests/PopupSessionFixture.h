@@ -22,7 +22,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/Tests/LoopbackSession.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"

@@ -13,7 +13,7 @@
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/RankedEvent/RankedEventRewardPanel.h"
 #include "Game/UI/Screens/RankedEvent/RankedOpponentIntro.h"
 #include "Kits/NGUI/UIAtlas.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace PopupTests

@@ -16,10 +16,10 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/RewardResultPanel.h"
 #include "Game/UI/Popups/SequentialRevealPanel.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
 
 namespace RewardResultPanelTests

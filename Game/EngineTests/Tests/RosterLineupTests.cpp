@@ -18,8 +18,8 @@
 #include "Game/Scene/Support/RosterLineupBehaviour.h"
 #include "Game/Scene/Support/SupportLink.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 
 namespace
 {

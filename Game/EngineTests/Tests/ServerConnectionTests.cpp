@@ -38,7 +38,7 @@
 #include "Game/Player/WeeklyEventManager.h"
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Game/Player/UnitRosterManager.h"
-#include "Game/UI/SaveData.h"
+#include "Game/UI/Account/SaveData.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/LoginController.h"

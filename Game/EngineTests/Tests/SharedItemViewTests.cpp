@@ -10,7 +10,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/SharedItemView.h"
+#include "Game/UI/Widgets/SharedItemView.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"

@@ -22,7 +22,7 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/Shop/EventScreen.h"
 #include "Game/UI/Screens/Shop/EventShopLists.h"
 #include "Kits/NGUI/UILabel.h"

@@ -20,8 +20,8 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerDataList.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/Shop/EventScreen.h"
 #include "Kits/NGUI/UILabel.h"
 

@@ -33,7 +33,7 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/Corvic/Scanned.h"

@@ -13,7 +13,7 @@
 #include "Game/Player/ServerStorage.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/UI/Field/StageStatusPanel.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 
 namespace StageStatusPanelTests
 {

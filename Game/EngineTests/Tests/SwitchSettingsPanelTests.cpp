@@ -11,7 +11,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/SwitchSettingsPanel.h"
+#include "Game/UI/Screens/Options/SwitchSettingsPanel.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"

@@ -6,7 +6,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/TabBarRules.h"
+#include "Game/UI/Widgets/TabBarRules.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 namespace TabBarRulesTests

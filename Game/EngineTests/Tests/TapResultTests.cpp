@@ -19,7 +19,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ResponseReader.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/UI/TapResultPanel.h"
+#include "Game/UI/Rewards/TapResultPanel.h"
 #include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"

@@ -8,7 +8,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/TitleScreenRules.h"
+#include "Game/UI/Account/TitleScreenRules.h"
 #include "Game/Common/GameLog.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/PlayerPrefs.h"

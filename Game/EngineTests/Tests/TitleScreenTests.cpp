@@ -11,7 +11,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/ServerSessionData.h"
-#include "Game/UI/TitleScreen.h"
+#include "Game/UI/Account/TitleScreen.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/UIKit/UserDefaults.h"

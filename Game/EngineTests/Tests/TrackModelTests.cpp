@@ -33,7 +33,7 @@
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Player/ServerStorage.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Game/Data/UiNameCode.h"
 
 namespace TrackModelTests

@@ -28,7 +28,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/UserValueRecord.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -21,7 +21,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerSession.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Units/UnitEquipmentTab.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"

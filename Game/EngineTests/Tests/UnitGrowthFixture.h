@@ -19,7 +19,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/UIButton.h"
 
 class UnitGrowthTest : public FieldSceneTest

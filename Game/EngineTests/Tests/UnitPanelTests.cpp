@@ -17,7 +17,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIProgressBar.h"

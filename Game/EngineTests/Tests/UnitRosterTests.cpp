@@ -38,7 +38,7 @@
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/Player/UserValueRecord.h"

@@ -26,7 +26,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/ServerDataList.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Runtime/Objects/GameObjectUtility.h"

@@ -30,8 +30,8 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 namespace UserProfileTests

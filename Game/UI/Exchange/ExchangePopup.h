@@ -39,7 +39,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Common/Singleton.h"
 #include "Game/UI/Exchange/ExchangeEntry.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "Game/Flow/PlayController.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"
 

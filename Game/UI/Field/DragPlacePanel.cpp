@@ -7,14 +7,14 @@
 #include <vector>
 
 #include "Game/Common/Localization.h"
-#include "Game/UI/MenuScreenParts.h"
+#include "Game/UI/DetailPanels/MenuScreenParts.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacementRecordStore.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIEventTrigger.h"

@@ -6,7 +6,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Field/FieldPlacements.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"

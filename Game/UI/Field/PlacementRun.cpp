@@ -8,7 +8,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/UI/Field/DragPlacePanel.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/Units/UnitListRun.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"

@@ -8,8 +8,8 @@
 #include "Game/Player/ServerStorage.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ModelTable.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/Format.h"
 

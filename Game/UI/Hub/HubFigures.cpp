@@ -21,7 +21,7 @@
 #include "Game/Server/HashedNames.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -10,9 +10,9 @@
 #include "Game/Server/ServerSession.h"
 #include "Game/UI/Hub/HubMenuParts.h"
 #include "Game/UI/Hub/HubSceneParts.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -3,7 +3,7 @@
 #include "Game/UI/Hub/HubMenuPanel.h"
 
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/UI/FollowTargetHud.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/Hub/HubMenuParts.h"
 #include "Kits/NGUI/NGUITools.h"

@@ -3,8 +3,8 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace Game::HubMenuParts
 {

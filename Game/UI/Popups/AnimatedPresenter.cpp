@@ -4,10 +4,10 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/ServerStorage.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupSteps.h"
-#include "Game/UI/ScreenParts.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

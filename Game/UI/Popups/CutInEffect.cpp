@@ -5,7 +5,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/UI/Popups/PopupSteps.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace Game
 {

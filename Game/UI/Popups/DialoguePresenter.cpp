@@ -8,7 +8,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/LocalMover.h"
 #include "Game/UI/Popups/PopupSteps.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUIText.h"

@@ -37,7 +37,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"

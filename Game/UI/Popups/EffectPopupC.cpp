@@ -1,7 +1,7 @@
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/Popups/EffectPopupRun.h"
 #include "Game/UI/Popups/PopupSteps.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -2,9 +2,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/EffectPopups.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

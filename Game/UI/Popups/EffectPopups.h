@@ -30,7 +30,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"

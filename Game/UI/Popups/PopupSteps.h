@@ -11,8 +11,8 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/Audio/SoundManager.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game::PopupSteps

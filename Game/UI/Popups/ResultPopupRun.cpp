@@ -8,10 +8,10 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Server/ServerClient.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/RewardResultPanel.h"
-#include "Game/UI/ScreenParts.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

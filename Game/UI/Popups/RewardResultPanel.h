@@ -19,7 +19,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -8,8 +8,8 @@
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Server/HashedNames.h"
 #include "Game/UI/Popups/PopupSteps.h"
-#include "Game/UI/ScreenParts.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
 

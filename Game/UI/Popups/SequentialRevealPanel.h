@@ -19,8 +19,8 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/PopupSetupPanels.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Popups/PopupSetupPanels.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/EngineClasses.h"

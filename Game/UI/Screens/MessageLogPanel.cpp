@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Game/Player/UserProfile.h"
-#include "Game/UI/UISpringToTarget.h"
+#include "Game/UI/Widgets/UISpringToTarget.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/NGUITools.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Game/Common/Tests/GameTestClasses.h"
-#include "Game/UI/AccountListRules.h"
+#include "Game/UI/Account/AccountListRules.h"
 
 namespace
 {

@@ -7,7 +7,7 @@
 
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/Server/ParamBag.h"
-#include "Game/UI/NameEntryRules.h"
+#include "Game/UI/Account/NameEntryRules.h"
 
 namespace
 {

@@ -8,8 +8,8 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Common/Tests/GameTestClasses.h"
-#include "Game/UI/NoticeQueue.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Notices/NoticeQueue.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace
 {

@@ -20,7 +20,7 @@
 #include "Game/Player/StatFormula.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 
 namespace
 {

@@ -21,7 +21,7 @@
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Scanned.h"
 

@@ -21,7 +21,7 @@
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Server/Tests/SocketSessionFixture.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace
 {

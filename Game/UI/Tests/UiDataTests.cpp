@@ -10,8 +10,8 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Server/ChoiceValue.h"
 #include "Game/Server/Tests/GameTestClasses.h"
-#include "Game/UI/PropertyNamesConverter.h"
-#include "Game/UI/ValueFlattener.h"
+#include "Game/UI/Widgets/PropertyNamesConverter.h"
+#include "Game/UI/Widgets/ValueFlattener.h"
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Collections.h"
 

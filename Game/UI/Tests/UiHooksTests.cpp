@@ -13,9 +13,9 @@
 #include "Game/Player/RewardManager.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Game/Server/Tests/GameTestClasses.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UISprite.h"
 

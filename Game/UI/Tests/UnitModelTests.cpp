@@ -24,7 +24,7 @@
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace
 {

@@ -22,7 +22,7 @@
 #include "ScriptingAPI/EngineClasses.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace
 {

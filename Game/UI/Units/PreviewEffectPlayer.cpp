@@ -2,7 +2,7 @@
 
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectSettings.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 
 namespace Game
 {

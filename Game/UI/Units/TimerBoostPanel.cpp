@@ -9,7 +9,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/UserUnitData.h"
-#include "Game/UI/MessageBoxManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
 

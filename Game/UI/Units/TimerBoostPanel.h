@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Units/UnitListModel.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"

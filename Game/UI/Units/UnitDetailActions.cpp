@@ -9,8 +9,8 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
 
 namespace Game

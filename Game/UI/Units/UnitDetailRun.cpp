@@ -5,7 +5,7 @@
 #include "Game/Server/UserUnitData.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Units/PreviewEffectPlayer.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
 #include "Kits/Corvic/Format.h"

@@ -36,7 +36,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Units/UnitEquipmentTab.h"
 #include "Game/UI/Units/UnitModelView.h"
 #include "Kits/Corvic/Collections.h"

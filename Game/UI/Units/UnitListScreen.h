@@ -29,8 +29,8 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/SharedItemView.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Widgets/SharedItemView.h"
 #include "Game/UI/Units/UnitListModel.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"

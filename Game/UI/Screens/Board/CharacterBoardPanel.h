@@ -32,7 +32,7 @@
 #include "Game/Player/NodeBoardManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/Corvic/Collections.h"

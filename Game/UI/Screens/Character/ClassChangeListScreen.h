@@ -16,7 +16,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/CharacterUnitModel.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UIWrapContent.h"

@@ -20,7 +20,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Server/RequestCallbacks.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"

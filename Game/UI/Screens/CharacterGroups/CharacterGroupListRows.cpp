@@ -3,7 +3,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupOrder.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupParts.h"

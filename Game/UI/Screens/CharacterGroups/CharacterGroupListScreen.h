@@ -27,7 +27,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Data/Master/SystemTables.h"
-#include "Game/UI/SharedItemView.h"
+#include "Game/UI/Widgets/SharedItemView.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

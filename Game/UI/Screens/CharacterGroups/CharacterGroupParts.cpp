@@ -4,8 +4,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/ScreenParts.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game::GroupScreenParts

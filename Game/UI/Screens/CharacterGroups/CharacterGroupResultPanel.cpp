@@ -2,7 +2,7 @@
 
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Player/RewardManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupParts.h"

@@ -2,10 +2,10 @@
 
 #include "Game/Player/CharacterGroupManager.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupParts.h"
-#include "Game/UI/UISpringToTarget.h"
+#include "Game/UI/Widgets/UISpringToTarget.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"

@@ -23,7 +23,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Server/RequestCallbacks.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -1,9 +1,9 @@
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
 #include "Game/UI/Screens/Daily/DailyTasksRun.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 
 namespace Game
 {

@@ -6,8 +6,8 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"

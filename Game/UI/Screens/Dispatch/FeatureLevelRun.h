@@ -22,7 +22,7 @@
 
 #include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
 #include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game

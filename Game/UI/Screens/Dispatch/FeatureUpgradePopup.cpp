@@ -12,8 +12,8 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/RequestCallbacks.h"
-#include "Game/UI/MenuScreenManager.h"
-#include "Game/UI/RewardDisplay.h"
+#include "Game/UI/DetailPanels/MenuScreenManager.h"
+#include "Game/UI/Rewards/RewardDisplay.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
 #include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
 

@@ -15,7 +15,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Server/ListEntry.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game

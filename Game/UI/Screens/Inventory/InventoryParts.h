@@ -5,7 +5,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 #include "ScriptingAPI/EngineClasses.h"

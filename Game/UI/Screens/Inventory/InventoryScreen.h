@@ -16,7 +16,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"

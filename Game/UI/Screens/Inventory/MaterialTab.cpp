@@ -1,7 +1,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Server/ListEntry.h"
-#include "Game/UI/MenuScreenManager.h"
+#include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/Screens/Inventory/InventoryParts.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Kits/Corvic/Runtime.h"

@@ -5,9 +5,9 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/ScreenParts.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

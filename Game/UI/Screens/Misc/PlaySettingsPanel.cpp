@@ -4,7 +4,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Localization.h"
-#include "Game/UI/MenuScreenParts.h"
+#include "Game/UI/DetailPanels/MenuScreenParts.h"
 #include "Game/Flow/GameFieldManager.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"

@@ -19,7 +19,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game

@@ -6,8 +6,8 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/DataRecordSet.h"
-#include "Game/UI/ScreenParts.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIWidget.h"
 

@@ -25,7 +25,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/GiftBox.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"

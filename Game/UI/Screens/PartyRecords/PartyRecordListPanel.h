@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -5,7 +5,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"

@@ -10,10 +10,10 @@
 #include "Game/Player/WeeklyEventManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerClient.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
-#include "Game/UI/UIManager.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

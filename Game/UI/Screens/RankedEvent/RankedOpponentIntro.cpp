@@ -3,7 +3,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlayerStateManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"

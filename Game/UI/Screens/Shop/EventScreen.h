@@ -27,7 +27,7 @@
 #include "Game/Data/Master/SystemTables.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "Game/UI/PopupManager.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"

@@ -9,7 +9,7 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParameterStore.h"
 #include "Game/Server/ServerDataList.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

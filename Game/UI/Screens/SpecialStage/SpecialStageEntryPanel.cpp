@@ -15,9 +15,9 @@
 #include "Game/Server/ListEntry.h"
 #include "Game/Server/PrizeBoxData.h"
 #include "Game/Server/ServerSession.h"
-#include "Game/UI/MessageBoxManager.h"
-#include "Game/UI/PopupManager.h"
-#include "Game/UI/ScreenParts.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 
 namespace Game
 {

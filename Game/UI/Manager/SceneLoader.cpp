@@ -1,0 +1,39 @@
+#include "Game/UI/Manager/SceneLoader.h"
+
+#include "Game/Flow/FlowNames.h"
+#include "Game/Flow/GameSceneManager.h"
+
+namespace Game
+{
+void SceneLoader::Start()
+{
+    cv::Str target = GameSceneManager::GetInstance()->currentSceneName;
+    loadOperation = VexraEngine::SceneManagement::SceneManager::LoadSceneAsync(target);
+    // A name the build does not list gives no operation (the engine logged it): the loading
+    // scene stays, and nothing activates.
+    if (loadOperation != nullptr)
+        loadOperation->set_allowSceneActivation(false);
+}
+
+void SceneLoader::Update()
+{
+    if (loadOperation == nullptr || activated)
+        return;
+    if (loadOperation->get_progress() >= kActivationProgress)
+    {
+        Activate();
+        activated = true;
+    }
+}
+
+void SceneLoader::Activate()
+{
+    activated = false;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    VexraEngine::Debug::Log(cv::Str("SceneLoader: activating ") + manager->currentSceneName + cv::Str("."));
+    if (loadOperation != nullptr)
+        loadOperation->set_allowSceneActivation(true);
+    if (manager->currentSceneName != cv::Str(CV_LIT(FlowNames::kScene3)))
+        manager->StartSceneEnterFade();
+}
+}  // namespace Game

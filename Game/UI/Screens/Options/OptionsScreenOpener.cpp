@@ -1,0 +1,32 @@
+#include "Game/UI/Screens/Options/OptionsScreenOpener.h"
+
+#include <cstdio>
+
+#include "Game/Common/Localization.h"
+#include "Game/Player/UserProfile.h"
+#include "Game/UI/Screens/Options/OptionSettings.h"
+#include "Game/UI/Manager/UIManager.h"
+
+namespace Game
+{
+cv::Str OptionsScreenOpener::DescribeStoredSettings()
+{
+    using S = OptionSettings;
+    char text[160];
+    std::snprintf(text, sizeof text, "toggles %d %d, switches %d %d, volumes %.2f %.2f %.2f, language ",
+                  S::ToggleValue(S::Toggle::OptionA) ? 1 : 0, S::ToggleValue(S::Toggle::CameraEffect) ? 1 : 0,
+                  S::SwitchOn(S::Switch::LowFrameRate) ? 1 : 0, S::SwitchOn(S::Switch::HalfResolution) ? 1 : 0,
+                  static_cast<double>(S::VolumeValue(S::Volume::Music)),
+                  static_cast<double>(S::VolumeValue(S::Volume::Effect)),
+                  static_cast<double>(S::VolumeValue(S::Volume::SecondEffect)));
+    return cv::Str(text) + Localization::GetLanguage();
+}
+
+void OptionsScreenOpener::Start()
+{
+    if (!UserProfile::HasSavedProfile())
+        return;
+    VexraEngine::Debug::Log(cv::Str("Options: ") + DescribeStoredSettings());
+    screen = UIManager::GetInstance()->CreateUnderRoot(cv::Str(kPrefabPath));
+}
+}  // namespace Game
