@@ -3,7 +3,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/AccountListRules.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/SharedItemView.h"

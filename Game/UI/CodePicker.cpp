@@ -1,6 +1,6 @@
 #include "Game/UI/CodePicker.h"
 
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/ScreenParts.h"
 #include "Kits/NGUI/DynamicList.h"
 #include "Kits/NGUI/EventDelegate.h"

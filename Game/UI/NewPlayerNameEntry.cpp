@@ -1,6 +1,6 @@
 #include "Game/UI/NewPlayerNameEntry.h"
 
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/PopupManager.h"
 
 namespace Game
