@@ -11,10 +11,10 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Player/Stages/AreaRunManager.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 
 // --- Enemy picks -----------------------------------------------------------------------------------
 // StageEnemyManager::PickEnemies over the 3,119 rows of the spawn pool table (one pool of 82 rows,

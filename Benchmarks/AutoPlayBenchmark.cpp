@@ -11,10 +11,10 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Player/UserProfileData.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Profile/UserProfileData.h"
 
 namespace
 {

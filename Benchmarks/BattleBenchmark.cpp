@@ -20,8 +20,8 @@
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 
 namespace
 {

@@ -27,8 +27,8 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/EnemyUnitModel.h"
-#include "Game/Player/StatFormula.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Player/Units/StatFormula.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
 
 namespace

@@ -18,8 +18,8 @@
 #include "Game/Battle/Flow/UnitActionMachine.h"
 #include "Game/Battle/Skills/DamageSkill.h"
 #include "Game/Battle/CellAction.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 
 namespace Game
 {

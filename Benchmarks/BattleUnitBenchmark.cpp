@@ -20,7 +20,7 @@
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 
 namespace Game
 {

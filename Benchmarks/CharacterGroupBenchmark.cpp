@@ -17,10 +17,10 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/CharacterGroupManager.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupOrder.h"
 
 namespace

@@ -16,7 +16,7 @@
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/KitBenchmarkParts.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Kits/NGUI/UILabel.h"

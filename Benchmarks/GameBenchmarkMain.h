@@ -15,7 +15,7 @@
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/UI/GameClasses.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -17,7 +17,7 @@
 #include "Game/Data/Items/PoolDraws.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/ItemInventory.h"
+#include "Game/Player/Stores/ItemInventory.h"
 #include "Game/UI/GameClasses.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/VectorClasses.h"

@@ -14,7 +14,7 @@
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/EngineTests/Tests/InventoryPrefab.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Kits/NGUI/UILabel.h"

@@ -41,7 +41,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/VectorClasses.h"
 

@@ -16,7 +16,7 @@
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Battle/Passive/TriggerGate.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Bindings/BindingsCalls.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 
@@ -21,7 +21,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Data/DataClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -19,8 +19,8 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/CharacterGroupManager.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Player/Stages/StageRunManager.h"
 #include "Kits/Corvic/Runtime.h"
 

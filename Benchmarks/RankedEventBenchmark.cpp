@@ -12,7 +12,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/KitBenchmarkParts.h"
-#include "Game/Player/PlayerStateManager.h"
+#include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"

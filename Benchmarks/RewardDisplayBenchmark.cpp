@@ -22,7 +22,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/RewardManager.h"
+#include "Game/Player/Results/RewardManager.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/NGUITools.h"

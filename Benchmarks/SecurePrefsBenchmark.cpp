@@ -19,7 +19,7 @@
 #include "Game/Device/NotificationManager.h"
 #include "Game/Device/Rijndael.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/UserDefaults.h"

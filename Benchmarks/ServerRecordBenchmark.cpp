@@ -8,7 +8,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Server/Records/KeyedUpload.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

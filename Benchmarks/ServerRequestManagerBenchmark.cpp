@@ -10,11 +10,11 @@
 #include <string>
 
 #include "Benchmarks/InterleavedComparison.h"
-#include "Game/Server/ServerCallGate.h"
-#include "Game/Server/ServerClient.h"
-#include "Game/Server/ServerRequestManager.h"
-#include "Game/Server/ServerUrlConfig.h"
-#include "Game/Server/SocketConnection.h"
+#include "Game/Server/Transport/ServerCallGate.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
+#include "Game/Server/Transport/ServerUrlConfig.h"
+#include "Game/Server/Transport/SocketConnection.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"

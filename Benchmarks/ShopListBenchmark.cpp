@@ -15,7 +15,7 @@
 #include "Benchmarks/KitBenchmarkParts.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Screens/Shop/EventShopLists.h"
 #include "Kits/NGUI/UILabel.h"

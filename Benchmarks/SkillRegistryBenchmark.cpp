@@ -23,8 +23,8 @@
 #include "Game/Battle/Passive/TriggerGate.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -9,8 +9,8 @@
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Game/Common/Conversions.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Player/StatFormula.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Player/Units/StatFormula.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/KitBenchmarkParts.h"
-#include "Game/Server/ServerSession.h"
+#include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/UIAtlas.h"

@@ -24,8 +24,8 @@
 #include <algorithm>
 
 #include "Bindings/BindingsCalls.h"
-#include "Game/Server/ServerClient.h"
-#include "Game/Server/SocketConnection.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/SocketConnection.h"
 #include "Game/UI/GameClasses.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"

@@ -321,7 +321,7 @@ TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
         EXPECT_EQ(picture.width, 128u);
         EXPECT_EQ(picture.height, 80u);
-        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/" + frame + ".ppm.txt", 3);
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Goldens/Frames/" + frame + ".ppm.txt", 3);
     }
     std::filesystem::remove_all(sandbox);
 }
@@ -335,7 +335,7 @@ bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
                          const std::function<std::string(const std::string&)>& edit)
 {
     const std::string sources = sandbox + "/sources";
-    std::filesystem::copy(std::string(VEXRA_SOURCE_DIR) + "/Samples/Game", sources,
+    std::filesystem::copy(std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Scenes", sources,
                           std::filesystem::copy_options::recursive);
     std::string list;
     std::istringstream in(ReadText(sources + "/build-settings.txt"));
@@ -472,7 +472,7 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
         Picture picture;
         std::string error;
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
-        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/" + frame + ".ppm.txt", 3);
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Goldens/Frames/" + frame + ".ppm.txt", 3);
     }
     std::filesystem::remove_all(sandbox);
 }

@@ -2,7 +2,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"

@@ -24,7 +24,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/BattleController.h"
+#include "Game/Player/Units/BattleController.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"

@@ -1,8 +1,8 @@
 #include "Game/Battle/BattleEffects.h"
 
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "ScriptingAPI/EngineClasses.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 
 #include "Game/Battle/BattleUnit.h"

@@ -20,7 +20,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/CombatRecords.h"
+#include "Game/Player/Units/CombatRecords.h"
 
 namespace Game
 {

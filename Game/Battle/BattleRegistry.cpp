@@ -3,9 +3,9 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/EnemyUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
 
 namespace Game
 {

@@ -12,14 +12,14 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Model/AccountBonusTable.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Kits/Corvic/Format.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Server/Stores/ModelTable.h"
 
 namespace Game
 {

@@ -1,7 +1,7 @@
 #pragma once
 // One combatant of a battle: a BattleUnit is the scene object handle of its model on the grid and
 // the battle-time state around its unit model, reached through IUnitController (a character or an
-// enemy model, Game/Player/UnitController.h). It answers its side and team code, its cell and its
+// enemy model, Game/Player/Units/UnitController.h). It answers its side and team code, its cell and its
 // status condition; it copies its combat stats from the controller and fills the attack and
 // defence records of a hit through its modifier hooks; it recovers, regenerates, absorbs damage
 // with barriers and spends move and action points; it carries its effects and listeners and runs
@@ -71,18 +71,18 @@
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Support/HandlerTable.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Game/Battle/Passive/SkillEffect.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Battle/CellAction.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/CombatRecords.h"
-#include "Game/Player/EnemyUnitModel.h"
-#include "Game/Player/GridCell.h"
-#include "Game/Player/UnitController.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/CombatRecords.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Player/Stages/GridCell.h"
+#include "Game/Player/Units/UnitController.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Collections.h"

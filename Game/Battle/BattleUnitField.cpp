@@ -12,7 +12,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

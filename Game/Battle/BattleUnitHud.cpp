@@ -1,7 +1,7 @@
 // What the play HUD reads of a player unit: its roster state and its recomputed maximum.
 #include "Game/Battle/BattleUnit.h"
 
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Records/UserUnitData.h"
 
 namespace Game
 {

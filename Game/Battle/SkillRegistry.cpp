@@ -13,7 +13,7 @@
 #include "Game/Battle/Passive/FactoryTable.h"
 #include "ScriptingAPI/ManagedAssert.h"
 #include "Game/Common/Conversions.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SmallSkills.h"
@@ -25,12 +25,12 @@
 #include "Game/Battle/Units/EffectGrantingSkills.h"
 #include "Game/Battle/Units/RangedGuardSkill.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Player/BattleController.h"
+#include "Game/Player/Units/BattleController.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Battle/BattleCalc.h"
 
 namespace Game

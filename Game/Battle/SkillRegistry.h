@@ -27,7 +27,7 @@
 #include "Game/Battle/Skills/ISkill.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

@@ -14,11 +14,11 @@
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Player/FlowLink.h"
+#include "Game/Player/Links/FlowLink.h"
 // The roster lineup's entries of the scene support link.
 #include "Game/Scene/Support/SupportLink.h"
-#include "Game/Player/ItemInventory.h"
-#include "Game/Player/WeeklyEventManager.h"
+#include "Game/Player/Stores/ItemInventory.h"
+#include "Game/Player/Results/WeeklyEventManager.h"
 #include "Kits/NGUI/UICamera.h"
 
 namespace Game

@@ -10,7 +10,7 @@
 #include "Game/Scene/SceneClasses.h"
 #include "Game/Scene/Fragments.h"
 #include "Game/Flow/ScreenEffects.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Kits/NGUI/UICamera.h"
 #include "ScriptingAPI/YieldInstructions.h"
 

@@ -1,11 +1,11 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Server/SceneLoading.h"
+#include "Game/Server/Transport/SceneLoading.h"
 
 #include <cmath>
 
 #include "Game/Device/DevicePluginBinding.h"
-#include "Game/Player/LanguageTextStore.h"
+#include "Game/Player/Stores/LanguageTextStore.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/EngineClasses.h"
 

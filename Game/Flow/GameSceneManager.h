@@ -11,14 +11,14 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/Server/DeviceInfo.h"
+#include "Game/Server/Session/DeviceInfo.h"
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
 
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -417,7 +417,7 @@ public:
     static constexpr int32_t kChunkCells = 15;
     static constexpr int32_t kChunkCount = 4;
     static constexpr float kFieldOffset = 30.0f;
-    // The layers of the field's objects (Samples/Game/build-settings.txt names them).
+    // The layers of the field's objects (Samples/Game/Scenes/build-settings.txt names them).
     static constexpr int32_t kGroundLayer = 13, kHoleLayer = 14, kBaseLayer = 15, kEntryLayer = 16, kFeatureLayer = 17;
     static constexpr int32_t kScanGroundMask = (1 << kGroundLayer) | (1 << kBaseLayer) | (1 << kFeatureLayer);
     static constexpr int32_t kScanObjectMask = (1 << kHoleLayer) | (1 << kEntryLayer);

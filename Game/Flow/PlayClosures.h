@@ -54,7 +54,7 @@
 #include "Game/Battle/CellAction.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/SystemTables.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -54,9 +54,9 @@
 #include "Game/Battle/Flow/TileOverlay.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Battle/SkillStage.h"
-#include "Game/Player/GridCell.h"
-#include "Game/Player/FieldTargetSearch.h"
-#include "Game/Player/IPlayController.h"
+#include "Game/Player/Stages/GridCell.h"
+#include "Game/Player/Stages/FieldTargetSearch.h"
+#include "Game/Player/Stages/IPlayController.h"
 #include "Game/Scene/StageField.h"
 // The stage's routines, camera, light and encounters (PlayControllerRoutines.cpp,
 // PlayControllerPresentation.cpp, PlayControllerBattle.cpp).
@@ -64,7 +64,7 @@
 #include "Game/Flow/FieldMessages.h"
 #include "Game/Flow/PlayClosures.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/Player/EncounterRoller.h"
+#include "Game/Player/Stages/EncounterRoller.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/StageCamera.h"
 #include "Kits/Corvic/Collections.h"
@@ -72,7 +72,7 @@
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 // stage ends and encounters
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 // field events and scene actors
 #include "Game/Battle/Flow/SkillRun.h"
 

@@ -14,7 +14,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Scene/StageCamera.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "Kits/Corvic/Format.h"
 
 #include <cstdlib>

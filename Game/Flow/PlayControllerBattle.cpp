@@ -8,10 +8,10 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayBattleLink.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Server/ServerSession.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Session/ServerSession.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 #include <cmath>

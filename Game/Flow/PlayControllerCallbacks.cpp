@@ -8,12 +8,12 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Player/DataRecordSet.h"
-#include "Game/Player/RewardManager.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Results/RewardManager.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
-#include "Game/Server/MessageBoxLink.h"
-#include "Game/Server/ParameterStore.h"
+#include "Game/Server/Transport/MessageBoxLink.h"
+#include "Game/Server/Stores/ParameterStore.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

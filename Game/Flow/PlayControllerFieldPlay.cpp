@@ -6,10 +6,10 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Player/DataRecordSet.h"
-#include "Game/Player/RewardManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Results/RewardManager.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

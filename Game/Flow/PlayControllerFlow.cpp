@@ -9,13 +9,13 @@
 #include "Game/Flow/PlayBattleLink.h"
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Player/DataRecordSet.h"
-#include "Game/Player/EncounterRoller.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Stages/EncounterRoller.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/ServerSession.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Session/ServerSession.h"
 
 #include <vector>
 

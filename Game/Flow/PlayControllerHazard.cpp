@@ -7,11 +7,11 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/StageCamera.h"
-#include "Game/Server/HashedNames.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/HashedNames.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

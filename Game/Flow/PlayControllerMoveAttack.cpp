@@ -11,7 +11,7 @@
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/StageCamera.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

@@ -7,7 +7,7 @@
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 
 namespace Game
 {

@@ -6,13 +6,13 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/SceneNames.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

@@ -7,7 +7,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Flow/PlayBattleLink.h"
@@ -16,7 +16,7 @@
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TaggedObject.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 
 #include <string>
 

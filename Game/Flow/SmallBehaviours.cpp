@@ -2,11 +2,11 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Server/GameSessionController.h"
-#include "Game/Server/ServerCallGate.h"
-#include "Game/Server/ServerClient.h"
-#include "Game/Server/ServerRequestManager.h"
-#include "Game/Server/ServerSession.h"
+#include "Game/Server/Session/GameSessionController.h"
+#include "Game/Server/Transport/ServerCallGate.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
+#include "Game/Server/Session/ServerSession.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 

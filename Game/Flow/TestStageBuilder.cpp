@@ -7,12 +7,12 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Player/DataRecordSet.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Player/UserProfileData.h"
-#include "Game/Server/ServerDataList.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Profile/UserProfileData.h"
+#include "Game/Server/Stores/ServerDataList.h"
 #include "Kits/Corvic/Format.h"
 
 #include <cstdio>

@@ -36,7 +36,7 @@
 #include <cstdint>
 
 #include "Game/Flow/PlayController.h"
-#include "Game/Player/FieldTargetSearch.h"
+#include "Game/Player/Stages/FieldTargetSearch.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game

@@ -10,7 +10,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/UnitEffectParts.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

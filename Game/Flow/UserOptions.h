@@ -21,9 +21,9 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Player/FieldTargetSearch.h"
-#include "Game/Player/GuideMarker.h"
-#include "Game/Player/IPlayController.h"
+#include "Game/Player/Stages/FieldTargetSearch.h"
+#include "Game/Player/Stages/GuideMarker.h"
+#include "Game/Player/Stages/IPlayController.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

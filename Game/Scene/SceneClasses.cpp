@@ -30,7 +30,7 @@
 #include "Game/Scene/TextAssetByteReader.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Scene/Support/SupportLevelClasses.h"
-#include "Game/Server/ObjectMover.h"
+#include "Game/Server/Stores/ObjectMover.h"
 // The free-fly camera and the tween kit it flies with.
 #include "Game/Scene/Camera/CameraFovZoom.h"
 #include "Kits/Tween/TweenPath.h"

@@ -2,7 +2,7 @@
 // The content names the scene objects at the top of this folder use: the scene object handle's
 // part, clip and state names and its marker's resource paths, and the text reader's escapes. The
 // values are chosen with the content (Samples/Game), which uses the same texts; the handle's clip
-// and state names are the names the animator hash table (Game/Server/HashedNames.h) hashes for
+// and state names are the names the animator hash table (Game/Server/Stores/HashedNames.h) hashes for
 // their entries, so that a legacy clip and the animator state of one role share one name.
 //
 //     handle->PlayClip(cv::Str(Game::SceneNames::kRestClip));

@@ -5,7 +5,7 @@
 #include "Game/Common/Utf8Text.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjects.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 
 namespace Game
 {

@@ -14,7 +14,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"

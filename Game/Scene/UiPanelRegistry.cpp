@@ -5,7 +5,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Scene/SceneObjectHandle.h"

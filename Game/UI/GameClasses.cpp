@@ -13,8 +13,8 @@
 #include "Game/Field/FieldClasses.h"
 #include "Game/Flow/FlowClasses.h"
 #include "Game/Player/PlayerClasses.h"
-#include "Game/Player/ServerResultHandlers.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
@@ -71,9 +71,9 @@
 #include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 // The social-network account provider.
-#include "Game/Server/SocialNetworkAccountProvider.h"
+#include "Game/Server/Session/SocialNetworkAccountProvider.h"
 // The platform game-service account provider.
-#include "Game/Server/SocialGamingAccountProvider.h"
+#include "Game/Server/Session/SocialGamingAccountProvider.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/UI/Widgets/TickerSetup.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"

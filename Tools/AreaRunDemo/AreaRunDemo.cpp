@@ -29,8 +29,8 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageObjectManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 

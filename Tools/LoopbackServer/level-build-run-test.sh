@@ -2,7 +2,7 @@
 # The field level built from its layout and merged into cells: a copy of the game's sources
 # (Samples/Game) whose title scene is replaced by a test scene (a camera looking down on the field
 # at an angle, a sun) with a Game.ResourceSpawner and a Game.LevelBuildRun on one object. The run
-# builds the layout "field_small" (Samples/Game/resources/Levels: 115 rows of ground tiles, raised
+# builds the layout "field_small" (Samples/Game/Scenes/resources/Levels: 115 rows of ground tiles, raised
 # path tiles, walls, pillars, crates, lamp posts and one row naming no prefab) with the host
 # holding no cell combiner, so the static instances stay as they are (frame 30: the level before
 # combining); at frame 40 it destroys that level, adds a Game.MeshCombinerB to the host and builds

@@ -222,11 +222,17 @@ scripted_stops_after() {
     { echo "the server stops after $stop_after requests but the check expects $1"; exit 1; }
 }
 
+# scripted_goldens SOURCES: the folder of the golden frames of the bundle whose scenes are SOURCES
+# (Samples/Game keeps them beside its scenes, in Goldens/Frames).
+scripted_goldens() {
+  echo "$(dirname "$1")/Goldens/Frames"
+}
+
 # scripted_frames SOURCES: each frame the readers wrote ($frames) against its golden
-# SOURCES/NAME.ppm.txt, within 3 a channel.
+# NAME.ppm.txt in scripted_goldens SOURCES, within 3 a channel.
 scripted_frames() {
   for name in "${frames[@]}"; do
-    python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$1/$name.ppm.txt" 3 ||
+    python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens "$1")/$name.ppm.txt" 3 ||
       { scripted_keep; echo "--- the run's settle and scene lines:"
         grep -E 'did not settle|SceneLoader: activating' "$work/player.log" || true
         echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }

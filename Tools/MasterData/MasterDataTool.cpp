@@ -19,7 +19,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/UI/GameClasses.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/VectorClasses.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"

@@ -21,7 +21,7 @@
 
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Battle/Descriptors/TriggerStage.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"

@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "Game/Battle/Descriptors/HookedTriggers.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game

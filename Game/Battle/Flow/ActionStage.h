@@ -25,7 +25,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
 #include "ScriptingAPI/EngineClasses.h"

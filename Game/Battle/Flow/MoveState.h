@@ -28,7 +28,7 @@
 #include <cstdint>
 
 #include "Game/Battle/Flow/UnitActionState.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/VectorClasses.h"
 

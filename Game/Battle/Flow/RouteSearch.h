@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game

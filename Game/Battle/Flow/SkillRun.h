@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game

@@ -5,7 +5,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/CellAction.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

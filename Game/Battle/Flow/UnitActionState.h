@@ -27,7 +27,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/ActionStage.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"

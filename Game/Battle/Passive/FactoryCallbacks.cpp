@@ -14,7 +14,7 @@
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillStage.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 
 namespace Game::Passive
 {

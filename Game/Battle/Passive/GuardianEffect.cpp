@@ -9,8 +9,8 @@
 #include "Game/Battle/Passive/TriggerGate.h"
 #include "Game/Battle/CellAction.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Player/BattleController.h"
-#include "Game/Player/UnitController.h"
+#include "Game/Player/Units/BattleController.h"
+#include "Game/Player/Units/UnitController.h"
 
 namespace Game
 {

@@ -8,7 +8,7 @@
 #include "Game/Battle/Passive/SkillTriggers.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Player/UnitController.h"
+#include "Game/Player/Units/UnitController.h"
 
 namespace Game::Passive
 {

@@ -19,7 +19,7 @@
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Player/BattleController.h"
+#include "Game/Player/Units/BattleController.h"
 
 namespace Game::Passive
 {

@@ -5,7 +5,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Player/UnitController.h"
+#include "Game/Player/Units/UnitController.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
 
 namespace Game::Passive

@@ -5,7 +5,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ValueConvert.h"
 #include "Kits/Corvic/Format.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 
 namespace Game::Passive
 {

@@ -25,7 +25,7 @@
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Passive/SkillActions.h"
 #include "Game/Battle/SkillStage.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game::Passive

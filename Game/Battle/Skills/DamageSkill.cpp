@@ -8,9 +8,9 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Player/BattleLog.h"
-#include "Game/Player/GridCell.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Results/BattleLog.h"
+#include "Game/Player/Stages/GridCell.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
 
 namespace Game

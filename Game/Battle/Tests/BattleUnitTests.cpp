@@ -13,8 +13,8 @@
 #include "Game/Battle/UnitStatusKinds.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/EnemyUnitModel.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Kits/Corvic/Scanned.h"
 
 namespace

@@ -9,9 +9,9 @@
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/StatFormula.h"
+#include "Game/Player/Units/StatFormula.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 
 namespace
 {

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Model/StatTexts.h"

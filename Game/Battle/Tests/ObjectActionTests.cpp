@@ -20,7 +20,7 @@
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/Scanned.h"
 
 namespace

@@ -6,8 +6,8 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
 
 namespace
 {

@@ -17,8 +17,8 @@
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/EnemyUnitModel.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Server/Stores/ModelTable.h"
 
 namespace
 {

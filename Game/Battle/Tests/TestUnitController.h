@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/BattleController.h"
-#include "Game/Player/UnitController.h"
+#include "Game/Player/Units/BattleController.h"
+#include "Game/Player/Units/UnitController.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace GameTests

@@ -16,9 +16,9 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Records/UserUnitData.h"
 
 namespace
 {

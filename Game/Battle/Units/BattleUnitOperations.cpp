@@ -16,11 +16,11 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/AccountBonusTable.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Scene/SceneNames.h"
-#include "Game/Server/HashedNames.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Stores/HashedNames.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Records/UserUnitData.h"
 
 namespace Game
 {

@@ -7,12 +7,12 @@
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitModel.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/UnitModel.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 
 namespace Game
 {

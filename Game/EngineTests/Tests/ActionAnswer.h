@@ -2,10 +2,10 @@
 // The answer of a user action (request 1400) as its listeners hear it: the action record's code
 // under the action key and its JSON under the data key.
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Player/RewardManager.h"
-#include "Game/Player/UserValueRecord.h"
-#include "Game/Server/MessageTable.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Player/Results/RewardManager.h"
+#include "Game/Player/Results/UserValueRecord.h"
+#include "Game/Server/Messages/MessageTable.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 
 namespace GameTests
 {

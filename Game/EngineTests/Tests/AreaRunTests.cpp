@@ -20,7 +20,7 @@
 #include "Game/Player/Stages/StageObjectManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 
 namespace AreaRunTests
 {

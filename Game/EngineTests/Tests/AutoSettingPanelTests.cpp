@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/UI/Screens/Misc/AutoSettingPanel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"

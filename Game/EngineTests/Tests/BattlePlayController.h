@@ -32,7 +32,7 @@
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Common/Conversions.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 

@@ -61,8 +61,8 @@
 #include "Game/Battle/CellAction.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 

@@ -9,7 +9,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Player/ExchangeRecords.h"
+#include "Game/Player/Results/ExchangeRecords.h"
 #include "Game/UI/Exchange/ExchangeEntry.h"
 
 namespace ExchangeEntryTests

@@ -9,8 +9,8 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Player/FieldRegistry.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Stages/FieldRegistry.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Runtime/Core/Startup/LogCapture.h"

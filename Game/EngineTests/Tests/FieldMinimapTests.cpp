@@ -10,7 +10,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Kits/NGUI/UILabel.h"

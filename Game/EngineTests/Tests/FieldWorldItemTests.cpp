@@ -15,7 +15,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Kits/Corvic/Runtime.h"

@@ -28,7 +28,7 @@
 #include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListScreen.h"
 // The character group screens.
-#include "Game/Player/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
@@ -52,7 +52,7 @@
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/Effects/UnitEffectParts.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllers.h"
@@ -71,7 +71,7 @@
 #include "Game/UI/Widgets/LanguageSelector.h"
 #include "Game/UI/Widgets/UIGridScrollView.h"
 #include "Game/UI/Manager/UiContentNames.h"
-#include "Game/Player/GameUi.h"
+#include "Game/Player/Links/GameUi.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIPopupList.h"
 #include "Kits/NGUI/UITweener.h"
@@ -180,7 +180,7 @@ protected:
         core::string error;
         if (s_Written.empty())
         {
-            ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game"), error)) << error.c_str();
+            ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game/Scenes"), error)) << error.c_str();
             s_Written = m_Bundle.folder.c_str();
         }
         else

@@ -9,8 +9,8 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Server/KeyTextStore.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/Stores/KeyTextStore.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -14,7 +14,7 @@
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Scene/SceneObjectHandle.h"
-#include "Game/Server/ObjectMover.h"
+#include "Game/Server/Stores/ObjectMover.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Objects/ObjectDestruction.h"

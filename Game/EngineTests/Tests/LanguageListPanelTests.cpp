@@ -6,7 +6,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Server/DeviceInfo.h"
+#include "Game/Server/Session/DeviceInfo.h"
 #include "Game/UI/Widgets/LocalizedLabel.h"
 #include "Game/UI/Screens/Misc/LanguageListPanel.h"
 #include "Kits/NGUI/UIButton.h"

@@ -9,7 +9,7 @@
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/Tests/FixedGlyphs.h"

@@ -12,7 +12,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/EngineTests/Tests/NoticeListSandbox.h"
 #include "Game/Common/Localization.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Notices/PagedListPanel.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/UIKit/UserDefaults.h"

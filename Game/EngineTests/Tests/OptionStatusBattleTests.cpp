@@ -47,8 +47,8 @@
 #include "Game/EngineTests/Tests/BattleTurnStage.h"
 #include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 
 namespace OptionStatusBattleTests
 {

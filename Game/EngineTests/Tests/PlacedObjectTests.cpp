@@ -12,12 +12,12 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterPresetStore.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/PlacedObjectManager.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/ServerDataList.h"
-#include "Game/Server/ServerSession.h"
+#include "Game/Player/Stores/CharacterPresetStore.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/PlacedObjectManager.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Stores/ServerDataList.h"
+#include "Game/Server/Session/ServerSession.h"
 
 namespace PlacedObjectTests
 {

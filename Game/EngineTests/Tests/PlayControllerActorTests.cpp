@@ -12,7 +12,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayController.h"
 #include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Runtime.h"

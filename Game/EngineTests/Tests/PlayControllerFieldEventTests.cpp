@@ -14,10 +14,10 @@
 #include "Game/Data/UiNameCode.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
-#include "Game/Server/MessageBoxLink.h"
-#include "Game/Server/ParameterStore.h"
+#include "Game/Server/Transport/MessageBoxLink.h"
+#include "Game/Server/Stores/ParameterStore.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Scanned.h"
 

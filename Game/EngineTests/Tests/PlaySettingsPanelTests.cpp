@@ -13,7 +13,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/UserOptions.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Screens/Misc/PlaySettingsPanel.h"
 #include "Kits/NGUI/UIButton.h"

@@ -11,7 +11,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Player/GenericRegistry.h"
+#include "Game/Player/Stores/GenericRegistry.h"
 #include "Kits/UIKit/UserDefaults.h"
 
 namespace

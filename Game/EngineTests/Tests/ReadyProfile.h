@@ -2,9 +2,9 @@
 // The request tests' player: a new profile, loaded and ready, whose requests go to an address
 // nothing answers (the client made again on its first use), so that what a screen sends stays
 // pending for the test to read or answer.
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/ServerClient.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 
 inline Game::UserProfile* StartReadyProfile()
 {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserProfile.h"
 
 namespace RosterRequestParts
 {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/Server/ParamBag.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/ParamBag.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace RosterSendRecorder

@@ -16,7 +16,7 @@
 #include "Game/EngineTests/Tests/RouteWalkScript.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/UI/Screens/Misc/RandomPickPanel.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"

@@ -8,7 +8,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "Runtime/Animation/AnimationModule.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Director/DirectorManager.h"

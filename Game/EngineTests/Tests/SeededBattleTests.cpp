@@ -21,8 +21,8 @@
 #include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 
 namespace SeededBattleTests
 {

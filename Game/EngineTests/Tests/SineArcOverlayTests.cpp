@@ -14,7 +14,7 @@
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 

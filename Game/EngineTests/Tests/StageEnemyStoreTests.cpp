@@ -11,9 +11,9 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
-#include "Game/Server/ServerSessionData.h"
+#include "Game/Server/Session/ServerSessionData.h"
 
 namespace StageEnemyStoreTests
 {

@@ -13,9 +13,9 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Records/UserUnitData.h"
 
 namespace StageRuleTests
 {

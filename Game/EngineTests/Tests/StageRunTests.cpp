@@ -11,10 +11,10 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Player/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/Player/Stages/StageRunManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/UI/UiHooks.h"
 
 namespace StageRunTests

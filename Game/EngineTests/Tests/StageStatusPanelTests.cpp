@@ -9,9 +9,9 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Player/DataRecordSet.h"
-#include "Game/Player/ServerStorage.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Stores/ServerStorage.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 

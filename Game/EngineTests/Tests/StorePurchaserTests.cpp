@@ -9,7 +9,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Game/UI/Store/PurchaseService.h"
 #include "Game/UI/Store/StorePurchaser.h"
 #include "Kits/Corvic/Runtime.h"

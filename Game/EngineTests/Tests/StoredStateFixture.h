@@ -6,8 +6,8 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/ServerClient.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/ServerClient.h"
 
 class StoredStateTest : public BindingsTest
 {

@@ -9,7 +9,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Screens/Options/SwitchSettingsPanel.h"
 #include "Kits/NGUI/UIButton.h"

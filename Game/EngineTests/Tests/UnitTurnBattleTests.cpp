@@ -36,11 +36,11 @@
 #include "Game/EngineTests/Tests/BattleTurnStage.h"
 #include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/BattleLog.h"
-#include "Game/Player/EnemyUnitModel.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Player/UserProfileData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Results/BattleLog.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Profile/UserProfileData.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
 
 namespace UnitTurnBattleTests

@@ -1,7 +1,7 @@
 // The entry selection state over the compiled-in entry catalog: starting, selecting, an entry id
 // without a row (bad input from the server's session data), id 0 and the reset.
-#include "Game/Server/EntrySelectionState.h"
-#include "Game/Server/JsonDateHelper.h"
+#include "Game/Server/Records/EntrySelectionState.h"
+#include "Game/Server/Stores/JsonDateHelper.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 

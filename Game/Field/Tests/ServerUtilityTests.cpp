@@ -7,9 +7,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Server/JsonDateHelper.h"
-#include "Game/Server/LocalAccountProvider.h"
-#include "Game/Server/NetUtilities.h"
+#include "Game/Server/Stores/JsonDateHelper.h"
+#include "Game/Server/Session/LocalAccountProvider.h"
+#include "Game/Server/Transport/NetUtilities.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 
 namespace

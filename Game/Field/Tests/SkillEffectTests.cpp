@@ -15,7 +15,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Battle/PercentAmountEffect.h"
 #include "Game/Battle/ChosenTargetSkill.h"
 #include "Game/Battle/SkillTriggerEffect.h"

@@ -10,8 +10,8 @@
 
 #include "Game/Common/GzipStream.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Server/ServerClient.h"
-#include "Game/Server/ServerUrlConfig.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Server/Tests/ServerTestMessages.h"

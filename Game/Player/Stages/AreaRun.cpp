@@ -9,9 +9,9 @@
 #include "Game/Player/Stages/StageObjectManager.h"
 #include "Game/Player/Stages/StageRuleState.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Records/UserUnitData.h"
 
 namespace Game
 {

@@ -23,7 +23,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"

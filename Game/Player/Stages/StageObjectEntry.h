@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Server/SmallRecords.h"
+#include "Game/Server/Records/SmallRecords.h"
 #include "Kits/Corvic/Class.h"
 
 namespace Game

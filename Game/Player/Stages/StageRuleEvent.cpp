@@ -3,9 +3,9 @@
 #include "Game/Data/Stages/RuleSavedText.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
 #include "Game/Player/Stages/StageRuleState.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/Data/UiNameCode.h"
 
 namespace Game

@@ -3,8 +3,8 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Stages/RuleSavedText.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
 
 namespace Game
 {

@@ -24,7 +24,7 @@
 
 #include "Game/Common/Singleton.h"
 #include "Game/Data/Master/SystemTables.h"
-#include "Game/Player/EnemyUnitModel.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"

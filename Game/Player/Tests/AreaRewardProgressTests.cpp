@@ -7,9 +7,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/AreaRewardProgress.h"
-#include "Game/Server/ServerCallGate.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Player/Stores/AreaRewardProgress.h"
+#include "Game/Server/Transport/ServerCallGate.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Tests/SocketSessionFixture.h"
 
 namespace

@@ -12,8 +12,8 @@
 #include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stages/StageObjectEntry.h"
 #include "Game/Player/Stages/StageObjectManager.h"
-#include "Game/Server/ServerCallGate.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/Transport/ServerCallGate.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Server/Tests/SocketSessionFixture.h"
 

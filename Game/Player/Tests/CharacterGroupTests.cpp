@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/CharacterGroupManager.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Server/ParameterStore.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Stores/ParameterStore.h"
 
 namespace
 {

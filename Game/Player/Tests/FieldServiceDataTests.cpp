@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Player/FieldServiceData.h"
+#include "Game/Player/Stages/FieldServiceData.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 
 namespace

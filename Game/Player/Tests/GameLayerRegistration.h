@@ -7,7 +7,7 @@
 #include "Game/Data/DataClasses.h"
 #include "Game/Device/DeviceClasses.h"
 #include "Game/Player/PlayerClasses.h"
-#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Stages/StageRuleState.h"

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "Game/Common/Tests/GameTestClasses.h"
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 
 namespace
 {

@@ -15,7 +15,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/UiNameCode.h"

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Player/StartupRecords.h"
-#include "Game/Player/UserProfileData.h"
-#include "Game/Player/UserValueRecord.h"
-#include "Game/Server/MessageTable.h"
+#include "Game/Player/Results/StartupRecords.h"
+#include "Game/Player/Profile/UserProfileData.h"
+#include "Game/Player/Results/UserValueRecord.h"
+#include "Game/Server/Messages/MessageTable.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 
 namespace

@@ -11,8 +11,8 @@
 #include "Game/Data/Items/PoolDraws.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/UserProfileData.h"
-#include "Game/Server/ListEntry.h"
+#include "Game/Player/Profile/UserProfileData.h"
+#include "Game/Server/Records/ListEntry.h"
 
 namespace
 {

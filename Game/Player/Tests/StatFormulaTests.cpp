@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Player/StatFormula.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Player/Units/StatFormula.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 
 namespace

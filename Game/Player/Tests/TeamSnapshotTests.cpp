@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/FlowLink.h"
-#include "Game/Player/TeamSnapshot.h"
-#include "Game/Server/SmallRecords.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Links/FlowLink.h"
+#include "Game/Player/Results/TeamSnapshot.h"
+#include "Game/Server/Records/SmallRecords.h"
 
 namespace
 {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "Game/Player/UserCollectionModel.h"
-#include "Game/Server/MessageTable.h"
-#include "Game/Server/ServerUrlConfig.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
+#include "Game/Server/Messages/MessageTable.h"
+#include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"

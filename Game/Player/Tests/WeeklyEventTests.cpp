@@ -12,10 +12,10 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/WeeklyEventManager.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Server/ServerCallGate.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Player/Results/WeeklyEventManager.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Transport/ServerCallGate.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Tests/SocketSessionFixture.h"
 
 namespace

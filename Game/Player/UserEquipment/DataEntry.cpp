@@ -11,7 +11,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
-#include "Game/Player/BattleLink.h"
+#include "Game/Player/Links/BattleLink.h"
 
 namespace Game
 {

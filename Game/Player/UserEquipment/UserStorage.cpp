@@ -4,7 +4,7 @@
 #include <string>
 #include "Game/Common/ServerClock.h"
 #include "Game/Server/Records/PossessionRecords.h"
-#include "Game/Server/ServerRecordList.h"
+#include "Game/Server/Messages/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
 
 #include "Game/Common/GameLog.h"
@@ -13,15 +13,15 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/ServerResultHandlers.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Data/Model/StatBlock.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Server/ParamBag.h"
-#include "Game/Server/ServerCallGate.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Transport/ParamBag.h"
+#include "Game/Server/Transport/ServerCallGate.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -19,8 +19,8 @@
 #include <cstdint>
 
 #include "Game/Player/UserEquipment/DataEntry.h"
-#include "Game/Player/GenericRegistry.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Player/Stores/GenericRegistry.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "Kits/Corvic/Collections.h"
 

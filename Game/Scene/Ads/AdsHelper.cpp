@@ -1,7 +1,7 @@
 #include "Game/Scene/Ads/AdsHelper.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

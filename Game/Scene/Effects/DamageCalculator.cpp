@@ -3,8 +3,8 @@
 #include "Game/Common/Conversions.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Common/RandomUtil.h"
-#include "Game/Player/StatFormula.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Player/Units/StatFormula.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/CoarseClock.h"
 
 namespace Game

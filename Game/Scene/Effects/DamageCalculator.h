@@ -1,7 +1,7 @@
 #pragma once
 // The damage calculator of one battle unit: the attacking code asks the defender's calculator to
 // roll whether a plain attack is evaded and to turn an attack record and a defence record
-// (Game/Player/CombatRecords.h) into a DamageResult, and the calculator keeps every result it
+// (Game/Player/Units/CombatRecords.h) into a DamageResult, and the calculator keeps every result it
 // computed (the damage its unit received, oldest first; nothing trims it).
 //
 //     if (!defender->Calculator->RollEvasion(attack, defense)) {
@@ -35,7 +35,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/CombatRecords.h"
+#include "Game/Player/Units/CombatRecords.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"

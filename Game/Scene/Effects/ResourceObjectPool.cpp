@@ -6,7 +6,7 @@
 #include "Game/Common/Utf8Text.h"
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SceneObjects.h"
-#include "Game/Server/ObjectMover.h"
+#include "Game/Server/Stores/ObjectMover.h"
 
 namespace Game
 {

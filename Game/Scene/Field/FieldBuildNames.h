@@ -2,7 +2,7 @@
 // The content names the battle field's builders use: the resource paths of the boss, enemy,
 // marker, prop, gate and door prefabs and the sounds, the anchors and containers of a map, the
 // prop grounds' name parts, the device store's mission cell keys and the message and error texts.
-// Samples/Game/Field uses the same texts.
+// Samples/Game/Scenes/resources/Field uses the same texts.
 namespace Game::FieldBuildNames
 {
 // Resource path prefixes; the record's model name (or a mission slot) follows.
@@ -49,7 +49,7 @@ inline constexpr const char kBuildErrorKey[] = "field_build_error";
 inline constexpr const char kPlacementErrorKey[] = "field_placement_error";
 inline constexpr const char kErrorPrefix[] = "FieldBuild kind ";
 inline constexpr const char kErrorSeparator[] = " step ";
-// The stage content of Samples/Game/resources/Field (make-field-content.py writes the maps and the
+// The stage content of Samples/Game/Scenes/resources/Field (make-field-content.py writes the maps and the
 // copies): the template the enemy models, bosses and markers are copies of (not resources
 // themselves), the decoration and the two props the stage's field holds, the exit sign, the
 // indicator and the battle stage (its sun, field camera, tagged partners and field), the ground

@@ -2,8 +2,8 @@
 // (FieldMapController.h).
 #include "Game/Scene/Field/FieldMapController.h"
 
-#include "Game/Player/FieldRegistry.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Stages/FieldRegistry.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/TaggedObject.h"

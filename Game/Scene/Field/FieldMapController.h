@@ -17,7 +17,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Game/Scene/Field/FieldBuildLink.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Game/Scene/Field/FieldLink.h"

@@ -3,7 +3,7 @@
 // placed in the scene beforehand, the scene manager's mode when a play kind builds no map, the map
 // groups (a folder of map prefabs each) and the resource folder they sit in, the variant container
 // of a map, the shader property names of the field's materials and the preference key of the last
-// play kind. Samples/Game/Field uses the same texts.
+// play kind. Samples/Game/Scenes/resources/Field uses the same texts.
 #include <cstdint>
 
 namespace Game::FieldNames

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"

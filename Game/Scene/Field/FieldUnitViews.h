@@ -20,7 +20,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/GridCell.h"
+#include "Game/Player/Stages/GridCell.h"
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"

@@ -3,7 +3,7 @@
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/UiPanelRegistry.h"
-#include "Game/Server/HashedNames.h"
+#include "Game/Server/Stores/HashedNames.h"
 
 namespace Game
 {

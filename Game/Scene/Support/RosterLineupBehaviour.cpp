@@ -1,15 +1,15 @@
 #include "Game/Scene/Support/RosterLineupBehaviour.h"
 
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/GameUi.h"
-#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Links/GameUi.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Scene/Support/DecorationNames.h"
 #include "Game/Scene/Support/SupportLink.h"
 #include "Game/Scene/UiPanelRegistry.h"
-#include "Game/Server/HashedNames.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Stores/HashedNames.h"
+#include "Game/Server/Records/UserUnitData.h"
 
 namespace Game
 {

@@ -10,7 +10,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Server/MessageTable.h"
+#include "Game/Server/Messages/MessageTable.h"
 #include "Game/Data/Records/RecordFields.h"
 
 // The boilerplate of a keyed record class: the constructor and its table.

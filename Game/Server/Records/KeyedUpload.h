@@ -7,7 +7,7 @@
 //     // [{"key":"unit_unique_id","value":"7"},...]; null when no key gave a value
 #include "Game/Common/GameNamespace.h"
 
-#include "Game/Server/ParamBag.h"
+#include "Game/Server/Transport/ParamBag.h"
 #include "Game/Data/Records/RecordFields.h"
 #include "Kits/Corvic/Class.h"
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Game/Server/Records/PossessionRecords.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game

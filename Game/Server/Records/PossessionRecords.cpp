@@ -3,7 +3,7 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Model/GrowthBonusTotals.h"
 #include "Game/Data/Records/RecordKeys.h"
-#include "Game/Server/SmallRecords.h"
+#include "Game/Server/Records/SmallRecords.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace Game

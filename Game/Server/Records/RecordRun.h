@@ -17,7 +17,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game

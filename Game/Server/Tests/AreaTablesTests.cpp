@@ -20,7 +20,7 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Data/Stages/RuleStopDraws.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Common/Tests/MasterTableChecks.h"

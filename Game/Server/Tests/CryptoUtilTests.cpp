@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include "Game/Common/CryptoUtil.h"
-#include "Game/Server/TextCiphers.h"
+#include "Game/Server/Transport/TextCiphers.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"

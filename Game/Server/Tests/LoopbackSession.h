@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Server/SceneLoading.h"
-#include "Game/Server/ServerClient.h"
-#include "Game/Server/ServerRequestManager.h"
-#include "Game/Server/ServerUrlConfig.h"
-#include "Game/Server/SocketConnection.h"
+#include "Game/Server/Transport/SceneLoading.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
+#include "Game/Server/Transport/ServerUrlConfig.h"
+#include "Game/Server/Transport/SocketConnection.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
 #include "Kits/Corvic/Runtime.h"
 

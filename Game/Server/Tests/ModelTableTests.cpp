@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Monitor.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Server/ParamBag.h"
+#include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 

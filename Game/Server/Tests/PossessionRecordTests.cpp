@@ -11,8 +11,8 @@
 #include "Game/Server/Records/MirrorRecords.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/Records/SmallRecordTypes.h"
-#include "Game/Server/SmallRecords.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Records/SmallRecords.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "Game/Server/ServerUrlConfig.h"
+#include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
 #include "Kits/Corvic/Runtime.h"

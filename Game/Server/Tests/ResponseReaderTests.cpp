@@ -2,8 +2,8 @@
 // end, the binary header and the JSON envelope, and refused replies.
 #include <gtest/gtest.h>
 
-#include "Game/Server/ResponseParser.h"
-#include "Game/Server/ResponseReader.h"
+#include "Game/Server/Transport/ResponseParser.h"
+#include "Game/Server/Transport/ResponseReader.h"
 #include "Game/Common/Json/JsonToken.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"

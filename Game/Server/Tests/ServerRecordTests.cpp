@@ -13,7 +13,7 @@
 #include "Game/Server/Records/KeyedUpload.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/Tests/GameTestClasses.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Game/Server/RequestCallbacks.h"
-#include "Game/Server/ServerUrlConfig.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
+#include "Game/Server/Transport/ServerUrlConfig.h"
 
 namespace Game
 {

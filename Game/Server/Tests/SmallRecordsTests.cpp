@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Server/SmallRecords.h"
+#include "Game/Server/Records/SmallRecords.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 
 using namespace Game;

@@ -5,8 +5,8 @@
 // reference alive.
 #include <gtest/gtest.h>
 
-#include "Game/Server/RequestCallbacks.h"
-#include "Game/Server/ServerCallGate.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
+#include "Game/Server/Transport/ServerCallGate.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Game/Server/Tests/ServerTestMessages.h"

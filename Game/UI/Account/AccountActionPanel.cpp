@@ -3,7 +3,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Account/AccountListRules.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/SharedItemView.h"

@@ -1,9 +1,9 @@
 #include "Game/UI/Account/AccountProviderRegistry.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Server/AccountInfo.h"
-#include "Game/Server/LocalAccountProvider.h"
-#include "Game/Server/ServerSession.h"
+#include "Game/Server/Session/AccountInfo.h"
+#include "Game/Server/Session/LocalAccountProvider.h"
+#include "Game/Server/Session/ServerSession.h"
 #include "Kits/Corvic/Format.h"
 #include "ScriptingAPI/EngineClasses.h"
 

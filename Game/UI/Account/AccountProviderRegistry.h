@@ -35,7 +35,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Server/AccountProviderBase.h"
+#include "Game/Server/Session/AccountProviderBase.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game

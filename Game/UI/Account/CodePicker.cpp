@@ -1,6 +1,6 @@
 #include "Game/UI/Account/CodePicker.h"
 
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/NGUI/DynamicList.h"
 #include "Kits/NGUI/EventDelegate.h"

@@ -23,7 +23,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Delegate.h"

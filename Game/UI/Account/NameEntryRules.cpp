@@ -1,10 +1,10 @@
 #include "Game/UI/Account/NameEntryRules.h"
 
-#include "Game/Server/WireKeys.h"
+#include "Game/Server/Messages/WireKeys.h"
 
 #include <string>
 
-#include "Game/Server/ParamBag.h"
+#include "Game/Server/Transport/ParamBag.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
 

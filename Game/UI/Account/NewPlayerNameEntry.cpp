@@ -1,6 +1,6 @@
 #include "Game/UI/Account/NewPlayerNameEntry.h"
 
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Popups/PopupManager.h"
 
 namespace Game

@@ -4,7 +4,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Player/ExchangeRecords.h"
+#include "Game/Player/Results/ExchangeRecords.h"
 #include "Game/UI/Exchange/ExchangePopup.h"
 #include "Game/UI/Exchange/ExchangePopupRun.h"
 #include "Kits/Corvic/Convert.h"

@@ -3,12 +3,12 @@
 // exchange row (`EventEntryTable`: a real-money entry), a step row (`StepRewardTable`: paid in the
 // row's cost kind), a store product (`PurchaseProductTable`, shown through the exchange row whose
 // reward id is the product's key), a one-time reward record or a material trade record
-// (Game/Player/ExchangeRecords.h). The popup then reads the entry only.
+// (Game/Player/Results/ExchangeRecords.h). The popup then reads the entry only.
 //
 //     auto* entry = cv::New<Game::Exchange::ExchangeEntry>(registry->get_EventEntryTable()->Get(id));
 //     for (Game::Exchange::RewardLine* line : *entry->rewards) ...
 //
-// The field's upgrade exchanges (Game::ExchangeEntry, Game/Player/FieldServiceData.h) are saved
+// The field's upgrade exchanges (Game::ExchangeEntry, Game/Player/Stages/FieldServiceData.h) are saved
 // records of another screen; these entries are display records that are never saved, so they live
 // in a namespace of their own.
 //

@@ -25,8 +25,8 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/PlacementRecordStore.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Stores/PlacementRecordStore.h"
 #include "Game/UI/Field/PlacementBoard.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"

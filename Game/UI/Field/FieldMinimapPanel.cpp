@@ -4,7 +4,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/NGUITools.h"

@@ -4,9 +4,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Utf8Text.h"
-#include "Game/Player/PlacementRecordStore.h"
-#include "Game/Server/ParamBag.h"
-#include "Game/Server/ServerCallGate.h"
+#include "Game/Player/Stores/PlacementRecordStore.h"
+#include "Game/Server/Transport/ParamBag.h"
+#include "Game/Server/Transport/ServerCallGate.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/Units/UnitListRun.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/Guide/GuideTrackRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Server/ServerClient.h"
+#include "Game/Server/Transport/ServerClient.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Game/UI/Guide/GuideManager.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"

@@ -1,11 +1,11 @@
 #include "Game/UI/Hub/HubBackdrop.h"
 
 #include "Game/Flow/GameFieldManager.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
-#include "Game/Server/HashedNames.h"
-#include "Game/Server/ServerDataList.h"
-#include "Game/Server/ServerSessionData.h"
+#include "Game/Server/Stores/HashedNames.h"
+#include "Game/Server/Stores/ServerDataList.h"
+#include "Game/Server/Session/ServerSessionData.h"
 #include "Game/UI/Hub/HubBackdropNames.h"
 #include "Game/UI/Hub/HubBackdropRun.h"
 

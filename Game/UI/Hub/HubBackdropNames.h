@@ -1,7 +1,7 @@
 #pragma once
 // The names the hub's 3D backdrop looks up in the game's content: the tab objects' children, the
 // resources it spawns, the markers, the animation and state names, the material properties and
-// the two seen-preference keys. Each is chosen here once; the hub content (Samples/Game/Hub) is
+// the two seen-preference keys. Each is chosen here once; the hub content (Samples/Game/Scenes/resources/Hub) is
 // written to match them.
 #include "Game/Common/GameNamespace.h"
 

@@ -1,6 +1,6 @@
 #include "Game/UI/Hub/HubBackdropRun.h"
 
-#include "Game/Server/ServerDataList.h"
+#include "Game/Server/Stores/ServerDataList.h"
 #include "Game/UI/Hub/HubBackdrop.h"
 #include "Game/UI/Hub/HubBackdropNames.h"
 #include "Kits/Corvic/Format.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubHudParts.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"

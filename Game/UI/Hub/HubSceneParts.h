@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Server/PrizeBoxData.h"
+#include "Game/Server/Records/PrizeBoxData.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"

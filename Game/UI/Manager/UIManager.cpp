@@ -7,13 +7,13 @@
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Player/GameUi.h"
+#include "Game/Player/Links/GameUi.h"
 
 #include <string>
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 

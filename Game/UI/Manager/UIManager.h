@@ -5,7 +5,7 @@
 // such call is recorded in order (the screens' tests read the record) and written to the engine's
 // log; the play HUD's elements below (unit panels, counters and notices, entry buttons) take the
 // XP gain and the stat redraws over in place, the record staying as the tests' view. The player's state and the field reach it through
-// Game/Player/GameUi.h and Game/Field/FieldUiLink.h (InstallUiHooks, UiHooks.h, sets both). Main
+// Game/Player/Links/GameUi.h and Game/Field/FieldUiLink.h (InstallUiHooks, UiHooks.h, sets both). Main
 // thread only.
 //
 //     Game::UIManager::GetInstance()->ShowRewardNotice(20, key, 3);

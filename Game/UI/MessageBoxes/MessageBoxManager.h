@@ -14,12 +14,12 @@
 // or a kind-4 box is replaced (its timer stopped, its second action not run). A kind outside 0 to 4
 // or a box that cannot be loaded is logged, and leaves the manager's object (the touch blocker)
 // inactive.
-// The layers below show their boxes through Game/Server/MessageBoxLink.h, which InstallUiHooks
+// The layers below show their boxes through Game/Server/Transport/MessageBoxLink.h, which InstallUiHooks
 // (UiHooks.h) points at ShowMessageKey and Show. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/GameUi.h"
+#include "Game/Player/Links/GameUi.h"
 #include "Game/UI/Manager/UiContentNames.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Class.h"

@@ -151,6 +151,6 @@ private:
 };
 
 void RegisterChatClasses(cv::Image* image);
-// Sets the request layer's chat link (Game/Player/ChatLink.h) to the store; InstallUiHooks calls it.
+// Sets the request layer's chat link (Game/Player/Links/ChatLink.h) to the store; InstallUiHooks calls it.
 void InstallChatHooks();
 }  // namespace Game

@@ -4,7 +4,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Notices/PagedListPanel.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"

@@ -3,7 +3,7 @@
 
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 
 namespace Game
 {

@@ -3,7 +3,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/PlayController.h"
-#include "Game/Player/ServerStorage.h"
+#include "Game/Player/Stores/ServerStorage.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/Widgets/ScreenParts.h"

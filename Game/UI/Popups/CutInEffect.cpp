@@ -1,8 +1,8 @@
 #include "Game/UI/Popups/CutInEffect.h"
 
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/Manager/UIManager.h"

@@ -5,7 +5,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/LocalMover.h"
 #include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/Manager/UIManager.h"

@@ -4,8 +4,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Player/UserProfileData.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Profile/UserProfileData.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Widgets/ScreenParts.h"

@@ -2,7 +2,7 @@
 // The open popups by id, as far as the player's data reaches them: whether a popup is open, its
 // screen, and the messages sent to the list popup (11). A popup's screen registers itself with
 // Open when it is shown and leaves with Close. The player's state reaches the popups through
-// Game/Player/GameUi.h and the field through Game/Field/FieldUiLink.h (InstallUiHooks, UiHooks.h,
+// Game/Player/Links/GameUi.h and the field through Game/Field/FieldUiLink.h (InstallUiHooks, UiHooks.h,
 // sets both). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>

@@ -2,8 +2,8 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/UnscaledClock.h"
-#include "Game/Player/ServerResultHandlers.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/UI/Account/CodePicker.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"

@@ -25,7 +25,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Delegate.h"

@@ -21,7 +21,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"

@@ -10,7 +10,7 @@
 #include "Game/Data/UiNameCode.h"
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/Flow/PlayRoutine.h"
-#include "Game/Player/RewardManager.h"
+#include "Game/Player/Results/RewardManager.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"

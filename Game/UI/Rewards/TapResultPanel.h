@@ -1,6 +1,6 @@
 #pragma once
 // The result screen of a battle against another player's units (the battle log's,
-// Game/Player/BattleLog.h): the outcome, both players' names and code sprites and up to four units
+// Game/Player/Results/BattleLog.h): the outcome, both players' names and code sprites and up to four units
 // a side, each counted up to the value the log credits it, drawn as a bar against the battle's
 // best, one pip per count, the out mark; the winner's best entry (the earlier of equal values)
 // carries the best mark. The entries show pair by pair every 0.1 s, the prompt 1.5 s after the

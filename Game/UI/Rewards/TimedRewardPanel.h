@@ -1,6 +1,6 @@
 #pragma once
 // Popup 61's screen: four rewards claimed one after another, each once the session record's used
-// count (Game/Server/SessionRecord.h) has reached the step count since the last claim.
+// count (Game/Server/Session/SessionRecord.h) has reached the step count since the last claim.
 //
 // Layout: child 1 carries the progress bar (`UIProgressBar`); the slot container, the time label
 // and the remaining-count label are the children kSlotContainerName, kTimeLabelName and
@@ -24,8 +24,8 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Player/TimedRewardData.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Player/Results/TimedRewardData.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UILabel.h"

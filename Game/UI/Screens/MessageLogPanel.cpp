@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Widgets/UISpringToTarget.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/NGUIText.h"

@@ -1,6 +1,6 @@
 #pragma once
 // Variants of a decoded answer for the result handlers' tests.
-#include "Game/Server/ParamBag.h"
+#include "Game/Server/Transport/ParamBag.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace GameTests

@@ -10,8 +10,8 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/StatTexts.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/CharacterBondManager.h"
-#include "Game/Server/ModelTable.h"
+#include "Game/Player/Units/CharacterBondManager.h"
+#include "Game/Server/Stores/ModelTable.h"
 
 namespace
 {

@@ -11,10 +11,10 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Player/CharacterGroupManager.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupOrder.h"
 
 namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Game/Common/Tests/GameTestClasses.h"
-#include "Game/Server/ParamBag.h"
+#include "Game/Server/Transport/ParamBag.h"
 #include "Game/UI/Account/NameEntryRules.h"
 
 namespace

@@ -8,7 +8,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/UI/Screens/Character/RecruitmentSlotRules.h"
 

@@ -8,7 +8,7 @@
 #include "Game/Common/GeneratorBase.h"
 #include "Game/Common/Json/JsonToken.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Server/ChoiceValue.h"
+#include "Game/Server/Records/ChoiceValue.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/UI/Widgets/PropertyNamesConverter.h"
 #include "Game/UI/Widgets/ValueFlattener.h"

@@ -9,9 +9,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Field/FieldUiLink.h"
-#include "Game/Player/GameUi.h"
-#include "Game/Player/RewardManager.h"
-#include "Game/Server/MessageBoxLink.h"
+#include "Game/Player/Links/GameUi.h"
+#include "Game/Player/Results/RewardManager.h"
+#include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"

@@ -1,8 +1,8 @@
 #include "Game/UI/Units/UnitDetailRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/Player/UserEquipment/EquipmentSet.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/UI/Widgets/ScreenParts.h"

@@ -35,7 +35,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Units/UnitEquipmentTab.h"
 #include "Game/UI/Units/UnitModelView.h"

@@ -9,11 +9,11 @@
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/PartyCollection.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Server/ModelTable.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/PartyCollection.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Units/UnitSorters.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"

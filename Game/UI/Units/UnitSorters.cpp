@@ -5,8 +5,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/UI/Units/UnitListModel.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Runtime.h"

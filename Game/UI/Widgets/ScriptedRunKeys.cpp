@@ -1,6 +1,6 @@
 #include "Game/UI/Widgets/ScriptedRunKeys.h"
 
-#include "Game/Server/ServerClient.h"
+#include "Game/Server/Transport/ServerClient.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -1,6 +1,6 @@
 #include "Game/UI/Widgets/ValueFlattener.h"
 
-#include "Game/Server/ChoiceValue.h"
+#include "Game/Server/Records/ChoiceValue.h"
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"

@@ -4,7 +4,7 @@
 //   - null: nothing;
 //   - an array: each element in order (an element that is itself a list or array is passed whole;
 //     a value-type element boxed);
-//   - a two-way choice (Game/Server/ChoiceValue.h): with its second set, the second's elements (as
+//   - a two-way choice (Game/Server/Records/ChoiceValue.h): with its second set, the second's elements (as
 //     below); else the first, flattened again;
 //   - anything else must be enumerable: an object of the runtime's enumerable interface (its
 //     enumerator, disposed at the end when it is disposable; a null enumerator is a FormatException

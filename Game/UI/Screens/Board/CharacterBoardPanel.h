@@ -29,8 +29,8 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Player/NodeBoardManager.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Units/NodeBoardManager.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"

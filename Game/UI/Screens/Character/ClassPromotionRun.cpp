@@ -2,9 +2,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
-#include "Game/Server/UserUnitData.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Records/UserUnitData.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"

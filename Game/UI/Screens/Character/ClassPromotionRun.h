@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace Game

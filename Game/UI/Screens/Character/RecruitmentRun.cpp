@@ -2,8 +2,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Widgets/ScriptedRunKeys.h"

@@ -4,7 +4,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Results/UserValueRecord.h"
 
 namespace Game
 {

@@ -29,7 +29,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -1,7 +1,7 @@
 // The rows of the character group list: what a row shows is read from the records at every
 // binding; a row keeps only its LongTag.
 #include "Game/Common/Localization.h"
-#include "Game/Player/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"

@@ -4,7 +4,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Flow/GameFieldManager.h"
-#include "Game/Player/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"

@@ -8,8 +8,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/CharacterGroupManager.h"
-#include "Game/Player/UnitRosterManager.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Scanned.h"
 

@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupResultPanel.h"
 
-#include "Game/Player/CharacterGroupManager.h"
-#include "Game/Player/RewardManager.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/Player/Results/RewardManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"

@@ -1,6 +1,6 @@
 #include "Game/UI/Screens/CharacterGroups/GroupMemberPickPanel.h"
 
-#include "Game/Player/CharacterGroupManager.h"
+#include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"

@@ -21,8 +21,8 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Player/ProfileRecords.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Player/Profile/ProfileRecords.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "ScriptingAPI/EngineClasses.h"

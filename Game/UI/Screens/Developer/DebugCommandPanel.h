@@ -38,7 +38,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"

@@ -12,7 +12,7 @@
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
-#include "Game/Player/MissionBoard.h"
+#include "Game/Player/Results/MissionBoard.h"
 #include "Kits/NGUI/UISprite.h"
 
 namespace Game::DispatchParts

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Server/ListEntry.h"
+#include "Game/Server/Records/ListEntry.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/String.h"
 

@@ -25,7 +25,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
-#include "Game/Player/UserValueRecord.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"

@@ -19,9 +19,9 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
-#include "Game/Server/ListEntry.h"
+#include "Game/Server/Records/ListEntry.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"

@@ -1,6 +1,6 @@
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/ItemInventory.h"
-#include "Game/Server/ListEntry.h"
+#include "Game/Player/Stores/ItemInventory.h"
+#include "Game/Server/Records/ListEntry.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/Screens/Inventory/InventoryParts.h"
 #include "Game/UI/Screens/Inventory/InventoryTab.h"

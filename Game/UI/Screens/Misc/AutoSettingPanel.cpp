@@ -1,9 +1,9 @@
 #include "Game/UI/Screens/Misc/AutoSettingPanel.h"
 
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/UnitRosterManager.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"

@@ -2,8 +2,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/DataRecordSet.h"
-#include "Game/Player/ServerStorage.h"
+#include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Stores/ServerStorage.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"

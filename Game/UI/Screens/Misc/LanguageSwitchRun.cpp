@@ -4,7 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Widgets/ScriptedRunKeys.h"

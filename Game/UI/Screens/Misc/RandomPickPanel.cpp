@@ -8,7 +8,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"

@@ -5,7 +5,7 @@
 
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/DataRecordSet.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"

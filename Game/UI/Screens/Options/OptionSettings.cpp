@@ -4,8 +4,8 @@
 #include <string>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Server/GameSessionController.h"
-#include "Game/Server/ServerRequestManager.h"
+#include "Game/Server/Session/GameSessionController.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Account/AccountProviderRegistry.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/GameSceneManager.h"

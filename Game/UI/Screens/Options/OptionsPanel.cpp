@@ -5,10 +5,10 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/LinkKind.h"
-#include "Game/Server/AccountInfo.h"
-#include "Game/Server/ServerSession.h"
+#include "Game/Server/Session/AccountInfo.h"
+#include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Account/AccountProviderRegistry.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Account/TitleScreenRules.h"

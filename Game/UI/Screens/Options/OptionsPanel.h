@@ -32,7 +32,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Server/AccountProviderBase.h"
+#include "Game/Server/Session/AccountProviderBase.h"
 #include "Game/UI/Screens/Options/OptionSettings.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "Game/Common/Localization.h"
-#include "Game/Player/UserProfile.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Screens/Options/OptionSettings.h"
 #include "Game/UI/Manager/UIManager.h"
 

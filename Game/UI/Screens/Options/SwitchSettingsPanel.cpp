@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/Options/SwitchSettingsPanel.h"
 
 #include "Game/Common/Localization.h"
-#include "Game/Player/UserCollectionModel.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Kits/Corvic/Format.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Widgets/ScreenParts.h"

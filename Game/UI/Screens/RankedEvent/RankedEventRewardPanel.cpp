@@ -3,7 +3,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Player/PlayerStateManager.h"
+#include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/Corvic/Format.h"

@@ -1,8 +1,8 @@
 #include "Game/UI/Screens/RankedEvent/RankedOpponentIntro.h"
 
 #include "Game/Flow/GameSceneManager.h"
-#include "Game/Player/CharacterUnitModel.h"
-#include "Game/Player/PlayerStateManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/RankedEvent/TimedEventPanel.h"
 #include "Kits/NGUI/NGUITools.h"

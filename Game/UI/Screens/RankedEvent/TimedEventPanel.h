@@ -30,8 +30,8 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Server/MessageTable.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Messages/MessageTable.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"

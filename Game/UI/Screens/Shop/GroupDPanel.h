@@ -19,7 +19,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Player/CharacterUnitModel.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UIWrapContent.h"

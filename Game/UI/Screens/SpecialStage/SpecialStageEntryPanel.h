@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Server/RequestCallbacks.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/NGUI/UILabel.h"
 #include "ScriptingAPI/EngineClasses.h"
 

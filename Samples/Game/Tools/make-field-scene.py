@@ -1,0 +1,120 @@
+#!/usr/bin/env python3
+"""Writes Field.scene, the game bundle's test stage: 60 x 60 tiles in 4 x 4 chunks of 15 x 15
+cells (a line a tile, a copy of the prefab resources/Stage/Tile, DarkTile or GoalTile), the camera
+rig with the play controller and its scene settings, the tagged stage field and message panel, the
+path line, the marker, the lantern, the interface root, the stage's builder and, after the tiles,
+the cell traps' pool and marker template and a line path of four corners. The scene text
+format has no loops, so the tiles are written out; edit this script and run it again
+(python3 Samples/Game/Tools/make-field-scene.py) rather than editing Field.scene.
+
+Cell (x, y) lies under world (x - 30, 0, y - 30) (the play field's mapping: a world point is at
+cell ((int)(x + 30.5), (int)(z + 30.5))). The party starts on (10, 10) facing +x, the leader first
+and the three others behind it on (9, 10) to (7, 10); the goal tile is (22, 10); the cells x 18
+and 19 of rows 7 to 13 are dark; holes (no tile) are (12, 12) to (14, 12), (11, 6) and (40, 40).
+"""
+import os
+
+SIZE, CHUNK = 60, 15
+GOAL = (22, 10)
+DARK = {(x, y) for x in (18, 19) for y in range(7, 14)}
+HOLES = {(12, 12), (13, 12), (14, 12), (11, 6), (40, 40)}
+
+HEADER = '''# The scene "Field", the test stage (written by make-field-scene.py: edit the script, not this
+# file). The camera rig carries the play controller (tagged "PlayController"); its first child is
+# the day light (which the darkness switches off), then the main camera looking down at the party.
+= RenderSettings ambientSkyColor="0.55,0.55,0.6" fog=1 fogMode=1 fogColor="0.55,0.65,0.8" fogStartDistance=9 fogEndDistance=24
+CameraRig tag=PlayController
++ Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material" hitClipNames=strings:"Hit","HitLeft","HitRight" fadeMaterial=&"resources/Stage/fade.material" dissolveMaterial=&"resources/Stage/dissolve.material" dissolveMaterialA=&"resources/Stage/dissolve-a.material" cellTrapPrefab=*"CellTrapMarker" cellTrapParent=*"CellTraps:Transform" stageMusic=&"resources/Stage/stage-music.tone"
+DayLight CameraRig ^50,-30,0
++ Light type=1 color="1,0.97,0.9" intensity=1
+MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
++ Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45 nearClipPlane=0.3 farClipPlane=40
++ AudioListener
+# The stage field, one of the two tagged stage objects (the other, the field's HUD tagged
+# "FieldMessage", is under the interface root).
+StageField tag=StageField
++ Game.SceneBehaviour07
+# The pick-up effect's place, the destination marker (hidden until a tile is picked), the path
+# line over the tile tops and the lantern (the controller hangs it on the leader; its second child
+# is its light, on in the dark).
+PickupEffect
+DestinationMarker active=0
++ MeshFilter mesh="resources/Stage/marker.mesh"
++ MeshRenderer materials="resources/Stage/marker.material"
+PathLine
++ LineRenderer materials="resources/Stage/path.material" startWidth=0.12 endWidth=0.12 useWorldSpace=1
+Lantern
++ MeshFilter mesh="resources/Stage/lantern.mesh"
++ MeshRenderer materials="resources/Stage/lantern.material"
+LanternFlame Lantern @0,0.06,0
+LanternLight Lantern @0,0.3,0 active=0
++ Light type=2 color="1,0.8,0.45" intensity=2.5 range=5
+# The lantern's pool of light on the ground (the stage's shaders are unlit: this is what shows it).
+LanternGlow LanternLight @0.1,-0.34,0
++ MeshFilter mesh="resources/Stage/glow.mesh"
++ MeshRenderer materials="resources/Stage/glow.material"
+# The interface root on the layer "UI" with its camera as first child (drawing "UI" and "UIFront",
+# the scene manager's unlocked interface mask; interface units are screen pixels), where the
+# message boxes and popups go.
+UIRoot layer=UI tag=UIRoot
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ UICamera
+# The play HUD's containers: the item bar and the gauge's stop element at the bottom, the gauge at
+# the top right (UIManager makes them there on first request), the unit panels' column at the left.
+HudBottom UIRoot @20,-30,0 layer=UI
+HudTop UIRoot @52,28,0 layer=UI
+HudLeft UIRoot @-50,0,0 layer=UI
+# The field's HUD (resources/UI/Field/FieldHud.prefab): the party slots, panels and containers.
+< UI/Field/FieldHud UIRoot
+# The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
+# then the stage's start.
+Stage
++ Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
+'''
+
+# After the tiles: the cell traps' pool, whose children are the markers the controller lays (made
+# from the template on first use, hidden when a trap is cleared and taken again for the next), and
+# the marker's template, an inactive copy of resources/Stage/CellTrapMarker (the controller's
+# cellTrapPrefab; the stage music is the generated clip resources/Stage/stage-music.tone), and a
+# line path of four corners.
+TRAILER = '''# The cell traps' pool (the controller's cellTrapParent) and the markers' template (its cellTrapPrefab).
+CellTraps
+< Stage/CellTrapMarker
+# A line path of four corners (Game.LinePath over its children, each a Game.LinePathPoint) in the
+# field's far corner, out of the party's sight: a moved corner's refresh redraws it.
+LinePath @20,0.2,20
++ LineRenderer materials="resources/Stage/path.material" startWidth=0.08 endWidth=0.08 useWorldSpace=1
++ Game.LinePath
+LinePathCorner1 LinePath @0,0,0
++ Game.LinePathPoint
+LinePathCorner2 LinePath @3,0,0
++ Game.LinePathPoint
+LinePathCorner3 LinePath @3,0,3
++ Game.LinePathPoint
+LinePathCorner4 LinePath @0,0,3
++ Game.LinePathPoint
+'''
+
+
+def main():
+    lines = [HEADER.rstrip('\n')]
+    lines.append('# The tiles, chunk by chunk ("Chunk<row>_<column>": rows of 15 cells along x).')
+    for row in range(SIZE // CHUNK):
+        for col in range(SIZE // CHUNK):
+            chunk = 'Chunk%d_%d' % (row, col)
+            lines.append(chunk)
+            for x in range(row * CHUNK, (row + 1) * CHUNK):
+                for y in range(col * CHUNK, (col + 1) * CHUNK):
+                    if (x, y) in HOLES:
+                        continue
+                    prefab = 'GoalTile' if (x, y) == GOAL else 'DarkTile' if (x, y) in DARK else 'Tile'
+                    lines.append('< Stage/%s %s @%d,0,%d' % (prefab, chunk, x - 30, y - 30))
+    lines.extend(TRAILER.rstrip('\n').split('\n'))
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'Scenes', 'Field.scene')
+    with open(path, 'w') as out:
+        out.write('\n'.join(lines) + '\n')
+
+
+if __name__ == '__main__':
+    main()
