@@ -53,7 +53,7 @@ public:
         bool (*isAutoRoutineRunning)();
         void (*setAutoIndicator)(bool on);
         void (*setAutoRoutine)(bool on);
-        // The notice queue (Game/UI/NoticeQueue.h): a notice under a title, of a channel (0: a plain one),
+        // The notice queue (Game/UI/Notices/NoticeQueue.h): a notice under a title, of a channel (0: a plain one),
         // and the unread count it shows.
         void (*addNotice)(cv::Str title, cv::Str text, int32_t channel);
         void (*setNoticeCount)(int32_t count);

@@ -4,7 +4,7 @@
 // server sends them in the third list of its answer to request 1214, one record a period
 // (Game/Server/Records/DataResponseRecords.h, TimedInfoEntry: the period's start and end date
 // texts are values 2 and 3, the step value 4, then per slot its kind name, item text and amount);
-// the answer's handler hands the current one to popup 61 (Game/UI/TimedRewardPanel.h).
+// the answer's handler hands the current one to popup 61 (Game/UI/Rewards/TimedRewardPanel.h).
 //
 //     cv::Str why;
 //     Game::TimedRewardData* data = Game::TimedRewardData::Read(record, now, why);

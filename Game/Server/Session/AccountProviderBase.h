@@ -5,7 +5,7 @@
 // and reports the end of a sign-in through its completion callback (success, message text, kind).
 // CreateProvider makes the provider of a kind: 1 the local one, 3 the social-network one, 4 the
 // platform game-service one; null for kind 2 (never made here) and an unknown kind.
-// The UI's provider registry (Game/UI/AccountProviderRegistry.h) keeps the providers it makes.
+// The UI's provider registry (Game/UI/Account/AccountProviderRegistry.h) keeps the providers it makes.
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 
