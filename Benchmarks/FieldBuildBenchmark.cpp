@@ -130,9 +130,16 @@ void PrepareStage()
     SetGameManager(kResourceManager, resources);
     for (const char* model : kModels)
         s.prefabs.push_back(Prefab(resources, std::string(Game::FieldBuildNames::kEnemyPrefix) + model, model));
+    // g++ 12 takes the moved-from temporary of a chain of string + for a 32-byte object and warns
+    // that the copy into the result overruns it (a false positive of its inlined char_traits::copy,
+    // fixed in later releases): as -Warray-bounds, and with that one off as -Wstringop-overflow.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
     for (int m = 0; m < kMarkers; ++m)
         s.prefabs.push_back(Prefab(resources, std::string(Game::FieldBuildNames::kMarkerPrefix) + "prefab_block" +
                                                   std::to_string(m % 3 + 1) + "_normal", "Marker"));
+#pragma GCC diagnostic pop
     s.decoration = Prefab(resources, Game::FieldBuildNames::kDecorationPrefab, "Decoration");
     s.prop = Prefab(resources, Game::FieldBuildNames::kPropPrefabA, "PropA");
     VexraEngine::GameObject* tiles = Kept(MakeObject(Game::FieldBuildNames::kTileContainer));

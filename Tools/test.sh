@@ -8,6 +8,8 @@
 # speed: a fault of the test or of the code, never one to rerun.
 # With VEXRA_BATCH_SIZE=<n> it configures the preset with batches of n sources instead of the
 # preset's own (.ci/run: a cold build's batches, docs/Build.md).
+# With VEXRA_WARNINGS_AS_ERRORS=ON a warning in the project's own code fails the build (.ci/run's
+# `default` build); without it, warnings are printed and the build goes on.
 # With VEXRA_BUNDLE_WRITER=<program> the build writes its bundles and the scripted runs their test
 # bundles with that vexra-serialized-file instead of its own (.ci/run: the `default` build's, for
 # the sanitizer builds); without it, with its own.
@@ -62,7 +64,7 @@ else
   ./Tools/setup.sh
 fi
 cmake --preset "$preset" ${VEXRA_BATCH_SIZE:+"-DVEXRA_BATCH_SIZE=$VEXRA_BATCH_SIZE"} \
-  "-DVEXRA_BUNDLE_WRITER=${VEXRA_BUNDLE_WRITER:-}" >/dev/null
+  "-DVEXRA_BUNDLE_WRITER=${VEXRA_BUNDLE_WRITER:-}" "-DVEXRA_WARNINGS_AS_ERRORS=${VEXRA_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
 phase configure
 cmake --build --preset "$preset"
 phase build

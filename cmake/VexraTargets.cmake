@@ -1,8 +1,12 @@
 # Helpers shared by every area's CMakeLists.
 
-# Warnings and definitions for the project's own code.
+# Warnings and definitions for the project's own code; with VEXRA_WARNINGS_AS_ERRORS a warning
+# fails the build.
 function(vexra_code_options target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(VEXRA_WARNINGS_AS_ERRORS)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
   if(VEXRA_SYSTEM_HEAP)
     target_compile_definitions(${target} PUBLIC VEXRA_SYSTEM_HEAP=1)
   endif()

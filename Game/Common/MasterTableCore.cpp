@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "Game/Common/Json/JsonUtil.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "Kits/Corvic/Metadata.h"
 
 namespace Game
@@ -121,6 +122,7 @@ void SetTableConstructedHook(TableConstructedHook hook) { g_TableConstructed.sto
 
 void MasterTableCore::Construct(cv::Class* recordType)
 {
+    VEXRA_ASSERT(recordType != nullptr);
     m_RecordClass = recordType;
     name = cv::Str(recordType->name);
     keys = cv::New<cv::List<MasterKeyEntry*>>();
@@ -136,6 +138,7 @@ void MasterTableCore::Constructed()
 
 void MasterTableCore::Clear()
 {
+    VEXRA_ASSERT_MSG(rows != nullptr, "the table is constructed");
     ++m_Version;
     keys->Clear();
     rows->Clear();
@@ -150,6 +153,7 @@ bool MasterTableCore::ExistsByNumber(int32_t number) { return GetRecordByNumber(
 
 bool MasterTableCore::AddRecord(int32_t id, int32_t subKey, int32_t number, System::Object* record)
 {
+    VEXRA_ASSERT_MSG(byId != nullptr, "the table is constructed");
     if (id == 0)
         return false;
     if (subKey != 0 && Exists(subKey))
@@ -169,6 +173,7 @@ bool MasterTableCore::AddRecord(int32_t id, int32_t subKey, int32_t number, Syst
 
 bool MasterTableCore::AddOrReplaceRecord(int32_t id, int32_t subKey, int32_t number, System::Object* record)
 {
+    VEXRA_ASSERT_MSG(byId != nullptr, "the table is constructed");
     if (!byId->ContainsKey(id))
         return AddRecord(id, subKey, number, record);
     const int32_t count = keys->get_Count();

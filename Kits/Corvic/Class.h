@@ -583,7 +583,9 @@ Class* RegisterClass(Image* image)
 // The class declares `void Finalize()`; it runs on the main thread once the object is unreachable.
 #define CV_FINALIZER() \
     cvb.SetFinalizer([](::System::Object* cvObject) { static_cast<CvSelf*>(cvObject)->Finalize(); })
-#define CV_BUILDER(statement) ([&](::cv::ClassBuilder& cvBuilder) { statement; }(cvb))
+// One step of the description as a statement, which may use the builder as cvBuilder (a step that
+// registers what the class needs first, such as classes it lists, has no use for it).
+#define CV_BUILDER(statement) ([&]([[maybe_unused]] ::cv::ClassBuilder& cvBuilder) { statement; }(cvb))
 
 #define CV_DETAIL_CLASS_COMMON(Name)                                                                \
 public:                                                                                             \

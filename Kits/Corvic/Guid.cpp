@@ -20,7 +20,7 @@ constexpr size_t kIdsPerBlock = 16;
 struct RandomBlock
 {
     uint8_t bytes[16 * kIdsPerBlock];
-    size_t used = sizeof bytes;   // all used: the next identifier fetches a block
+    size_t used = sizeof bytes;  // all used: the next identifier fetches a block
 };
 thread_local RandomBlock t_Random;
 

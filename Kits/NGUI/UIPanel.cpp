@@ -41,7 +41,6 @@ void StoreCornersOnPanel(UIWidget* widget, const Matrix4x4f& toPanel, const Matr
     }
 }
 
-
 // The scratch lists of a rebuild (main thread only; a rebuild never nests).
 struct RebuildScratch
 {

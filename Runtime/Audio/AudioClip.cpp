@@ -268,6 +268,7 @@ SoundHandle AudioClip::CreateSound()
 
 bool AudioClip::CreateUserSound(const char* name, int32_t lengthSamples, int32_t channels, int32_t frequency, bool stream)
 {
+    VEXRA_ASSERT(name != nullptr);
     VEXRA_ASSERT_MSG(lengthSamples > 0 && channels > 0 && frequency > 0, "the managed side checks the sizes");
     SetName(name);
     m_Sound.Release();

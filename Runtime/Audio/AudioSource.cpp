@@ -14,6 +14,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Math/MathUtility.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -128,6 +129,7 @@ void AudioSource::ClearOneShots()
 
 AnimationCurve& AudioSource::GetCustomCurve(int index)
 {
+    VEXRA_ASSERT(index >= 0 && index <= 3);
     switch (index)
     {
         case 0: return m_RolloffCustomCurve;

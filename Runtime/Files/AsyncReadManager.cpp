@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/DirectoryUtility.h"
 #include "Runtime/Files/File.h"
@@ -78,6 +79,9 @@ void AsyncReadManager::Run()
 
 void AsyncReadManager::Request(AsyncReadCommand* command)
 {
+    VEXRA_ASSERT(command != nullptr);
+    VEXRA_ASSERT_MSG(__atomic_load_n(&command->status, __ATOMIC_ACQUIRE) != kAsyncReadInProgress,
+                     "the command is already queued");
     {
         Mutex::AutoLock lock(m_QueueMutex);
         __atomic_store_n(&command->status, int32_t(kAsyncReadInProgress), __ATOMIC_RELEASE);
@@ -102,6 +106,7 @@ void AsyncReadManager::Complete(AsyncReadCommand* command, int32_t status)
 
 void AsyncReadManager::WaitForCompletion(AsyncReadCommand* command)
 {
+    VEXRA_ASSERT(command != nullptr);
     if (__atomic_load_n(&command->status, __ATOMIC_ACQUIRE) != kAsyncReadInProgress)
         return;
     {
@@ -117,6 +122,7 @@ void AsyncReadManager::WaitForCompletion(AsyncReadCommand* command)
 
 void AsyncReadManager::SyncRead(AsyncReadCommand* command)
 {
+    VEXRA_ASSERT(command != nullptr);
     command->status = ReadThroughCache(command) ? kAsyncReadComplete : kAsyncReadFailed;
 }
 

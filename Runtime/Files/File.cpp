@@ -1,6 +1,7 @@
 #include "Runtime/Files/File.h"
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -50,6 +51,7 @@ size_t File::Read(void* buffer, size_t length)
 
 size_t File::ReadAt(uint64_t position, void* buffer, size_t length)
 {
+    VEXRA_ASSERT(buffer != nullptr || length == 0);
     uint64_t read = 0;
     if (m_Accessor != nullptr)
         m_Accessor->Read(position, length, buffer, &read);
@@ -59,6 +61,7 @@ size_t File::ReadAt(uint64_t position, void* buffer, size_t length)
 
 bool File::Write(const void* buffer, size_t length)
 {
+    VEXRA_ASSERT(buffer != nullptr || length == 0);
     if (m_Accessor == nullptr)
         return false;
     uint64_t written = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Files/Archive/ArchiveFileSystem.h"
 #include "Runtime/Files/Archive/AssetBundleFileSystem.h"
@@ -434,21 +435,25 @@ bool FileAccessor::Open(const char* path, FileOpenMode mode, uint32_t flags)
 
 bool FileAccessor::Read(uint64_t size, void* buffer, uint64_t* outRead)
 {
+    VEXRA_ASSERT(buffer != nullptr || size == 0);
     return m_Entry.m_Accessor != nullptr && m_Entry.m_Accessor->Read(m_Entry, size, buffer, outRead);
 }
 
 bool FileAccessor::Read(uint64_t position, uint64_t size, void* buffer, uint64_t* outRead)
 {
+    VEXRA_ASSERT(buffer != nullptr || size == 0);
     return m_Entry.m_Accessor != nullptr && m_Entry.m_Accessor->Read(m_Entry, position, size, buffer, outRead);
 }
 
 bool FileAccessor::Write(uint64_t size, const void* data, uint64_t* outWritten)
 {
+    VEXRA_ASSERT(data != nullptr || size == 0);
     return m_Entry.m_Accessor != nullptr && m_Entry.m_Accessor->Write(m_Entry, size, data, outWritten);
 }
 
 bool FileAccessor::Write(uint64_t position, uint64_t size, const void* data, uint64_t* outWritten)
 {
+    VEXRA_ASSERT(data != nullptr || size == 0);
     return m_Entry.m_Accessor != nullptr && m_Entry.m_Accessor->Write(m_Entry, position, size, data, outWritten);
 }
 
@@ -486,6 +491,7 @@ bool FileAccessor::Close()
 
 void HandlerChain::Add(FileSystemHandler* handler)
 {
+    VEXRA_ASSERT(handler != nullptr);
     m_Handlers.push_back(handler);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 
 // ---------------------------------------------------------------------------------------------
 // SingleBlockMemoryFileData
@@ -527,6 +528,7 @@ bool MemoryFile::Close()
 
 bool MemoryFile::Read(uint64_t position, uint64_t size, void* buffer, uint64_t* outRead)
 {
+    VEXRA_ASSERT(buffer != nullptr || size == 0);
     if (m_Storage == nullptr || (m_Mode != FileOpenMode::Read && m_Mode != FileOpenMode::ReadWrite))
         return false;
     if (outRead != nullptr)
@@ -542,6 +544,7 @@ bool MemoryFile::Read(uint64_t position, uint64_t size, void* buffer, uint64_t* 
 
 bool MemoryFile::Write(uint64_t position, uint64_t size, const void* data, uint64_t* outWritten)
 {
+    VEXRA_ASSERT(data != nullptr || size == 0);
     if (m_Storage == nullptr || m_Mode == FileOpenMode::Read)
         return false;
     const uint64_t count = m_Storage->Write(position, size, data);

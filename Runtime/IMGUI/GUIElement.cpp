@@ -16,7 +16,7 @@ struct ElementSet
 {
     struct Operation
     {
-        int32_t add;   // 1 add, 0 remove
+        int32_t add;  // 1 add, 0 remove
         int32_t instanceID;
     };
     dynamic_array<int32_t> elements = dynamic_array<int32_t>(MemLabel::Default);

@@ -164,7 +164,7 @@ void GUIManager::DoGUIEvent(InputEvent& callerEvent, bool fromQueue)
         PopGUIDisplay();
         return;
     }
-    if (GetScreenManager().GetLockCursorState() == 1)   // locked: no control is under the mouse
+    if (GetScreenManager().GetLockCursorState() == 1)  // locked: no control is under the mouse
         event.mousePosition = Vector2f(-10000.0f, -10000.0f);
 
     int32_t tabDirection = 0;

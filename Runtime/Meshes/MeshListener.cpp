@@ -40,7 +40,7 @@ void MeshListenerList::NotifyBoundsChanged(Mesh& mesh)
 {
     for (MeshListener* listener = m_Head.m_Next; listener != &m_Head;)
     {
-        MeshListener* const next = listener->m_Next;   // the listener may unlink itself
+        MeshListener* const next = listener->m_Next;  // the listener may unlink itself
         listener->OnMeshBoundsChanged(mesh);
         listener = next;
     }

@@ -9,7 +9,7 @@
 void ApplyBodyMassRule(b2Body& body, bool useAutoMass, float& mass)
 {
     if (body.GetType() != b2_dynamicBody)
-        return;   // Box2D keeps static and kinematic bodies massless
+        return;  // Box2D keeps static and kinematic bodies massless
     b2MassData data;
     float shapesMass = 0.0f;
     float shapesInertia = 0.0f;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "Runtime/Core/Startup/Assert.h"
+
 namespace
 {
 FastPropertyName s_BillboardNames[kBillboardPropertyNameCount] = {
@@ -12,6 +14,7 @@ FastPropertyName s_BillboardNames[kBillboardPropertyNameCount] = {
 
 const FastPropertyName& GetBillboardPropertyName(BillboardPropertyName which)
 {
+    VEXRA_ASSERT(which >= 0 && which < kBillboardPropertyNameCount);
     return s_BillboardNames[which];
 }
 

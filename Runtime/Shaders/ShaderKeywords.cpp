@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StlAllocator.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/ReadWriteLock.h"
 #include "Runtime/Core/Utilities/ReportOnce.h"
@@ -68,6 +69,7 @@ const char* const kBuiltinNames[kBuiltinShaderKeywordCount] = {
 
 int32_t GetIndex(const char* name)
 {
+    VEXRA_ASSERT(name != nullptr);
     if (__atomic_load_n(&s_Keywords, __ATOMIC_ACQUIRE) == nullptr)
         Initialize();
     ReadWriteLock& lock = KeywordLock();
@@ -196,6 +198,7 @@ core::string ShaderKeywordSet::ToString() const
 
 ShaderKeywordSet ShaderKeywordSet::FromString(const char* text)
 {
+    VEXRA_ASSERT(text != nullptr);
     ShaderKeywordSet set;
     core::string piece;
     for (const char* p = text;; ++p)

@@ -394,7 +394,9 @@ TEST_F(CellActionRuleTest, ASwapEntryStandsOnlyWhileBothSidesOfTheExchangeAreFre
         EXPECT_EQ(entry->Refresh(), c.stands);
         EXPECT_EQ(entry->kind, CellAction::kSwap) << "a swap entry never changes its kind here";
         if (!c.stands)
+        {
             EXPECT_EQ(entry->units->get_Count(), 0);
+        }
     }
 }
 
@@ -482,7 +484,9 @@ TEST_F(CellActionRuleTest, AnAreaEntryStandsEngagesOrFallsBackByTheOwnersReachMo
             EXPECT_EQ(entry->attached, nullptr);
         }
         if (c.kind == CellAction::kNear)
+        {
             EXPECT_NE(cv::As<TriggerParams>(entry->attached), nullptr) << "a near cell carries the strike";
+        }
     }
 }
 

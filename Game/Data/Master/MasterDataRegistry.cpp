@@ -2,6 +2,7 @@
 
 #include "Game/Common/ValueConvert.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 #include <atomic>
 #include <optional>
@@ -93,6 +94,7 @@ void MasterDataRegistry::CreateTables()
 
 void MasterDataRegistry::MergeStageTables(StageTable* stages, StageExtraTableB* extraB, StageExtraTableA* extraA)
 {
+    VEXRA_ASSERT(stages != nullptr && extraB != nullptr && extraA != nullptr);
     AppendExtraStages(stages, extraB->GetAll());
     AppendExtraStages(stages, extraA->GetAll());
 }
@@ -136,6 +138,7 @@ cv::Str MasterDataRegistry::FindRangeName(int32_t id)
 
 void MasterDataRegistry::ClearAll()
 {
+    VEXRA_ASSERT_MSG(tables != nullptr, "the tables are created");
     for (int32_t index : kConstructionOrder)
         tables->Elements()[index]->Clear();
     eventTable->Clear();

@@ -190,7 +190,9 @@ TEST_F(CharacterPointsScreensTest, PointsUnlockTheirRowsAndAskForARankFrom300)
         Open(popup, c.points);
         EXPECT_EQ(PendingOf(1232) - before, c.asks ? 1 : 0) << "the rank request";
         if (!c.asks)
+        {
             EXPECT_EQ(Text(popup->RankLabel()), "-") << "the no-rank text without a request";
+        }
         int32_t unlocked = 0;
         for (int32_t i = 0; i < 5; ++i)
         {

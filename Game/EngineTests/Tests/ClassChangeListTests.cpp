@@ -287,7 +287,9 @@ TEST_F(ClassChangeListTest, ACostOutsideTheCurrencyRangeRefusesWithTheShortageMe
         EXPECT_TRUE(perLevel == 700 || perLevel == TruncToInt32(1e30)) << value << ": " << perLevel;
         int32_t cost = 0;
         if (perLevel != 700)
+        {
             EXPECT_FALSE(RecordListScreen::ChangeCost(perLevel, 10, cost)) << value;
+        }
     }
     row = MasterDataRegistry::get_Instance()->get_CharacterParameterTable()->Get(105900);
     ASSERT_NE(row, nullptr);

@@ -236,12 +236,16 @@ TEST_F(EffectPopupCTest, CountZeroHidesTheCountAndAFailureKeepsItGrayWhileThePic
         EXPECT_EQ(PartLabel(c.succeeded ? m_Success : m_Failure), "Broken.");
         EXPECT_EQ(m_Count->get_gameObject()->get_activeSelf(), c.count > 0);
         if (c.count > 0)
+        {
             EXPECT_EQ(Text(m_Count), c.countText);
+        }
         const int parted = FramesUntil([&] { return Shown(m_Success) || Shown(m_Failure); }, 30);
         EXPECT_EQ(Shown(m_Success), c.succeeded);
         EXPECT_EQ(Shown(m_Failure), !c.succeeded);
         if (!c.succeeded)
+        {
             EXPECT_TRUE(Playing(m_FailureBurst));
+        }
         float sideways = 0.0f;
         for (int frame = 0; frame < 4; ++frame, Step())
             sideways = std::max(sideways, std::abs(m_Main->get_transform()->get_localPosition().x));

@@ -337,7 +337,9 @@ TEST_F(FieldMessageDisplayTest, ASlotPressIsATapADragOrNothingByItsRules)
         EXPECT_EQ(SlotKeys(), c.order);
         EXPECT_EQ(m_Ui->CountOf(UIManager::kUnitEntry), c.entryShown != 0 ? 1 : 0);
         if (c.entryShown != 0)
+        {
             EXPECT_EQ(m_Ui->calls->get_Item(m_Ui->calls->get_Count() - 1)->value, c.entryShown);
+        }
         if (c.moves != 0)
         {
             EXPECT_EQ(BattleUnitList::get_Instance()->GetAt(2)->GetControllerData(), 11) << "the party follows";

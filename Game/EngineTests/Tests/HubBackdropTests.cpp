@@ -273,19 +273,25 @@ TEST_F(HubBackdropTest, TheHomeTabsCompanionsFollowProgressAndTheCollection)
             EXPECT_EQ(Utf8Of(button->actionText), "Locked");
         }
         if (c.codeB != 0)
+        {
             EXPECT_EQ(buttonB->GetComponent<HubBackdropButton>()->actionCode, c.codeB);
+        }
         EXPECT_EQ(static_cast<bool>(backdrop->companionA), c.companionA);
         EXPECT_EQ(static_cast<bool>(backdrop->companionB), c.companionB);
         VexraEngine::Transform* anchorA = HomeChild(backdrop, BackdropNames::kCompanionAAnchor);
         if (c.buttonA)
+        {
             EXPECT_EQ(anchorA->get_childCount(), 1) << "a companion or its locked placeholder on the anchor";
+        }
         if (c.companionA)
         {
             EXPECT_EQ(backdrop->companionA->get_parent(), anchorA);
             EXPECT_NE(backdrop->companionARoutine, nullptr) << "an active companion idles";
         }
         if (c.companionB)
+        {
             EXPECT_EQ(backdrop->companionBRoutine, nullptr) << "an inactive companion rests";
+        }
     }
 }
 

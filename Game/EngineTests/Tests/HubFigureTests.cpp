@@ -429,7 +429,9 @@ TEST_F(HubTouchTest, EachTapActionOpensItsPopupReplaysTheGuideOrChecksTheSortie)
         tap(4);
         EXPECT_EQ(Game::MessageBoxManager::ShownCount(), shown + (c.key != nullptr ? 1 : 0)) << c.name;
         if (c.key != nullptr)
+        {
             EXPECT_EQ(Utf8Of(Game::MessageBoxManager::LastKey()), Utf8Of(Game::UIManager::TextOf(c.key))) << c.name;
+        }
         EXPECT_EQ(Game::UIManager::IsHubPress(), c.key != nullptr) << c.name;
         EXPECT_EQ(m_Hub->tapMarker->get_gameObject()->get_activeSelf(), c.key != nullptr) << c.name;
     }

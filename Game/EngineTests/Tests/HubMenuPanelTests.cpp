@@ -280,7 +280,9 @@ TEST_F(HubMenuPanelTest, PagesLockByTheLeadersLevelAndTheClearedAreas)
             EXPECT_FLOAT_EQ(Page(i)->GetChild(1)->GetComponent<NGUI::UILabel>()->get_color().b, locked[i] ? 0.0f : 1.0f);
             const std::string text = TextOf(lock->GetChild(0));
             if (i != 1)
+            {
                 EXPECT_EQ(text, "") << "page " << i << ": not the current page";
+            }
         }
         EXPECT_EQ(TextOf(Page(1)->Find(CV_LIT(u"Lock"))->GetChild(0)),
                   c.locked1 ? "Level " + std::string(c.page1 != nullptr ? c.page1 : "20") : "");
@@ -404,7 +406,9 @@ TEST_F(HubMenuPanelTest, TheReturnModeOpensItsPageAndPopup)
                 open.push_back(id);
         EXPECT_EQ(open, c.popup != 0 ? std::vector<int>{c.popup} : std::vector<int>{});
         if (c.popup != 0)
+        {
             EXPECT_EQ(m_Backdrop->transitionPage, c.page) << "the page's transition";
+        }
     }
 }
 

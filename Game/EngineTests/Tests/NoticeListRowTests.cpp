@@ -210,7 +210,9 @@ TEST_F(NoticeListRowTest, ReadMarksParseOnlyArraysOfIdsAndACorruptTextReadsAsNon
         std::vector<int32_t> ids{42};
         EXPECT_EQ(NoticeReadMarks::Parse(cv::Str(c.text), ids), c.parses) << c.text;
         if (c.parses)
+        {
             EXPECT_EQ(ids, c.ids) << c.text;
+        }
     }
 
     NoticeReadMarks::ResetForTests();

@@ -308,7 +308,9 @@ TEST_F(OptionStatusBattleTest, EachFactoryBuildsItsRowsStatusForTheHolder)
         EXPECT_EQ(turn->Holder, holder) << "attached to the holder";
         EXPECT_EQ(ClassName(turn->Gate), row.gate);
         if (row.chance > 0)
+        {
             EXPECT_EQ(turn->Gate->ChancePercent, row.chance);
+        }
         EXPECT_EQ(turn->Predicate != nullptr, row.number == 104) << "only the guarded form has a turn predicate";
         ASSERT_EQ(effect->Actions->get_Count(), 1);
         auto* spawn = cv::As<Passive::SpawnObjectsAction>((*effect->Actions)[0]);

@@ -254,7 +254,9 @@ TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTh
         EXPECT_EQ(m_Controller->selectionCursor->get_parent() == s_NewModel, selected);
         EXPECT_EQ(m_Controller->spotLightOn, selected) << "the lead unit is reselected with its light";
         if (selected)
+        {
             EXPECT_EQ(m_Controller->selectedUnit, Game::BattleUnitList::get_Instance()->GetAt(0));
+        }
         Game::BattleUnitList::get_Instance()->Clear();
     }
     s_NewModel = nullptr;

@@ -393,8 +393,6 @@ TEST_F(PlayControllerEffectTest, AStraightProjectileFliesToTheTargetsBodyThenHit
     shooter->projectile = Child(nullptr, "Arrow");
     shooter->projectile->get_gameObject()->SetActive(false);
     shooter->projectileSpeed = 8.0f;
-    static int hits;
-    hits = 0;
     Game::BattleHitCalculator::Set({});
     for (double frame : {1.0 / 60.0, 0.05})
     {

@@ -386,7 +386,6 @@ TEST_F(PlayControllerFieldEventTest, TheOffersShowTheirLabelAndBonusTexts)
 
 std::vector<Game::GridCell> s_Taken;
 Game::GridCell s_ObjectCell{-1, -1};
-const char* s_ObjectName = "";
 cv::ScannedVector<VexraEngine::Transform*> s_Highlights;
 
 TEST_F(PlayControllerFieldEventTest, CellCommandsTakeTheCellsObjectOrStepTheRun)

@@ -332,7 +332,9 @@ TEST_F(PlayControllerGoalTest, TheResultsAnswerGivesTheAreasBadgeAndCountsItsCla
         m_Controller->OnGoalResultReceived(Answer({{"firstText", c.area}, {"secondText", "40"}}));
         EXPECT_EQ(Calls(), c.calls);
         if (c.claims > 0)
+        {
             EXPECT_EQ(progress->GetRecordCount(490011), c.claims);
+        }
     }
     s_Calls.clear();
     Game::DataRecordSet::get_Instance()->current = cv::New<Game::DataRecord>();
@@ -428,7 +430,9 @@ TEST_F(PlayControllerGoalTest, ThePartyExitHidesTheUnitsRestoresTheGaugesAndSusp
         {
             Frame();
             if (size > 0 && frames == 1)
+            {
                 EXPECT_TRUE(Root(size - 1)->get_gameObject()->get_activeSelf()) << "one unit at a time";
+            }
         }
         EXPECT_TRUE(m_Controller->playPaused);
         // 0.2 s a unit, then a second.

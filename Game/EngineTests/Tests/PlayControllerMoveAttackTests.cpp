@@ -231,7 +231,9 @@ TEST_F(PlayControllerMoveAttackTest, TheWalkAndActWalksToItsDestinationStopsThen
             EXPECT_EQ(m_Controller->supportRoutine, nullptr);
             EXPECT_GT(unit->GetModel()->get_forward().x, 0.5f) << "it faced its way and its target";
             if (entry != nullptr)
+            {
                 EXPECT_TRUE(entry->IsDone) << "the entry is finished";
+            }
             EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"move-attack Knight: start", "move-attack Knight: walk",
                                                              "move-attack Knight: skill", "move-attack Knight: end"}));
             EXPECT_FALSE(m_Light->tinted) << "the light restored";
@@ -440,7 +442,9 @@ TEST_F(PlayControllerMoveAttackTest, ADestroyedDisposedOrFailedMoveAttackFinishe
         EXPECT_TRUE(entry->IsDone) << end;
         EXPECT_FALSE(m_Light->tinted) << end;
         if (end == 2)
+        {
             EXPECT_GE(log.Count(), 1u) << "the exception is logged";
+        }
         Game::PlayActionLink::Set({});
     }
     // The controller's next routine runs.

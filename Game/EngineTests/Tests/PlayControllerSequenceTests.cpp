@@ -236,7 +236,9 @@ TEST_F(PlayControllerSequenceTest, AnEventOfTheViewSubKindIsEnteredAndClosedWith
         EXPECT_EQ(m_Controller->fieldEventsClosed, c.closed) << c.subKind;
         EXPECT_EQ(int(views.size()), c.views) << c.subKind;
         if (c.views == 1)
+        {
             EXPECT_EQ(views[0], 2) << "the event's id";
+        }
         EXPECT_FALSE(m_Controller->eventApproachRunning);
         EXPECT_EQ(unit->get_Flag2(), c.walksOn) << c.subKind;
         EXPECT_TRUE(unit->root->get_position() == before) << "no motion driver: no step";

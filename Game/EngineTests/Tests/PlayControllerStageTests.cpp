@@ -1308,7 +1308,9 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClea
         EXPECT_EQ(m_Controller->eventMessages - before, c.messages) << "mode " << c.mode << " waiting " << c.waiting;
         EXPECT_EQ(Routines().dialogs.size(), size_t(c.messages));
         if (c.messages == 1)
+        {
             EXPECT_EQ(Routines().dialogs[0], "1:battle_auto_play_goes_on");
+        }
         EXPECT_FALSE(Game::BattleUnitList::get_Instance()->get_BattleFlag());
     }
     options->data->autoActive = false;

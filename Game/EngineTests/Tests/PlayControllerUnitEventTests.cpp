@@ -252,9 +252,11 @@ TEST_F(PlayControllerUnitEventTest, TheKnockbackMovesCellByCellOverTheTileTopsAn
         m_Controller->StartKnockback(pusher, unit, 1, 1);
         StepUntilPushed();
         if (std::string(c.name) == "into a blocked cell")
+        {
             EXPECT_EQ(Trace(capture), "Pushed is pushed from 11,10 by Pusher, 3 cells, committed\n"
                                       "Pushed pushed over 12,10\n"
                                       "the push of Pushed ends on 12,10\n");
+        }
         EXPECT_EQ(m_Controller->knockbackRoutine, nullptr);
         ExpectNear(At(unit), Top(c.endsOver), "over the tile top");
         EXPECT_EQ(unit->GetCell(), c.endsOn);

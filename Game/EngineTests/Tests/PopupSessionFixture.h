@@ -88,7 +88,9 @@ protected:
     size_t SettledSeenCount()
     {
         if (m_Client->PendingCount() != 0)
+        {
             EXPECT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; }));
+        }
         return m_Server->SeenCount();
     }
 

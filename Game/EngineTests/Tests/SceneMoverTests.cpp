@@ -175,7 +175,9 @@ TEST_F(SceneMoverTest, TheFollowerCatchesAMovingTargetAndKeepsUp)
         if (caught < 0 && gap < 1e-4f)
             caught = frame;
         if (caught > 0)
+        {
             EXPECT_NEAR(gap, 0.0f, 1e-4f) << "keeps up at frame " << frame;
+        }
     }
     EXPECT_NEAR(caught, 14, 1) << "4 units at 0.3 a frame";
 

@@ -297,7 +297,9 @@ TEST_F(UnitEquipmentTabTest, TheSlotsAndCandidatesAreBuiltOnceShowTheirPiecesAnd
         VexraEngine::Transform* cell = grid->GetChild(i);
         EXPECT_EQ(cell->get_gameObject()->get_activeSelf(), i < 3) << i;
         if (i < 3)
+        {
             EXPECT_EQ(Game::LongTag::ValueOn(cell, 0), order[i]) << i;
+        }
     }
     EXPECT_TRUE(grid->GetChild(0)->Find(CV_LIT(u"New"))->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(grid->GetChild(1)->Find(CV_LIT(u"New"))->get_gameObject()->get_activeSelf());

@@ -283,9 +283,12 @@ TEST_F(UnitRevealPanelTest, OnlyTheClipsHitEventStartsTheHitMoment)
 // without that object, or with no object of the tag at all, the update goes on as before.
 TEST_F(UnitRevealPanelTest, TheUnitsUpdateTellsTheRostersTaggedObjectOfEachUpdatedUnit)
 {
-    static const Game::GameUi::Hooks hooks = {
-        .showPopup34 = [](System::Object*, System::Object*, System::Object*) {},
-    };
+    // Only the reveal is answered: every other entry stays null (the update calls no other).
+    static const Game::GameUi::Hooks hooks = [] {
+        Game::GameUi::Hooks table{};
+        table.showPopup34 = [](System::Object*, System::Object*, System::Object*) {};
+        return table;
+    }();
     Game::GameUi::Install(&hooks);
     struct Restore
     {

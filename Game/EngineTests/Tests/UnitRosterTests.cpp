@@ -647,11 +647,14 @@ std::string ListText(System::Object* list)
 // their levels before it and the leader's result values; a damaged list applies and opens nothing.
 TEST_F(UnitRosterTest, TheUnitsUpdateAnswerOpensTheRevealWithTheOldLevelsTheKeysAndTheResult)
 {
-    static const GameUi::Hooks hooks = {
-        .showPopup34 = [](System::Object* levels, System::Object* keys, System::Object* result) {
+    // Only the reveal is answered: every other entry stays null (the update calls no other).
+    static const GameUi::Hooks hooks = [] {
+        GameUi::Hooks table{};
+        table.showPopup34 = [](System::Object* levels, System::Object* keys, System::Object* result) {
             RevealCalls().push_back({ListText<int32_t>(levels), ListText<int64_t>(keys), ListText<int32_t>(result)});
-        },
-    };
+        };
+        return table;
+    }();
     GameUi::Install(&hooks);
     struct Restore
     {

@@ -330,7 +330,9 @@ TEST_F(BattleDamageTest, ACounterTakesOnlyAnAttackerWithinTheTargetsReach)
         EXPECT_EQ(controller->counterStarts - before, c.counters ? 1 : 0);
         EXPECT_EQ(effects->get_Count() - started, c.counters ? 1 : 0);
         if (c.counters)
+        {
             EXPECT_EQ((*effects)[effects->get_Count() - 1], PlayController::kCounterMaterialEffect);
+        }
     }
     // No counter check passes: nothing, however near.
     target->sureCounter = false;

@@ -93,7 +93,7 @@ TEST_F(PurchasingTest, EachPurchaseEndsAsItsScriptSays)
     listener.controller->InitiatePurchase("retired");
     listener.controller->InitiatePurchase("nothing");
     EXPECT_EQ(listener.events, (std::vector<std::string>{"initialized", "failed gems_large 4", "failed gems_small 3",
-                                                          "bought gems_small", "failed retired 2", "failed - 2"}));
+                                                         "bought gems_small", "failed retired 2", "failed - 2"}));
     ASSERT_EQ(store.Purchases().size(), 5u);
     EXPECT_EQ(store.Purchases()[0].outcome, Outcome::Cancel);
     EXPECT_EQ(store.Purchases()[2].outcome, Outcome::Success);

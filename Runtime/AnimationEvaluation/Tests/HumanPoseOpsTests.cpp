@@ -73,7 +73,7 @@ TEST(HumanPoseOps, MirrorTwiceGivesThePoseBackAndKeepsTheEyesOnTheirSide)
     const HumanPose pose = RandomPose(1);
     HumanPose m = pose;
     HumanPoseMirror(m);
-    EXPECT_EQ(m.m_DoFArray[21], pose.m_DoFArray[29]);                   // legs exchanged
+    EXPECT_EQ(m.m_DoFArray[21], pose.m_DoFArray[29]);  // legs exchanged
     EXPECT_EQ(m.m_LeftHandPose.m_DoFArray[3], pose.m_RightHandPose.m_DoFArray[3]);
     EXPECT_EQ(m.m_TDoFArray[4].y, pose.m_TDoFArray[5].y);
     EXPECT_EQ(m.m_GoalArray[0].m_WeightT, pose.m_GoalArray[0].m_WeightT);  // weights stay

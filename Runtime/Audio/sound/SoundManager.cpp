@@ -9,6 +9,7 @@
 #include "Runtime/Audio/FMODUtility.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -520,6 +521,7 @@ FMOD_RESULT SoundManager::CreateSoundInternal(const char* path, FMOD_MODE mode, 
 
 FMOD_RESULT SoundManager::PlayNow(SoundHandle::Instance* instance, SoundChannelInstance* channel)
 {
+    VEXRA_ASSERT(instance != nullptr && channel != nullptr);
     FMOD::Channel* fmodChannel = nullptr;
     FMOD_RESULT result = m_System->playSound(FMOD_CHANNEL_FREE, instance->m_Sound, true, &fmodChannel);
     if (result == FMOD_OK && fmodChannel != nullptr)
@@ -637,6 +639,7 @@ void SoundManager::FlushDisposedSounds()
 void SoundManager::DisposeSound(SoundHandle::Instance* instance)
 {
     AssertIsMainThread("void SoundManager::DisposeSound(SoundHandle::Instance *)");
+    VEXRA_ASSERT(instance != nullptr);
     if (instance->m_Disposed)
         return;
     m_DisposedSounds.PushFront(instance->m_ManagerLink);
@@ -646,12 +649,14 @@ void SoundManager::DisposeSound(SoundHandle::Instance* instance)
 void SoundManager::RegisterModifiedClip(SampleClip* clip)
 {
     AssertIsMainThread("void SoundManager::RegisterModifiedClip(SampleClip *)");
+    VEXRA_ASSERT(clip != nullptr);
     m_ModifiedClips.PushFront(clip->m_ModifiedLink);
 }
 
 void SoundManager::UnloadClip(SampleClip* clip)
 {
     AssertIsMainThread("void SoundManager::UnloadClip(SampleClip *)");
+    VEXRA_ASSERT(clip != nullptr);
     AudioList<SoundHandle::Instance>* lists[2] = {&m_LoadingSounds, &m_LoadedSounds};
     for (AudioList<SoundHandle::Instance>* list : lists)
         for (AudioListNode<SoundHandle::Instance>* node = list->First(); node != nullptr;)

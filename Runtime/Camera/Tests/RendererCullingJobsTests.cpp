@@ -25,7 +25,7 @@ struct VisibleLists
         {
             storage[i].assign(input.sources[i].count + 1, -7);
             lists[i].indices = storage[i].data();
-            lists[i].count = 77;   // what the caller prepared
+            lists[i].count = 77;  // what the caller prepared
         }
     }
     std::vector<int32_t> Get(int32_t source) const

@@ -180,7 +180,7 @@ TEST(RendererSceneTest, VisibilityMessagesComeOncePerTransition)
     EXPECT_EQ(seen.becameVisible, 2);
     scene.Lock(true);
     seen.SetEnabled(false);
-    scene.EndFrame();   // still locked: nothing is applied
+    scene.EndFrame();  // still locked: nothing is applied
     EXPECT_EQ(scene.GetNodeCount(), 2u);
     scene.NotifyVisible(none, none);
     scene.EndFrame();

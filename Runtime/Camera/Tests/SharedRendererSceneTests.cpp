@@ -44,7 +44,7 @@ TEST(SharedRendererSceneTest, TheLastReleaseWaitsForThePreparationAndReleasesThe
     EXPECT_TRUE(scene->GetPreparationFence().IsEmpty());
     EXPECT_EQ(scene->GetSharedLightmapData(), nullptr);
     scene->SetSharedLightmapData(lightmaps);
-    lightmaps->Release();   // the scene's reference is the last one now
+    lightmaps->Release();  // the scene's reference is the last one now
     EXPECT_EQ(lightmapsDestroyed.load(), 0);
 
     const SharedRendererSceneRecord records[2] = {{Vector3f(1, 2, 3), Vector3f(4, 5, 6), 7},

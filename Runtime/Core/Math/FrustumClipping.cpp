@@ -71,7 +71,7 @@ bool RayExitsBox(const Vector3f& origin, const Vector3f& dir, const MinMaxAABB& 
     exit = origin + dir * tMax;
     return true;
 }
-}
+}  // namespace
 
 void ExtractFrustumCorners(const Matrix4x4f& m, Vector3f corners[8])
 {

@@ -67,7 +67,7 @@ struct HalfTablesInit
     HalfTablesInit() { InitHalfTables(); }
 };
 HalfTablesInit s_HalfTablesInit;
-}
+}  // namespace
 
 uint32_t g_HalfToFloatTable[65536];
 

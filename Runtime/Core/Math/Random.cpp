@@ -11,7 +11,7 @@ struct GlobalRandInit
     GlobalRandInit() { InitGlobalRand(); }
 };
 GlobalRandInit s_GlobalRandInit;
-}
+}  // namespace
 
 Rand& GetGlobalRand() { return s_GlobalRand; }
 

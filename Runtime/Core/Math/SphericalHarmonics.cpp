@@ -43,7 +43,7 @@ void SphericalHarmonicsL2::AddDirectionalLight(const Vector3f& d, const ColorRGB
     };
     static constexpr float kConvolution[kCoeffCount] = {
         0.28209478f, -0.32573497f, 0.32573497f, -0.32573497f, 0.2731371f,
-        -0.2731371f, 0.07884789f, -0.2731371f, 0.13656855f,
+        -0.2731371f, 0.07884789f,  -0.2731371f, 0.13656855f,
     };
     const float k[kChannelCount] = {color.r * 2.956793f, color.g * 2.956793f, color.b * 2.956793f};
     for (int c = 0; c < kChannelCount; ++c)

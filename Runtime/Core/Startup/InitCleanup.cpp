@@ -18,7 +18,7 @@ constexpr StartupRegistrationFunction kCoreStartupRegistrations[] = {
     &RegisterMemoryPoolListStatic,
     &RegisterApplicationInfoStatic,
 };
-}
+}  // namespace
 
 void InitCleanupList::Register(InitCleanupFunction init, InitCleanupFunction cleanup, int32_t order, void* userData)
 {

@@ -19,7 +19,7 @@ TEST(CRC32, KnownChecksums)
     const Case cases[] = {
         {"", 0x00000000u},
         {"a", 0xE8B7BE43u},
-        {"123456789", 0xCBF43926u},   // the standard check value
+        {"123456789", 0xCBF43926u},  // the standard check value
         {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
     };
     for (const Case& c : cases)

@@ -25,7 +25,7 @@ void OrthoCorners(Vector3f corners[8])
     Matrix4x4f::Invert(projection, inverse);
     ExtractFrustumCorners(inverse, corners);
 }
-}
+}  // namespace
 
 TEST(FrustumClipping, CornersOfAnOrthographicFrustumAndInterpolation)
 {

@@ -33,7 +33,7 @@ int32_t SplitJobRangesForWorkers(JobRange* outRanges, int32_t items, int32_t min
         return 0;
     int64_t rangeCount = (items + perRange - 1) / perRange;
     if (rangeCount > kMaxJobRanges)
-        rangeCount = kMaxJobRanges;   // cannot happen with jobCount <= 16; keeps the array bound obvious
+        rangeCount = kMaxJobRanges;  // cannot happen with jobCount <= 16; keeps the array bound obvious
     for (int64_t i = 0; i < rangeCount; ++i)
     {
         JobRange& range = outRanges[i];

@@ -15,7 +15,6 @@ void ThreadSharedObject::ReleaseMany(int32_t count, MemoryLabel label)
     MemoryFree(block, label);
 }
 
-
 void ThreadSharedReferenceTally::TakeSlot(ThreadSharedObject* record, int32_t delta)
 {
     int32_t slot = -1;

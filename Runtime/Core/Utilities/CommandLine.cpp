@@ -35,7 +35,7 @@ int FindFlag(const char* name)
             return i;
     return -1;
 }
-}
+}  // namespace
 
 void SetCommandLineArguments(int argc, const char* const* argv)
 {

@@ -74,7 +74,7 @@ bool RememberMessage(const char* text, uint32_t mode, int32_t instanceID)
     InsideLockScope inside;
     return set->insert(LogMessageKey{core::string(text), int32_t(mode), instanceID}).second;
 }
-}
+}  // namespace
 
 void ReportMessageOnce(const char* text, uint32_t mode, int32_t instanceID)
 {

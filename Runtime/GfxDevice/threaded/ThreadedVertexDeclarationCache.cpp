@@ -7,7 +7,7 @@
 namespace
 {
 ThreadedVertexDeclarationCache* g_SharedCache = nullptr;
-int32_t g_SharedCacheUsers = 0;   // atomic
+int32_t g_SharedCacheUsers = 0;  // atomic
 Mutex g_SharedCacheMutex;
 }  // namespace
 

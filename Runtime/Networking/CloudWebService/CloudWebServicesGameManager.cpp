@@ -15,7 +15,7 @@ CloudWebServicesManager* GetCloudWebServicesManagerIfExists()
 {
     Object* manager = GetGameManagerIfExists(kCloudWebServicesManager);
     return manager != nullptr && manager->Is<CloudWebServicesManager>() ? static_cast<CloudWebServicesManager*>(manager)
-                                                                         : nullptr;
+                                                                        : nullptr;
 }
 
 void UpdateCloudWebServicesManager()

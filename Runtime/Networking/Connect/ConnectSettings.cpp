@@ -142,7 +142,7 @@ VexraConnectSettings* GetVexraConnectSettings()
 {
     Object* manager = GetGameManagerIfExists(kVexraConnectSettings);
     return manager != nullptr && manager->Is<VexraConnectSettings>() ? static_cast<VexraConnectSettings*>(manager)
-                                                                      : nullptr;
+                                                                     : nullptr;
 }
 
 VexraAnalyticsSettings* GetVexraAnalyticsSettings()

@@ -181,7 +181,7 @@ TEST(ClassList, AnExtensionRegistersOverItsBaseAndReplacesItsEntries)
     EXPECT_TRUE(FindTypeByClassID(90502)->isSealed);
     EXPECT_EQ(FindTypeByClassID(90502)->base, &gBaseRecords[0]);
     EXPECT_EQ(FindTypeByClassID(90503)->base, &gExtensionRecords[0]);
-    EXPECT_EQ(gBaseRecords[1].classID, -1);   // the replaced entry's record stays unregistered
+    EXPECT_EQ(gBaseRecords[1].classID, -1);  // the replaced entry's record stays unregistered
 
     // Lookups go through the extension first, then its base; the extension is the current list.
     EXPECT_EQ(GetCurrentClassList(), &kExtensionList);

@@ -203,7 +203,7 @@ TEST(TypeTree, StoredFormsRoundTripInBothByteOrders)
 TEST(TypeTree, NodeByNodeReadMapsOldIntegerNamesAndEnforcesLimits)
 {
     const uint8_t node[] = {'S', 'I', 'n', 't', '3', '2', 0, 'v', 0, 4, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                            0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+                            0,   0,   0,   0,   1,   0,   0, 0,   0, 0, 0, 0, 0, 0,    0,    0};
     TypeTree tree;
     const uint8_t* cursor = node;
     ASSERT_TRUE(tree.Read(cursor, node + sizeof(node), 9, false));

@@ -13,7 +13,7 @@ VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(CapsuleCollider2D)
 namespace
 {
 bool IsFiniteVector(const Vector2f& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
-}
+}  // namespace
 
 // --- CapsuleCollider2D --------------------------------------------------------------------------
 

@@ -31,7 +31,7 @@ TEST(PhysicsQuery2DTest, FilterDepthsAndAnglesAreOrderedAndLimited)
     const Case cases[] = {
         {Filter(5, 1, 10, 20), 1, 5, 10, 20},
         {Filter(-kUnbounded, kUnbounded, 0, 360), -FLT_MAX, FLT_MAX, 0, 359.9999f},
-        {Filter(kUnbounded, 3, kNotANumber, kNotANumber), -FLT_MAX, 3, 0, 359.9999f},   // either infinity
+        {Filter(kUnbounded, 3, kNotANumber, kNotANumber), -FLT_MAX, 3, 0, 359.9999f},  // either infinity
         {Filter(0, 0, -5, -7), 0, 0, 0, 0},
         {Filter(0, 0, 400, 30), 0, 0, 30, 359.9999f},
         {Filter(0, 0, kUnbounded, -kUnbounded), 0, 0, 0, 359.9999f},

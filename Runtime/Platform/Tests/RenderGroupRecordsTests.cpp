@@ -20,7 +20,7 @@ TEST(RenderGroupRecords, SortKeysOrderByTheLowHalfThenTheHighHalfNegativesFirst)
 {
     // Each value sorts before the next.
     const uint32_t ascending[] = {
-        Packed(0, -32768), Packed(32767, -2), Packed(5, -1), Packed(-5, 0), Packed(0, 0),
+        Packed(0, -32768), Packed(32767, -2), Packed(5, -1),    Packed(-5, 0),    Packed(0, 0),
         Packed(1, 0),      Packed(-32768, 1), Packed(32767, 1), Packed(0, 32767),
     };
     for (size_t i = 1; i < std::size(ascending); ++i)

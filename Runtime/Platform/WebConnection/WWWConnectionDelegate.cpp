@@ -63,7 +63,7 @@ bool VexraWWWConnectionSelfSignedCertDelegate::HandleServerTrustChallenge(WWWSer
 }
 
 WWWURLRequest VexraWWWRequestDefaultProvider::AllocRequest(const char* method, const char* url,
-                                                          const std::vector<std::pair<std::string, std::string>>& headers)
+                                                           const std::vector<std::pair<std::string, std::string>>& headers)
 {
     WWWURLRequest request;
     request.method = method != nullptr ? method : "";

@@ -47,7 +47,7 @@ TEST_F(PlayerGraphicsStartupTest, GraphicsStartupMakesTheBuiltinTexturesOnceAndC
     ASSERT_NE(white, nullptr);
     EXPECT_EQ(TextureObjectMap::Find(white->GetTextureID()), white);
     EXPECT_NE(GetDefaultTextureID(kTexDim2D), 0);
-    EXPECT_EQ(m_Device.GetBuiltinParamValues().textures[0].textureID, white->GetTextureID());   // "white"
+    EXPECT_EQ(m_Device.GetBuiltinParamValues().textures[0].textureID, white->GetTextureID());  // "white"
     LowerResBlitTexture& blit = GetScreenManager().GetLowerResBlitTexture();
     EXPECT_EQ(blit.GetHideFlags(), LowerResBlitTexture::kHideFlags);
 

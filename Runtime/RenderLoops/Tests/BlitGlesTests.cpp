@@ -69,7 +69,6 @@ TEST_F(BlitGlesTest, TheCopiesFillTheWholeTarget)
             EXPECT_NEAR(64, depth[(static_cast<size_t>(y) * kGlesSize + x) * 4], 2) << x << "," << y;
 }
 
-
 // A plain copy between alike render textures (the device's framebuffer copy) gives the pixels the
 // copy quad draws, the source's lower-left quarter where it was.
 TEST_F(BlitGlesTest, ThePlainCopyBetweenAlikeTexturesGivesTheQuadsPixels)

@@ -34,7 +34,7 @@ CasterCascadeMaskInput GroundMaskInput(const DirectionalCascadeInput& fit)
     in.projectionMode = fit.projectionMode;
     Matrix4x4f worldToCamera, cullProjection;
     Matrix4x4f::InvertAffine(fit.cameraToWorld, worldToCamera);
-    cullProjection.SetPerspective(60.0f, 1.0f, 0.3f, 30.0f);   // far plane at the shadow distance
+    cullProjection.SetPerspective(60.0f, 1.0f, 0.3f, 30.0f);  // far plane at the shadow distance
     Vector4f raw[6];
     ExtractProjectionPlanes(cullProjection * worldToCamera, raw);
     for (int32_t i = 0; i < 6; ++i)

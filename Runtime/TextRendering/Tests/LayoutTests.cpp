@@ -100,7 +100,7 @@ struct LayoutCase
     int32_t fontSize = 0;
     int32_t sizeUsed = -1;
     int32_t characters = -1;
-    bool layoutOnly = false;   // has a line only the layout generator's cases take (settings, fit)
+    bool layoutOnly = false;  // has a line only the layout generator's cases take (settings, fit)
 
     static UITextGenerationSettings UpperLeftBox()
     {

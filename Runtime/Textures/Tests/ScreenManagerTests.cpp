@@ -62,7 +62,7 @@ TEST(ScreenManager, PendingResolutionKeepsWhatWasNotAskedFor)
         EXPECT_FALSE(screen.ApplyPendingResolution());
         screen.RequestResolution(c.width, c.height, c.fullScreen, c.rate);
         EXPECT_TRUE(screen.ApplyPendingResolution());
-        EXPECT_FALSE(screen.ApplyPendingResolution());   // the request was used up
+        EXPECT_FALSE(screen.ApplyPendingResolution());  // the request was used up
         ASSERT_EQ(screen.applied.size(), 1u);
         EXPECT_EQ(screen.applied[0], c.applied);
     }

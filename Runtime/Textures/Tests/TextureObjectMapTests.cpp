@@ -5,7 +5,7 @@
 TEST(TextureObjectMap, LivesBetweenCreateAndDestroy)
 {
     auto* texture = reinterpret_cast<Texture*>(uintptr_t{0x1000});
-    EXPECT_FALSE(TextureObjectMap::Set(11, texture));   // no map yet
+    EXPECT_FALSE(TextureObjectMap::Set(11, texture));  // no map yet
     CreateTextureLookupMap();
     EXPECT_TRUE(TextureLookupMapExists());
     EXPECT_TRUE(TextureObjectMap::Set(11, texture));

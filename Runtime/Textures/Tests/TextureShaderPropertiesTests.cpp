@@ -30,7 +30,7 @@ TEST_F(TextureTest, TexturesGiveTheirPropertiesIdSizeAndDecodeValues)
     SetTextureProperty(sheet, id, nullptr);
     EXPECT_EQ(0u, sheet.GetTextureValue(sheet.FindProperty(id)).textureID);
     EXPECT_EQ(Vector4f(1, 1, 0, 0), VectorOf(sheet, "_MainTex_HDR"));
-    EXPECT_EQ(Vector4f(2, 3, 0.5f, 0), VectorOf(sheet, "_MainTex_ST"));   // untouched
+    EXPECT_EQ(Vector4f(2, 3, 0.5f, 0), VectorOf(sheet, "_MainTex_ST"));  // untouched
 
     // A property block gets the texel size and decode vectors with its first texture, no "_ST".
     ShaderPropertySheet block;

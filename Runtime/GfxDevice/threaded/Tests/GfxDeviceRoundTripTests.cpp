@@ -266,7 +266,7 @@ std::vector<std::string> LogOfRun(ThreadableRecordingDevice& real, GfxDevice& fr
 
 TEST(GfxDeviceRoundTrip, DirectNonThreadedAndThreadedRunsGiveTheSameCallLog)
 {
-    LogCapture capture;   // program creation reports: the test device has no program factory
+    LogCapture capture;  // program creation reports: the test device has no program factory
     const uint32_t seed = 20261230;
     std::vector<std::string> direct;
     {

@@ -228,7 +228,7 @@ TEST_F(MasterServerTest, TheEventsReachTheScriptDeliveryAsNetworkMessages)
     server.master->ProcessPacket(failed.GetData(), failed.GetNumberOfBytesUsed(), server.master->GetAddress());
     NetworkManager::SetScriptMessageDelivery(nullptr);
     EXPECT_EQ(g_MasterDelivered, (std::vector<std::string>{"OnMasterServerEvent", "OnDisconnectedFromMasterServer",
-                                                     "OnFailedToConnectToMasterServer"}));
+                                                           "OnFailedToConnectToMasterServer"}));
 }
 
 TEST_F(MasterServerTest, AQueryWhileAnotherWaitsForItsConnectionIsIgnored)

@@ -78,7 +78,7 @@ TEST_F(NetworkManagerTransferTest, TheAssetMapIsStoredInGuidOrderAndReadBackWhol
     Bytes doubled = bytes;
     doubled[8] = 3;
     doubled.insert(doubled.end(), bytes.begin() + 12, bytes.begin() + 12 + 16);  // GUID 7,9,9,9 again
-    doubled.insert(doubled.end(), bytes.begin() + 12 + 28 + 16, bytes.end());     // with the other prefab
+    doubled.insert(doubled.end(), bytes.begin() + 12 + 28 + 16, bytes.end());    // with the other prefab
     ASSERT_TRUE(Read(*read, doubled));
     ASSERT_EQ(read->GetAssetToPrefab().size(), 2u);
     EXPECT_EQ(read->GetAssetToPrefab().at(Guid(7, 9, 9, 9)), second->GetInstanceID());
