@@ -94,7 +94,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/ResourceManager.h"
 // The unit detail popup.
 #include "Game/Scene/IntTag.h"

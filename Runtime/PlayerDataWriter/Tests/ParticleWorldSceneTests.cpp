@@ -28,8 +28,8 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayedBundleTest.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/PlayedBundleTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
 namespace

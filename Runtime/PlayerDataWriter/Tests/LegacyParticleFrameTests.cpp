@@ -20,7 +20,7 @@
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Particles/LegacyParticleRenderer.h"
 #include "Runtime/Particles/ParticleEmitter.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 
 namespace
 {

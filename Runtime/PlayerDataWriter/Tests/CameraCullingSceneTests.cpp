@@ -21,9 +21,9 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // fakehmd" a test plug-in's device enters VR mode over a scene written as a scene source, and in
 // the render manager's frame the camera renders each eye into the device's eye textures, which
 // the distortion pass presents on the screen; the read-backs match golden images
-// kept as text in Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites them). The eyes see the scene from
+// kept as text in Runtime/Player/Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites them). The eyes see the scene from
 // points the eye separation apart.
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/VRModule.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 #include "Runtime/Textures/RenderTexture.h"
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"

@@ -14,7 +14,7 @@
 #include "Runtime/Particles/ParticleSort.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleSystemRenderer.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 #include "Runtime/Textures/Texture2D.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Player/ToneSource.h"
+#include "Runtime/PlayerDataWriter/ToneSource.h"
 
 #include <cerrno>
 #include <cmath>

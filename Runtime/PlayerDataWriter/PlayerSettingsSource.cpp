@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerSettingsSource.h"
+#include "Runtime/PlayerDataWriter/PlayerSettingsSource.h"
 
 #include <charconv>
 #include <cmath>

@@ -11,7 +11,7 @@
 #include "Runtime/Camera/LightCulling.h"
 #include "Runtime/Particles/ParticleLights.h"
 #include "Runtime/Particles/ParticleSystem.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 
 namespace
 {

@@ -16,7 +16,7 @@
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Textures/BuiltinTextures.h"
 #include "Runtime/Textures/Texture2D.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 
 namespace
 {

@@ -48,7 +48,7 @@
 #include "Runtime/Core/Containers/StringUtility.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/Sprite.h"
-#include "Runtime/Player/PlayerDataFixtureComponents.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixtureComponents.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/DirectoryUtility.h"
@@ -67,14 +67,14 @@
 #include "Runtime/Player/ModuleCallbacks.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Textures/LightmapSettings.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerDataFixtureComponents.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixtureComponents.h"
 
 #include <cctype>
 #include <cerrno>
@@ -62,7 +62,7 @@
 #include "Runtime/MeshSource/MeshSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/SerializedFileWriter/SourceLines.h"
-#include "Runtime/Player/ToneSource.h"
+#include "Runtime/PlayerDataWriter/ToneSource.h"
 #include "Runtime/TextureSource/AtlasSource.h"
 #include "Runtime/TextureSource/TextureSource.h"
 #include "Runtime/TextRendering/Font.h"

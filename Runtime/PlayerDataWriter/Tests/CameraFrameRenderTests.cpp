@@ -1,8 +1,8 @@
 // The camera frame on the OpenGL ES device (Mesa, surfaceless), 64x64, as the player renders it:
 // the render manager's off-screen cameras, then display 0's stack by stack, each camera culled and
 // rendered through Camera::Render (clear, render loop, image filters, depth texture). Scenes are
-// written as scene sources; their unlit fixture shaders are in Tests/Shaders (Frame*.shader). The
-// read-backs match golden images kept as text in Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites
+// written as scene sources; their unlit fixture shaders are in Runtime/Player/Tests/Shaders (Frame*.shader). The
+// read-backs match golden images kept as text in Runtime/Player/Tests/Golden (VEXRA_UPDATE_GOLDENS=1 rewrites
 // them); cube faces are checked pixel by pixel. The image-effect chain, driven by behaviour
 // scripts, is Bindings/Tests/ImageEffectFrameTests.cpp.
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Textures/Cubemap.h"
 #include "Runtime/Textures/QualitySettings.h"

@@ -14,11 +14,11 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/ModuleCallbacks.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
 class PlayedBundleTest : public PlayerClassesTest

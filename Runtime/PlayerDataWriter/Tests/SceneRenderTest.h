@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL ES scene tests' fixture: over the frame tests' start of the device and the engine
 // (PlayerFrameTest.h, with a size x size back buffer), it writes scene sources and meshes into a
-// temporary bundle folder and loads its first scene; the fixture shaders of Tests/Shaders come from
+// temporary bundle folder and loads its first scene; the fixture shaders of Runtime/Player/Tests/Shaders come from
 // VEXRA_PLAYER_SHADERS. What the test made through it is deleted before the scene unloads.
 //
 //     class MyScene : public SceneRenderTest { protected: MyScene() : SceneRenderTest(64) {} };
@@ -20,10 +20,10 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Objects/ManagerContext.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/PlayerFrameTest.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Runtime/RenderLoops/Tests/RenderLoopsFixtureShaders.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Lumaform/ScriptMapper.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 
 #include <algorithm>
 #include <array>
@@ -36,9 +36,9 @@
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Graphics/Sprite.h"
 #include "Runtime/Player/BuildSettings.h"
-#include "Runtime/Player/PlayerDataFixtureComponents.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixtureComponents.h"
 #include "Runtime/Player/PlayerSettings.h"
-#include "Runtime/Player/PlayerSettingsSource.h"
+#include "Runtime/PlayerDataWriter/PlayerSettingsSource.h"
 #include "Runtime/Networking/Legacy/NetworkManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/RenderLoop/LightProbes.h"

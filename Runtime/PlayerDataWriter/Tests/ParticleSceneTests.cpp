@@ -23,12 +23,12 @@
 #include "Runtime/Particles/Modules/ParticleModuleEffects.h"
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Player/ModuleCallbacks.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
-#include "Runtime/Player/Tests/PlayedBundleTest.h"
+#include "Runtime/PlayerDataWriter/Tests/PlayedBundleTest.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
 namespace

@@ -17,7 +17,7 @@
 #include "Runtime/Meshes/Tests/MeshFixture.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 
 namespace
 {

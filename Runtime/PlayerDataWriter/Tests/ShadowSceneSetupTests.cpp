@@ -27,7 +27,7 @@
 #include "Runtime/Objects/Component.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/Transform/Transform.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 #include "Runtime/RenderLoops/ShadowMapJob.h"
 #include "Runtime/Textures/RenderBufferManager.h"
 #include "Runtime/Textures/Texture2D.h"

@@ -27,8 +27,8 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/Tests/PhysicsProbeHandlers.h"
 #include "Runtime/Player/PlayerLoop.h"
-#include "Runtime/Player/Tests/PlayedBundleTest.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/PlayedBundleTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 
 namespace

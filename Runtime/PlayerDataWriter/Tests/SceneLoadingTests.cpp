@@ -38,13 +38,13 @@
 #include "Runtime/Networking/PerformanceReporting.h"
 #include "Runtime/Player/PreloadData.h"
 #include "Runtime/Player/Tests/PlayerTestSupport.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Runtime/Player/UnloadUnusedAssets.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Textures/LightmapSettings.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace

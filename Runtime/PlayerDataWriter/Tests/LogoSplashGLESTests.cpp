@@ -17,7 +17,7 @@
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/LogoSplash.h"
-#include "Runtime/Player/PlayerDataFixtureComponents.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixtureComponents.h"
 #include "Runtime/Player/PlayerSettings.h"
 #include "Runtime/Player/Tests/GoldenImage.h"
 #include "Runtime/Player/Tests/PlayerFrameTest.h"
