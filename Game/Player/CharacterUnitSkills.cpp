@@ -15,7 +15,7 @@
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"

@@ -33,7 +33,7 @@
 #include "Game/Server/MessageTable.h"
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Server/UserUnitData.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Game/Server/MessageBoxLink.h"

@@ -30,7 +30,7 @@
 #include "Game/Player/ProfileRecords.h"
 #include "Game/Player/UserProfileData.h"
 #include "Game/Server/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

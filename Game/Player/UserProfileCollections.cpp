@@ -6,7 +6,7 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Common/Localization.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/GiftBox.h"

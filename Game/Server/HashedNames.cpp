@@ -1,6 +1,6 @@
 #include "Game/Server/HashedNames.h"
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 
 namespace Game
 {

@@ -6,7 +6,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"

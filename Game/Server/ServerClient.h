@@ -44,7 +44,7 @@
 #include "Game/Server/ResponseParser.h"
 #include "Game/Server/SocketConnection.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -18,7 +18,7 @@
 #include "Game/Server/ServerUrlConfig.h"
 #include "Game/Server/WireKeys.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 
 namespace Game
 {

@@ -5,7 +5,7 @@
 #include "Game/Server/LocalAccountProvider.h"
 #include "Game/Server/ServerSession.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -2,7 +2,7 @@
 
 #include "Game/Server/ServerClient.h"
 #include "Game/UI/MessageBoxManager.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/InputClasses.h"
 
 namespace Game
 {

@@ -30,7 +30,7 @@
 #include "Game/Player/UserValueRecord.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Kits/UIKit/UserDefaults.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace UnitDispatchTests
 {

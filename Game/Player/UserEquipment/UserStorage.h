@@ -21,7 +21,7 @@
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/GenericRegistry.h"
 #include "Game/Server/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game

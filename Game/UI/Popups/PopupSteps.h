@@ -13,7 +13,7 @@
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/ScreenParts.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 
 namespace Game::PopupSteps
 {

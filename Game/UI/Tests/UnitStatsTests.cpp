@@ -19,7 +19,7 @@
 #include "Game/Player/PlacedObjectManager.h"
 #include "Game/Player/UnitRosterManager.h"
 #include "Game/Server/ModelTable.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/UIManager.h"
