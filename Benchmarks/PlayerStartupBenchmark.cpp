@@ -25,7 +25,7 @@
 #include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Benchmarks/SpawnedProcess.h"
 
 namespace

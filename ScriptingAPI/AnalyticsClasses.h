@@ -1,5 +1,5 @@
-// The engine assembly's analytics and VR classes (included by EngineClasses.h, inside its row
-// declarations): VexraEngine.Analytics's custom event a script builds key by key and the handler
+#pragma once
+// The engine assembly's analytics and VR classes: VexraEngine.Analytics's custom event a script builds key by key and the handler
 // that sends events and transactions through the engine's analytics object, and VexraEngine.VR's
 // settings. A custom event holds its native event in its first field, a handler a counted
 // reference to the analytics object (null when analytics is unavailable: every send answers 1);
@@ -9,7 +9,10 @@
 //     event->AddInt32(CV_LIT(u"level"), 5);
 //     auto* handler = VexraAnalyticsHandler::Create();
 //     int32_t result = handler->SendCustomEvent(event);   // an analytics result code
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine::Analytics
 {
@@ -102,3 +105,5 @@ public:
 
 void RegisterVRClasses(cv::Image* image);
 }  // namespace VexraEngine::VR
+
+#undef VEXRA_ROW

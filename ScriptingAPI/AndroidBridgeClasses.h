@@ -1,5 +1,5 @@
-// The engine assembly's bridge to the other platform's Java runtime (included by EngineClasses.h,
-// inside its row declarations): the raw calls (AndroidJNI), the guarded calls that turn a pending
+#pragma once
+// The engine assembly's bridge to the other platform's Java runtime: the raw calls (AndroidJNI), the guarded calls that turn a pending
 // Java exception into JavaCallException (AndroidJNIGuarded), the helpers that build signatures,
 // argument values, Java arrays and member lookups (AndroidJNIHelper, JavaReflectionBridge), and the
 // handles scripts hold (JavaObjectHandle, JavaClassHandle, AndroidJavaProxy, JavaRunnableProxy).
@@ -8,7 +8,9 @@
 //
 //     void* stringClass = AndroidJNIGuarded::FindClass(cv::Str("java/lang/String"));   // 0 here
 //     JavaObjectHandle::Create(cv::Str("java.util.ArrayList"), nullptr);               // raises here
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine
 {
@@ -209,3 +211,5 @@ public:
 // Registers the classes above (part of RegisterEngineScriptingClasses).
 void RegisterAndroidBridgeClasses(cv::Image* image);
 }  // namespace VexraEngine
+
+#undef VEXRA_ROW

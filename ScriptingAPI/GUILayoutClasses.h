@@ -1,3 +1,4 @@
+#pragma once
 // Automatic layout of the immediate-mode GUI: the recorded requests (entries), the horizontal and
 // vertical runs that hold them (groups), scroll groups and word-wrapped entries, the layout caches
 // per owner and per window (GUILayoutUtility) and the controls that ask for rectangles (GUILayout).
@@ -8,7 +9,12 @@
 // CalcHeight, SetVertical); every later event answers the same requests, in the same order, with
 // the rectangles computed for them (GetNext walks each group's cursor). Positions and sizes that a
 // run hands along its own axis are rounded half to even; nothing else is rounded.
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
+#include "ScriptingAPI/IMGUIClasses.h"
+#include "ScriptingAPI/TextClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine
 {
@@ -330,3 +336,5 @@ public:
     CV_CLASS(GUILayout, System::Object);
 };
 }  // namespace VexraEngine
+
+#undef VEXRA_ROW

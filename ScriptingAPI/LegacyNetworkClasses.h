@@ -1,5 +1,5 @@
-// The engine assembly's legacy multiplayer classes (included by EngineClasses.h, inside its row
-// declarations): the value types a script's network messages and RPCs carry (NetworkPlayer,
+#pragma once
+// The engine assembly's legacy multiplayer classes: the value types a script's network messages and RPCs carry (NetworkPlayer,
 // NetworkViewID, NetworkMessageInfo), the stream a script's OnSerializeNetworkView packs and reads
 // its state through (BitStream) and the static Network over the network manager.
 //
@@ -16,7 +16,9 @@
 // seconds, sender, view id), each static_assert'ed below. A BitStream is valid only during the
 // call it is handed to: afterwards its native pointer is cleared and every Serialize raises
 // NullReferenceException.
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine
 {
@@ -323,3 +325,5 @@ CV_ASSERT_OFFSET(Ping, m_Ptr, 16)
 
 void RegisterLegacyNetworkClasses(cv::Image* image);
 }  // namespace VexraEngine
+
+#undef VEXRA_ROW

@@ -1,4 +1,5 @@
-// The engine assembly's web classes (included by EngineClasses.h, inside its row declarations):
+#pragma once
+// The engine assembly's web classes:
 // VexraEngine.Networking's request, its operation and handlers, VexraEngine.WWW, and the managed
 // redirect resolver the native request calls by name. Each object holds its native record in its
 // first field; InternalDestroy (or the finalizer through it) lets the record go once.
@@ -6,7 +7,11 @@
 //     auto* request = VexraWebRequest::Get(CV_LIT(u"http://127.0.0.1:8080/x"));
 //     request->set_downloadHandler(DownloadHandlerBuffer::Create());
 //     yield on request->SendWebRequest(), then request->get_downloadHandler()...
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
+#include "ScriptingAPI/AssetClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine::Networking
 {
@@ -223,3 +228,5 @@ public:
     CV_CLASS(WebRequestUtils, System::Object, CV_METHODS(RedirectTo));
 };
 }  // namespace VexraEngineInternal
+
+#undef VEXRA_ROW

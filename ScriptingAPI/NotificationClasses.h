@@ -1,5 +1,5 @@
-// The engine assembly's notification classes (included by EngineClasses.h, inside its row
-// declarations): VexraEngine.iOS's local notification a script builds and schedules, the received
+#pragma once
+// The engine assembly's notification classes: VexraEngine.iOS's local notification a script builds and schedules, the received
 // remote notification, and the static notification services. A notification object holds its
 // native record in its first field (null once destroyed: every property then reads null, 0 or
 // false and setters do nothing); the finalizer lets the record go.
@@ -12,7 +12,9 @@
 //
 // Dates cross as seconds since the platform's reference date, 2001-01-01 00:00:00 UTC; user info
 // is a dictionary of string keys (Bindings/NotificationConversions.h gives the value kinds).
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 #include "Kits/Corvic/Collections.h"
 
@@ -110,3 +112,5 @@ public:
 // Registers the classes above (part of RegisterEngineScriptingClasses).
 void RegisterNotificationClasses(cv::Image* image);
 }  // namespace VexraEngine::iOS
+
+#undef VEXRA_ROW

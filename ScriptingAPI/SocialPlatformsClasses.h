@@ -1,5 +1,5 @@
-// The engine assembly's social gaming classes (included by EngineClasses.h, inside its row
-// declarations): the records scripts read (VexraEngine.SocialPlatforms: profiles, achievements,
+#pragma once
+// The engine assembly's social gaming classes: the records scripts read (VexraEngine.SocialPlatforms: profiles, achievements,
 // scores, score boards), the facade SocialService with the slot of the one back end, and VexraEngine.SocialPlatforms.GameCenter's static GameCenterPlatform, whose
 // requests go to the platform's social gaming service and whose results come back later, on the
 // main thread, through the callback methods below (the service calls them by name), and
@@ -13,7 +13,10 @@
 // A request's callback is any managed object; a delegate of the kind named at each request is
 // invoked, anything else is ignored. Lists the service fills (friends, users, descriptions) are
 // sized by its Clear call and filled by index; an index outside the list is ignored.
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine::SocialPlatforms
 {
@@ -494,3 +497,5 @@ public:
     CV_CLASS(SocialService, System::Object, CV_METHODS(get_current, get_localPlayer));
 };
 }  // namespace VexraEngine::SocialPlatforms
+
+#undef VEXRA_ROW

@@ -1,3 +1,4 @@
+#pragma once
 // The editing state of one text field under GUI.TextField, GUI.PasswordField and GUI.TextArea,
 // and a clipboard tool for scripts: the edited text in its content, the caret and the selection
 // anchor (UTF-16 unit indices, 0..length; the selection runs between them), their pixel positions,
@@ -12,7 +13,11 @@
 // measuring; a row never reaches past its line, so without a text module a row is its line (its
 // start the text's start). Cut, copy and paste go through GUIUtility.systemCopyBuffer. An action
 // code without behaviour logs "Unknown text editing action: " and its name (or number).
-// No #pragma once: a part of EngineClasses.h, included there once (so the header check leaves it out).
+#include "ScriptingAPI/EngineObjectClasses.h"
+#include "ScriptingAPI/IMGUIClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
+
+#define VEXRA_ROW VEXRA_ROW_DECLARE
 
 namespace VexraEngine
 {
@@ -201,3 +206,5 @@ private:
     int32_t SelectionEnd() const { return m_CursorIndex > m_SelectIndex ? m_CursorIndex : m_SelectIndex; }
 };
 }  // namespace VexraEngine
+
+#undef VEXRA_ROW

@@ -15,7 +15,7 @@
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Persistence/ObjectDataCopy.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "Kits/Corvic/Scanned.h"
 

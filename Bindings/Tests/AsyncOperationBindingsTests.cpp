@@ -17,7 +17,7 @@
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 
 namespace
 {

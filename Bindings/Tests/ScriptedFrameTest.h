@@ -1,10 +1,10 @@
 #pragma once
-// The frame tests of the bindings: the OpenGL ES scene fixture (Runtime/Player/Tests/SceneRenderTest.h)
+// The frame tests of the bindings: the OpenGL ES scene fixture (Runtime/PlayerDataWriter/Tests/SceneRenderTest.h)
 // with the engine assembly's scripting started over it, for tests that drive a camera frame through
 // scripts. Each such test starts and stops the engine itself, so it runs in a process of its own.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Startup/LogCapture.h"
-#include "Runtime/Player/Tests/SceneRenderTest.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"
 
 class ScriptedFrameTest : public SceneRenderTest
 {

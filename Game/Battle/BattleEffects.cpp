@@ -1,7 +1,7 @@
 #include "Game/Battle/BattleEffects.h"
 
 #include "Game/Server/Stores/HashedNames.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RendererClasses.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Battle/SkillRegistry.h"
 

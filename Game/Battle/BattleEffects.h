@@ -30,7 +30,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Delegate.h"

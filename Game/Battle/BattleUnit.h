@@ -87,7 +87,7 @@
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -19,7 +19,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIWidget.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -6,7 +6,7 @@
 #include "Game/Battle/NoticeListRow.h"
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

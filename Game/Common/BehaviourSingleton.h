@@ -16,7 +16,7 @@
 // only: nothing is locked. ResetSingletonsForTests forgets the instance too.
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

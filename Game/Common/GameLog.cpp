@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Kits/Corvic/Corlib.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
 
 namespace Game::GameLog
 {

@@ -3,7 +3,7 @@
 // floating texts run on, so that they go on while the game is paused (time scale 0). Static only.
 #include "Game/Common/GameNamespace.h"
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

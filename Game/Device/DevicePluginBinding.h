@@ -7,7 +7,7 @@
 //     cv::Str stored = Game::DevicePluginBinding::GetDeviceId();      // "" before one was stored
 //     cv::Str country = Game::DevicePluginBinding::GetCountryCode();  // null when none is known
 #include "Game/Common/GameNamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -17,7 +17,7 @@
 // Before Setup the operations that need it log "NotificationManager: Setup has not been called."
 // and do nothing. Main thread only.
 #include "Game/Device/ParkedNotifications.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NotificationClasses.h"
 
 namespace Game
 {

@@ -9,7 +9,7 @@
 // The text and flag writes change only on a new value and report whether they did. get_profiles
 // keeps the default profile ("default") as the first entry, inserting one when the list is empty
 // or starts with another profile. Main thread only.
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

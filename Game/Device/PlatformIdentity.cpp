@@ -6,7 +6,7 @@
 #include "Game/Device/DevicePluginBinding.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Network.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -12,7 +12,7 @@
 #include "Game/Device/Rijndael.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
 #include "ScriptingAPI/PlayerPrefsBytes.h"
 
 namespace Game

@@ -10,7 +10,7 @@
 
 #include "Game/Field/FieldTalkPoints.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -14,7 +14,7 @@
 #include "Game/Flow/PlayControllerTypes.h"
 #include "Game/Field/FieldUi.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

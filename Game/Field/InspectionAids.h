@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -6,6 +6,7 @@
 // curve, then spheres at both ends and one ray per segment but the last, brighter where the path
 // is wider. Main thread only.
 #include "Game/Scene/BezierPathBehaviour.h"
+#include "ScriptingAPI/AnimationClasses.h"
 
 namespace Game
 {

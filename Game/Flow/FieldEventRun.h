@@ -51,7 +51,7 @@
 #include <cstdint>
 
 #include "Game/Flow/PlayController.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -14,7 +14,7 @@
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -26,7 +26,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

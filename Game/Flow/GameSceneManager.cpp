@@ -7,7 +7,8 @@
 #include "Game/Device/DevicePluginBinding.h"
 #include "Game/Player/Stores/LanguageTextStore.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
+#include "ScriptingAPI/SceneManagementClasses.h"
 
 namespace Game
 {

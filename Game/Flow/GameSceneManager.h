@@ -23,7 +23,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIProgressBar.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

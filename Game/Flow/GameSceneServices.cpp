@@ -10,7 +10,9 @@
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
+#include "ScriptingAPI/SceneManagementClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 
 namespace Game
 {

@@ -6,7 +6,7 @@
 //
 //     Game::KitAlpha::Set(widget, Game::KitAlpha::Get(widget) + step);
 #include "Game/Common/GameNamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game::KitAlpha
 {

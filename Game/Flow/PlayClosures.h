@@ -57,7 +57,7 @@
 #include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

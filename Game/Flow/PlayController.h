@@ -69,7 +69,8 @@
 #include "Game/Scene/StageCamera.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AudioClasses.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 // stage ends and encounters
 #include "Game/Server/Transport/RequestCallbacks.h"

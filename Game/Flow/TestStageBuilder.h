@@ -37,7 +37,7 @@
 
 #include "Game/Flow/PlayController.h"
 #include "Game/Player/Stages/FieldTargetSearch.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -17,7 +17,7 @@
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

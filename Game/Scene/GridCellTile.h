@@ -12,7 +12,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/Stages/GridCell.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

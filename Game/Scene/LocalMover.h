@@ -19,7 +19,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

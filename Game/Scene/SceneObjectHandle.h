@@ -19,7 +19,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -6,7 +6,7 @@
 //     auto* manager = Game::FindOrMakeComponent<Game::EffectManager>(slot, "EffectManager");
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -18,7 +18,7 @@
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -5,7 +5,7 @@
 //     if (VexraEngine::GameObject* controller = Game::FindTaggedObject("PlayController")) ...
 #include "Game/Common/GameNamespace.h"
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

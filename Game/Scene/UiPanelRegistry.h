@@ -27,7 +27,7 @@
 #include "Game/Common/GameNamespace.h"
 
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 
 namespace Game
 {

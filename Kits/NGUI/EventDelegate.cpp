@@ -10,6 +10,7 @@
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/DynamicList.h"
+#include "ScriptingAPI/DebugClasses.h"
 
 namespace NGUI
 {

@@ -25,7 +25,7 @@
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/NGUINamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

@@ -9,7 +9,7 @@
 // lies inside it; a larger one until it covers the area (neither of its edges inside the area's).
 // Main thread only (the bounds read transforms).
 #include "Kits/NGUI/NGUINamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

@@ -17,7 +17,7 @@
 
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UIWidget.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/TextClasses.h"
 
 namespace NGUI
 {

@@ -5,7 +5,7 @@
 // parent at once (so a count or a lookup right after sees none) and destroys it at the frame's end.
 // Main thread only.
 #include "Kits/NGUI/NGUINamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

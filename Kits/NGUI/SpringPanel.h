@@ -13,7 +13,7 @@
 #include "Kits/NGUI/NGUINamespace.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

@@ -12,7 +12,7 @@
 
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/EventDelegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

@@ -5,6 +5,7 @@
 
 #include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/UILabel.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace NGUI
 {

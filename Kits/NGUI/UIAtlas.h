@@ -10,7 +10,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/NGUINamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace NGUI
 {

@@ -1,6 +1,7 @@
 #include "Kits/NGUI/UIButton.h"
 
 #include "Kits/NGUI/UICamera.h"
+#include "ScriptingAPI/PhysicsClasses.h"
 
 namespace NGUI
 {

@@ -9,7 +9,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButtonColor.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

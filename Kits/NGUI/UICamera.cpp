@@ -12,6 +12,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWidget.h"
 #include "Kits/NGUI/KitWidgets.h"
+#include "ScriptingAPI/PhysicsClasses.h"
 
 #include <algorithm>
 

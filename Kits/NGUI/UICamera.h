@@ -18,7 +18,8 @@
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/NGUI/NGUINamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/InputClasses.h"
+#include "ScriptingAPI/IMGUIClasses.h"
 
 namespace NGUI
 {

@@ -13,7 +13,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/NGUINamespace.h"
 #include "Kits/NGUI/UIWidget.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/UIClasses.h"
 
 namespace NGUI
 {

@@ -11,7 +11,7 @@
 //     // in OnPressIcon: NGUI::UIEventTrigger::current->get_transform()
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/EventDelegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

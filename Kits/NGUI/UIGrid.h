@@ -17,7 +17,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/NGUINamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

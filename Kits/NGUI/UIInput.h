@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Collections.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UILabel.h"

@@ -16,7 +16,7 @@
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/UIWidget.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/TextClasses.h"
 
 namespace NGUI
 {

@@ -33,7 +33,7 @@
 #include "Kits/NGUI/NGUINamespace.h"
 #include "Kits/NGUI/UIDrawCall.h"
 #include "Kits/NGUI/UIWidget.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

@@ -4,7 +4,7 @@
 // 0..1; not a number is stored as 0 (a ratio over a maximum of 0 upstream). Main thread only.
 #include "Kits/Corvic/Class.h"
 #include "Kits/NGUI/NGUINamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace NGUI
 {

@@ -5,6 +5,7 @@
 #include "Kits/NGUI/NGUIMath.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIRoot.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace NGUI
 {

@@ -1,4 +1,5 @@
 #include "Kits/NGUI/UITweener.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 #include <cmath>
 

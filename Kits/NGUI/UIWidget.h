@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Collections.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/UIRect.h"
 

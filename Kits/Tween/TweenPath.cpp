@@ -1,4 +1,5 @@
 #include "Kits/Tween/TweenPath.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 #include <algorithm>
 

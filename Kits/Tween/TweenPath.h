@@ -13,7 +13,7 @@
 // thread only.
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Object.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Tween

@@ -73,7 +73,13 @@
 // Spinner, Loader and Survivor report their Awake, OnEnable, Start and first Update with one log
 // line. Their engine
 // messages register themselves; CV_METHODS lists only what is called by name.
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/PhysicsClasses.h"
+#include "ScriptingAPI/Physics2DClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
+#include "ScriptingAPI/TextClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
+#include "ScriptingAPI/AnalyticsClasses.h"
+#include "ScriptingAPI/LegacyNetworkClasses.h"
 #include "ScriptingAPI/RenderPipelineClasses.h"
 
 namespace Sample

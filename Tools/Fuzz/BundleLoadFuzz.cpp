@@ -26,7 +26,7 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Objects/GameManager.h"
 #include "Runtime/Player/LoadSceneOperation.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerInitialization.h"
 #include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/RuntimeSceneManager.h"

@@ -10,7 +10,7 @@
 //   keys along the control move its value.
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/Controls/Selectable.h"
 
 namespace VexraEngine::UI

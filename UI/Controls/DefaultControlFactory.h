@@ -19,7 +19,8 @@
 //   <name>.png", 32 x 32 or smaller, nine-sliced where the controls slice them).
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
+#include "ScriptingAPI/AssetClasses.h"
 #include "UI/Controls/Selectable.h"
 #include "UI/Graphics/Text.h"
 

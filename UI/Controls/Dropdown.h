@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/UIClasses.h"
 #include "UI/Controls/Selectable.h"
 #include "UI/Controls/Toggle.h"
 #include "UI/Core/Tweens.h"

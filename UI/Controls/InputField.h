@@ -28,7 +28,8 @@
 #include <string>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/UIClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 #include "UI/Controls/Selectable.h"
 #include "UI/Core/CanvasRebuildQueue.h"

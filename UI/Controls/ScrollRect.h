@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/Controls/Scrollbar.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Core/TypedEvents.h"

@@ -20,7 +20,8 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
+#include "ScriptingAPI/UIClasses.h"
 #include "UI/Controls/SelectionSettings.h"
 #include "UI/EventSystems/EventDispatch.h"
 #include "UI/Graphics/Graphic.h"

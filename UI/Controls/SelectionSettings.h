@@ -18,7 +18,7 @@
 // below 9.99999944e-11), while colorMultiplier and fadeDuration must be exactly equal.
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace VexraEngine::UI
 {

@@ -17,7 +17,7 @@
 // stages run is refused with a logged error. Main thread only; the two flags are the only guard.
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/Core/Pools.h"
 
 namespace VexraEngine::UI

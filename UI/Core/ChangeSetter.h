@@ -10,7 +10,7 @@
 // - StoreReference treats two empty references as equal; otherwise the stored object's equality
 //   decides (the engine rule for engine objects: a destroyed object equals an empty reference).
 #include "Kits/Corvic/Object.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace VexraEngine::UI
 {

@@ -13,7 +13,7 @@
 //
 // Main thread only; nothing locks.
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/Core/Pools.h"
 
 namespace VexraEngine::UI

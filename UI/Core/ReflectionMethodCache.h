@@ -14,7 +14,8 @@
 //   player (at once only in the editor, which this player is not).
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/PhysicsClasses.h"
+#include "ScriptingAPI/Physics2DClasses.h"
 
 namespace VexraEngine::UI
 {

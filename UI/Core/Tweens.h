@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Corlib.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "UI/Core/TypedEvents.h"
 
 namespace VexraEngine::UI

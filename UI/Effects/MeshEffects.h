@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/TextClasses.h"
 #include "UI/Graphics/Graphic.h"
 
 namespace VexraEngine::UI

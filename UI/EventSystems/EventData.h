@@ -13,7 +13,7 @@
 #include <climits>
 
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 
 namespace VexraEngine::EventSystems
 {

@@ -15,7 +15,7 @@
 // delivery once they are warm, and a receiver may deliver again from inside its call.
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
 #include "UI/Core/Pools.h"
 #include "UI/EventSystems/EventData.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/Core/TypedEvents.h"
 #include "UI/EventSystems/EventDispatch.h"
 

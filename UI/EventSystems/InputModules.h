@@ -17,7 +17,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/InputClasses.h"
 #include "UI/EventSystems/EventData.h"
 #include "UI/EventSystems/InputSource.h"
 

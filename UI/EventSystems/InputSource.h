@@ -5,7 +5,7 @@
 // Button indexes: 0 left, 1 right, 2 middle; axis and button names are the input settings'.
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/InputClasses.h"
 #include "UI/EventSystems/EventData.h"
 
 namespace VexraEngine::EventSystems

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 #include "UI/EventSystems/EventData.h"
 
 namespace VexraEngine::EventSystems

@@ -7,7 +7,7 @@
 //     FontSettings* settings = FontSettings::Defaults();   // 14 points, auto-fit 10..40, markup on
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/TextClasses.h"
 
 namespace VexraEngine::UI
 {

@@ -18,7 +18,7 @@
 // graphic at a time inside the pass: main thread only (their accessors assert it).
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/UIClasses.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Core/Pools.h"
 #include "UI/Core/Tweens.h"

@@ -21,7 +21,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 #include "ScriptingAPI/MarkerClasses.h"
 #include "UI/Graphics/MaskedGraphic.h"
 #include "UI/Layout/LayoutQueries.h"

@@ -7,7 +7,7 @@
 //     graphic->set_takesMasks(false);   // drawn whole, whatever masks sit above it
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "UI/Core/TypedEvents.h"
 #include "UI/Graphics/Graphic.h"
 #include "UI/Masking/RectMask.h"

@@ -9,7 +9,7 @@
 //     raw->set_sourceRect(Rectf(1, 0, -1, 1)); // mirrored on x
 //     raw->SizeToTexture();                    // the region's size in texels
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "UI/Graphics/MaskedGraphic.h"
 
 namespace VexraEngine::UI

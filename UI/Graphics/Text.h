@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/UIClasses.h"
 #include "UI/Graphics/FontSettings.h"
 #include "UI/Graphics/MaskedGraphic.h"
 #include "UI/Layout/LayoutQueries.h"

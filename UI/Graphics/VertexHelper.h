@@ -16,7 +16,7 @@
 // beyond it, so every list has one element per vertex again. Main thread only.
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/TextClasses.h"
 #include "UI/Core/Pools.h"
 
 namespace VexraEngine::UI

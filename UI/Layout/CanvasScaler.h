@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/UIClasses.h"
 #include "UI/EventSystems/EventData.h"
 
 namespace VexraEngine::UI

@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/EventSystems/EventData.h"
 #include "UI/Layout/LayoutQueries.h"
 

@@ -18,7 +18,7 @@
 
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/TextClasses.h"
 #include "UI/EventSystems/EventData.h"
 #include "UI/Layout/LayoutQueries.h"
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/EventSystems/EventData.h"
 
 namespace VexraEngine::UI

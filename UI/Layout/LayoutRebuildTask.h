@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "UI/Core/CanvasRebuildQueue.h"
 #include "UI/Layout/LayoutQueries.h"
 

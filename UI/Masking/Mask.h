@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 #include "UI/EventSystems/EventData.h"
 #include "UI/Graphics/Graphic.h"
 #include "UI/Masking/RectMask.h"

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "ScriptingAPI/ComponentMenuAttribute.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/UIClasses.h"
 #include "UI/Core/ClipperTable.h"
 #include "UI/Core/Pools.h"
 #include "UI/EventSystems/EventData.h"

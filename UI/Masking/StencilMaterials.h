@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace VexraEngine::UI
 {

@@ -28,7 +28,7 @@
 #include "Game/Player/Stages/GridCell.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

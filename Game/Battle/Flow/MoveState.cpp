@@ -6,7 +6,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/CellAction.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -27,7 +27,7 @@
 #include "Game/Battle/Flow/FrameRoutine.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RendererClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

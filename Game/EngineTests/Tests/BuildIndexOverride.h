@@ -3,7 +3,7 @@
 // binding's build-index call returns BuildIndexOverride::index (-1 at start).
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/EngineInternalCalls.h"
 
 struct BuildIndexOverride

@@ -27,7 +27,7 @@
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
 #include "Kits/Corvic/Scanned.h"

@@ -14,7 +14,7 @@
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Runtime/RenderLoop/RenderSettings.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace FieldGridSpriteTests
 {

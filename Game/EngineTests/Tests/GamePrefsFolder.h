@@ -12,7 +12,7 @@
 #include "Game/Server/Stores/KeyTextStore.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Kits/UIKit/UserDefaults.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 class GamePrefsFolder
 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/Scene/SceneObjects.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 struct HeldSceneObjects
 {

@@ -17,7 +17,8 @@
 #include "Game/Common/Localization.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/UIKit/UserDefaults.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/InputClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace LanguageTextStoreTests
 {

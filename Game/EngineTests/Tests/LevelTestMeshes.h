@@ -3,7 +3,7 @@
 // both centred on the origin) and a point comparison with the rounding of world poses.
 #include <gtest/gtest.h>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace LevelTestMeshes
 {

@@ -13,7 +13,7 @@
 #include "Game/UI/Screens/Options/OptionSettings.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 struct OptionStoreRecorder
 {

@@ -14,7 +14,7 @@
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIToggle.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 inline VexraEngine::GameObject* MakeOptionsPrefab(bool withScreen, std::initializer_list<const char*> regions)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // A new scene object made through the managed interface, under a parent (keeping its local
 // placement) or at the top of the scene (no parent).
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 inline VexraEngine::GameObject* MakeSceneChild(VexraEngine::Transform* parent, const char* name)
 {

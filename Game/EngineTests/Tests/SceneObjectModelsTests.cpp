@@ -16,11 +16,11 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Player/ModuleCallbacks.h"
-#include "Runtime/Player/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/Player/PlayerLoop.h"
 #include "Runtime/Player/PlayerModules.h"
 #include "Runtime/Player/ResourceManager.h"
-#include "Runtime/Player/Tests/SceneTestSupport.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "Runtime/Textures/Texture.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 

@@ -12,7 +12,7 @@
 #include "Game/Common/GameLog.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Platform/PlayerPrefs.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace TitleScreenRulesTests
 {

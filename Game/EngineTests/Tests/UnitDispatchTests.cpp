@@ -30,7 +30,7 @@
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/UIKit/UserDefaults.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace UnitDispatchTests
 {

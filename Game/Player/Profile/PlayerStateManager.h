@@ -33,7 +33,7 @@
 #include "Game/Server/Messages/MessageTable.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Server/Records/UserUnitData.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Game/Server/Transport/MessageBoxLink.h"

@@ -44,7 +44,7 @@
 #include "Game/Player/Stores/ServerStorage.h"
 #include "Game/Player/Stores/ServerStorageB.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

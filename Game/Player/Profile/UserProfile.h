@@ -30,7 +30,7 @@
 #include "Game/Player/Profile/ProfileRecords.h"
 #include "Game/Player/Profile/UserProfileData.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

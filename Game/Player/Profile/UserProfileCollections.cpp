@@ -6,7 +6,7 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Common/Localization.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/Stores/GiftBox.h"

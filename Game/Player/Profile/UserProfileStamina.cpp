@@ -16,7 +16,7 @@
 #include "Game/Player/Profile/ProfileParameters.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

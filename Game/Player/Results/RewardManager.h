@@ -24,7 +24,7 @@
 #include "Game/Common/Singleton.h"
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 

@@ -29,7 +29,7 @@
 #include "Game/Data/Master/MasterTablePatch.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Server/Messages/RequestCodes.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 
 // X(code, Name) for every request code with a result handler of its own, and for every code whose

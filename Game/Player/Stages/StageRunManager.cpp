@@ -12,7 +12,7 @@
 #include "Game/Player/Links/UserViewBinder.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

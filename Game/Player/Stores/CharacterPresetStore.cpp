@@ -12,7 +12,7 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

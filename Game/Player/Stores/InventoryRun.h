@@ -18,7 +18,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

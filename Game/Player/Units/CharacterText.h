@@ -15,7 +15,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace Game
 {

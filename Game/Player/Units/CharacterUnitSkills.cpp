@@ -15,7 +15,7 @@
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"

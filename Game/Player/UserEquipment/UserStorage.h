@@ -21,7 +21,7 @@
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/Stores/GenericRegistry.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Kits/Corvic/Collections.h"
 
 namespace Game

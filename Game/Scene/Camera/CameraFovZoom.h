@@ -11,7 +11,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 
 namespace Game
 {

@@ -6,7 +6,7 @@
 //     Game::DebugConsoleWrapper::LogWarning(cv::Str("no path"), unit);
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -7,7 +7,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -31,7 +31,8 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AudioClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RendererClasses.h"
 
 namespace Game
 {

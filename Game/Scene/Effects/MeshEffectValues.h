@@ -5,7 +5,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -26,7 +26,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Scene/Effects/MeshEffectValues.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace Game
 {

@@ -16,7 +16,7 @@
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -9,7 +9,7 @@
 
 #include "Game/Scene/Field/FieldLink.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

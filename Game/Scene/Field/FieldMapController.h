@@ -25,7 +25,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RendererClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -24,7 +24,7 @@
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

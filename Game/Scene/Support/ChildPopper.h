@@ -18,7 +18,7 @@
 #include "Game/Common/Singleton.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

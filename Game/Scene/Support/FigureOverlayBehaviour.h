@@ -8,7 +8,7 @@
 // value is left out. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

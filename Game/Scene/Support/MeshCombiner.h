@@ -26,7 +26,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -17,7 +17,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace Game
 {

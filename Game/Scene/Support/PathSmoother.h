@@ -10,7 +10,7 @@
 //     cv::Array<Vector3f>* path = Game::PathSmoother::SmoothPath(points, 0.5f);
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -12,7 +12,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 
 namespace Game
 {

@@ -10,7 +10,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Scene/Effects/MeshMaterialEffectB.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace Game
 {

@@ -7,7 +7,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RendererClasses.h"
 
 namespace Game
 {

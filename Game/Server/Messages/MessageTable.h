@@ -26,7 +26,7 @@
 #include "Game/Common/GameNamespace.h"
 
 #include "Game/Server/Transport/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -18,7 +18,7 @@
 #include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Game/Server/Messages/WireKeys.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 
 namespace Game
 {

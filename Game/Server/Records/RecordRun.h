@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "Game/Server/Transport/RequestCallbacks.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -12,7 +12,7 @@
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -12,7 +12,7 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
 
 namespace Game
 {

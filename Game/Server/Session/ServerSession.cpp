@@ -5,7 +5,7 @@
 #include "Game/Device/PlatformIdentity.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
 
 namespace Game
 {

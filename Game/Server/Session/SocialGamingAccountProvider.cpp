@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/SocialPlatformsClasses.h"
 
 namespace Game
 {

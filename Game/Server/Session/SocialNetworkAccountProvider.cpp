@@ -5,7 +5,7 @@
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/SocialNetwork/SocialNetwork.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -1,6 +1,6 @@
 #include "Game/Server/Stores/HashedNames.h"
 
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 
 namespace Game
 {

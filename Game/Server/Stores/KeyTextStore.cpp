@@ -5,7 +5,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -5,7 +5,7 @@
 //
 //     instance->GetComponent<Game::ObjectMover>()->SetTarget(unit->get_transform());
 #include "Game/Common/GameNamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

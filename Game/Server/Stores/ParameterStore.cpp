@@ -6,7 +6,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"

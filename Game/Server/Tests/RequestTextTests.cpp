@@ -8,7 +8,7 @@
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 
 namespace
 {

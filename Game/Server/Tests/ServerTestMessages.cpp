@@ -2,7 +2,7 @@
 
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 
 namespace Game
 {

@@ -29,7 +29,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 
 namespace VexraEngine
 {

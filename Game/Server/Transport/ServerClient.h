@@ -44,7 +44,7 @@
 #include "Game/Server/Transport/ResponseParser.h"
 #include "Game/Server/Transport/SocketConnection.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

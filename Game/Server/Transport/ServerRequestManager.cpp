@@ -14,7 +14,7 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Game/Common/ServerClock.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

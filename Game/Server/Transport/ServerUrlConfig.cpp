@@ -10,7 +10,7 @@
 #include "Game/Common/CryptoUtil.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/NetworkingClasses.h"
 
 namespace Game
 {

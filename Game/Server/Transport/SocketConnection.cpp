@@ -20,7 +20,7 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -5,7 +5,7 @@
 #include "Game/Server/Session/LocalAccountProvider.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -24,7 +24,7 @@
 #include "Game/UI/Account/TitleScreenRules.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 
 namespace Game
 {

@@ -4,7 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game

@@ -25,7 +25,7 @@
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/PhysicsClasses.h"
 
 namespace Game
 {

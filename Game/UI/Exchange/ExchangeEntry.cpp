@@ -8,7 +8,7 @@
 #include "Game/UI/Exchange/ExchangePopup.h"
 #include "Game/UI/Exchange/ExchangePopupRun.h"
 #include "Kits/Corvic/Convert.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/DebugClasses.h"
 
 namespace Game::Exchange
 {

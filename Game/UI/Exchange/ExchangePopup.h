@@ -41,7 +41,7 @@
 #include "Game/UI/Exchange/ExchangeEntry.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

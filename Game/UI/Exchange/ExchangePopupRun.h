@@ -24,7 +24,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -16,7 +16,7 @@
 #include "Game/Flow/PlayController.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 
 namespace Game
 {

@@ -10,7 +10,7 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game::FieldDisplay
 {

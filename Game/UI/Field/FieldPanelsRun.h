@@ -17,7 +17,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Field/FieldServicePanels.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

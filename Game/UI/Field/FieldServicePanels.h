@@ -29,7 +29,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Scene/Camera/CameraFollowOffset.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -16,7 +16,7 @@
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

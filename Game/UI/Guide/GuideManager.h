@@ -29,7 +29,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

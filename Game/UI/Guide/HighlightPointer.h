@@ -25,7 +25,7 @@
 #include "Game/UI/Manager/UiContentNames.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/PhysicsClasses.h"
 
 namespace NGUI
 {

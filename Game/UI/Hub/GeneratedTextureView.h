@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "Kits/Corvic/Corlib.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 
 namespace Game
 {

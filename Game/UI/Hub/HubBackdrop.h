@@ -21,7 +21,7 @@
 
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

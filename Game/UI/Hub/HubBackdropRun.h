@@ -8,7 +8,7 @@
 
 #include "Game/UI/Hub/HubBackdrop.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

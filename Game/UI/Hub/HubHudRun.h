@@ -36,7 +36,7 @@
 #include "Game/UI/Widgets/UIGridScrollView.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -18,7 +18,7 @@
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -19,7 +19,7 @@
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 
 namespace Game
 {

@@ -31,7 +31,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UIScrollView.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

@@ -17,7 +17,7 @@
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

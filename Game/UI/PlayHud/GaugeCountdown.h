@@ -18,7 +18,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/UIProgressBar.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

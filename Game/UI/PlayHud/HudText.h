@@ -16,7 +16,8 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
+#include "ScriptingAPI/TextClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

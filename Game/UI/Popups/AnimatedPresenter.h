@@ -17,7 +17,7 @@
 #include "Game/Flow/PlayRoutine.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 
 namespace Game
 {

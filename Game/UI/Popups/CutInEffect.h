@@ -22,7 +22,8 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AudioClasses.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 
 namespace Game
 {

@@ -34,6 +34,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 
 namespace Game
 {

@@ -8,7 +8,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -12,7 +12,7 @@
 #include "Kits/Corvic/String.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Notices/NoticeBanner.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -13,7 +13,7 @@
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 
 namespace Game::PopupSteps
 {

@@ -21,7 +21,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Popups/RewardResultPanel.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

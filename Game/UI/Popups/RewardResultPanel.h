@@ -22,7 +22,7 @@
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AudioClasses.h"
 
 namespace Game
 {

@@ -23,7 +23,8 @@
 #include "Game/UI/Popups/PopupSetupPanels.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RenderingClasses.h"
+#include "ScriptingAPI/AudioClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

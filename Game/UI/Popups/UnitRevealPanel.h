@@ -26,7 +26,8 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AudioClasses.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

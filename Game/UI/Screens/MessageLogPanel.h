@@ -28,7 +28,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

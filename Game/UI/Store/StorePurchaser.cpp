@@ -6,7 +6,7 @@
 #include "Game/Flow/GameSceneManager.h"
 #include "Game/UI/Store/PurchaseService.h"
 #include "Kits/Purchasing/Purchasing.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

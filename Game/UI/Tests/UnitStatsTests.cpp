@@ -19,7 +19,7 @@
 #include "Game/Player/Units/PlacedObjectManager.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Server/Stores/ModelTable.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/Manager/UIManager.h"

@@ -18,7 +18,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -40,7 +40,7 @@
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

@@ -22,7 +22,7 @@
 #include "Game/Scene/Effects/EffectPreviewTarget.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AnimationClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -7,7 +7,7 @@
 
 #include "Kits/Corvic/Class.h"
 #include "Kits/NGUI/UIPopupList.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -13,7 +13,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

@@ -15,7 +15,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game::ScreenParts
 {

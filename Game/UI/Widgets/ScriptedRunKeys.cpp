@@ -2,7 +2,7 @@
 
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/InputClasses.h"
 
 namespace Game
 {

@@ -23,7 +23,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -36,7 +36,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/RendererClasses.h"
 
 namespace Game
 {

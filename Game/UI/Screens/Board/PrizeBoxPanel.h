@@ -24,7 +24,7 @@
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -20,7 +20,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

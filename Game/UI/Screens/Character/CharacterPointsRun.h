@@ -21,7 +21,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Screens/Character/CharacterPointsPopup.h"
 #include "Game/UI/Screens/Character/PointsRankingPopup.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

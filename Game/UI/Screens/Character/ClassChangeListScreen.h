@@ -20,7 +20,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -18,7 +18,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -20,7 +20,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Screens/Character/RecruitmentScreen.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

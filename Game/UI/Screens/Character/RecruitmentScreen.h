@@ -32,7 +32,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/AudioClasses.h"
 
 namespace NGUI
 {

@@ -30,7 +30,7 @@
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "MasterRows/Skills/SkillTable.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

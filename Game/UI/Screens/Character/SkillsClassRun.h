@@ -31,7 +31,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Screens/Character/ClassPromotionRun.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -24,7 +24,7 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

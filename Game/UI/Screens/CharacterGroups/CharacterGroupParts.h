@@ -10,7 +10,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game::GroupScreenParts
 {

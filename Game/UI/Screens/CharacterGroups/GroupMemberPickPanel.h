@@ -18,7 +18,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -25,7 +25,7 @@
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -17,7 +17,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

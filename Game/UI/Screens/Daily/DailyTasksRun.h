@@ -22,7 +22,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

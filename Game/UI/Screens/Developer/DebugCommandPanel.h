@@ -41,7 +41,7 @@
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Kits/NGUI/UIInput.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/Developer/DeveloperAccess.h"
 
 #include "Game/Common/GameLog.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

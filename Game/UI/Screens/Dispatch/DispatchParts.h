@@ -14,6 +14,7 @@
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Game/Player/Results/MissionBoard.h"
 #include "Kits/NGUI/UISprite.h"
+#include "ScriptingAPI/AssetClasses.h"
 
 namespace Game::DispatchParts
 {

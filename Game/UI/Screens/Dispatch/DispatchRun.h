@@ -25,7 +25,7 @@
 
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

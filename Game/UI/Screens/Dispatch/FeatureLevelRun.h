@@ -23,7 +23,7 @@
 #include "Game/UI/Screens/Dispatch/FeatureUpgradePopup.h"
 #include "Game/UI/Screens/Dispatch/PagedGridPanelA.h"
 #include "Game/UI/Popups/PopupManager.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -26,7 +26,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Screens/Equipment/DetailTabScreen.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -8,7 +8,7 @@
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

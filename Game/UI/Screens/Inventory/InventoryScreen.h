@@ -20,7 +20,7 @@
 #include "Game/UI/Screens/Inventory/InventoryTab.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Collections.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 
 namespace Game

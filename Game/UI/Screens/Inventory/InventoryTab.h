@@ -26,7 +26,7 @@
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 #include "Kits/NGUI/UIWrapContent.h"
 

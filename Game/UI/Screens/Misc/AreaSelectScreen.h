@@ -30,7 +30,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -16,7 +16,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Delegate.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

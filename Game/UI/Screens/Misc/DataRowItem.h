@@ -17,7 +17,7 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

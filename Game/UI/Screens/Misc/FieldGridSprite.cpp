@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
 
 #include "Game/Flow/GameSceneManager.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -18,7 +18,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Screens/Misc/ToggleListPanel.h"
 #include "Kits/Corvic/Class.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -22,7 +22,7 @@
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/VectorClasses.h"
 
 namespace Game

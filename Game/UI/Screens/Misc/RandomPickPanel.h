@@ -28,7 +28,7 @@
 #include "Game/UI/Screens/Misc/RouteLayout.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -9,7 +9,7 @@
 #include "Game/Device/SecurePrefs.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 #include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game

@@ -15,7 +15,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/UI/Popups/PopupManager.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

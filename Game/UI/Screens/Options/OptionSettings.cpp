@@ -13,7 +13,7 @@
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Account/TitleScreenRules.h"
 #include "Kits/Corvic/Format.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {

@@ -20,7 +20,7 @@
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -38,7 +38,7 @@
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

@@ -29,7 +29,7 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game

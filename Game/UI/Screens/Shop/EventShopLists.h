@@ -37,7 +37,7 @@
 #include "Kits/Corvic/Scanned.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {

@@ -20,7 +20,7 @@
 #include "Game/Common/GameNamespace.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Kits/NGUI/UILabel.h"
-#include "ScriptingAPI/EngineClasses.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
 {
