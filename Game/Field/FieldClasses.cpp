@@ -23,7 +23,7 @@ namespace Game
 {
 void RegisterFieldClasses(cv::Image* image)
 {
-    PlayController::SetWalkStartedHook([] {
+    PlayWalk::SetWalkStartedHook([] {
         if (FieldManager* field = FieldManager::Find())
             field->ResetPending();
     });

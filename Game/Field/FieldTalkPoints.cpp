@@ -141,7 +141,7 @@ void NpcTalkPoint::Approach()
         facing = ownTransform->get_position() - approachTarget->get_transform()->get_position();
         facing.y = 0.0f;
     }
-    playController->WalkTo(approachTarget.Get(), cv::Bind<&NpcTalkPoint::ArriveAndTalk>(this), facing);
+    playController->walk.WalkTo(approachTarget.Get(), cv::Bind<&NpcTalkPoint::ArriveAndTalk>(this), facing);
 }
 
 void NpcTalkPoint::ArriveAndTalk()

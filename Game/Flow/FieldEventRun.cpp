@@ -128,21 +128,21 @@ void FieldEventRun::Link()
     link.treasureRate = [] { return 0; };
     link.roll = [] { return 50; };
     link.sendAction = &SendTraced;
-    PlayController::SetFieldEventLink(link);
+    PlayFieldEvents::SetFieldEventLink(link);
     gameShower = GetMessageDialogShower();
     SetMessageDialogShower(&AnswerBox);
     AdsHelper::SetNextOutcome(videoOutcome == 0   ? AdsHelper::Outcome::Completed
                               : videoOutcome == 1 ? AdsHelper::Outcome::Failed
                                                   : AdsHelper::Outcome::Skipped);
-    ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
-    ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(0));
+    ParameterStore::Set(CV_LIT(PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
+    ParameterStore::Set(CV_LIT(PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(0));
 }
 
 void FieldEventRun::OnDestroy()
 {
     if (activeRun != this)
         return;
-    PlayController::SetFieldEventLink({});
+    PlayFieldEvents::SetFieldEventLink({});
     SetMessageDialogShower(gameShower);
     gameShower = nullptr;
     activeRun = nullptr;
@@ -167,7 +167,7 @@ void FieldEventRun::Update()
     {
         Trace(CV_LIT(u"a gathering point with the item storage full"));
         itemsFull = true;
-        Approach(kGatherPrefab, PlayController::kInstantEventKind, gatherId, 1);
+        Approach(kGatherPrefab, PlayAttacks::kInstantEventKind, gatherId, 1);
     }
     if (frame == freeFrame)
     {
@@ -175,7 +175,7 @@ void FieldEventRun::Update()
         itemsFull = false;
         FieldEventRecord* event = controller->currentFieldEvent;
         if (event != nullptr && PlayController::IsLive(event->anchor))
-            controller->StartCoroutine(controller->CreateEventApproach(BattleUnitList::get_Instance()->GetAt(0)));
+            controller->StartCoroutine(controller->attacks.CreateEventApproach(BattleUnitList::get_Instance()->GetAt(0)));
         else
             Trace(CV_LIT(u"no event stayed"));
     }
@@ -184,19 +184,19 @@ void FieldEventRun::Update()
         if (specialFrame > 0 && frame == specialFrame + static_cast<int32_t>(i) * 60)
         {
             Trace(cv::Format(CV_LIT(u"special object {0}"), specials[i]));
-            Approach(kSpecialPrefab, PlayController::kInstantEventKind, specials[i], 1);
+            Approach(kSpecialPrefab, PlayAttacks::kInstantEventKind, specials[i], 1);
         }
     if (frame == offerFrame)
     {
         Trace(CV_LIT(u"an event with a video offer"));
-        ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(1));
-        Approach(kGatherPrefab, PlayController::kInstantEventKind, offerId, 1);
+        ParameterStore::Set(CV_LIT(PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(1));
+        Approach(kGatherPrefab, PlayAttacks::kInstantEventKind, offerId, 1);
     }
     if (viewFrame > 0 && frame == viewFrame)
     {
         Trace(CV_LIT(u"an event only viewed"));
         const int32_t entered = controller->fieldEventsEntered;
-        Approach(kViewPrefab, PlayController::kInstantEventKind, viewId, 1);
+        Approach(kViewPrefab, PlayAttacks::kInstantEventKind, viewId, 1);
         viewEntered = entered;
     }
     if (viewEntered >= 0 && controller->fieldEventsEntered != viewEntered)
@@ -220,9 +220,9 @@ void FieldEventRun::PickTile(GridPoint cell)
     }
     Trace(cv::Format(CV_LIT(u"the tile {0},{1} picked"), cell.x, cell.y));
     // The press picks the tile (the path shown, the walk held), its release lets the walk go.
-    controller->SelectDestination(tile);
+    controller->walk.SelectDestination(tile);
     controller->walkHalted = false;
-    controller->ConfirmDestination();
+    controller->walk.ConfirmDestination();
 }
 
 void FieldEventRun::TraceCloseUp(cv::Str when)
@@ -268,20 +268,20 @@ void FieldEventRun::RunActors()
         const int32_t models = PlayController::IsLive(actor->root) ? actor->root->get_childCount() : 0;
         return cv::Format(CV_LIT(u"id {0}, key {1}, {2} model(s)"), actor->actorId, actor->actorKey, models);
     };
-    SceneObjectHandle* byNumber = controller->GetOrCreateActorById(kActorNumber);
-    SceneObjectHandle* byKey = controller->GetOrCreateActorByKey(PlayText(kActorKey));
+    SceneObjectHandle* byNumber = controller->fieldEvents.GetOrCreateActorById(kActorNumber);
+    SceneObjectHandle* byKey = controller->fieldEvents.GetOrCreateActorByKey(PlayText(kActorKey));
     Trace(cv::Str("the actor by number: ") + describe(byNumber));
     Trace(cv::Str("the actor by key: ") + describe(byKey));
-    const bool foundAgain = byNumber != nullptr && controller->FindActorById(kActorNumber) == byNumber &&
-                            controller->FindActorByKey(byNumber->actorKey) == byNumber && byKey != nullptr &&
-                            controller->FindActorByKey(PlayText(kActorKey)) == byKey &&
-                            controller->GetOrCreateActorById(kActorNumber) == byNumber;
+    const bool foundAgain = byNumber != nullptr && controller->fieldEvents.FindActorById(kActorNumber) == byNumber &&
+                            controller->fieldEvents.FindActorByKey(byNumber->actorKey) == byNumber && byKey != nullptr &&
+                            controller->fieldEvents.FindActorByKey(PlayText(kActorKey)) == byKey &&
+                            controller->fieldEvents.GetOrCreateActorById(kActorNumber) == byNumber;
     Trace(foundAgain ? CV_LIT(u"both actors found again") : CV_LIT(u"an actor is not found again"));
-    controller->DestroyActorByKey(PlayText(kActorKey));
-    controller->DestroyActorById(kMissingActor);
+    controller->fieldEvents.DestroyActorByKey(PlayText(kActorKey));
+    controller->fieldEvents.DestroyActorById(kMissingActor);
     Trace(cv::Format(CV_LIT(u"the actor by key destroyed: {0} scene actor(s) left, by key {1}"),
                      controller->sceneActors != nullptr ? controller->sceneActors->get_Count() : 0,
-                     controller->FindActorByKey(PlayText(kActorKey)) == nullptr ? CV_LIT(u"none")
+                     controller->fieldEvents.FindActorByKey(PlayText(kActorKey)) == nullptr ? CV_LIT(u"none")
                                                                                  : CV_LIT(u"still found")));
 }
 
@@ -292,7 +292,7 @@ void FieldEventRun::RunStageEnd()
     {
         const GridCell at = leader->GetCell();
         trapCell = GridCell{at.x + trapAhead, at.y};
-        controller->PlaceCellTrap(trapCell, leader, 1.0f);
+        controller->fieldEvents.PlaceCellTrap(trapCell, leader, 1.0f);
         Trace(cv::Format(CV_LIT(u"a trap marker on {0},{1} ({2} traps, {3} markers made)"), trapCell.x, trapCell.y,
                          controller->cellTraps != nullptr ? controller->cellTraps->get_Count() : 0,
                          controller->markersMade));
@@ -304,7 +304,7 @@ void FieldEventRun::RunStageEnd()
     }
     if (musicFrame > 0 && frame == musicFrame)
     {
-        controller->PlayStageMusic();
+        controller->effects.PlayStageMusic();
         SoundManager* sounds = SoundManager::FindInScene();
         VexraEngine::AudioClip* clip = sounds != nullptr && PlayController::IsLive(sounds->musicSource)
                                            ? sounds->musicSource->get_clip()
@@ -318,7 +318,7 @@ void FieldEventRun::RunStageEnd()
             if (GameSceneManager* field = GameSceneManager::GetInstance())
                 controller->healEffect = field->InstantiateResourceAtRoot(PlayText(kHealEffect));
         const Vector3f at = leader->GetWorldPoint();
-        controller->PlayHealEffectAt(at.x, at.y, at.z);
+        controller->effects.PlayHealEffectAt(at.x, at.y, at.z);
         Trace(CV_LIT(u"the heal effect at the leader"));
     }
     if (frame == healFrame + 2 && healFrame > 0)
@@ -367,7 +367,7 @@ void FieldEventRun::Approach(const char16_t* prefab, int32_t kind, int32_t id, i
     anchor->set_position(GameSceneManager::WorldOfCell(cell));
     ++eventSerial;
     controller->SetFieldEvent(kind, id, 7000 + eventSerial, cell, anchor);
-    controller->StartCoroutine(controller->CreateEventApproach(leader));
+    controller->StartCoroutine(controller->attacks.CreateEventApproach(leader));
 }
 
 void FieldEventRun::TraceEvent()

@@ -17,7 +17,7 @@ public:
     void StopWalk()
     {
         if (controller != nullptr)
-            controller->ClearDestination();
+            controller->walk.ClearDestination();
         ++interfaceRefreshes;
     }
     CV_CLASS(FieldMoveState, Singleton<FieldMoveState>, CV_NONSERIALIZED(controller, interfaceRefreshes));

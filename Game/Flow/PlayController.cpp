@@ -27,9 +27,9 @@ PlayController::PlayController()
     : startedActions(cv::New<cv::List<SkillAction*>>()), waitingActions(cv::New<cv::List<SkillAction*>>()),
       actionStarts(cv::New<cv::List<SkillAction*>>()), cameraTargets(cv::New<cv::List<System::Object*>>()),
       reportedEffects(cv::New<cv::List<int32_t>>()),
-      pathCells(cv::Array<GridPoint>::New(kPathCapacity)), visitedCells(cv::New<cv::List<GridPoint>>())
+      pathCells(cv::Array<GridPoint>::New(PlayStage::kPathCapacity)), visitedCells(cv::New<cv::List<GridPoint>>())
 {
-    visitedCells->EnsureCapacity(kPathCapacity);
+    visitedCells->EnsureCapacity(PlayStage::kPathCapacity);
     currentFieldEvent = cv::New<FieldEventRecord>();
     readyCells = cv::New<cv::List<GridPoint>>();
 }
@@ -39,7 +39,7 @@ void PlayController::StartPartyExit()
     ++partyExits;
     GameLog::Info(CV_LIT(u"Play controller: the party's exit"));
     if (leader != nullptr)
-        StartCoroutine(CreatePartyExitRoutine());
+        StartCoroutine(stage.CreatePartyExitRoutine());
 }
 
 PlayController* PlayController::FindTagged()
@@ -99,13 +99,13 @@ bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t 
         return false;
     }
     SkillTable* table = MasterDataRegistry::get_Instance()->get_SkillTable();
-    SkillRecord* skill = FindByValue(skillId);
+    SkillRecord* skill = PlayAttacks::FindByValue(skillId);
     if (skill == nullptr)
         cv::ThrowNullReference();
     const bool special = IsSpecial(skill);
     // The use's unit and argument, for the repeat test nested in it.
     auto* repeat = cv::New<SameUseMatch>();
-    repeat->scope = CreateCaptureScope(unit, actionArg);
+    repeat->scope = attacks.CreateCaptureScope(unit, actionArg);
     if (repeat->Matches(currentAction))
     {
         if (special)
@@ -130,7 +130,7 @@ bool PlayController::UseSkillGuarded(BattleUnit* unit, int32_t skillId, int32_t 
     {
         // A use that starts at once still waits while its unit runs another: one unit never runs
         // two actions at once.
-        if (action->mode != 0 && !UnitHasRunningAction(unit))
+        if (action->mode != 0 && !actions.UnitHasRunningAction(unit))
             action->Start();
         else
             waitingActions->Add(action);

@@ -104,13 +104,13 @@ void ShowSkillTexts(PlayController* owner, SkillAction* action, const char* text
     if (manager != nullptr && !text.IsNull() && unit->Controller != nullptr)
     {
         auto marked = [&](int32_t kind) -> System::Object* {
-            return cv::Concat({cv::Str(CV_LIT(PlayController::kSkillValuePrefix)),
+            return cv::Concat({cv::Str(CV_LIT(PlayActions::kSkillValuePrefix)),
                                cv::Format(CV_LIT(u"{0}"), unit->Controller->GetSkillValue(action->slot, kind)),
-                               cv::Str(CV_LIT(PlayController::kSkillValueSuffix))});
+                               cv::Str(CV_LIT(PlayActions::kSkillValueSuffix))});
         };
         text = manager->FormatIfPlaceholders(text, marked(1), marked(2));
     }
-    const cv::Str name = unit->get_IsKind2() ? Localization::Get(cv::Str(CV_LIT(PlayController::kSecondKindName)))
+    const cv::Str name = unit->get_IsKind2() ? Localization::Get(cv::Str(CV_LIT(PlayTurns::kSecondKindName)))
                                              : unit->GetDisplayName();
     owner->fieldMessages->ShowSkillInfo(Localization::Get(SkillKey(action->skill, kTitleSuffix)), text, name, visible);
 }
@@ -127,7 +127,7 @@ cv::Coroutine ClipRestoreSteps(BattleUnit* unit, cv::Str clipKey)
     while (!unit->IsGone() && unit->GetStateHash() == HashedNames::Get(HashedNames::kDamaged))
         co_yield nullptr;
     if (!unit->IsGone())
-        PlayController::SwapStrikeClip(unit, clipKey);
+        PlayActions::SwapStrikeClip(unit, clipKey);
 }
 
 cv::Coroutine TurnTowardSteps(BattleUnit* unit, Vector3f point)
@@ -147,7 +147,7 @@ const PlayActionLink& PlayActionLink::Get() { return actionLink; }
 
 // --- reach and strike cells ----------------------------------------------------------------------
 
-void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
+void PlayActions::BuildMoveTargets(BattleUnit* unit, bool show)
 {
     if (unit->Actions == nullptr)
         unit->Actions = cv::New<cv::List<CellAction*>>();
@@ -160,7 +160,7 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     const int32_t reach = unit->GetReach();
     if (reach > kMaxReach || reach < 0)
     {
-        ++refusedActions;
+        ++play.refusedActions;
         GameLog::Error(cv::Format(CV_LIT(u"{0}: a reach of {1} cells is past the field; the action is refused."),
                                   unit->GetDisplayName(), reach));
         unit->Actions->Clear();
@@ -186,7 +186,7 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
             records->Add(entry = CellAction::Make(cell, kind, distance));
         entry->owner = unit;
         // A swap or displace entry carries its place exchange with the ally on the cell.
-        Passive::ActionEntryFactory::Attach(entry, this, unit);
+        Passive::ActionEntryFactory::Attach(entry, &play, unit);
         ++used;
     };
     put(own, CellAction::kNear, 0);
@@ -239,61 +239,61 @@ void PlayController::BuildMoveTargets(BattleUnit* unit, bool show)
     }
 }
 
-void PlayController::ShowTargetCells(BattleUnit* unit)
+void PlayActions::ShowTargetCells(BattleUnit* unit)
 {
-    if (highlightedCells == nullptr)
-        highlightedCells = cv::New<cv::List<GridCell>>();
-    highlightedCells->Clear();
-    highlightColour = 0;
+    if (play.highlightedCells == nullptr)
+        play.highlightedCells = cv::New<cv::List<GridCell>>();
+    play.highlightedCells->Clear();
+    play.highlightColour = 0;
     if (unit != nullptr && unit->Actions != nullptr)
         for (CellAction* record : *unit->Actions)
-            highlightedCells->Add(record->cell);
+            play.highlightedCells->Add(record->cell);
     DrawHighlight();
 }
 
-void PlayController::HighlightCells(cv::List<GridCell>* cells, int32_t colour)
+void PlayActions::HighlightCells(cv::List<GridCell>* cells, int32_t colour)
 {
-    if (cells == nullptr || !(battleMode || lanternLit))
+    if (cells == nullptr || !(play.battleMode || play.lanternLit))
         return;
     SetHighlight(cells, colour);
 }
 
-void PlayController::SetHighlight(cv::List<GridCell>* cells, int32_t colour)
+void PlayActions::SetHighlight(cv::List<GridCell>* cells, int32_t colour)
 {
-    if (highlightedCells == nullptr)
-        highlightedCells = cv::New<cv::List<GridCell>>();
-    highlightedCells->Clear();
+    if (play.highlightedCells == nullptr)
+        play.highlightedCells = cv::New<cv::List<GridCell>>();
+    play.highlightedCells->Clear();
     for (const GridCell& cell : *cells)
-        highlightedCells->Add(cell);
-    highlightColour = colour;
+        play.highlightedCells->Add(cell);
+    play.highlightColour = colour;
     DrawHighlight();
 }
 
-void PlayController::RefreshTargetCells(bool show)
+void PlayActions::RefreshTargetCells(bool show)
 {
     if (show)
     {
-        ShowTargetCells(actingUnit);
+        ShowTargetCells(play.actingUnit);
         return;
     }
     ClearHighlight();
 }
 
-void PlayController::ClearHighlight()
+void PlayActions::ClearHighlight()
 {
-    if (highlightedCells != nullptr)
-        highlightedCells->Clear();
-    ++highlightClears;
+    if (play.highlightedCells != nullptr)
+        play.highlightedCells->Clear();
+    ++play.highlightClears;
     DrawHighlight();
 }
 
-ColorRGBAf PlayController::HighlightColour(int32_t colour)
+ColorRGBAf PlayActions::HighlightColour(int32_t colour)
 {
     switch (colour)
     {
     case kRefusedColour:
         return ColorRGBAf(0.55f, 0.55f, 0.6f, 0.6f);
-    case kRangeColour:
+    case PlayAttacks::kRangeColour:
         return ColorRGBAf(1.0f, 0.6f, 0.2f, 0.5f);
     case kAreaColour:
         return ColorRGBAf(1.0f, 0.85f, 0.3f, 0.6f);
@@ -302,58 +302,58 @@ ColorRGBAf PlayController::HighlightColour(int32_t colour)
     }
 }
 
-void PlayController::DrawHighlight()
+void PlayActions::DrawHighlight()
 {
-    const int32_t count = highlightedCells == nullptr ? 0 : highlightedCells->get_Count();
+    const int32_t count = play.highlightedCells == nullptr ? 0 : play.highlightedCells->get_Count();
     GameSceneManager* manager = GameSceneManager::GetExisting();
     // Nothing to draw on without the field, nothing to hide before the first cells.
-    if (manager == nullptr || (cellHighlighter == nullptr && count == 0))
+    if (manager == nullptr || (play.cellHighlighter == nullptr && count == 0))
         return;
-    if (cellHighlighter == nullptr)
+    if (play.cellHighlighter == nullptr)
     {
-        cellHighlighter = cv::New<TileOverlay>();
-        VexraEngine::Transform* made = manager->InstantiateResourceAtRoot(CV_LIT(kCellHighlighterPath));
+        play.cellHighlighter = cv::New<TileOverlay>();
+        VexraEngine::Transform* made = manager->InstantiateResourceAtRoot(CV_LIT(PlayAttacks::kCellHighlighterPath));
         if (made == nullptr)
             GameLog::Error(CV_LIT(u"Play controller: the cell highlighter \"Effects/CellHighlighter\" cannot be loaded; "
                                   u"no highlighted cells are shown"));
         else
         {
-            cellHighlighter->Filter = made->GetComponent<VexraEngine::MeshFilter>();
+            play.cellHighlighter->Filter = made->GetComponent<VexraEngine::MeshFilter>();
             if (auto* renderer = made->GetComponent<VexraEngine::MeshRenderer>())
-                cellHighlighter->OverlayMaterial = renderer->get_material();
+                play.cellHighlighter->OverlayMaterial = renderer->get_material();
         }
     }
-    if (highlightCentres == nullptr)
+    if (play.highlightCentres == nullptr)
     {
-        highlightCentres = cv::New<cv::List<Vector3f>>();
-        highlightTints = cv::New<cv::List<ColorRGBAf>>();
+        play.highlightCentres = cv::New<cv::List<Vector3f>>();
+        play.highlightTints = cv::New<cv::List<ColorRGBAf>>();
     }
-    highlightCentres->Clear();
-    highlightTints->Clear();
-    const ColorRGBAf tint = HighlightColour(highlightColour);
+    play.highlightCentres->Clear();
+    play.highlightTints->Clear();
+    const ColorRGBAf tint = HighlightColour(play.highlightColour);
     for (int32_t i = 0; i < count; ++i)
     {
-        const GridCell cell = (*highlightedCells)[i];
+        const GridCell cell = (*play.highlightedCells)[i];
         if (!HasTileAt(manager, cell))
             continue;
         Vector3f top = manager->GetCellTopPosition(cell);
-        top.y += kHighlightLift;
-        highlightCentres->Add(top);
-        highlightTints->Add(tint);
+        top.y += PlayAttacks::kHighlightLift;
+        play.highlightCentres->Add(top);
+        play.highlightTints->Add(tint);
     }
-    cellHighlighter->SetQuads(highlightCentres, highlightTints);
-    cellHighlighter->Level = highlightCentres->get_Count() > 0 ? 1.0f : 0.0f;
-    cellHighlighter->WriteLevel(cellHighlighter->Level);
+    play.cellHighlighter->SetQuads(play.highlightCentres, play.highlightTints);
+    play.cellHighlighter->Level = play.highlightCentres->get_Count() > 0 ? 1.0f : 0.0f;
+    play.cellHighlighter->WriteLevel(play.cellHighlighter->Level);
 }
 
 // --- the skill slot, the aim and the information ----------------------------------------------------
 
-void PlayController::PickUsableSkillSlot(BattleUnit* unit)
+void PlayActions::PickUsableSkillSlot(BattleUnit* unit)
 {
     if (unit == nullptr)
         return;
     if (unit->CurrentSlot >= 0 && unit->SlotMarkers != nullptr && unit->CurrentSlot < unit->SlotMarkers->Length() &&
-        IsLive((*unit->SlotMarkers)[unit->CurrentSlot]))
+        PlayController::IsLive((*unit->SlotMarkers)[unit->CurrentSlot]))
         return;
     unit->CurrentSlot = -1;
     if (unit->Controller == nullptr)
@@ -371,11 +371,11 @@ void PlayController::PickUsableSkillSlot(BattleUnit* unit)
         ActiveSkillFactory::CreateForUnit(unit->Controller->GetSkill(unit->CurrentSlot), unit);
 }
 
-bool PlayController::ChooseSkillSlot(BattleUnit* unit)
+bool PlayActions::ChooseSkillSlot(BattleUnit* unit)
 {
     if (unit == nullptr || unit->Controller == nullptr)
         return false;
-    if (currentAction != nullptr && currentAction->unit == unit && !currentAction->IsRunning())
+    if (play.currentAction != nullptr && play.currentAction->unit == unit && !play.currentAction->IsRunning())
     {
         CancelAim();
         return false;
@@ -389,7 +389,7 @@ bool PlayController::ChooseSkillSlot(BattleUnit* unit)
     return true;
 }
 
-bool PlayController::ValidateAction(BattleUnit* unit)
+bool PlayActions::ValidateAction(BattleUnit* unit)
 {
     SkillRecord* skill = CurrentSkill(unit);
     if (skill == nullptr)
@@ -409,20 +409,20 @@ bool PlayController::ValidateAction(BattleUnit* unit)
     }
     if (problem.IsNull())
         return true;
-    ++refusedActions;
+    ++play.refusedActions;
     GameLog::Error(cv::Format(CV_LIT(u"{0}: the skill {1} cannot be used ({2}); the action is refused."),
                               unit->GetDisplayName(), skill->id, problem));
     return false;
 }
 
-SkillAction* PlayController::MakeSlotAction(BattleUnit* unit)
+SkillAction* PlayActions::MakeSlotAction(BattleUnit* unit)
 {
     SkillRecord* skill = CurrentSkill(unit);
     if (skill == nullptr)
         return nullptr;
     auto* action = cv::New<SkillAction>();
     action->unit = unit;
-    action->controller = this;
+    action->controller = &play;
     action->skill = skill;
     action->slot = unit->CurrentSlot;
     action->actionArg = unit->actionArg;
@@ -434,17 +434,17 @@ SkillAction* PlayController::MakeSlotAction(BattleUnit* unit)
     return action;
 }
 
-bool PlayController::TryUseSkill(BattleUnit* unit)
+bool PlayActions::TryUseSkill(BattleUnit* unit)
 {
     if (unit == nullptr)
-        unit = actingUnit;
+        unit = play.actingUnit;
     if (unit == nullptr)
         return false;
     if (!ValidateAction(unit))
         return false;
     const int32_t refusal = unit->GetSkillUsability();
     const bool usable = unit->CurrentSlot >= 0 && unit->IsSlotEnabled(unit->CurrentSlot);
-    const bool automatic = unit->GetTeam() || unit->IsOpposing() || (autoDisplay && !unit->manualChoice);
+    const bool automatic = unit->GetTeam() || unit->IsOpposing() || (play.autoDisplay && !unit->manualChoice);
     SkillAction* action = usable ? MakeSlotAction(unit) : nullptr;
     if (automatic)
     {
@@ -452,14 +452,14 @@ bool PlayController::TryUseSkill(BattleUnit* unit)
             return false;
         unit->SetActionState(1);
         unit->acting = true;
-        currentAction = action;
+        play.currentAction = action;
         BeginAim(action);
         if (UnitHasRunningAction(unit))
         {
             EnqueueAction(action);
             return true;
         }
-        startedActions->Add(action);
+        play.startedActions->Add(action);
         action->Start();
         return true;
     }
@@ -471,7 +471,7 @@ bool PlayController::TryUseSkill(BattleUnit* unit)
     switch (refusal)
     {
     case 0:
-        currentAction = action;
+        play.currentAction = action;
         return true;
     case 1:
         notice = kCostNotice;
@@ -493,9 +493,9 @@ bool PlayController::TryUseSkill(BattleUnit* unit)
     }
     if (notice != nullptr)
     {
-        if (actionNotices == nullptr)
-            actionNotices = cv::New<cv::List<cv::Str>>();
-        actionNotices->Add(cv::Str(notice));
+        if (play.actionNotices == nullptr)
+            play.actionNotices = cv::New<cv::List<cv::Str>>();
+        play.actionNotices->Add(cv::Str(notice));
         if (actionLink.showNotice != nullptr)
             actionLink.showNotice(cv::Str(notice), number.IsNull() ? cv::Str("") : number);
     }
@@ -503,39 +503,39 @@ bool PlayController::TryUseSkill(BattleUnit* unit)
     return false;
 }
 
-void PlayController::BeginAim(SkillAction* action)
+void PlayActions::BeginAim(SkillAction* action)
 {
     BattleUnit* unit = action->unit;
-    SetUnitRing(unit, 3);
-    if (IsLive(aimMarker) && unit->root != nullptr && !unit->IsGone())
+    play.effects.SetUnitRing(unit, 3);
+    if (PlayController::IsLive(play.aimMarker) && unit->root != nullptr && !unit->IsGone())
     {
-        aimMarker->set_position(unit->root->get_position() + Vector3f(0.0f, 0.3f, 0.0f));
-        aimMarker->get_gameObject()->SetActive(true);
+        play.aimMarker->set_position(unit->root->get_position() + Vector3f(0.0f, 0.3f, 0.0f));
+        play.aimMarker->get_gameObject()->SetActive(true);
     }
-    aimShown = true;
-    if (IsLive(lightFlicker))
-        lightFlicker->Highlight();
+    play.aimShown = true;
+    if (PlayController::IsLive(play.lightFlicker))
+        play.lightFlicker->Highlight();
     PlayActionCue(PlayActionLink::kAimCue);
     ShowSkillInfo(action);
 }
 
-void PlayController::EndAim(BattleUnit* unit)
+void PlayActions::EndAim(BattleUnit* unit)
 {
     if (unit != nullptr)
-        SetUnitRing(unit, 0);
-    if (IsLive(lightFlicker))
-        lightFlicker->Restore();
-    if (IsLive(aimMarker))
-        aimMarker->get_gameObject()->SetActive(false);
-    aimShown = false;
+        play.effects.SetUnitRing(unit, 0);
+    if (PlayController::IsLive(play.lightFlicker))
+        play.lightFlicker->Restore();
+    if (PlayController::IsLive(play.aimMarker))
+        play.aimMarker->get_gameObject()->SetActive(false);
+    play.aimShown = false;
     // The skill's texts go with the aim (else the panel kept them into the next unit's turn).
-    if (fieldMessages != nullptr)
-        fieldMessages->ShowSkillInfo(cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), false);
-    skillInfoShown = false;
-    SetInputLocked(false);
+    if (play.fieldMessages != nullptr)
+        play.fieldMessages->ShowSkillInfo(cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), false);
+    play.skillInfoShown = false;
+    play.stage.SetInputLocked(false);
 }
 
-void PlayController::ShowSkillInfo(SkillAction* action)
+void PlayActions::ShowSkillInfo(SkillAction* action)
 {
     BattleUnit* unit = action->unit;
     SkillRecord* skill = action->skill;
@@ -560,31 +560,31 @@ void PlayController::ShowSkillInfo(SkillAction* action)
         HighlightCells(cells, unit->GetSkillUsability() != 0 ? kRefusedColour : kAreaColour);
     if (skill == nullptr)
         return;
-    skillInfoTitle = SkillKey(skill, kTitleSuffix);
-    skillInfoText = SkillKey(skill, kDescriptionSuffix);
-    skillInfoShown = true;
-    ShowSkillTexts(this, action, kDescriptionSuffix, true);
+    play.skillInfoTitle = SkillKey(skill, kTitleSuffix);
+    play.skillInfoText = SkillKey(skill, kDescriptionSuffix);
+    play.skillInfoShown = true;
+    ShowSkillTexts(&play, action, kDescriptionSuffix, true);
 }
 
-void PlayController::ShowActionInfo(SkillAction* action)
+void PlayActions::ShowActionInfo(SkillAction* action)
 {
     if (action->skill == nullptr)
         return;
-    skillInfoTitle = SkillKey(action->skill, kTitleSuffix);
-    skillInfoText = SkillKey(action->skill, kActionTextSuffix);
-    skillInfoShown = action->kind == SkillAction::kAimed;
-    ShowSkillTexts(this, action, kActionTextSuffix, skillInfoShown);
+    play.skillInfoTitle = SkillKey(action->skill, kTitleSuffix);
+    play.skillInfoText = SkillKey(action->skill, kActionTextSuffix);
+    play.skillInfoShown = action->kind == SkillAction::kAimed;
+    ShowSkillTexts(&play, action, kActionTextSuffix, play.skillInfoShown);
 }
 
-void PlayController::ShowSkillArea(SkillAction* action)
+void PlayActions::ShowSkillArea(SkillAction* action)
 {
     if (action->kind != SkillAction::kPlain)
     {
         ClearHighlight();
     }
-    skillCastFlag = false;
-    if (IsLive(cameraRig))
-        cameraRig->SetCloseMode(true);
+    play.skillCastFlag = false;
+    if (PlayController::IsLive(play.cameraRig))
+        play.cameraRig->SetCloseMode(true);
     BattleUnit* unit = action->unit;
     GameSceneManager* manager = GameSceneManager::GetExisting();
     cv::List<GridCell>* cells = nullptr;
@@ -592,7 +592,7 @@ void PlayController::ShowSkillArea(SkillAction* action)
     {
         cells = unit->ActiveSkill->GetAreaCells();
         if (manager != nullptr)
-            MoveCameraTo(manager->GetCellTopPosition(unit->SkillTargetCell), kCameraSpeed);
+            play.effects.MoveCameraTo(manager->GetCellTopPosition(unit->SkillTargetCell), kCameraSpeed);
     }
     if (cells == nullptr || cells->get_Count() == 0)
     {
@@ -606,7 +606,7 @@ void PlayController::ShowSkillArea(SkillAction* action)
                            ? cv::As<VexraEngine::GameObject>((*unit->SlotMarkers)[action->slot])
                            : nullptr;
     VexraEngine::Transform* model = unit->GetModel();
-    if (!IsLive(slotObject) || model == nullptr || unit->IsGone())
+    if (!PlayController::IsLive(slotObject) || model == nullptr || unit->IsGone())
         return;
     VexraEngine::Transform* placed = slotObject->get_transform();
     placed->set_rotation(VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0.0f, 1.0f, 0.0f)));
@@ -615,20 +615,20 @@ void PlayController::ShowSkillArea(SkillAction* action)
     if (EffectManager* effects = EffectManager::GetInstance())
         effects->set_Flag(false);
     const int32_t dontRequireReceiver = static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver);
-    slotObject->SendMessage(cv::Str(CV_LIT(kAreaCellsMessage)), cells, dontRequireReceiver);
-    slotObject->SendMessage(cv::Str(CV_LIT(kAreaSkillMessage)),
+    slotObject->SendMessage(cv::Str(CV_LIT(PlayAttacks::kAreaCellsMessage)), cells, dontRequireReceiver);
+    slotObject->SendMessage(cv::Str(CV_LIT(PlayAttacks::kAreaSkillMessage)),
                             cv::BoxValue(action->skill != nullptr ? action->skill->id : 0), dontRequireReceiver);
-    ++slotAreaShows;
+    ++play.slotAreaShows;
 }
 
 // --- running an action ------------------------------------------------------------------------------
 
-void PlayController::ExecuteAction(SkillAction* action)
+void PlayActions::ExecuteAction(SkillAction* action)
 {
     if (action == nullptr || action->unit == nullptr || !action->unit->onField)
         return;
     BattleUnit* unit = action->unit;
-    inspectedUnit = unit;
+    play.inspectedUnit = unit;
     if (!ValidateAction(unit))
     {
         EndAction(action);
@@ -650,48 +650,48 @@ void PlayController::ExecuteAction(SkillAction* action)
             unit->RaiseAmount(-cost);
         }
         if (unit->ActiveSkill != nullptr)
-            unit->ActiveSkill->OnUsed(this);
+            unit->ActiveSkill->OnUsed(&play);
         if (GameSceneManager* manager = GameSceneManager::GetExisting())
-            MoveCameraTo(manager->GetCellTopPosition(unit->SkillTargetCell), kCameraSpeed);
+            play.effects.MoveCameraTo(manager->GetCellTopPosition(unit->SkillTargetCell), kCameraSpeed);
         if (!unit->IsOpposing() && !unit->GetTeam())
             ShowUnitPanel(unit);
-        SetInputLocked(true);
+        play.stage.SetInputLocked(true);
         // The slot's look: its sound and effect, then its routine.
-        SkillVisual* visual = SlotVisual(unit, action->slot);
-        PlaySkillVisual(unit, visual);
-        SetUnitRing(unit, 0);
-        if (IsLive(aimMarker))
-            aimMarker->get_gameObject()->SetActive(false);
-        aimShown = false;
-        StartActionRoutine(action, visual);
+        SkillVisual* visual = PlayAttacks::SlotVisual(unit, action->slot);
+        play.attacks.PlaySkillVisual(unit, visual);
+        play.effects.SetUnitRing(unit, 0);
+        if (PlayController::IsLive(play.aimMarker))
+            play.aimMarker->get_gameObject()->SetActive(false);
+        play.aimShown = false;
+        play.attacks.StartActionRoutine(action, visual);
     }
     else
     {
         unit->SkillTargetCell = unit->GetCell();
-        SetUnitRing(unit, 0);
+        play.effects.SetUnitRing(unit, 0);
         ShowActionInfo(action);
-        skillInfoShown = false;
+        play.skillInfoShown = false;
         if (action->immediate)
             ShowSkillArea(action);
         else
         {
             if (unit->HasAnimator())
                 unit->SetAnimatorSpeed(kPlainActionSpeed);
-            SkillVisual* visual = SlotVisual(unit, action->slot);
-            PlaySkillVisual(unit, visual);
+            SkillVisual* visual = PlayAttacks::SlotVisual(unit, action->slot);
+            play.attacks.PlaySkillVisual(unit, visual);
             // A plain attack with the partner flag starts from its partner's position.
             if (visual != nullptr && visual->partner && unit->HasAnimator())
                 if (BattleUnit* partner = unit->get_Partner(); partner != nullptr && ActionHasTransform(partner) &&
                                                                ActionHasTransform(unit))
                     unit->root->set_position(partner->root->get_position());
-            if (visual != nullptr && unit->HasAnimator() && IsLive(this))
-                StartCoroutine(CreateAttackRoutine(unit, visual->clipKey, false));
+            if (visual != nullptr && unit->HasAnimator() && PlayController::IsLive(&play))
+                play.StartCoroutine(play.attacks.CreateAttackRoutine(unit, visual->clipKey, false));
             else
-                StartActionRoutine(action, visual);
+                play.attacks.StartActionRoutine(action, visual);
         }
-        if (IsLive(aimMarker))
-            aimMarker->get_gameObject()->SetActive(false);
-        aimShown = false;
+        if (PlayController::IsLive(play.aimMarker))
+            play.aimMarker->get_gameObject()->SetActive(false);
+        play.aimShown = false;
     }
     if (GameSceneManager* manager = GameSceneManager::GetExisting(); manager != nullptr && !unit->IsGone())
         unit->MoveTowards(manager->GetCellTopPosition(unit->SkillTargetCell), 100.0f);
@@ -699,88 +699,88 @@ void PlayController::ExecuteAction(SkillAction* action)
 
 // --- the queue ----------------------------------------------------------------------------------
 
-bool PlayController::UnitHasRunningAction(BattleUnit* unit)
+bool PlayActions::UnitHasRunningAction(BattleUnit* unit)
 {
-    for (SkillAction* active : *startedActions)
+    for (SkillAction* active : *play.startedActions)
         if (active != nullptr && active->unit == unit && !active->IsFinished())
             return true;
     return false;
 }
 
-void PlayController::EnqueueAction(SkillAction* action)
+void PlayActions::EnqueueAction(SkillAction* action)
 {
     if (action != nullptr)
-        waitingActions->Add(action);
+        play.waitingActions->Add(action);
 }
 
-void PlayController::ReactivateAction()
+void PlayActions::ReactivateAction()
 {
-    if (currentAction == nullptr)
+    if (play.currentAction == nullptr)
         return;
-    if (UnitHasRunningAction(currentAction->unit) && !startedActions->Contains(currentAction))
+    if (UnitHasRunningAction(play.currentAction->unit) && !play.startedActions->Contains(play.currentAction))
     {
-        EnqueueAction(currentAction);
+        EnqueueAction(play.currentAction);
         return;
     }
-    if (!startedActions->Contains(currentAction))
-        startedActions->Add(currentAction);
-    currentAction->Start();
-    currentAction->finished = SkillAction::kRunning;
-    currentAction->unit->SetActionState(1);
-    currentAction->unit->acting = true;
+    if (!play.startedActions->Contains(play.currentAction))
+        play.startedActions->Add(play.currentAction);
+    play.currentAction->Start();
+    play.currentAction->finished = SkillAction::kRunning;
+    play.currentAction->unit->SetActionState(1);
+    play.currentAction->unit->acting = true;
 }
 
-void PlayController::EndAction(SkillAction* action)
+void PlayActions::EndAction(SkillAction* action)
 {
     if (action == nullptr)
     {
-        action = currentAction;
-        currentAction = nullptr;
+        action = play.currentAction;
+        play.currentAction = nullptr;
         if (action == nullptr)
             return;
     }
     if (action->kind == SkillAction::kAimed)
     {
-        skillInfoShown = false;
+        play.skillInfoShown = false;
         EndAim(action->unit);
         // The aimed area goes with the aim (else it stayed drawn into the next unit's turn).
         ClearHighlight();
     }
     if (action->IsRunning())
         action->Stop();
-    for (int32_t i = startedActions->get_Count() - 1; i >= 0; --i)
+    for (int32_t i = play.startedActions->get_Count() - 1; i >= 0; --i)
     {
-        SkillAction* active = (*startedActions)[i];
+        SkillAction* active = (*play.startedActions)[i];
         if (active == action || (active != nullptr && !active->nameText.IsNull() && active->nameText == action->nameText))
-            startedActions->RemoveAt(i);
+            play.startedActions->RemoveAt(i);
     }
-    if (action == currentAction)
-        currentAction = nullptr;
+    if (action == play.currentAction)
+        play.currentAction = nullptr;
     if (action->unit != nullptr)
         action->unit->SetActionState(2);
 }
 
-void PlayController::EndAllActions()
+void PlayActions::EndAllActions()
 {
     // Every active action ends, however EndAction shortens the list as it goes.
-    while (startedActions->get_Count() > 0)
+    while (play.startedActions->get_Count() > 0)
     {
-        SkillAction* active = (*startedActions)[0];
-        const int32_t before = startedActions->get_Count();
+        SkillAction* active = (*play.startedActions)[0];
+        const int32_t before = play.startedActions->get_Count();
         EndAction(active);
-        if (startedActions->get_Count() == before)
-            startedActions->RemoveAt(0);
+        if (play.startedActions->get_Count() == before)
+            play.startedActions->RemoveAt(0);
     }
-    if (currentAction != nullptr)
-        EndAction(currentAction);
-    waitingActions->Clear();
+    if (play.currentAction != nullptr)
+        EndAction(play.currentAction);
+    play.waitingActions->Clear();
 }
 
-bool PlayController::HasActionInProgress()
+bool PlayActions::HasActionInProgress()
 {
-    for (int32_t i = 0; i < startedActions->get_Count(); ++i)
+    for (int32_t i = 0; i < play.startedActions->get_Count(); ++i)
     {
-        SkillAction* active = (*startedActions)[i];
+        SkillAction* active = (*play.startedActions)[i];
         if (active == nullptr)
             continue;
         if (active->unit != nullptr && active->unit->controllerState > 0)
@@ -790,16 +790,16 @@ bool PlayController::HasActionInProgress()
             continue;
         }
         active->unit = nullptr;
-        startedActions->RemoveAt(i);
+        play.startedActions->RemoveAt(i);
         return false;
     }
     return false;
 }
 
-void PlayController::OnActionFinished(int64_t unitData)
+void PlayActions::OnActionFinished(int64_t unitData)
 {
     SkillAction* finished = nullptr;
-    for (SkillAction* active : *startedActions)
+    for (SkillAction* active : *play.startedActions)
         if (active != nullptr && active->unit != nullptr && active->unit->GetControllerData() == unitData &&
             !active->IsFinished())
         {
@@ -807,7 +807,7 @@ void PlayController::OnActionFinished(int64_t unitData)
             break;
         }
     if (finished == nullptr)
-        finished = currentAction;
+        finished = play.currentAction;
     if (finished == nullptr)
         return;
     BattleUnit* unit = finished->unit;
@@ -819,50 +819,50 @@ void PlayController::OnActionFinished(int64_t unitData)
     else if (unit->GetTeam() || unit->IsOpposing())
         unit->SetActionState(2);
     finished->Stop();
-    if (battleMode && unit == actingUnit)
+    if (play.battleMode && unit == play.actingUnit)
     {
-        FocusCamera(unit, 1.0f);
+        play.FocusCamera(unit, 1.0f);
         BuildMoveTargets(unit, false);
         if (finished->kind != SkillAction::kPlain)
             ShowActiveMarker();
     }
     // The next pending action, unless its unit still runs one (then the one after it).
     SkillAction* next = nullptr;
-    for (int32_t i = 0; i < waitingActions->get_Count(); ++i)
+    for (int32_t i = 0; i < play.waitingActions->get_Count(); ++i)
     {
-        SkillAction* waiting = (*waitingActions)[i];
+        SkillAction* waiting = (*play.waitingActions)[i];
         if (waiting->unit != unit && UnitHasRunningAction(waiting->unit))
             continue;
         next = waiting;
-        waitingActions->RemoveAt(i);
+        play.waitingActions->RemoveAt(i);
         break;
     }
     if (next == nullptr)
     {
         if (BattleUnitList::get_Instance()->CountOpponents(unit) == 0 || finished->nameText == cv::Str(kTurnEndAction))
-            EndUnitTurn(unit);
+            play.EndUnitTurn(unit);
         EndAction(finished);
         return;
     }
     EndAction(finished);
-    if (!startedActions->Contains(next))
-        startedActions->Add(next);
+    if (!play.startedActions->Contains(next))
+        play.startedActions->Add(next);
     next->Start();
     next->finished = SkillAction::kRunning;
-    currentAction = next;
+    play.currentAction = next;
 }
 
-void PlayController::OnTargetChosen(int64_t unitData)
+void PlayActions::OnTargetChosen(int64_t unitData)
 {
-    if (currentAction == nullptr)
+    if (play.currentAction == nullptr)
     {
-        if (!battleMode)
+        if (!play.battleMode)
             if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
-                FocusCamera(first, kCameraSpeed);
+                play.FocusCamera(first, kCameraSpeed);
         return;
     }
-    SkillAction* entry = currentAction;
-    for (SkillAction* active : *startedActions)
+    SkillAction* entry = play.currentAction;
+    for (SkillAction* active : *play.startedActions)
         if (active != nullptr && active->unit != nullptr && active->unit->GetControllerData() == unitData)
         {
             entry = active;
@@ -871,25 +871,25 @@ void PlayController::OnTargetChosen(int64_t unitData)
     ShowSkillArea(entry);
 }
 
-void PlayController::CancelAim()
+void PlayActions::CancelAim()
 {
-    if (actingUnit == nullptr)
+    if (play.actingUnit == nullptr)
         return;
-    if (IsLive(aimMarker))
-        aimMarker->get_gameObject()->SetActive(false);
-    aimShown = false;
-    ShowTargetCells(actingUnit);
-    FocusCamera(actingUnit, kCameraSpeed);
-    if (BattleUnit* partner = actingUnit->get_Partner(); partner != nullptr && partner->GetControllerData() != 0)
-        StartHeldRoutine(turnToRoutine, CreateTurnTowardRoutine(actingUnit, partner->GetWorldPoint()));
+    if (PlayController::IsLive(play.aimMarker))
+        play.aimMarker->get_gameObject()->SetActive(false);
+    play.aimShown = false;
+    ShowTargetCells(play.actingUnit);
+    play.FocusCamera(play.actingUnit, kCameraSpeed);
+    if (BattleUnit* partner = play.actingUnit->get_Partner(); partner != nullptr && partner->GetControllerData() != 0)
+        StartHeldRoutine(play.turnToRoutine, CreateTurnTowardRoutine(play.actingUnit, partner->GetWorldPoint()));
     PlayActionCue(PlayActionLink::kCancelCue);
-    if (currentAction != nullptr)
-        startedActions->Remove(currentAction);
-    EndAim(actingUnit);
-    currentAction = nullptr;
+    if (play.currentAction != nullptr)
+        play.startedActions->Remove(play.currentAction);
+    EndAim(play.actingUnit);
+    play.currentAction = nullptr;
 }
 
-void PlayController::ShowUnitPanel(BattleUnit* unit)
+void PlayActions::ShowUnitPanel(BattleUnit* unit)
 {
     if (unit == nullptr || !unit->onField || unit->GetCategory() != 0 || CurrentSkill(unit) == nullptr)
         return;
@@ -897,13 +897,13 @@ void PlayController::ShowUnitPanel(BattleUnit* unit)
         actionLink.refreshUnitPanel(unit);
 }
 
-void PlayController::ShowActiveMarker()
+void PlayActions::ShowActiveMarker()
 {
-    activeMarkerShown = actingUnit != nullptr;
-    if (!activeMarkerShown || !IsLive(activeMarker) || actingUnit->IsGone() || actingUnit->root == nullptr)
+    play.activeMarkerShown = play.actingUnit != nullptr;
+    if (!play.activeMarkerShown || !PlayController::IsLive(play.activeMarker) || play.actingUnit->IsGone() || play.actingUnit->root == nullptr)
         return;
-    activeMarker->set_position(actingUnit->root->get_position());
-    activeMarker->get_gameObject()->SetActive(true);
+    play.activeMarker->set_position(play.actingUnit->root->get_position());
+    play.activeMarker->get_gameObject()->SetActive(true);
 }
 
 void PlayController::EndUnitTurn(BattleUnit* unit)
@@ -925,47 +925,47 @@ void PlayController::EndUnitTurn(BattleUnit* unit)
     else if (commandStateMachine != nullptr && commandStateMachine->get_Current() != nullptr &&
              (commandStateMachine->TurnUnit == unit || commandStateMachine->get_Current()->Unit == unit))
         commandStateMachine->EndTurn(unit);
-    ShowUnitPanel(unit);
+    actions.ShowUnitPanel(unit);
 }
 
 // --- held routines --------------------------------------------------------------------------------
 
-void PlayController::StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine)
+void PlayActions::StartHeldRoutine(PlayRoutine*& field, PlayRoutine* routine)
 {
     if (field != nullptr)
         field->Dispose();
     field = routine;
     if (routine != nullptr)
-        StartCoroutine(routine);
+        play.StartCoroutine(routine);
 }
 
-PlayRoutine* PlayController::CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point)
+PlayRoutine* PlayActions::CreateTurnTowardRoutine(BattleUnit* unit, Vector3f point)
 {
     return PlayRoutine::Make(TurnTowardSteps(unit, point));
 }
 
-void PlayController::SwapStrikeClip(BattleUnit* unit, cv::Str clipKey)
+void PlayActions::SwapStrikeClip(BattleUnit* unit, cv::Str clipKey)
 {
-    if (VexraEngine::AnimatorOverrideController* clips = unit->GetOverrideController(); IsLive(clips))
+    if (VexraEngine::AnimatorOverrideController* clips = unit->GetOverrideController(); PlayController::IsLive(clips))
         clips->set_Item(cv::Str(CV_LIT(kStrikeClipSlot)), cv::Str::IsNullOrEmpty(clipKey) ? nullptr : clips->get_Item(clipKey));
     unit->PlayStateHash(HashedNames::Get(HashedNames::kJump), false);
 }
 
-void PlayController::RestoreInspectedClip()
+void PlayActions::RestoreInspectedClip()
 {
-    if (inspectedUnit == nullptr || inspectedUnit->IsGone() || !IsLive(inspectedUnit->GetOverrideController()))
+    if (play.inspectedUnit == nullptr || play.inspectedUnit->IsGone() || !PlayController::IsLive(play.inspectedUnit->GetOverrideController()))
         return;
-    SwapStrikeClip(inspectedUnit, cv::Str(CV_LIT(kDefaultStrikeClip)));
+    SwapStrikeClip(play.inspectedUnit, cv::Str(CV_LIT(kDefaultStrikeClip)));
 }
 
-void PlayController::StartClipRestore(BattleUnit* unit, cv::Str clipKey)
+void PlayActions::StartClipRestore(BattleUnit* unit, cv::Str clipKey)
 {
     if (unit == nullptr)
         return;
-    StartHeldRoutine(clipRestoreRoutine, CreateClipRestoreRoutine(unit, clipKey));
+    StartHeldRoutine(play.clipRestoreRoutine, CreateClipRestoreRoutine(unit, clipKey));
 }
 
-PlayRoutine* PlayController::CreateClipRestoreRoutine(BattleUnit* unit, cv::Str clipKey)
+PlayRoutine* PlayActions::CreateClipRestoreRoutine(BattleUnit* unit, cv::Str clipKey)
 {
     return PlayRoutine::Make(ClipRestoreSteps(unit, clipKey));
 }

@@ -21,7 +21,7 @@ std::u16string_view KeyView(cv::Str text)
 
 int32_t ProfileNumber()
 {
-    const PlayController::FieldPlayLink& link = PlayController::GetFieldPlayLink();
+    const PlayController::FieldPlayLink& link = PlayFieldEvents::GetFieldPlayLink();
     return link.profileNumber != nullptr ? link.profileNumber() : UserProfile::get_Instance()->GetProfileNumber();
 }
 
@@ -46,7 +46,7 @@ SceneObjectHandle* FindPlayerUnit(Match match)
 // The stage field's story actor, kept in the controller's scene actors; null when none is made.
 SceneObjectHandle* MakeStoryActor(PlayController* controller, int32_t id, cv::Str key)
 {
-    const PlayController::FieldPlayLink& link = PlayController::GetFieldPlayLink();
+    const PlayController::FieldPlayLink& link = PlayFieldEvents::GetFieldPlayLink();
     SceneObjectHandle* actor = nullptr;
     if (link.createStoryActor != nullptr)
         actor = link.createStoryActor(id, key);
@@ -62,7 +62,7 @@ SceneObjectHandle* MakeStoryActor(PlayController* controller, int32_t id, cv::St
 }  // namespace ActorDetail
 using namespace ActorDetail;
 
-cv::Str PlayController::ResolveActorKey(cv::Str key)
+cv::Str PlayFieldEvents::ResolveActorKey(cv::Str key)
 {
     if (KeyView(key).find(kPlayerActorMarker) == std::u16string_view::npos)
         return key;
@@ -77,17 +77,17 @@ cv::Str PlayController::ResolveActorKey(cv::Str key)
     }
 }
 
-SceneObjectHandle* PlayController::FindActorById(int32_t id)
+SceneObjectHandle* PlayFieldEvents::FindActorById(int32_t id)
 {
     const auto byId = [id](SceneObjectHandle* actor) { return actor->actorId == id; };
     if (SceneObjectHandle* unit = FindPlayerUnit(byId))
         return unit;
-    if (SceneObjectHandle* actor = FindIn(sceneActors, byId))
+    if (SceneObjectHandle* actor = FindIn(play.sceneActors, byId))
         return actor;
-    return FindIn(placedObjects, byId);
+    return FindIn(play.placedObjects, byId);
 }
 
-SceneObjectHandle* PlayController::FindActorByKey(cv::Str key)
+SceneObjectHandle* PlayFieldEvents::FindActorByKey(cv::Str key)
 {
     if (key == nullptr)
         return nullptr;
@@ -97,15 +97,15 @@ SceneObjectHandle* PlayController::FindActorByKey(cv::Str key)
     };
     if (SceneObjectHandle* unit = FindPlayerUnit(keyed(resolved)))
         return unit;
-    if (SceneObjectHandle* actor = FindIn(sceneActors, keyed(resolved)))
+    if (SceneObjectHandle* actor = FindIn(play.sceneActors, keyed(resolved)))
         return actor;
     // The stage's placed objects go by the key as given.
-    return FindIn(placedObjects, keyed(key));
+    return FindIn(play.placedObjects, keyed(key));
 }
 
-SceneObjectHandle* PlayController::GetOrCreateActorById(int32_t id)
+SceneObjectHandle* PlayFieldEvents::GetOrCreateActorById(int32_t id)
 {
-    if (SceneObjectHandle* actor = FindIn(sceneActors, [id](SceneObjectHandle* a) { return a->actorId == id; }))
+    if (SceneObjectHandle* actor = FindIn(play.sceneActors, [id](SceneObjectHandle* a) { return a->actorId == id; }))
         return actor;
     CharacterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterTable()->Find(
         [id](CharacterRecord* r) { return r->id == id; });
@@ -114,19 +114,19 @@ SceneObjectHandle* PlayController::GetOrCreateActorById(int32_t id)
         GameLog::Info(cv::Format(CV_LIT(u"PlayController: no character row {0} for a scene actor"), id));
         return nullptr;
     }
-    return MakeStoryActor(this, row->id, row->nameKey);
+    return MakeStoryActor(&play, row->id, row->nameKey);
 }
 
-SceneObjectHandle* PlayController::GetOrCreateActorByKey(cv::Str key)
+SceneObjectHandle* PlayFieldEvents::GetOrCreateActorByKey(cv::Str key)
 {
     if (key == nullptr)
         return nullptr;
-    if (SceneObjectHandle* actor = FindIn(sceneActors, [key](SceneObjectHandle* a) { return a->actorKey == key; }))
+    if (SceneObjectHandle* actor = FindIn(play.sceneActors, [key](SceneObjectHandle* a) { return a->actorKey == key; }))
         return actor;
     CharacterRecord* row = MasterDataRegistry::get_Instance()->get_CharacterTable()->Find(
         [key](CharacterRecord* r) { return r->nameKey == key; });
     // Without a row the actor is made from id 0 and the key itself.
-    return row != nullptr ? MakeStoryActor(this, row->id, row->nameKey) : MakeStoryActor(this, 0, key);
+    return row != nullptr ? MakeStoryActor(&play, row->id, row->nameKey) : MakeStoryActor(&play, 0, key);
 }
 
 namespace ActorDetail
@@ -143,10 +143,10 @@ void DestroyActor(cv::List<SceneObjectHandle*>* sceneActors, SceneObjectHandle* 
 }
 }  // namespace ActorDetail
 
-void PlayController::DestroyActorById(int32_t id) { DestroyActor(sceneActors, FindActorById(id)); }
-void PlayController::DestroyActorByKey(cv::Str key) { DestroyActor(sceneActors, FindActorByKey(key)); }
+void PlayFieldEvents::DestroyActorById(int32_t id) { DestroyActor(play.sceneActors, FindActorById(id)); }
+void PlayFieldEvents::DestroyActorByKey(cv::Str key) { DestroyActor(play.sceneActors, FindActorByKey(key)); }
 
-void PlayController::RefreshUnitsOfCharacter(int64_t unitId)
+void PlayFieldEvents::RefreshUnitsOfCharacter(int64_t unitId)
 {
     const FieldPlayLink& link = GetFieldPlayLink();
     cv::List<BattleUnit*>* units = BattleUnitList::get_Instance()->PlayerUnits;
@@ -166,7 +166,7 @@ void PlayController::RefreshUnitsOfCharacter(int64_t unitId)
     }
 }
 
-void PlayController::RebuildUnitModel(int64_t unitId)
+void PlayFieldEvents::RebuildUnitModel(int64_t unitId)
 {
     BattleUnit* unit = BattleUnitList::get_Instance()->FindByController(unitId);
     if (unit == nullptr)
@@ -177,18 +177,18 @@ void PlayController::RebuildUnitModel(int64_t unitId)
     const FieldPlayLink& link = GetFieldPlayLink();
     // The new model is made first: a unit whose new model cannot be made keeps its old one.
     VexraEngine::Transform* model = link.createModel != nullptr ? link.createModel(unit) : nullptr;
-    if (!IsLive(model))
+    if (!PlayController::IsLive(model))
     {
         GameLog::Error(cv::Format(CV_LIT(u"PlayController: no new model for unit {0}; the old one stays"), unitId));
         return;
     }
-    const bool selected = unit == selectedUnit;
-    if (selected && IsLive(selectionCursor))
-        selectionCursor->SetParent(nullptr);
+    const bool selected = unit == play.selectedUnit;
+    if (selected && PlayController::IsLive(play.selectionCursor))
+        play.selectionCursor->SetParent(nullptr);
     VexraEngine::Transform* old = unit->root;
-    const Vector3f at = IsLive(old) ? old->get_position() : Vector3f::zero;
+    const Vector3f at = PlayController::IsLive(old) ? old->get_position() : Vector3f::zero;
     // Destroyed at the end of the frame.
-    if (IsLive(old))
+    if (PlayController::IsLive(old))
         VexraEngine::Object::Destroy(old->get_gameObject());
     unit->root = model;
     model->set_position(at);
@@ -198,30 +198,30 @@ void PlayController::RebuildUnitModel(int64_t unitId)
         link.setUpModel(unit, model);
     if (CharacterUnitModel* character = unit->CharacterView)
         unit->actorKey = character->GetDisplayName();
-    ++modelRebuilds;
+    ++play.modelRebuilds;
     if (!selected)
         return;
-    if (IsLive(selectionCursor))
+    if (PlayController::IsLive(play.selectionCursor))
     {
         VexraEngine::Transform* anchor = link.cursorAnchor != nullptr ? link.cursorAnchor(model) : model;
-        selectionCursor->SetParent(IsLive(anchor) ? anchor : model, false);
+        play.selectionCursor->SetParent(PlayController::IsLive(anchor) ? anchor : model, false);
     }
-    FocusCameraOn(model, kRebuildFocusDistance);
+    play.turns.FocusCameraOn(model, kRebuildFocusDistance);
     SelectLeadUnit(true);
 }
 
-void PlayController::SelectLeadUnit(bool light)
+void PlayFieldEvents::SelectLeadUnit(bool light)
 {
-    selectedUnit = BattleUnitList::get_Instance()->GetAt(0);
-    if (light && selectedUnit != nullptr)
-        SetSpotLight(true);
+    play.selectedUnit = BattleUnitList::get_Instance()->GetAt(0);
+    if (light && play.selectedUnit != nullptr)
+        play.SetSpotLight(true);
 }
 
-void PlayController::DrawGizmo()
+void PlayFieldEvents::DrawGizmo()
 {
-    if (VexraEngine::Vector3::op_Equality(gizmoCenter, Vector3f::zero))
+    if (VexraEngine::Vector3::op_Equality(play.gizmoCenter, Vector3f::zero))
         return;
-    ++gizmoDraws;
-    VexraEngine::Gizmos::DrawCube(gizmoCenter, gizmoSize);
+    ++play.gizmoDraws;
+    VexraEngine::Gizmos::DrawCube(play.gizmoCenter, play.gizmoSize);
 }
 }  // namespace Game

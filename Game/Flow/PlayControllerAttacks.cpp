@@ -56,7 +56,7 @@ void SetActionClip(BattleUnit* unit, cv::Str clipKey)
     VexraEngine::AnimatorOverrideController* clips = unit->GetOverrideController();
     if (!PlayController::IsLive(clips))
         return;
-    clips->set_Item(cv::Str(CV_LIT(PlayController::kActionClipSlot)),
+    clips->set_Item(cv::Str(CV_LIT(PlayAttacks::kActionClipSlot)),
                     cv::Str::IsNullOrEmpty(clipKey) ? nullptr : clips->get_Item(clipKey));
 }
 
@@ -90,7 +90,7 @@ cv::Coroutine AttackSteps(PlayController* owner, AttackRoutine* routine, BattleU
             Vector3f dir = unit->root->get_position() - point;
             const float length = std::sqrt(dir.x * dir.x + dir.y * dir.y + dir.z * dir.z);
             dir = length < 0.00001f ? Vector3f::zero : dir * (1.0f / length);
-            const Vector3f at = point + dir * PlayController::kAttackStandOff;
+            const Vector3f at = point + dir * PlayAttacks::kAttackStandOff;
             unit->root->set_position(at);
             if (PlayController::IsLive(owner->attackEffect))
             {
@@ -98,7 +98,7 @@ cv::Coroutine AttackSteps(PlayController* owner, AttackRoutine* routine, BattleU
                 if (length >= 0.00001f)
                     owner->attackEffect->set_rotation(
                         VexraEngine::Quaternion::LookRotation(dir * -1.0f, Vector3f(0.0f, 1.0f, 0.0f)));
-                PlayController::PlayParticles(owner->attackEffect);
+                PlayStage::PlayParticles(owner->attackEffect);
             }
         }
         SetActionClip(unit, clipKey);
@@ -113,20 +113,20 @@ cv::Coroutine AttackSteps(PlayController* owner, AttackRoutine* routine, BattleU
 
     while (unit->GetStateHash() == action)
         co_yield nullptr;
-    SetActionClip(unit, cv::Str(CV_LIT(PlayController::kDefaultActionClip)));
+    SetActionClip(unit, cv::Str(CV_LIT(PlayAttacks::kDefaultActionClip)));
     unit->PlayStateHash(action, false);
     const Vector3f home = AttackCellTop(unit, unit->GetCell());
-    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kAttackReturnDelay);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayAttacks::kAttackReturnDelay);
     while (unit->GetStateHash() == action && unit->root != nullptr)
     {
         unit->root->set_position(VexraEngine::Vector3::Lerp(unit->root->get_position(), home,
-                                                            AttackFrameTime() * PlayController::kAttackReturnRate));
+                                                            AttackFrameTime() * PlayAttacks::kAttackReturnRate));
         co_yield nullptr;
     }
     // It stands on its own cell again, however short the action state was.
     if (unit->root != nullptr && !unit->IsGone())
         unit->root->set_position(home);
-    owner->ShowActiveMarker();
+    owner->actions.ShowActiveMarker();
     routine->Release();
 }
 
@@ -136,7 +136,7 @@ cv::Coroutine AttackSteps(PlayController* owner, AttackRoutine* routine, BattleU
 cv::Coroutine PartnerAttackSteps(PlayController* owner, BattleUnit* unit)
 {
     // The shared steps run nested, one yield for each of theirs.
-    for (auto* steps = owner->ActionOpening(unit, AttackHash(HashedNames::kHit), true).AsEnumerator(); steps->MoveNext();)
+    for (auto* steps = owner->attacks.ActionOpening(unit, AttackHash(HashedNames::kHit), true).AsEnumerator(); steps->MoveNext();)
         co_yield steps->get_Current();
     if (unit->hitSoundClip != nullptr)
     {
@@ -148,11 +148,11 @@ cv::Coroutine PartnerAttackSteps(PlayController* owner, BattleUnit* unit)
         co_return;
     const cv::Str name(CV_LIT(u"partner-attack"));
     if (unit->IsClipPlaying(cv::Str(SceneNames::kSequenceBClip)))
-        owner->TraceRoutine(name, unit, cv::Str(SceneNames::kSequenceBClip));
-    for (auto* steps = owner->TurnToPartner(unit, unit->get_Partner(), AttackHash(HashedNames::kHit)).AsEnumerator();
+        owner->attacks.TraceRoutine(name, unit, cv::Str(SceneNames::kSequenceBClip));
+    for (auto* steps = owner->attacks.TurnToPartner(unit, unit->get_Partner(), AttackHash(HashedNames::kHit)).AsEnumerator();
          steps->MoveNext();)
         co_yield steps->get_Current();
-    owner->TraceRoutine(name, unit, CV_LIT(u"turned"));
+    owner->attacks.TraceRoutine(name, unit, CV_LIT(u"turned"));
     if (!unit->HasLegacyAnimation())
         co_return;
     SkillAction* use = nullptr;
@@ -166,8 +166,8 @@ cv::Coroutine PartnerAttackSteps(PlayController* owner, BattleUnit* unit)
         co_yield nullptr;
     if (use != nullptr)
     {
-        owner->ShowSkillArea(use);
-        owner->TraceRoutine(name, unit, CV_LIT(u"area"));
+        owner->actions.ShowSkillArea(use);
+        owner->attacks.TraceRoutine(name, unit, CV_LIT(u"area"));
     }
     while (unit->IsClipPlaying(cv::Str(SceneNames::kSequenceBClip)))
         co_yield nullptr;
@@ -179,7 +179,7 @@ void AttackRoutine::Hold()
     if (held)
         return;
     held = true;
-    owner->HoldBattle();
+    owner->attacks.HoldBattle();
 }
 
 void AttackRoutine::Release()
@@ -187,7 +187,7 @@ void AttackRoutine::Release()
     if (!held)
         return;
     held = false;
-    owner->ReleaseBattle();
+    owner->attacks.ReleaseBattle();
 }
 
 AttackRoutine* AttackRoutine::Make(PlayController* owner, BattleUnit* unit, cv::Str clipKey, bool moveToTarget)
@@ -198,11 +198,11 @@ AttackRoutine* AttackRoutine::Make(PlayController* owner, BattleUnit* unit, cv::
     return routine;
 }
 
-cv::Coroutine PlayController::ActionOpening(BattleUnit* unit, int32_t stateHash, bool playAction)
+cv::Coroutine PlayAttacks::ActionOpening(BattleUnit* unit, int32_t stateHash, bool playAction)
 {
     // While the unit plays its one-shot state (a hit reaction) it waits; then the action state's
     // cross-fade (as an action also a legacy unit's clips for it) and, one time in two, its voice.
-    while (oneShotStateId != 0 && unit->GetStateHash() == oneShotStateId)
+    while (play.oneShotStateId != 0 && unit->GetStateHash() == play.oneShotStateId)
         co_yield nullptr;
     if (playAction)
         unit->PlayState(stateHash);
@@ -217,7 +217,7 @@ cv::Coroutine PlayController::ActionOpening(BattleUnit* unit, int32_t stateHash,
     co_yield nullptr;
 }
 
-cv::Coroutine PlayController::TurnToPartner(BattleUnit* unit, BattleUnit* partner, int32_t stateHash)
+cv::Coroutine PlayAttacks::TurnToPartner(BattleUnit* unit, BattleUnit* partner, int32_t stateHash)
 {
     float timer = 0;
     while (unit->GetStateHash() == stateHash || timer < kTurnHold)
@@ -229,34 +229,34 @@ cv::Coroutine PlayController::TurnToPartner(BattleUnit* unit, BattleUnit* partne
     }
 }
 
-PlayRoutine* PlayController::CreateAttackRoutine(BattleUnit* unit, cv::Str clipKey, bool moveToTarget)
+PlayRoutine* PlayAttacks::CreateAttackRoutine(BattleUnit* unit, cv::Str clipKey, bool moveToTarget)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    ++attackRoutines;
-    return AttackRoutine::Make(this, unit, clipKey, moveToTarget);
+    ++play.attackRoutines;
+    return AttackRoutine::Make(&play, unit, clipKey, moveToTarget);
 }
 
-PlayRoutine* PlayController::CreatePartnerAttackRoutine(BattleUnit* unit)
+PlayRoutine* PlayAttacks::CreatePartnerAttackRoutine(BattleUnit* unit)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    ++partnerAttackRoutines;
-    return PlayRoutine::Make(PartnerAttackSteps(this, unit));
+    ++play.partnerAttackRoutines;
+    return PlayRoutine::Make(PartnerAttackSteps(&play, unit));
 }
 
-void PlayController::BeginBattleBusy()
+void PlayAttacks::BeginBattleBusy()
 {
-    ++battleBusyHolds;
+    ++play.battleBusyHolds;
     if (PlayBattleLink::Get().beginBusy != nullptr)
         PlayBattleLink::Get().beginBusy();
     else
         ActionSequencer::get_Instance()->BeginBusy();
 }
 
-void PlayController::EndBattleBusy()
+void PlayAttacks::EndBattleBusy()
 {
-    --battleBusyHolds;
+    --play.battleBusyHolds;
     if (PlayBattleLink::Get().endBusy != nullptr)
         PlayBattleLink::Get().endBusy();
     else
@@ -265,7 +265,7 @@ void PlayController::EndBattleBusy()
 
 // The skill visual's look of an action (ExecuteAction): its sound (not for a second-kind unit) and
 // its effect on the unit's model.
-void PlayController::PlaySkillVisual(BattleUnit* unit, SkillVisual* visual)
+void PlayAttacks::PlaySkillVisual(BattleUnit* unit, SkillVisual* visual)
 {
     if (visual == nullptr)
         return;
@@ -277,30 +277,30 @@ void PlayController::PlaySkillVisual(BattleUnit* unit, SkillVisual* visual)
         if (VexraEngine::Transform* model = unit->GetModel())
             if (EffectManager* effects = EffectManager::GetInstance())
                 effects->PlayEffectAtTarget(model, visual->effectId);
-    ++skillVisualPlays;
+    ++play.skillVisualPlays;
 }
 
-SkillVisual* PlayController::SlotVisual(BattleUnit* unit, int32_t slot)
+SkillVisual* PlayAttacks::SlotVisual(BattleUnit* unit, int32_t slot)
 {
     if (unit == nullptr || unit->SlotMarkers == nullptr || slot < 0 || slot >= unit->SlotMarkers->Length())
         return nullptr;
     auto* marker = cv::As<VexraEngine::GameObject>((*unit->SlotMarkers)[slot]);
-    if (!IsLive(marker))
+    if (!PlayController::IsLive(marker))
         return nullptr;
     SkillVisual* visual = marker->GetComponent<SkillVisual>();
-    return IsLive(visual) ? visual : nullptr;
+    return PlayController::IsLive(visual) ? visual : nullptr;
 }
 
 // The action's routine (not for an immediate one): an animator unit's attack with the visual's clip
 // key and partner flag, a legacy unit's partner attack; none without the slot's visual.
-void PlayController::StartActionRoutine(SkillAction* action, SkillVisual* visual)
+void PlayAttacks::StartActionRoutine(SkillAction* action, SkillVisual* visual)
 {
-    if (action->immediate || visual == nullptr || !IsLive(this))
+    if (action->immediate || visual == nullptr || !PlayController::IsLive(&play))
         return;
     BattleUnit* unit = action->unit;
     if (unit->HasAnimator())
-        StartCoroutine(CreateAttackRoutine(unit, visual->clipKey, visual->partner));
+        play.StartCoroutine(CreateAttackRoutine(unit, visual->clipKey, visual->partner));
     else if (unit->HasLegacyAnimation())
-        StartCoroutine(CreatePartnerAttackRoutine(unit));
+        play.StartCoroutine(CreatePartnerAttackRoutine(unit));
 }
 }  // namespace Game

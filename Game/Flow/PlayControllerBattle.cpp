@@ -37,126 +37,126 @@ void PlayController::UpdateAutoDisplay(bool on)
         PlayStageLink::Get().setAutoIndicators(on);
 }
 
-void PlayController::RollEncounter()
+void PlayStage::RollEncounter()
 {
-    if (encounterRoller == nullptr || PlayMode() != 1 || !encounterRoller->Roll(1))
+    if (play.encounterRoller == nullptr || PlayWalk::PlayMode() != 1 || !play.encounterRoller->Roll(1))
         return;
-    cv::Ref<PlayController> self(this);
-    StartCoroutine(encounterRoller->CreateEncounterRoutine(cv::Delegate<void()>::FromLambda([self] {
+    cv::Ref<PlayController> self(&play);
+    play.StartCoroutine(play.encounterRoller->CreateEncounterRoutine(cv::Delegate<void()>::FromLambda([self] {
         if (self != nullptr)
-            self->OnEncounter();
+            self->stage.OnEncounter();
     })));
 }
 
-void PlayController::OnEncounter()
+void PlayStage::OnEncounter()
 {
-    ++encounterStarts;
+    ++play.encounterStarts;
     GameLog::Info(CV_LIT(u"Play controller: an encounter"));
 }
 
-void PlayController::SelectInBattle(VexraEngine::Transform* tile, bool isTile)
+void PlayStage::SelectInBattle(VexraEngine::Transform* tile, bool isTile)
 {
     if (!isTile)
     {
-        ClearGuideLine();
-        if (PlayController::IsLive(destinationMarker))
-            destinationMarker->get_gameObject()->SetActive(false);
+        play.ClearGuideLine();
+        if (PlayController::IsLive(play.destinationMarker))
+            play.destinationMarker->get_gameObject()->SetActive(false);
         return;
     }
-    if (actingUnit == nullptr || !PlayController::IsLive(actingUnit->root))
+    if (play.actingUnit == nullptr || !PlayController::IsLive(play.actingUnit->root))
         return;
     const GridPoint cell = GameSceneManager::GetCellTag(tile);
-    CellAction* record = actingUnit->FindTargetEntry(cell);
+    CellAction* record = play.actingUnit->FindTargetEntry(cell);
     if (record == nullptr)
     {
-        if (PlayController::IsLive(destinationMarker))
-            destinationMarker->get_gameObject()->SetActive(false);
-        ClearGuideLine();
+        if (PlayController::IsLive(play.destinationMarker))
+            play.destinationMarker->get_gameObject()->SetActive(false);
+        play.ClearGuideLine();
         HideMessage();
         return;
     }
-    SearchPathTo(actingUnit->GetCell(), cell);
-    ShowSearchedPath();
-    destinationActionable = false;
+    play.walk.SearchPathTo(play.actingUnit->GetCell(), cell);
+    play.walk.ShowSearchedPath();
+    play.destinationActionable = false;
     BattleUnit* standing = record->FirstUnit();
     if (standing != nullptr)
     {
         if (standing->controllerState <= 0)
             record->kind = 5;
         else
-            destinationActionable = true;
+            play.destinationActionable = true;
     }
     else if (record->kind == 6)
         record->kind = 5;
     ShowDestinationInfo(record);
 }
 
-bool PlayController::HoldInBattle()
+bool PlayStage::HoldInBattle()
 {
-    if (!CanSelect())
+    if (!play.walk.CanSelect())
         return false;
-    if (currentAction != nullptr)
+    if (play.currentAction != nullptr)
     {
-        if (currentAction->unit == actingUnit && currentAction->finished == SkillAction::kRunning)
+        if (play.currentAction->unit == play.actingUnit && play.currentAction->finished == SkillAction::kRunning)
             return false;
-        if (currentAction->unit != actingUnit)
+        if (play.currentAction->unit != play.actingUnit)
             EndCurrentAction();
     }
     return true;
 }
 
-bool PlayController::ReleaseInBattle()
+bool PlayStage::ReleaseInBattle()
 {
     const PlayBattleLink& battle = PlayBattleLink::Get();
     if (battle.logicBusy != nullptr && battle.logicBusy())
         return false;
-    if (currentAction != nullptr && currentAction->unit != actingUnit)
+    if (play.currentAction != nullptr && play.currentAction->unit != play.actingUnit)
         EndCurrentAction();
-    ClearGuideLine();
-    if (stageField != nullptr)
-        stageField->HideUnitRanges();
-    if (destinationTile == nullptr || actingUnit == nullptr)
+    play.ClearGuideLine();
+    if (play.stageField != nullptr)
+        play.stageField->HideUnitRanges();
+    if (play.destinationTile == nullptr || play.actingUnit == nullptr)
         return true;
-    const GridPoint cell = GameSceneManager::GetCellTag(destinationTile);
-    CellAction* record = actingUnit->FindTargetEntry(cell);
+    const GridPoint cell = GameSceneManager::GetCellTag(play.destinationTile);
+    CellAction* record = play.actingUnit->FindTargetEntry(cell);
     if (record == nullptr)
     {
-        if (PlayController::IsLive(destinationMarker))
-            destinationMarker->get_gameObject()->SetActive(false);
+        if (PlayController::IsLive(play.destinationMarker))
+            play.destinationMarker->get_gameObject()->SetActive(false);
         // An opponent's cell is no move of the unit's, but with its skill aimed it names the
         // skill's target.
         if (!StrikeTappedUnit(cell))
             return false;
         HideMessage();
-        HideMarkers();
+        play.walk.HideMarkers();
         return true;
     }
     // The unit's own cell is its skill slot's button: the first tap aims the skill, the next
     // cancels the aim and keeps the unit where it stands.
-    if (battle.confirmTarget == nullptr && cell == actingUnit->GetCell() && ChooseSkillSlot(actingUnit))
+    if (battle.confirmTarget == nullptr && cell == play.actingUnit->GetCell() && play.actions.ChooseSkillSlot(play.actingUnit))
     {
         HideMessage();
-        HideMarkers();
+        play.walk.HideMarkers();
         return true;
     }
     if (battle.confirmTarget != nullptr)
-        battle.confirmTarget(actingUnit, cell);
+        battle.confirmTarget(play.actingUnit, cell);
     else
-        CommandActingUnit(cell);
-    if (actingUnit->Actions != nullptr)
-        for (int32_t i = 0; i < actingUnit->Actions->get_Count(); ++i)
-            if (CellAction* other = (*actingUnit->Actions)[i]; other != nullptr && other != record)
+        play.turns.CommandActingUnit(cell);
+    if (play.actingUnit->Actions != nullptr)
+        for (int32_t i = 0; i < play.actingUnit->Actions->get_Count(); ++i)
+            if (CellAction* other = (*play.actingUnit->Actions)[i]; other != nullptr && other != record)
                 other->Reset();
     HideMessage();
-    HideMarkers();
+    play.walk.HideMarkers();
     return true;
 }
 
-BattleUnit* PlayController::TappedTarget(GridPoint cell)
+BattleUnit* PlayStage::TappedTarget(GridPoint cell)
 {
-    BattleUnit* unit = actingUnit;
-    if (unit == nullptr || unit->Actions == nullptr || currentAction == nullptr || currentAction->unit != unit ||
-        currentAction->IsRunning() || currentAction->IsFinished())
+    BattleUnit* unit = play.actingUnit;
+    if (unit == nullptr || unit->Actions == nullptr || play.currentAction == nullptr || play.currentAction->unit != unit ||
+        play.currentAction->IsRunning() || play.currentAction->IsFinished())
         return nullptr;
     // The aimed skill's own target on the cell first, else an opponent there a strike cell reaches.
     if (unit->ActiveSkill != nullptr)
@@ -171,7 +171,7 @@ BattleUnit* PlayController::TappedTarget(GridPoint cell)
     return nullptr;
 }
 
-CellAction* PlayController::StrikeCellFor(BattleUnit* unit, BattleUnit* target)
+CellAction* PlayStage::StrikeCellFor(BattleUnit* unit, BattleUnit* target)
 {
     if (unit == nullptr || target == nullptr || unit->Actions == nullptr)
         return nullptr;
@@ -192,35 +192,35 @@ CellAction* PlayController::StrikeCellFor(BattleUnit* unit, BattleUnit* target)
     return best;
 }
 
-bool PlayController::StrikeTappedUnit(GridPoint cell)
+bool PlayStage::StrikeTappedUnit(GridPoint cell)
 {
     BattleUnit* target = TappedTarget(cell);
-    CellAction* record = StrikeCellFor(actingUnit, target);
+    CellAction* record = StrikeCellFor(play.actingUnit, target);
     if (record == nullptr)
         return false;
     // The unit acts on the first unit its strike cell lists on arrival: the tapped one.
     record->units->Remove(target);
     record->units->Insert(0, target);
-    for (CellAction* other : *actingUnit->Actions)
+    for (CellAction* other : *play.actingUnit->Actions)
         if (other != nullptr && other != record)
             other->Reset();
     GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} takes {1} on {2},{3} from {4},{5}"),
-                             actingUnit->GetDisplayName(), target->GetDisplayName(), target->GetCell().x,
+                             play.actingUnit->GetDisplayName(), target->GetDisplayName(), target->GetCell().x,
                              target->GetCell().y, record->cell.x, record->cell.y));
     const PlayBattleLink& battle = PlayBattleLink::Get();
     if (battle.confirmTarget != nullptr)
-        battle.confirmTarget(actingUnit, record->cell);
-    else if (commandStateMachine != nullptr)
+        battle.confirmTarget(play.actingUnit, record->cell);
+    else if (play.commandStateMachine != nullptr)
     {
-        HideCommandMenus();
-        commandStateMachine->CommandUnit(actingUnit, target, record);
+        play.HideCommandMenus();
+        play.commandStateMachine->CommandUnit(play.actingUnit, target, record);
     }
     return true;
 }
 
-void PlayController::EndCurrentAction() { currentAction = nullptr; }
+void PlayStage::EndCurrentAction() { play.currentAction = nullptr; }
 
-void PlayController::RegisterUnit(BattleUnit* unit)
+void PlayStage::RegisterUnit(BattleUnit* unit)
 {
     if (unit == nullptr)
         return;
@@ -228,10 +228,10 @@ void PlayController::RegisterUnit(BattleUnit* unit)
         battleLink.registerUnit(unit);
     // Every unit the controller registers hears its four listeners (a player unit's recovery shows
     // its number as an enemy's does).
-    AttachUnitCallbacks(unit);
+    play.turns.AttachUnitCallbacks(unit);
 }
 
-BattleUnit* PlayController::AddPartyUnit(VexraEngine::Transform* body, CharacterUnitModel* model)
+BattleUnit* PlayStage::AddPartyUnit(VexraEngine::Transform* body, CharacterUnitModel* model)
 {
     if (!PlayController::IsLive(body))
         return nullptr;
@@ -244,7 +244,7 @@ BattleUnit* PlayController::AddPartyUnit(VexraEngine::Transform* body, Character
     return unit;
 }
 
-int32_t PlayController::FillPartyFromScene()
+int32_t PlayStage::FillPartyFromScene()
 {
     VexraEngine::GameObject* root = nullptr;
     try
@@ -269,7 +269,7 @@ int32_t PlayController::FillPartyFromScene()
     return added;
 }
 
-bool PlayController::IsPartyEmpty()
+bool PlayStage::IsPartyEmpty()
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     return units->PlayerUnits == nullptr || units->PlayerUnits->get_Count() <= 0;

@@ -16,6 +16,21 @@
 #include "Game/Server/ParameterStore.h"
 #include "Kits/Corvic/Format.h"
 
+// The per-unit actions: the walk pose on (the walking flag set) or off; a player unit's new
+// place after a unit left (its order and its character record's, not saved); a partner cleared.
+
+// A treasure's answers: the plain ones (B: after a declined offer) set the current play
+// record's value to the record's value C, save the records, unlock and continue; the bonus
+// answer stores value C as the treasure offer count and value D as the record's value, unlocks
+// and, with a route pending, walks the units on (busy cleared). Failures unlock and continue
+// (the bonus one walks on with a route pending), counted in treasureFailures. An answer whose
+// action record cannot be read is logged and only unlocks and continues.
+
+// The lost play: a fallen unit's roster slot released (state 0 becomes -1; others, and a unit
+// without a character, stay); the loss report's answer and failure (B: play mode 4's) end it.
+
+// --- callbacks and hooks (PlayControllerCallbacks.cpp, PlayControllerHooks.cpp) -------------
+
 namespace Game
 {
 namespace
@@ -68,7 +83,7 @@ uint32_t declineRetireHandle = 0, releaseSlotHandle = 0, renumberHandle = 0, cle
          clearEnemyHandle = 0, chargePopupHandle = 0;
 }  // namespace
 
-void PlayController::SetCallbackLink(const CallbackLink& link) { callbackLink = link; }
+void PlayTurns::SetCallbackLink(const CallbackLink& link) { callbackLink = link; }
 
 cv::Delegate<void()>* PlayController::DeclineRetireHandler()
 {
@@ -76,13 +91,13 @@ cv::Delegate<void()>* PlayController::DeclineRetireHandler()
                                       [] { return cv::BindStatic<&PlayController::DeclineRetire>(); });
 }
 
-BattleUnitList::UnitAction* PlayController::ReleaseFallenUnitSlotHandler()
+BattleUnitList::UnitAction* PlayTurns::ReleaseFallenUnitSlotHandler()
 {
     return Kept<BattleUnitList::UnitAction>(releaseSlotHandle,
                                             [] { return cv::BindStatic<&PlayController::ReleaseFallenUnitSlot>(); });
 }
 
-BattleUnitList::IndexedAction* PlayController::RenumberPlayerUnitHandler()
+BattleUnitList::IndexedAction* PlayTurns::RenumberPlayerUnitHandler()
 {
     return Kept<BattleUnitList::IndexedAction>(renumberHandle,
                                                [] { return cv::BindStatic<&PlayController::RenumberPlayerUnit>(); });
@@ -102,25 +117,25 @@ void PlayController::ReleaseFallenUnitSlot(BattleUnit* unit)
 void PlayController::OnLossReportSent(ServerRequest*)
 {
     if (IsLive(this))
-        EndPlay(true);
+        turns.EndPlay(true);
 }
 void PlayController::OnLossReportFailed(ServerRequest*)
 {
     if (IsLive(this))
-        EndPlay(true);
+        turns.EndPlay(true);
 }
 void PlayController::OnLossReportSentB(ServerRequest*)
 {
     if (IsLive(this))
-        EndPlay(true);
+        turns.EndPlay(true);
 }
 void PlayController::OnLossReportFailedB(ServerRequest*)
 {
     if (IsLive(this))
-        EndPlay(true);
+        turns.EndPlay(true);
 }
 
-void PlayController::ReportRetire() { GameSceneManager::ReportRetire(); }
+void PlayTurns::ReportRetire() { GameSceneManager::ReportRetire(); }
 
 // --- the field event and the treasure -------------------------------------------------------------
 
@@ -132,16 +147,16 @@ void PlayController::WatchVideoForEvent()
                             cv::Bind<&PlayController::DeclineEventOffer>(this));
 }
 void PlayController::RequestEventWithBonusNow() { RequestFieldEventWithBonus(); }
-void PlayController::DeclineEventOffer() { SendPlainFieldEvent(); }
+void PlayController::DeclineEventOffer() { fieldEvents.SendPlainFieldEvent(); }
 
 void PlayController::OnEventWithItemDone(ServerRequest* request)
 {
     if (!IsLive(this))
         return;
     if (UserValueRecord* record = ActionRecordOf(request, u"the field event's bonus"))
-        StoreCount(kEventOfferKey, record->GetE());
-    if (AwaitsFieldEvent())
-        CloseFieldEvent(nullptr);
+        StoreCount(PlayFieldEvents::kEventOfferKey, record->GetE());
+    if (fieldEvents.AwaitsFieldEvent())
+        fieldEvents.CloseFieldEvent(nullptr);
 }
 
 void PlayController::WatchVideoForTreasure()
@@ -152,7 +167,7 @@ void PlayController::WatchVideoForTreasure()
 void PlayController::RequestTreasureWithBonusNow() { RequestTreasureWithBonus(); }
 void PlayController::DeclineTreasureOffer()
 {
-    SendFieldAction(cv::New<UserValueRecord>(kTreasureRequestKind), cv::Bind<&PlayController::OnTreasureOpenedB>(this),
+    fieldEvents.SendFieldAction(cv::New<UserValueRecord>(PlayFieldEvents::kTreasureRequestKind), cv::Bind<&PlayController::OnTreasureOpenedB>(this),
                     cv::Bind<&PlayController::OnTreasureFailedB>(this));
 }
 
@@ -162,8 +177,8 @@ void PlayController::OnTreasureOpened(ServerRequest* request)
         return;
     if (UserValueRecord* record = ActionRecordOf(request, u"the treasure"))
         StoreCurrentValue(record->GetC());
-    SetInputLocked(false);
-    ContinueAfterEvent();
+    stage.SetInputLocked(false);
+    fieldEvents.ContinueAfterEvent();
 }
 void PlayController::OnTreasureOpenedB(ServerRequest* request) { OnTreasureOpened(request); }
 
@@ -174,8 +189,8 @@ void PlayController::OnTreasureFailed(ServerRequest*)
     if (!IsLive(this))
         return;
     ++treasureFailures;
-    SetInputLocked(false);
-    ContinueAfterEvent();
+    stage.SetInputLocked(false);
+    fieldEvents.ContinueAfterEvent();
 }
 void PlayController::OnTreasureFailedB(ServerRequest* request) { OnTreasureFailed(request); }
 
@@ -185,10 +200,10 @@ void PlayController::OnTreasureWithItemDone(ServerRequest* request)
         return;
     if (UserValueRecord* record = ActionRecordOf(request, u"the treasure's bonus"))
     {
-        StoreCount(kTreasureOfferKey, record->GetC());
+        StoreCount(PlayFieldEvents::kTreasureOfferKey, record->GetC());
         StoreCurrentValue(record->GetD());
     }
-    SetInputLocked(false);
+    stage.SetInputLocked(false);
     if (routeLength > 0)
     {
         BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&PlayController::StartUnitWalkPoseB>(this));
@@ -201,7 +216,7 @@ void PlayController::OnTreasureWithItemFailed(ServerRequest*)
     if (!IsLive(this))
         return;
     ++treasureFailures;
-    SetInputLocked(false);
+    stage.SetInputLocked(false);
     if (routeLength > 0)
     {
         BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&PlayController::StartUnitWalkPoseC>(this));
@@ -214,7 +229,7 @@ void PlayController::OnTreasureWithItemFailed(ServerRequest*)
 void PlayController::StartUnitWalkPose(BattleUnit* unit)
 {
     unit->set_Flag2(true);
-    SetWalkPose(unit, true);
+    attacks.SetWalkPose(unit, true);
 }
 
 void PlayController::RenumberPlayerUnit(BattleUnit* unit, int32_t index)
@@ -227,7 +242,7 @@ void PlayController::RenumberPlayerUnit(BattleUnit* unit, int32_t index)
 void PlayController::ClearUnitPartner(BattleUnit* unit) { unit->set_Partner(nullptr); }
 void PlayController::ClearEnemyPartner(BattleUnit* unit) { unit->set_Partner(nullptr); }
 
-void PlayController::ClearUnitPartners()
+void PlayTurns::ClearUnitPartners()
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->ForEachPlayerUnit(Kept<BattleUnitList::UnitAction>(
@@ -238,14 +253,14 @@ void PlayController::ClearUnitPartners()
 
 // --- the auto-play stops --------------------------------------------------------------------------
 
-void PlayController::StopAutoPlayNoCharge()
+void PlayTurns::StopAutoPlayNoCharge()
 {
-    ++chargeStops;
-    ShowMessageDialog(2, Localization::Get(PlayText(kNoChargeKey)),
+    ++play.chargeStops;
+    ShowMessageDialog(2, Localization::Get(PlayText(PlayController::kNoChargeKey)),
                       Kept<cv::Delegate<void()>>(chargePopupHandle,
                                                  [] { return cv::BindStatic<&PlayController::OpenChargePopup>(); }),
                       nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
-    SetInputLocked(false);
+    play.stage.SetInputLocked(false);
     UserOptions::get_Instance()->StopAuto();
 }
 

@@ -134,7 +134,7 @@ bool SameUseMatch::Matches(SkillAction* action)
     return action != nullptr && action->unit == scope->unit && action->actionArg == scope->actionArg;
 }
 
-DeferredResolve* PlayController::CreateDeferredResolve(BattleUnit* actor, BattleUnit* target, int32_t kind, int32_t slot,
+DeferredResolve* PlayAttacks::CreateDeferredResolve(BattleUnit* actor, BattleUnit* target, int32_t kind, int32_t slot,
                                                        float fixedPower)
 {
     auto* resolve = cv::New<DeferredResolve>();
@@ -143,20 +143,20 @@ DeferredResolve* PlayController::CreateDeferredResolve(BattleUnit* actor, Battle
     resolve->kind = kind;
     resolve->slot = slot;
     resolve->fixedPower = fixedPower;
-    resolve->owner = this;
+    resolve->owner = &play;
     return resolve;
 }
 
-CaptureScope* PlayController::CreateCaptureScope(BattleUnit* unit, int32_t actionArg)
+CaptureScope* PlayAttacks::CreateCaptureScope(BattleUnit* unit, int32_t actionArg)
 {
     auto* scope = cv::New<CaptureScope>();
     scope->unit = unit;
     scope->actionArg = actionArg;
-    scope->owner = this;
+    scope->owner = &play;
     return scope;
 }
 
-SkillRecord* PlayController::FindByValue(int32_t value)
+SkillRecord* PlayAttacks::FindByValue(int32_t value)
 {
     auto* match = cv::New<ValueMatch>();
     match->value = value;
@@ -164,13 +164,13 @@ SkillRecord* PlayController::FindByValue(int32_t value)
         [match](SkillRecord* row) { return match->Matches(row); });
 }
 
-void PlayController::TakeUnitSnapshot()
+void PlayAttacks::TakeUnitSnapshot()
 {
     auto* snapshot = cv::New<UnitSnapshot>();
     snapshot->records = cv::New<cv::List<UnitRecord*>>();
-    snapshot->owner = this;
+    snapshot->owner = &play;
     BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&UnitSnapshot::Add>(snapshot));
-    unitSnapshot = snapshot->records;
+    play.unitSnapshot = snapshot->records;
 }
 
 void RegisterPlayClosures(cv::Image* image)

@@ -28,7 +28,7 @@ namespace
 {
 float OverkillRatio(bool boss)
 {
-    const cv::Str key = boss ? CV_LIT(PlayController::kOverkillBossKey) : CV_LIT(PlayController::kOverkillKey);
+    const cv::Str key = boss ? CV_LIT(PlayAttacks::kOverkillBossKey) : CV_LIT(PlayAttacks::kOverkillKey);
     SystemParameterRecord* row = MasterDataRegistry::get_Instance()->get_SystemParameterTable()->Find(
         [&](SystemParameterRecord* r) { return r->nameKey == key; });
     return row == nullptr || row->value <= 0 ? -1.0f : row->value;
@@ -70,7 +70,7 @@ cv::Coroutine HitFlashSteps(BattleUnit* unit)
     if (!PlayController::IsLive(material))
         co_return;
     MaterialEffectManager::SetHitFlash(material, true);
-    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kHitFlashSeconds);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayAttacks::kHitFlashSeconds);
     MaterialEffectManager::SetHitFlash(material, false);
 }
 
@@ -86,14 +86,14 @@ cv::Coroutine HitStopSteps(PlayController* owner, BattleUnit* attacker, Vector3f
         if (VexraEngine::Transform* model = attacker->GetModel())
             owner->impactEffectObject->set_rotation(
                 VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0, 1, 0)));
-        PlayController::PlayParticles(owner->impactEffectObject);
+        PlayStage::PlayParticles(owner->impactEffectObject);
     }
     attacker->SetAnimatorSpeed(0.0f);
     ScreenEffect* effect = PlayController::IsLive(owner->mainCamera) ? owner->mainCamera->GetComponent<ScreenEffect>()
                                                                      : nullptr;
     if (PlayController::IsLive(effect))
         effect->set_enabled(true);
-    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kHitStopSeconds);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayAttacks::kHitStopSeconds);
     if (PlayController::IsLive(effect))
         effect->set_enabled(false);
     if (PlayController::IsLive(owner->cameraRig))
@@ -109,8 +109,8 @@ cv::Coroutine TextureFlashSteps(PlayController* owner, BattleUnit* unit, int32_t
     if (owner->unitTextures == nullptr || PlayController::UnitMaterial(unit) == nullptr)
         co_return;
     owner->SetUnitTexture(unit, textureIndex);
-    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kTextureFlashSeconds);
-    owner->SetUnitTexture(unit, owner->lanternLit ? PlayController::kLitTexture : PlayController::kDarkTexture);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayAttacks::kTextureFlashSeconds);
+    owner->SetUnitTexture(unit, owner->lanternLit ? PlayAttacks::kLitTexture : PlayAttacks::kDarkTexture);
 }
 
 // The charge: the timed effects and the machine's state pause while the unit runs at its first
@@ -130,11 +130,11 @@ cv::Coroutine ChargeSteps(PlayController* owner, BattleUnit* unit, cv::List<Batt
         Vector3f at = unit->root->get_position();
         Vector3f gap = to - at;
         gap.y = 0;
-        if (gap.x * gap.x + gap.z * gap.z <= PlayController::kChargeReach * PlayController::kChargeReach)
+        if (gap.x * gap.x + gap.z * gap.z <= PlayAttacks::kChargeReach * PlayAttacks::kChargeReach)
             break;
         unit->root->set_position(
             VexraEngine::Vector3::MoveTowards(at, Vector3f(to.x, at.y, to.z),
-                                              VexraEngine::Time::get_deltaTime() * PlayController::kChargeSpeed));
+                                              VexraEngine::Time::get_deltaTime() * PlayAttacks::kChargeSpeed));
         unit->MoveTowards(to, 12.0f);
         co_yield nullptr;
     }
@@ -181,7 +181,7 @@ void PlayHitSound(int32_t kind, System::Object* clip)
 }
 }  // namespace
 
-int32_t PlayController::GridDistance(BattleUnit* a, BattleUnit* b)
+int32_t PlayAttacks::GridDistance(BattleUnit* a, BattleUnit* b)
 {
     const GridCell p = a->GetCell(), q = b->GetCell();
     return std::max(std::abs(p.x - q.x), std::abs(p.y - q.y));
@@ -191,7 +191,7 @@ void PlayController::ResolveAction(BattleUnit* attacker, BattleUnit* target, int
 {
     if (attacker == nullptr || target == nullptr || target->IsGone() || target->GetHp() < 1)
         return;
-    const int32_t distance = GridDistance(attacker, target);
+    const int32_t distance = PlayAttacks::GridDistance(attacker, target);
     AttackInfo* attack = fixedPower > 0 ? attacker->BuildAttackInfoWithBase(kind, distance, fixedPower)
                                         : attacker->BuildAttackInfo(kind, distance, slot, 1);
     DefenseInfo* defence = target->BuildDefenseInfo(kind, distance);
@@ -206,11 +206,11 @@ void PlayController::ResolveAction(BattleUnit* attacker, BattleUnit* target, int
     int32_t amount = oneDamageMode ? 1 : damage;
     if (amount < 1)
         amount = 1;
-    ApplyDamage(kind, amount, false, attacker, target, false, false, 0);
+    attacks.ApplyDamage(kind, amount, false, attacker, target, false, false, 0);
     LogResult(attacker, target, kind, hit.damage, hit.critical, hit.floatDamage);
 }
 
-void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type)
+void PlayAttacks::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, bool impactEffect, int32_t type)
 {
     if (target == nullptr)
         target = attacker->get_Partner();
@@ -226,10 +226,10 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
                 target = nearest;
         const int32_t power = attacker->BuildAttackInfo(1, distance, 0, 1)->Power;
         target->RecoverHp(power, false);
-        if (IsLive(healEffect) && HasTransform(target))
+        if (PlayController::IsLive(play.healEffect) && HasTransform(target))
         {
-            healEffect->set_position(target->root->get_position());
-            PlayParticles(healEffect);
+            play.healEffect->set_position(target->root->get_position());
+            PlayStage::PlayParticles(play.healEffect);
         }
         const PlayActionLink& link = PlayActionLink::Get();
         if (link.refreshUnitPanel != nullptr)
@@ -293,7 +293,7 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
         SetCounterTarget(target, attacker);
     if (impactEffect)
     {
-        ++impactEffects;
+        ++play.impactEffects;
         if (HasTransform(target))
             if (EffectManager* effects = EffectManager::GetInstance())
                 effects->PlayEffect(kImpactEffect, target->root->get_position());
@@ -302,65 +302,65 @@ void PlayController::PerformBasicAction(BattleUnit* attacker, BattleUnit* target
         return;
     if (attacker->propObject == nullptr && !attacker->get_IsKind2())
     {
-        ++hitStops;
-        if (IsLive(this))
-            StartCoroutine(CreateHitStop(attacker, IsLive(hitEffect) ? hitEffect->get_position()
+        ++play.hitStops;
+        if (PlayController::IsLive(&play))
+            play.StartCoroutine(CreateHitStop(attacker, PlayController::IsLive(play.hitEffect) ? play.hitEffect->get_position()
                                                                      : target->root->get_position()));
-        shakeAmplitude = kShakeStrong;
+        play.shakeAmplitude = kShakeStrong;
     }
     else
-        shakeAmplitude = kShakeLight;
-    ShakeCamera(shakeAmplitude);
+        play.shakeAmplitude = kShakeLight;
+    ShakeCamera(play.shakeAmplitude);
 }
 
-void PlayController::SetCounterTarget(BattleUnit* target, BattleUnit* attacker)
+void PlayAttacks::SetCounterTarget(BattleUnit* target, BattleUnit* attacker)
 {
     // The counter range is the target's own strike reach (at least the next cell): a unit counters
     // only what it could strike from where it stands.
     if (target == nullptr || attacker == nullptr || GridDistance(target, attacker) > std::max(target->GetReach(), 1))
         return;
     target->counterTarget = attacker;
-    ++counterStarts;
+    ++play.counterStarts;
     MaterialEffectManager::get_Instance()->Start(target->get_BodyRenderer(), kCounterMaterialEffect);
 }
 
-void PlayController::ShakeCamera(float amplitude)
+void PlayAttacks::ShakeCamera(float amplitude)
 {
-    ++cameraShakes;
+    ++play.cameraShakes;
     // The scene manager's shake on the main camera, run by the controller (a play without either
     // has nothing to shake).
     GameSceneManager* manager = GameSceneManager::GetExisting();
-    if (manager != nullptr && IsLive(this) && IsLive(mainCamera))
-        StartCoroutine(manager->CreateShakeRoutine(mainCamera->get_transform(), kShakeRate, kShakeCount, nullptr, false,
+    if (manager != nullptr && PlayController::IsLive(&play) && PlayController::IsLive(play.mainCamera))
+        play.StartCoroutine(manager->CreateShakeRoutine(play.mainCamera->get_transform(), kShakeRate, kShakeCount, nullptr, false,
                                                    Vector3f(amplitude, 0.0f, 0.0f), kShakeDamping));
 }
 
-PlayRoutine* PlayController::CreateHitFlashRoutine(BattleUnit* unit) { return PlayRoutine::Make(HitFlashSteps(unit)); }
+PlayRoutine* PlayAttacks::CreateHitFlashRoutine(BattleUnit* unit) { return PlayRoutine::Make(HitFlashSteps(unit)); }
 
-PlayRoutine* PlayController::CreateHitStop(BattleUnit* attacker, Vector3f point)
+PlayRoutine* PlayAttacks::CreateHitStop(BattleUnit* attacker, Vector3f point)
 {
-    return PlayRoutine::Make(HitStopSteps(this, attacker, point));
+    return PlayRoutine::Make(HitStopSteps(&play, attacker, point));
 }
 
-PlayRoutine* PlayController::CreateTextureFlash(BattleUnit* unit, int32_t textureIndex)
+PlayRoutine* PlayAttacks::CreateTextureFlash(BattleUnit* unit, int32_t textureIndex)
 {
-    return PlayRoutine::Make(TextureFlashSteps(this, unit, textureIndex));
+    return PlayRoutine::Make(TextureFlashSteps(&play, unit, textureIndex));
 }
 
-void PlayController::StartChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets)
+void PlayAttacks::StartChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets)
 {
-    ++chargeStarts;
-    StartCoroutine(CreateChargeSequence(unit, targets));
+    ++play.chargeStarts;
+    play.StartCoroutine(CreateChargeSequence(unit, targets));
 }
 
-PlayRoutine* PlayController::CreateChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets)
+PlayRoutine* PlayAttacks::CreateChargeSequence(BattleUnit* unit, cv::List<BattleUnit*>* targets)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    return PlayRoutine::Make(ChargeSteps(this, unit, targets));
+    return PlayRoutine::Make(ChargeSteps(&play, unit, targets));
 }
 
-void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target,
+void PlayAttacks::ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target,
                                  bool critical, bool halve, int32_t)
 {
     if (target == nullptr || target->IsGone())
@@ -373,15 +373,15 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
     const bool player = target->GetCategory() == 0;
     if (player)
     {
-        ++playerFlashes;
-        if (IsLive(this) && unitTextures != nullptr)
-            StartCoroutine(CreateTextureFlash(target, kHitFlashTexture));
+        ++play.playerFlashes;
+        if (PlayController::IsLive(&play) && play.unitTextures != nullptr)
+            play.StartCoroutine(CreateTextureFlash(target, kHitFlashTexture));
     }
     else
     {
-        ++enemyFlashes;
-        if (IsLive(this) && IsLive(cv::As<VexraEngine::Renderer>(target->get_BodyRenderer())))
-            StartCoroutine(CreateHitFlashRoutine(target));
+        ++play.enemyFlashes;
+        if (PlayController::IsLive(&play) && PlayController::IsLive(cv::As<VexraEngine::Renderer>(target->get_BodyRenderer())))
+            play.StartCoroutine(CreateHitFlashRoutine(target));
     }
     if (dealt >= 1 && attacker != nullptr)
         attacker->ConsumeAttackEffect();
@@ -416,7 +416,7 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
     }
     if (!fell)
     {
-        if (kind <= 4 && hpPrevious >= 1 && currentAction == nullptr)
+        if (kind <= 4 && hpPrevious >= 1 && play.currentAction == nullptr)
             PlayHitReaction(target);
     }
     else
@@ -441,16 +441,16 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
             {
                 // A stage of kind 6, or play records already in their final state, lose the unit
                 // for good.
-                if (PlayMode() == 6 || DataRecordSet::get_Instance()->IsFinalState())
+                if (PlayWalk::PlayMode() == 6 || DataRecordSet::get_Instance()->IsFinalState())
                 {
-                    playLostPending = true;
+                    play.playLostPending = true;
                     target->MarkLost(true);
                 }
-                else if (guideActive && target->GetRosterState() == 0)
-                    playLostPending = true;
+                else if (play.guideActive && target->GetRosterState() == 0)
+                    play.playLostPending = true;
             }
             if (BattleUnitList::get_Instance()->get_Count() == 0)
-                LosePlay();
+                play.turns.LosePlay();
         }
         if (!halve)
         {
@@ -463,40 +463,40 @@ void PlayController::ApplyDamage(int32_t kind, int32_t amount, bool missed, Batt
     }
     if (shield > 0 || dealt >= 1)
     {
-        if (IsLive(hitEffect) && HasTransform(target))
+        if (PlayController::IsLive(play.hitEffect) && HasTransform(target))
         {
             const Vector3f at = target->root->get_position();
-            hitEffect->set_position(at + Vector3f(0.0f, 0.3f, 0.0f));
+            play.hitEffect->set_position(at + Vector3f(0.0f, 0.3f, 0.0f));
             const Vector3f facing = HasTransform(attacker) ? attacker->root->get_position() - at
                                                            : target->root->get_forward() * -1.0f;
             if (facing.x * facing.x + facing.y * facing.y + facing.z * facing.z > 1e-10f)
-                hitEffect->set_rotation(VexraEngine::Quaternion::LookRotation(facing, Vector3f(0, 1, 0)));
-            PlayParticles(hitEffect);
+                play.hitEffect->set_rotation(VexraEngine::Quaternion::LookRotation(facing, Vector3f(0, 1, 0)));
+            PlayStage::PlayParticles(play.hitEffect);
         }
-        ++hitEffectPlays;
-        ++cameraHits;
-        if (IsLive(cameraRig))
-            cameraRig->OnHit();
+        ++play.hitEffectPlays;
+        ++play.cameraHits;
+        if (PlayController::IsLive(play.cameraRig))
+            play.cameraRig->OnHit();
         if (!halve && RandomUtil::RangeInclusive(1, 3) == 2 && target->damageVoiceClip != nullptr)
             PlayHitSound(PlayActionLink::kVoiceSound, target->damageVoiceClip);
     }
 }
 
-void PlayController::PlayHitReaction(BattleUnit* target)
+void PlayAttacks::PlayHitReaction(BattleUnit* target)
 {
-    ++hitReactions;
+    ++play.hitReactions;
     const int32_t pick = RandomUtil::RangeInclusive(0, 2);
-    if (hitClipNames == nullptr || hitClipNames->Length() < 3 || !HasTransform(target))
+    if (play.hitClipNames == nullptr || play.hitClipNames->Length() < 3 || !HasTransform(target))
         return;
-    target->PlayHitReaction((*hitClipNames)[0], (*hitClipNames)[pick], oneShotStateId, cv::Str(CV_LIT(kHitFallbackClip)));
+    target->PlayHitReaction((*play.hitClipNames)[0], (*play.hitClipNames)[pick], play.oneShotStateId, cv::Str(CV_LIT(kHitFallbackClip)));
 }
 
-void PlayController::PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot,
+void PlayAttacks::PerformSlotAction(BattleUnit* unit, BattleUnit* target, int32_t kind, int32_t slot,
                                        int32_t fixedPower)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    DeferredResolve* resolve = CreateDeferredResolve(unit, target, kind, slot, float(fixedPower));
+    DeferredResolve* resolve = play.attacks.CreateDeferredResolve(unit, target, kind, slot, float(fixedPower));
     MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kSlotActionMaterialEffect);
     SlotMotion* motion = unit->GetSlotMotion(slot);
     if (motion == nullptr)
@@ -506,13 +506,13 @@ void PlayController::PerformSlotAction(BattleUnit* unit, BattleUnit* target, int
     motion->Play(targets, cv::Bind<&DeferredResolve::Run>(resolve));
 }
 
-void PlayController::TriggerCellTraps(BattleUnit* unit)
+void PlayAttacks::TriggerCellTraps(BattleUnit* unit)
 {
-    if (cellTraps == nullptr || unit == nullptr)
+    if (play.cellTraps == nullptr || unit == nullptr)
         return;
-    for (int32_t i = 0; i < cellTraps->get_Count(); ++i)
+    for (int32_t i = 0; i < play.cellTraps->get_Count(); ++i)
     {
-        CellTrapRecord* trap = (*cellTraps)[i];
+        CellTrapRecord* trap = (*play.cellTraps)[i];
         if (trap == nullptr || !(trap->cell == unit->GetCell()))
             continue;
         if (trap->owner == nullptr)
@@ -520,7 +520,7 @@ void PlayController::TriggerCellTraps(BattleUnit* unit)
         AttackInfo* attack = trap->owner->BuildAttackInfoWithBase(2, 0, trap->power);
         DefenseInfo* defence = unit->BuildDefenseInfo(2, 1);
         HitResult hit = BattleHitCalculator::Compute(unit, attack, defence);
-        if (oneDamageMode)
+        if (play.oneDamageMode)
             hit.damage = 1;
         ApplyDamage(6, hit.damage, false, trap->owner, unit, false, false, 0);
         LogResult(trap->owner, unit, 2, hit.damage, hit.critical, hit.floatDamage);
@@ -528,18 +528,18 @@ void PlayController::TriggerCellTraps(BattleUnit* unit)
     }
 }
 
-void PlayController::ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style)
+void PlayAttacks::ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t style)
 {
-    if (shownNumbers == nullptr)
-        shownNumbers = cv::New<cv::List<int32_t>>();
-    shownNumbers->Add(amount);
-    shownNumbers->Add(style);
+    if (play.shownNumbers == nullptr)
+        play.shownNumbers = cv::New<cv::List<int32_t>>();
+    play.shownNumbers->Add(amount);
+    play.shownNumbers->Add(style);
     const PlayActionLink& link = PlayActionLink::Get();
     if (link.showNumber != nullptr)
         link.showNumber(unit, amount, style, unit->GetWorldPoint());
 }
 
-void PlayController::ShowFieldMessageAtUnit(BattleUnit* unit, int32_t amount, int32_t critical, int32_t missed,
+void PlayAttacks::ShowFieldMessageAtUnit(BattleUnit* unit, int32_t amount, int32_t critical, int32_t missed,
                                             int32_t halved, int32_t absorbed)
 {
     const PlayActionLink& link = PlayActionLink::Get();
@@ -547,16 +547,16 @@ void PlayController::ShowFieldMessageAtUnit(BattleUnit* unit, int32_t amount, in
         link.showMessage(unit, amount, critical, missed, halved, absorbed, unit->GetWorldPoint());
 }
 
-void PlayController::ShowValueLabel(BattleUnit* unit, bool variant, float value)
+void PlayAttacks::ShowValueLabel(BattleUnit* unit, bool variant, float value)
 {
-    if (unit == nullptr || fieldMessages == nullptr)
+    if (unit == nullptr || play.fieldMessages == nullptr)
         return;
     cv::Str number = cv::StringFormat(cv::Str(CV_LIT(kValueLabelFormat)), cv::BoxValue(value));
     cv::Str text = cv::Concat({variant ? cv::Str(CV_LIT(kValueLabelPrefix)) : cv::Str(CV_LIT(kValueLabelPrefixOther)),
                                number, cv::Str(CV_LIT(kValueLabelSuffix))});
-    fieldMessages->ShowFloatingText(unit->GetControllerData(), unit->root, text, ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f));
+    play.fieldMessages->ShowFloatingText(unit->GetControllerData(), unit->root, text, ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f));
     if (variant && unit->Controller != nullptr && unit->GetTeam() && unit->IsBoss())
-        fieldMessages->SetBossGauge(unit->Controller->GetKey(), unit->GetDisplayName(), unit->GetHp(),
+        play.fieldMessages->SetBossGauge(unit->Controller->GetKey(), unit->GetDisplayName(), unit->GetHp(),
                                     unit->Controller->GetMaxHp());
 }
 

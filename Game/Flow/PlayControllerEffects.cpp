@@ -101,7 +101,7 @@ public:
         if (halted)
             owner->walkHalted = false;
         if (locked)
-            owner->SetInputLocked(false);
+            owner->stage.SetInputLocked(false);
         serialising = halted = locked = false;
     }
     void BindSteps(cv::Coroutine steps) { Bind(steps); }
@@ -137,31 +137,31 @@ cv::Coroutine ProjectileSteps(PlayController* owner, BattleUnit* unit, BattleUni
         unit->get_IsKind2() && PlayController::IsLive(unit->muzzle) ? unit->muzzle : nullptr;
     const Vector3f up = VexraEngine::Vector3::get_up();
     const Vector3f start = muzzle != nullptr ? muzzle->get_position()
-                                             : unit->GetWorldPoint() + up * PlayController::kProjectileLift;
+                                             : unit->GetWorldPoint() + up * PlayEffects::kProjectileLift;
     projectile->set_position(start);
     projectile->set_forward(aimPoint - start);
     projectile->get_gameObject()->SetActive(true);
     int32_t kind = 0;
     if (auto* source = projectile->GetComponent<ProjectileKind>(); PlayController::IsLive(source))
         kind = source->get_Kind();
-    float distance = PlayController::kProjectileReach;
+    float distance = PlayEffects::kProjectileReach;
     if (kind == ProjectileKind::kArc)
     {
         Vector3f arcPoint = projectile->get_position();
-        float climb = PlayController::kArcClimb;
+        float climb = PlayEffects::kArcClimb;
         float height = 0.0f;
         while (projectile->get_position().y > aimPoint.y || climb > 0.0f)
         {
             const float dt = EffectFrameTime();
-            climb += dt * PlayController::kArcFall;
+            climb += dt * PlayEffects::kArcFall;
             height += climb * dt;
-            arcPoint = VexraEngine::Vector3::Lerp(arcPoint, aimPoint, dt * PlayController::kArcEase);
+            arcPoint = VexraEngine::Vector3::Lerp(arcPoint, aimPoint, dt * PlayEffects::kArcEase);
             projectile->set_position(arcPoint + up * height);
             co_yield nullptr;
         }
         EffectManager* effects = EffectManager::GetInstance();
         effects->set_Flag(false);
-        effects->PlayEffect(PlayController::kLandingEffect, aimPoint);
+        effects->PlayEffect(PlayEffects::kLandingEffect, aimPoint);
     }
     else
     {
@@ -172,10 +172,10 @@ cv::Coroutine ProjectileSteps(PlayController* owner, BattleUnit* unit, BattleUni
             projectile->set_position(
                 VexraEngine::Vector3::MoveTowards(at, aimPoint, EffectFrameTime() * unit->projectileSpeed));
             co_yield nullptr;
-        } while (distance > PlayController::kHitDistance);
+        } while (distance > PlayEffects::kHitDistance);
     }
     projectile->get_gameObject()->SetActive(false);
-    owner->AttackWithActive(unit, target);
+    owner->attacks.AttackWithActive(unit, target);
     unit->set_Marker(true);
     ++owner->projectileHits;
 }
@@ -190,7 +190,7 @@ cv::Coroutine ImpactSteps(PlayController* owner, ImpactRoutine* routine, BattleU
         if (VexraEngine::Transform* model = unit->GetModel(); PlayController::IsLive(model))
             impact->set_forward(model->get_forward());
         if (impact->get_childCount() > 0)
-            PlayController::PlayParticles(impact->GetChild(0));
+            PlayStage::PlayParticles(impact->GetChild(0));
     }
     unit->SetAnimatorSpeed(0.0f);
     routine->frozen = true;
@@ -198,7 +198,7 @@ cv::Coroutine ImpactSteps(PlayController* owner, ImpactRoutine* routine, BattleU
         routine->sweep = owner->arrowTransform->GetChild(0)->GetComponent<SweepTrail>();
     if (PlayController::IsLive(routine->sweep))
         routine->sweep->SetOn();
-    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kImpactSeconds);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayEffects::kImpactSeconds);
     if (PlayController::IsLive(routine->sweep))
         routine->sweep->SetOff();
     if (PlayController::IsLive(owner->cameraRig))
@@ -218,7 +218,7 @@ cv::Coroutine VanishSteps(PlayController* owner, VanishRoutine* routine, int32_t
     const Vector3f position = body->get_position();
     const Quaternionf rotation = body->get_rotation();
     PlayVanishSystem(owner->vanishFlash, position, rotation);
-    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kVanishFlashSeconds);
+    co_yield cv::New<VexraEngine::WaitForSeconds>(PlayEffects::kVanishFlashSeconds);
     PlayVanishSystem(owner->vanishBurst, position, rotation);
     if (PlayController::IsLive(renderer))
         renderer->set_material(useMaterialA != 0 ? owner->dissolveMaterialA : owner->dissolveMaterial);
@@ -226,7 +226,7 @@ cv::Coroutine VanishSteps(PlayController* owner, VanishRoutine* routine, int32_t
     float fade = 0.0f;
     while (PlayController::IsLive(renderer) && fade < 1.0f)
     {
-        fade += EffectFrameTime() * PlayController::kVanishRate;
+        fade += EffectFrameTime() * PlayEffects::kVanishRate;
         if (VexraEngine::Material* material = renderer->get_material(); PlayController::IsLive(material))
             material->SetFloat(owner->fadePropertyId, fade);
         co_yield nullptr;
@@ -274,7 +274,7 @@ GridCell AppearCell(BattleUnit* unit)
     GameSceneManager* manager = GameSceneManager::GetExisting();
     if (manager == nullptr)
         return leaderCell;
-    cv::List<GridCell>* area = BattleCalc::get_Instance()->GetArea(PlayController::kAppearArea, leaderCell);
+    cv::List<GridCell>* area = BattleCalc::get_Instance()->GetArea(PlayEffects::kAppearArea, leaderCell);
     for (int32_t i = 0; area != nullptr && i < area->get_Count(); ++i)
     {
         const GridCell cell = (*area)[i];
@@ -290,7 +290,7 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
         co_yield nullptr;
     owner->walkHalted = true;
     routine->halted = true;
-    owner->PlayLeaderWalk(unit, false);
+    owner->walk.PlayLeaderWalk(unit, false);
     unit->set_Flag2(false);
     co_yield nullptr;
     while (owner->appearInProgress)
@@ -299,7 +299,7 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
     routine->serialising = true;
     while (PlayStageLink::Get().openPopupCount != nullptr && PlayStageLink::Get().openPopupCount() > 0)
         co_yield nullptr;
-    owner->SetInputLocked(true);
+    owner->stage.SetInputLocked(true);
     routine->locked = true;
 
     const GridCell cell = AppearCell(unit);
@@ -315,11 +315,11 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
     for (int32_t i = 0; i < party->get_Count(); ++i)
         if (BattleUnit* member = (*party)[i])
             member->set_PartyIndex(i);
-    owner->PlaySpawnEffect(unit);
+    owner->effects.PlaySpawnEffect(unit);
 
-    PlayController::SwapStrikeClip(unit, cv::Str(CV_LIT(PlayController::kAppearClip)));
+    PlayActions::SwapStrikeClip(unit, cv::Str(CV_LIT(PlayEffects::kAppearClip)));
     if (unit->HasAnimator())
-        unit->SetAnimatorSpeed(PlayController::kAppearSpeed);
+        unit->SetAnimatorSpeed(PlayEffects::kAppearSpeed);
     ShowAppearHud(unit, true);
     ShowAppearRing(unit, false);
     SetAppearMaterial(unit, owner->dissolveMaterial);
@@ -327,7 +327,7 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
     float fade = 1.0f;
     while (fade > 0.0f && PlayController::UnitMaterial(unit) != nullptr)
     {
-        fade -= EffectFrameTime() * PlayController::kAppearRate;
+        fade -= EffectFrameTime() * PlayEffects::kAppearRate;
         PlayController::UnitMaterial(unit)->SetFloat(owner->fadePropertyId, fade);
         co_yield nullptr;
     }
@@ -342,61 +342,61 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
     if (PlayController::IsLive(owner->spawnEffectTransform))
     {
         owner->spawnEffectTransform->set_position(unit->GetWorldPoint() +
-                                                  VexraEngine::Vector3::get_up() * PlayController::kAppearEffectLift);
-        PlayController::PlayParticles(owner->spawnEffectTransform);
+                                                  VexraEngine::Vector3::get_up() * PlayEffects::kAppearEffectLift);
+        PlayStage::PlayParticles(owner->spawnEffectTransform);
     }
     if (PlayEffectLink::Get().addUnitPanel != nullptr)
         PlayEffectLink::Get().addUnitPanel(unit);
     if (PlayEffectLink::Get().refreshPartyPanel != nullptr)
         PlayEffectLink::Get().refreshPartyPanel();
-    owner->RefreshLeader(true);
-    owner->FocusCameraOn(PlayController::GetLeadUnitTransform(), PlayController::kAppearFocus);
+    owner->effects.RefreshLeader(true);
+    owner->turns.FocusCameraOn(PlayController::GetLeadUnitTransform(), PlayEffects::kAppearFocus);
     owner->appearInProgress = false;
     owner->walkHalted = false;
     routine->serialising = routine->halted = routine->locked = false;
-    owner->AfterAppear();
+    owner->effects.AfterAppear();
     ++owner->appearsDone;
 }
 }  // namespace
 
-PlayRoutine* PlayController::CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target)
+PlayRoutine* PlayEffects::CreateProjectileRoutine(BattleUnit* unit, BattleUnit* target)
 {
-    return PlayRoutine::Make(ProjectileSteps(this, unit, target));
+    return PlayRoutine::Make(ProjectileSteps(&play, unit, target));
 }
 
-PlayRoutine* PlayController::CreateImpactRoutine(BattleUnit* unit, Vector3f point)
+PlayRoutine* PlayEffects::CreateImpactRoutine(BattleUnit* unit, Vector3f point)
 {
     auto* routine = cv::New<ImpactRoutine>();
     routine->unit = unit;
-    routine->BindSteps(ImpactSteps(this, routine, unit, point));
+    routine->BindSteps(ImpactSteps(&play, routine, unit, point));
     return routine;
 }
 
-PlayRoutine* PlayController::CreateVanishRoutine(int32_t useMaterialA, VexraEngine::Transform* body,
+PlayRoutine* PlayEffects::CreateVanishRoutine(int32_t useMaterialA, VexraEngine::Transform* body,
                                                  VexraEngine::Renderer* renderer, VexraEngine::GameObject* extraObject,
                                                  bool destroy)
 {
     auto* routine = cv::New<VanishRoutine>();
     routine->body = body;
     routine->destroy = destroy;
-    routine->BindSteps(VanishSteps(this, routine, useMaterialA, renderer, extraObject, destroy));
+    routine->BindSteps(VanishSteps(&play, routine, useMaterialA, renderer, extraObject, destroy));
     return routine;
 }
 
-PlayRoutine* PlayController::CreateAppearRoutine(BattleUnit* unit)
+PlayRoutine* PlayEffects::CreateAppearRoutine(BattleUnit* unit)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
     auto* routine = cv::New<AppearRoutine>();
-    routine->owner = this;
+    routine->owner = &play;
     routine->unit = unit;
-    routine->BindSteps(AppearSteps(this, routine, unit));
+    routine->BindSteps(AppearSteps(&play, routine, unit));
     return routine;
 }
 
-void PlayController::AfterAppear()
+void PlayEffects::AfterAppear()
 {
-    SetInputLocked(false);
+    play.stage.SetInputLocked(false);
     UserOptions::get_Instance()->StopAuto();
 }
 }  // namespace Game

@@ -35,7 +35,7 @@ bool NameHasTreasurePart(VexraEngine::Transform* anchor)
     if (name == nullptr)
         return false;
     return std::u16string_view(name.Chars(), static_cast<size_t>(name.Length()))
-               .find(PlayController::kTreasureNamePart) != std::u16string_view::npos;
+               .find(PlayFieldEvents::kTreasureNamePart) != std::u16string_view::npos;
 }
 
 bool StorageFull(int32_t storage)
@@ -55,17 +55,17 @@ int32_t OfferCount(const char16_t* key)
 void ZoomBack()
 {
     if (fieldLink.zoomBack != nullptr)
-        fieldLink.zoomBack(PlayController::kZoomBack);
+        fieldLink.zoomBack(PlayFieldEvents::kZoomBack);
 }
 
 void PlayOpening(VexraEngine::Animation* opener)
 {
     if (PlayController::IsLive(opener))
-        if (VexraEngine::AnimationState* state = opener->get_Item(PlayText(PlayController::kOpeningClip));
+        if (VexraEngine::AnimationState* state = opener->get_Item(PlayText(PlayFieldEvents::kOpeningClip));
             PlayController::IsLive(state))
         {
             state->set_speed(0.3f);
-            opener->Play(PlayText(PlayController::kOpeningClip));
+            opener->Play(PlayText(PlayFieldEvents::kOpeningClip));
         }
 }
 
@@ -80,39 +80,39 @@ cv::Str AutoFlagText(bool on) { return on ? CV_LIT(u"1") : CV_LIT(u"0"); }
 }  // namespace
 
 // The video-bonus offer: with the bonus pass its request at once, else the offer's message box.
-void PlayController::OfferBonus(cv::Delegate<void()>* requestNow, cv::Delegate<void()>* watch,
+void PlayFieldEvents::OfferBonus(cv::Delegate<void()>* requestNow, cv::Delegate<void()>* watch,
                                 cv::Delegate<void()>* decline, cv::Str text1, cv::Str text2, cv::Str text3,
                                 cv::Str text4)
 {
-    ++eventOffers;
+    ++play.eventOffers;
     if (fieldLink.hasBonusPass != nullptr && fieldLink.hasBonusPass())
         requestNow->Invoke();
     else
         ShowMessageDialog(4, Localization::Get(PlayText(kOfferTextKey)), watch, decline, text1, text2, text3, text4);
 }
 
-bool PlayController::IsTreasureObject(VexraEngine::Transform* object) { return NameHasTreasurePart(object); }
+bool PlayFieldEvents::IsTreasureObject(VexraEngine::Transform* object) { return NameHasTreasurePart(object); }
 
-void PlayController::SetFieldEventLink(const FieldEventLink& link) { fieldLink = link; }
-const PlayController::FieldEventLink& PlayController::GetFieldEventLink() { return fieldLink; }
+void PlayFieldEvents::SetFieldEventLink(const FieldEventLink& link) { fieldLink = link; }
+const PlayController::FieldEventLink& PlayFieldEvents::GetFieldEventLink() { return fieldLink; }
 
-bool PlayController::SendFieldAction(UserValueRecord* record, RequestListener* done, RequestListener* failed)
+bool PlayFieldEvents::SendFieldAction(UserValueRecord* record, RequestListener* done, RequestListener* failed)
 {
-    ++fieldRequests;
+    ++play.fieldRequests;
     GameLog::Info(cv::Format(CV_LIT(u"PlayController: field request of kind {0}"), record->GetA()));
     if (fieldLink.sendAction != nullptr)
         return fieldLink.sendAction(record, done, failed);
     return RewardManager::get_Instance()->SendUserAction(record, done, failed, 0);
 }
 
-void PlayController::EnterFieldEvent()
+void PlayFieldEvents::EnterFieldEvent()
 {
-    ++fieldEventsEntered;
-    FieldEventRecord* event = currentFieldEvent;
-    if (!IsLive(event->anchor))
+    ++play.fieldEventsEntered;
+    FieldEventRecord* event = play.currentFieldEvent;
+    if (!PlayController::IsLive(event->anchor))
         return;
-    busy = true;
-    if (event->eventKind == kInstantEventKind)
+    play.busy = true;
+    if (event->eventKind == PlayAttacks::kInstantEventKind)
     {
         ResolveFieldEvent();
         return;
@@ -124,16 +124,16 @@ void PlayController::EnterFieldEvent()
     if (NameHasTreasurePart(event->anchor))
     {
         if (!OpenTreasure())
-            SetInputLocked(false);
+            play.stage.SetInputLocked(false);
     }
     else
-        SetInputLocked(false);
+        play.stage.SetInputLocked(false);
     Sound(fieldLink.playFieldObjectSound);
 }
 
-bool PlayController::ResolveFieldEvent()
+bool PlayFieldEvents::ResolveFieldEvent()
 {
-    FieldEventRecord* event = currentFieldEvent;
+    FieldEventRecord* event = play.currentFieldEvent;
     StageObjectRecord* row = MasterDataRegistry::get_Instance()->get_StageObjectTable()->Get(event->eventId);
     if (row == nullptr)
     {
@@ -141,7 +141,7 @@ bool PlayController::ResolveFieldEvent()
         return false;
     }
     VexraEngine::Animation* opener = nullptr;
-    if (IsLive(event->anchor) && event->anchor->get_childCount() > 0)
+    if (PlayController::IsLive(event->anchor) && event->anchor->get_childCount() > 0)
         opener = event->anchor->GetChild(0)->GetComponent<VexraEngine::Animation>();
     if (IsSpecialStage())
     {
@@ -151,8 +151,8 @@ bool PlayController::ResolveFieldEvent()
         CloseFieldEvent(nullptr);
         return false;
     }
-    routeLength = 0;
-    pickedObject = nullptr;
+    play.routeLength = 0;
+    play.pickedObject = nullptr;
     // The first unit slows to the event's pace (the next walk step sets its walk speed again).
     if (BattleUnit* lead = BattleUnitList::get_Instance()->GetAt(0))
         lead->speedValue = kEventMoveSpeed;
@@ -160,26 +160,26 @@ bool PlayController::ResolveFieldEvent()
     if ((UiNameCode::IsItemCode(code) && StorageFull(1)) || (UiNameCode::IsEquipmentCode(code) && StorageFull(2)))
     {
         // The event stays on the field for a second try once space is freed.
-        ++storageFullStops;
+        ++play.storageFullStops;
         ShowMessageDialog(1, Localization::Get(PlayText(kStorageFullKey)), nullptr, nullptr, cv::Str(), cv::Str(),
                           cv::Str(), cv::Str());
         ZoomBack();
-        SetInputLocked(false);
+        play.stage.SetInputLocked(false);
         if (UserOptions::get_Instance()->IsAutoActive())
-            StopAutoPlay();
+            play.turns.StopAutoPlay();
         return false;
     }
     PlayOpening(opener);
     if (code == 101 || code == 102)
     {
-        ++specialSounds;
+        ++play.specialSounds;
         Sound(fieldLink.playSpecialObjectSound);
     }
     else if (code == 2 && OfferCount(kEventOfferKey) > 0)
     {
         const cv::Str label = PlayText(kOfferLabelText);
-        OfferBonus(cv::Bind<&PlayController::RequestFieldEventWithBonus>(this),
-                   cv::Bind<&PlayController::WatchVideoForEvent>(this), cv::Bind<&PlayController::DeclineEventOffer>(this),
+        OfferBonus(cv::Bind<&PlayController::RequestFieldEventWithBonus>(&play),
+                   cv::Bind<&PlayController::WatchVideoForEvent>(&play), cv::Bind<&PlayController::DeclineEventOffer>(&play),
                    label, cv::DecimalText(OfferBonusNumber(0)), label, cv::DecimalText(OfferBonusNumber(1)));
         return false;
     }
@@ -189,33 +189,33 @@ bool PlayController::ResolveFieldEvent()
     return true;
 }
 
-void PlayController::SendPlainFieldEvent()
+void PlayFieldEvents::SendPlainFieldEvent()
 {
     auto* record = cv::New<UserValueRecord>(kFieldEventRequestKind);
-    record->SetB(cv::DecimalText(currentFieldEvent->value).Get());
+    record->SetB(cv::DecimalText(play.currentFieldEvent->value).Get());
     record->SetC(AutoFlagText(UserOptions::get_Instance()->IsAutoActive()));
-    awaitedFieldEvent = currentFieldEvent->eventId;
-    SendFieldAction(record, cv::Bind<&PlayController::OnFieldEventReply>(this),
-                    cv::Bind<&PlayController::OnFieldEventFailed>(this));
+    play.awaitedFieldEvent = play.currentFieldEvent->eventId;
+    SendFieldAction(record, cv::Bind<&PlayController::OnFieldEventReply>(&play),
+                    cv::Bind<&PlayController::OnFieldEventFailed>(&play));
 }
 
 void PlayController::RequestFieldEventWithBonus()
 {
-    auto* record = cv::New<UserValueRecord>(kFieldEventRequestKind);
+    auto* record = cv::New<UserValueRecord>(PlayFieldEvents::kFieldEventRequestKind);
     record->SetB(cv::DecimalText(currentFieldEvent->value).Get());
     record->SetC(AutoFlagText(UserOptions::get_Instance()->IsAutoActive()));
     record->SetD(AutoFlagText(true));
     awaitedFieldEvent = currentFieldEvent->eventId;
-    SendFieldAction(record, cv::Bind<&PlayController::OnEventWithItemDone>(this),
+    fieldEvents.SendFieldAction(record, cv::Bind<&PlayController::OnEventWithItemDone>(this),
                     cv::Bind<&PlayController::OnFieldEventFailed>(this));
 }
 
-void PlayController::CloseFieldEvent(System::Object* reply)
+void PlayFieldEvents::CloseFieldEvent(System::Object* reply)
 {
-    ++fieldEventsClosed;
-    awaitedFieldEvent = 0;
-    FieldEventRecord* event = currentFieldEvent;
-    if (IsLive(event->anchor) && event->anchor->get_childCount() > 1)
+    ++play.fieldEventsClosed;
+    play.awaitedFieldEvent = 0;
+    FieldEventRecord* event = play.currentFieldEvent;
+    if (PlayController::IsLive(event->anchor) && event->anchor->get_childCount() > 1)
         event->anchor->GetChild(1)->get_gameObject()->SetActive(false);
     if (fieldLink.removeEvent != nullptr)
         fieldLink.removeEvent(event->cell);
@@ -225,17 +225,17 @@ void PlayController::CloseFieldEvent(System::Object* reply)
     event->value = 0;
     event->eventId = 0;
     ZoomBack();
-    SetInputLocked(false);
+    play.stage.SetInputLocked(false);
     (void)reply;  // the reply's rewards were applied by the request's own result handler
     if (UserOptions::get_Instance()->IsAutoActive())
-        ContinueAutoPlay();
+        play.turns.ContinueAutoPlay();
 }
 
-bool PlayController::OpenTreasure()
+bool PlayFieldEvents::OpenTreasure()
 {
-    if (turnRunning)
+    if (play.turnRunning)
     {
-        ++turnTreasures;
+        ++play.turnTreasures;
         return false;
     }
     if (fieldLink.treasureAvailable != nullptr && !fieldLink.treasureAvailable())
@@ -245,42 +245,42 @@ bool PlayController::OpenTreasure()
     const int32_t roll = fieldLink.roll != nullptr ? fieldLink.roll() : RandomUtil::Range(0, 100);
     if (roll < rate && OfferCount(kTreasureOfferKey) > 0)
     {
-        OfferBonus(cv::Bind<&PlayController::RequestTreasureWithBonus>(this),
-                   cv::Bind<&PlayController::WatchVideoForTreasure>(this),
-                   cv::Bind<&PlayController::DeclineTreasureOffer>(this), PlayText(kOfferLabelText),
+        OfferBonus(cv::Bind<&PlayController::RequestTreasureWithBonus>(&play),
+                   cv::Bind<&PlayController::WatchVideoForTreasure>(&play),
+                   cv::Bind<&PlayController::DeclineTreasureOffer>(&play), PlayText(kOfferLabelText),
                    cv::DecimalText(ModelTable::get_Instance()->GetInt(PlayText(kTreasureBonusRow), 0)),
                    cv::EmptyString(), PlayText(kTreasureOfferTail));
         return true;
     }
-    SendFieldAction(cv::New<UserValueRecord>(kTreasureRequestKind), cv::Bind<&PlayController::OnTreasureOpened>(this),
-                    cv::Bind<&PlayController::OnTreasureFailed>(this));
+    SendFieldAction(cv::New<UserValueRecord>(kTreasureRequestKind), cv::Bind<&PlayController::OnTreasureOpened>(&play),
+                    cv::Bind<&PlayController::OnTreasureFailed>(&play));
     return true;
 }
 
 void PlayController::RequestTreasureWithBonus()
 {
-    auto* record = cv::New<UserValueRecord>(kTreasureBonusRequestKind);
+    auto* record = cv::New<UserValueRecord>(PlayFieldEvents::kTreasureBonusRequestKind);
     record->SetB(CV_LIT(u"1"));
-    SendFieldAction(record, cv::Bind<&PlayController::OnTreasureWithItemDone>(this),
+    fieldEvents.SendFieldAction(record, cv::Bind<&PlayController::OnTreasureWithItemDone>(this),
                     cv::Bind<&PlayController::OnTreasureWithItemFailed>(this));
 }
 
-void PlayController::ContinueAfterEvent()
+void PlayFieldEvents::ContinueAfterEvent()
 {
-    if (routeLength <= 0)
+    if (play.routeLength <= 0)
     {
         if (UserOptions::get_Instance()->IsAutoActive())
-            ContinueAutoPlay();
+            play.turns.ContinueAutoPlay();
         return;
     }
-    BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&PlayController::StartUnitWalkPose>(this));
-    busy = false;
+    BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&PlayController::StartUnitWalkPose>(&play));
+    play.busy = false;
 }
 
-bool PlayController::AwaitsFieldEvent()
+bool PlayFieldEvents::AwaitsFieldEvent()
 {
-    const int32_t awaited = awaitedFieldEvent;
-    if (awaited != 0 && currentFieldEvent->eventId == awaited)
+    const int32_t awaited = play.awaitedFieldEvent;
+    if (awaited != 0 && play.currentFieldEvent->eventId == awaited)
         return true;
     GameLog::Info(CV_LIT(u"PlayController: a field event's answer came after its event closed; nothing more is closed"));
     return false;
@@ -288,14 +288,14 @@ bool PlayController::AwaitsFieldEvent()
 
 void PlayController::OnFieldEventReply(ServerRequest* request)
 {
-    if (AwaitsFieldEvent())
-        CloseFieldEvent(request);
+    if (fieldEvents.AwaitsFieldEvent())
+        fieldEvents.CloseFieldEvent(request);
 }
 
 void PlayController::OnFieldEventFailed(ServerRequest*)
 {
-    if (AwaitsFieldEvent())
-        CloseFieldEvent(nullptr);
+    if (fieldEvents.AwaitsFieldEvent())
+        fieldEvents.CloseFieldEvent(nullptr);
 }
 
 // The treasure's answers and the offers' buttons: with the other callbacks

@@ -9,22 +9,22 @@
 
 namespace Game
 {
-void PlayController::BeginUnitAction(BattleUnit* unit)
+void PlayActions::BeginUnitAction(BattleUnit* unit)
 {
-    ++unitActionsBegun;
-    beganActionUnit = unit != nullptr ? unit : actingUnit;
+    ++play.unitActionsBegun;
+    play.beganActionUnit = unit != nullptr ? unit : play.actingUnit;
 }
 
-void PlayController::ConfirmAction() { ++actionsConfirmed; }
+void PlayActions::ConfirmAction() { ++play.actionsConfirmed; }
 
-void PlayController::CancelAction()
+void PlayActions::CancelAction()
 {
-    ++actionsCancelled;
-    if (aimShown)
+    ++play.actionsCancelled;
+    if (play.aimShown)
         CancelAim();
 }
 
-void PlayController::MovePartyMember(int64_t ownerKey, int32_t index)
+void PlayActions::MovePartyMember(int64_t ownerKey, int32_t index)
 {
     cv::List<BattleUnit*>* party = BattleUnitList::get_Instance()->PlayerUnits;
     if (party == nullptr || index < 0 || index >= party->get_Count())

@@ -34,17 +34,17 @@ cv::Str SetFlagText() { return CV_LIT(u"1"); }
 }  // namespace FieldPlayDetail
 using namespace FieldPlayDetail;
 
-bool PlayController::IsSpecialStage()
+bool PlayFieldEvents::IsSpecialStage()
 {
     if (playLink.specialStage != nullptr)
         return playLink.specialStage();
     return DataRecordSet::get_Instance()->CheckFirstValueLimit();
 }
 
-void PlayController::SetFieldPlayLink(const FieldPlayLink& link) { playLink = link; }
-const PlayController::FieldPlayLink& PlayController::GetFieldPlayLink() { return playLink; }
+void PlayFieldEvents::SetFieldPlayLink(const FieldPlayLink& link) { playLink = link; }
+const PlayController::FieldPlayLink& PlayFieldEvents::GetFieldPlayLink() { return playLink; }
 
-int32_t PlayController::OfferBonusNumber(int32_t which)
+int32_t PlayFieldEvents::OfferBonusNumber(int32_t which)
 {
     if (playLink.bonusNumber != nullptr)
         return playLink.bonusNumber(which);
@@ -52,7 +52,7 @@ int32_t PlayController::OfferBonusNumber(int32_t which)
     return value > 1 ? value : 1;
 }
 
-void PlayController::ResolveSpecialEvent(StageObjectRecord* row)
+void PlayFieldEvents::ResolveSpecialEvent(StageObjectRecord* row)
 {
     const int32_t id = row->id;
     int32_t view = 0, event = 0;
@@ -80,22 +80,22 @@ void PlayController::ResolveSpecialEvent(StageObjectRecord* row)
     default:
         return;
     }
-    ++specialRewards;
+    ++play.specialRewards;
     GameLog::Info(cv::Format(CV_LIT(u"PlayController: special field event {0} granted locally"), id));
     if (event == 0)
         return;
     if (playLink.showEventView != nullptr)
         playLink.showEventView(event, view);
-    ++specialSuspends;
-    StartCoroutine(CreateSuspendRoutine(kSpecialSuspendDelay));
+    ++play.specialSuspends;
+    play.StartCoroutine(play.stage.CreateSuspendRoutine(kSpecialSuspendDelay));
 }
 
-void PlayController::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
+void PlayFieldEvents::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
 {
-    SkillRun* run = currentSkillRun;
-    if (run == nullptr || !turnRunning)
+    SkillRun* run = play.currentSkillRun;
+    if (run == nullptr || !play.turnRunning)
         return;
-    ++cellCommands;
+    ++play.cellCommands;
     if (run->targetingKind != SkillRun::kCellTargeting)
     {
         run->Step();
@@ -105,9 +105,9 @@ void PlayController::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
     VexraEngine::Transform* object = nullptr;
     if (playLink.takeObjectAt != nullptr)
         object = playLink.takeObjectAt(cell);
-    else if (IsLive(stageField))
-        object = stageField->TakeObjectAt(cell);
-    if (IsLive(object))
+    else if (PlayController::IsLive(play.stageField))
+        object = play.stageField->TakeObjectAt(cell);
+    if (PlayController::IsLive(object))
     {
         const FieldEventLink& events = GetFieldEventLink();
         if (events.highlight != nullptr)
@@ -124,7 +124,7 @@ void PlayController::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
     {
         System::Object* target = handler->NameTarget(cell);
         if (handler->AcceptsTarget(target))
-            handler->PerformCommand(a, b, cell, owner, target, fieldMessages != nullptr ? fieldMessages->CvObject() : nullptr, this, oneDamageMode);
+            handler->PerformCommand(a, b, cell, owner, target, play.fieldMessages != nullptr ? play.fieldMessages->CvObject() : nullptr, &play, play.oneDamageMode);
         return;
     }
     // Without a handler the enemy at the cell is only looked up.
@@ -134,7 +134,7 @@ void PlayController::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
         BattleUnitList::get_Instance()->FindEngagedEnemyAt(cell);
 }
 
-void PlayController::ApplyCellCommandToCells(int32_t a, cv::List<GridCell>* cells, int32_t b)
+void PlayFieldEvents::ApplyCellCommandToCells(int32_t a, cv::List<GridCell>* cells, int32_t b)
 {
     if (cells == nullptr)
         return;
@@ -142,7 +142,7 @@ void PlayController::ApplyCellCommandToCells(int32_t a, cv::List<GridCell>* cell
         ApplyCellCommand(a, cells->get_Item(i), b);
 }
 
-void PlayController::DeployUnit(CharacterUnitModel* data)
+void PlayFieldEvents::DeployUnit(CharacterUnitModel* data)
 {
     if (data == nullptr || playLink.canDeploy == nullptr || !playLink.canDeploy(data))
         return;
@@ -156,16 +156,16 @@ void PlayController::DeployUnit(CharacterUnitModel* data)
         if (playLink.addUnitEntry != nullptr)
             playLink.addUnitEntry(unit);
         unit->RecomputeStats();
-        RegisterUnit(unit);
-        ++deployedUnits;
+        play.stage.RegisterUnit(unit);
+        ++play.deployedUnits;
     }
     if (playLink.layoutUnitPanels != nullptr)
         playLink.layoutUnitPanels();
 }
 
-void PlayController::LeavePlay()
+void PlayFieldEvents::LeavePlay()
 {
-    ++playLeaves;
+    ++play.playLeaves;
     if (playLink.clearSavedEntry != nullptr)
         playLink.clearSavedEntry();
     else
@@ -175,10 +175,10 @@ void PlayController::LeavePlay()
     else
         UserProfile::get_Instance()->ResetManagers();
     if (playLink.fadeOutThen != nullptr)
-        playLink.fadeOutThen(cv::Bind<&PlayController::LeaveStep>(this));
+        playLink.fadeOutThen(cv::Bind<&PlayController::LeaveStep>(&play));
     else
-        LeaveStep();
+        play.LeaveStep();
 }
 
-void PlayController::LeaveStep() { SuspendForExit(); }
+void PlayController::LeaveStep() { stage.SuspendForExit(); }
 }  // namespace Game

@@ -4,16 +4,16 @@
 
 namespace Game
 {
-void PlayController::InvokeFieldChanged()
+void PlayFieldEvents::InvokeFieldChanged()
 {
-    ++fieldChanges;
-    if (fieldChanged != nullptr)
-        fieldChanged->Invoke();
+    ++play.fieldChanges;
+    if (play.fieldChanged != nullptr)
+        play.fieldChanged->Invoke();
 }
 
-void PlayController::StartFieldRoutine()
+void PlayFieldEvents::StartFieldRoutine()
 {
-    if (fieldRoutineFlag && fieldRoutine != nullptr)
-        fieldRoutine->Invoke();
+    if (play.fieldRoutineFlag && play.fieldRoutine != nullptr)
+        play.fieldRoutine->Invoke();
 }
 }  // namespace Game

@@ -31,72 +31,72 @@ PlayStageLink stageLink;
 void PlayStageLink::Set(const PlayStageLink& link) { stageLink = link; }
 const PlayStageLink& PlayStageLink::Get() { return stageLink; }
 
-void PlayController::BeginStage()
+void PlayStage::BeginStage()
 {
-    goalUnlocked = false;
-    darknessEnabled = DataRecordSet::get_Instance()->IsDarkStage();
+    play.goalUnlocked = false;
+    play.darknessEnabled = DataRecordSet::get_Instance()->IsDarkStage();
     BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0);
     if (first == nullptr || !PlayController::IsLive(first->root))
         return;
     GameSceneManager* field = GameSceneManager::GetInstance();
-    UpdateDarknessForTile(field->GetObjectByIndex(first->GetCell()), true);
+    play.walk.UpdateDarknessForTile(field->GetObjectByIndex(first->GetCell()), true);
     const Vector3f at = first->root->get_position();
-    if (PlayController::IsLive(rigTransform))
-        rigTransform->set_position(at);
-    if (PlayController::IsLive(cameraRig))
-        cameraRig->PlaceAt(at + Vector3f(0.0f, 10.0f, 0.0f));
+    if (PlayController::IsLive(play.rigTransform))
+        play.rigTransform->set_position(at);
+    if (PlayController::IsLive(play.cameraRig))
+        play.cameraRig->PlaceAt(at + Vector3f(0.0f, 10.0f, 0.0f));
     // Input stays locked until the intro hands control over.
     SetInputLocked(true);
-    StartCoroutine(CreateIntroRoutine());
+    play.StartCoroutine(CreateIntroRoutine());
     if (stageLink.messageLabel != nullptr)
         stageLink.messageLabel(0);
-    playPaused = false;
+    play.playPaused = false;
     field->SetFieldLocked(false);
-    RefreshLeader(false);
+    play.effects.RefreshLeader(false);
     if (stageLink.startStageUi != nullptr)
         stageLink.startStageUi();
-    const int32_t mode = PlayMode();
+    const int32_t mode = PlayWalk::PlayMode();
     if (mode == 1 || mode == 4)
     {
-        encounterRoller = cv::New<EncounterRoller>();
-        encounterRoller->Load();
+        play.encounterRoller = cv::New<EncounterRoller>();
+        play.encounterRoller->Load();
         if (stageLink.createMinimap != nullptr)
-            if (VexraEngine::Material* minimap = stageLink.createMinimap(stageField))
-                minimapMaterial = minimap;
-        UpdateMinimap();
+            if (VexraEngine::Material* minimap = stageLink.createMinimap(play.stageField))
+                play.minimapMaterial = minimap;
+        play.walk.UpdateMinimap();
     }
     // The collection's mount carries the leader when it is switched on and charged (MountLeader
     // checks the collection features themselves).
     if (UserCollectionModel::get_Instance()->IsEntryActive(1))
-        MountLeader(first);
-    UserOptions::get_Instance()->Init(this, targetSearch);
-    arrivalCallback = nullptr;
+        play.effects.MountLeader(first);
+    UserOptions::get_Instance()->Init(&play, play.targetSearch);
+    play.arrivalCallback = nullptr;
     ClearTrackedMarkers();
 }
 
-void PlayController::BeginControl()
+void PlayStage::BeginControl()
 {
     SetInputLocked(false);
     if (UserOptions::get_Instance()->IsAutoActive())
         StartAutoPlay();
     if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
         if (PlayController::IsLive(first->root))
-            FocusCamera(first->root, 5.0f);
-    if (PlayMode() != 3 && PlayController::IsLive(lightFlicker))
-        lightFlicker->SetTarget(rigTransform);
+            play.FocusCamera(first->root, 5.0f);
+    if (PlayWalk::PlayMode() != 3 && PlayController::IsLive(play.lightFlicker))
+        play.lightFlicker->SetTarget(play.rigTransform);
 }
 
-void PlayController::SetInputLocked(bool flag)
+void PlayStage::SetInputLocked(bool flag)
 {
-    walkHalted = flag;
-    inputLocked = flag;
+    play.walkHalted = flag;
+    play.inputLocked = flag;
     if (stageLink.setUiLocked != nullptr)
         stageLink.setUiLocked(flag);
 }
 
-void PlayController::ResumePlay()
+void PlayStage::ResumePlay()
 {
-    playPaused = false;
+    play.playPaused = false;
     GameSceneManager::GetInstance()->SetFieldLocked(false);
     if (stageLink.messageRefresh != nullptr)
         stageLink.messageRefresh(true);
@@ -104,28 +104,28 @@ void PlayController::ResumePlay()
         stageLink.messageStart();
 }
 
-void PlayController::Suspend()
+void PlayStage::Suspend()
 {
     StopForSuspend();
     GameSceneManager::ReturnHome(true);
 }
 
-void PlayController::SuspendForExit()
+void PlayStage::SuspendForExit()
 {
     StopForSuspend();
     GameSceneManager::ReturnHome(false);
 }
 
-void PlayController::StopForSuspend()
+void PlayStage::StopForSuspend()
 {
     SetInputLocked(true);
-    playPaused = true;
+    play.playPaused = true;
     GameSceneManager::GetInstance()->SetFieldLocked(true);
     if (stageLink.messageRefresh != nullptr)
         stageLink.messageRefresh(false);
     if (stageLink.messagePart5 != nullptr)
         stageLink.messagePart5(false);
-    OnSceneManager([](GameSceneManager* manager) { manager->SetCameraEffect(true); });
+    PlayWalk::OnSceneManager([](GameSceneManager* manager) { manager->SetCameraEffect(true); });
     TimedEffectManager::get_Instance()->Pause();
     const PlayBattleLink& battle = PlayBattleLink::Get();
     if (battle.clear != nullptr)
@@ -134,24 +134,24 @@ void PlayController::StopForSuspend()
         battle.clearFinished();
 }
 
-void PlayController::UnlockGoal()
+void PlayStage::UnlockGoal()
 {
-    goalUnlocked = true;
-    if (stageField != nullptr)
-        stageField->CreateGoalOpenRoutine();
+    play.goalUnlocked = true;
+    if (play.stageField != nullptr)
+        play.stageField->CreateGoalOpenRoutine();
 }
 
-void PlayController::RequestResult()
+void PlayStage::RequestResult()
 {
-    if (resultRequested)
+    if (play.resultRequested)
         return;
-    resultRequested = true;
+    play.resultRequested = true;
     if (!ServerSession::get_Instance()->IsReady())
     {
         FinishStage(true);
         return;
     }
-    switch (PlayMode())
+    switch (PlayWalk::PlayMode())
     {
         case 1:
             if (stageLink.isLocalOnly != nullptr && stageLink.isLocalOnly())
@@ -173,17 +173,17 @@ void PlayController::RequestResult()
             return;
     }
     if (stageLink.sendStageResult != nullptr)
-        stageLink.sendStageResult(2, this);
+        stageLink.sendStageResult(2, &play);
 }
 
-void PlayController::FinishStage(bool showNumber)
+void PlayStage::FinishStage(bool showNumber)
 {
     if (stageLink.showNotice != nullptr)
         stageLink.showNotice(CV_LIT(u"notice_stage_closing"), cv::EmptyString());
-    OnSceneManager([](GameSceneManager* manager) { manager->SetCameraEffect(true); });
+    PlayWalk::OnSceneManager([](GameSceneManager* manager) { manager->SetCameraEffect(true); });
     if (stageLink.clearStage != nullptr)
         stageLink.clearStage();
-    switch (PlayMode())
+    switch (PlayWalk::PlayMode())
     {
         case 4:
             if (stageLink.storeIndex != nullptr)
@@ -191,18 +191,18 @@ void PlayController::FinishStage(bool showNumber)
             break;
         case 1:
             if (stageLink.showResultPopup != nullptr)
-                stageLink.showResultPopup(32, showNumber ? profileNumber : -1, this);
+                stageLink.showResultPopup(32, showNumber ? play.profileNumber : -1, &play);
             break;
         case 6:
             if (stageLink.showResultPopup != nullptr)
-                stageLink.showResultPopup(77, 0, this);
+                stageLink.showResultPopup(77, 0, &play);
             break;
         default:
             break;
     }
 }
 
-void PlayController::ToggleAutoPlay()
+void PlayStage::ToggleAutoPlay()
 {
     UserOptions* options = UserOptions::get_Instance();
     if (options->IsAutoActive())
@@ -213,28 +213,28 @@ void PlayController::ToggleAutoPlay()
     StartAutoPlay();
 }
 
-void PlayController::StartAutoPlay()
+void PlayStage::StartAutoPlay()
 {
-    walkHalted = false;
+    play.walkHalted = false;
     UserOptions* options = UserOptions::get_Instance();
-    const int32_t code = options->SetAuto(PlayMode() == 3);
+    const int32_t code = options->SetAuto(PlayWalk::PlayMode() == 3);
     if (code != UserOptions::kDone)
     {
         GameLog::Info(CV_LIT(u"Play controller: automatic play refused"));
         return;
     }
-    if (battleMode || playPaused)
+    if (play.battleMode || play.playPaused)
     {
-        UpdateAutoDisplay(true);
+        play.UpdateAutoDisplay(true);
         return;
     }
     const bool planned = options->StartAutoMove();
     if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
         first->set_Flag2(true);
-    UpdateAutoDisplay(planned);
+    play.UpdateAutoDisplay(planned);
 }
 
-void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
+void PlayStage::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     if (unit == nullptr || units->PlayerUnits == nullptr)
@@ -243,10 +243,10 @@ void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
     if (index < 0 || index == slot || slot < 0 || slot >= units->PlayerUnits->get_Count())
         return;
     UserOptions::get_Instance()->StopAuto();
-    pathProgress = 0;
-    pathLength = 0;
-    walkHalted = true;
-    ClearGuideLine();
+    play.pathProgress = 0;
+    play.pathLength = 0;
+    play.walkHalted = true;
+    play.ClearGuideLine();
     // Every unit keeps the cell and place of its slot: the moved units swap theirs.
     const int32_t count = units->PlayerUnits->get_Count();
     std::vector<GridPoint> cells(static_cast<size_t>(count));
@@ -268,9 +268,9 @@ void PlayController::MoveUnitToSlot(BattleUnit* unit, int32_t slot)
         if (PlayController::IsLive(each->root))
             each->root->set_position(places[static_cast<size_t>(i)]);
     }
-    if (!battleMode)
-        RefreshLeader(false);
-    if (leader != nullptr)
-        leader->walkAnimation = false;
+    if (!play.battleMode)
+        play.effects.RefreshLeader(false);
+    if (play.leader != nullptr)
+        play.leader->walkAnimation = false;
 }
 }  // namespace Game

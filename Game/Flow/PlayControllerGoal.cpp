@@ -64,7 +64,7 @@ ParamBag* AnswerOf(ServerRequest* request)
 // The record answer's JSON text (empty without one).
 cv::Str RecordTextOf(ParamBag* answer)
 {
-    return answer != nullptr ? ResultReader::Text(answer, CV_LIT(PlayController::kRecordTextField)) : cv::Str();
+    return answer != nullptr ? ResultReader::Text(answer, CV_LIT(PlayStage::kRecordTextField)) : cv::Str();
 }
 
 // A JSON text read as an object of texts (null for an empty text or one that is not such an
@@ -98,13 +98,13 @@ int32_t MemberInt(cv::Dictionary<cv::Str, cv::Str>* members, cv::Str key)
 bool ApplyRecordAnswer(ParamBag* answer, cv::Dictionary<cv::Str, cv::Str>* members)
 {
     UserCollectionModel* collection = UserCollectionModel::get_Instance();
-    collection->SetCharge(1, MemberInt(members, CV_LIT(PlayController::kRecordEntryAMember)));
-    collection->SetCharge(2, MemberInt(members, CV_LIT(PlayController::kRecordEntryBMember)));
+    collection->SetCharge(1, MemberInt(members, CV_LIT(PlayStage::kRecordEntryAMember)));
+    collection->SetCharge(2, MemberInt(members, CV_LIT(PlayStage::kRecordEntryBMember)));
     collection->RefreshSwitchedOnKinds();
     DataRecordSet* records = DataRecordSet::get_Instance();
     if (!records->FirstIsKind5())
         return false;
-    records->SetFirstValue(AnswerInt(answer, CV_LIT(PlayController::kRecordValueField)));
+    records->SetFirstValue(AnswerInt(answer, CV_LIT(PlayStage::kRecordValueField)));
     return true;
 }
 
@@ -125,11 +125,11 @@ cv::Coroutine CloseUpSteps(PlayController* owner, int32_t index, Vector3f direct
     if (unit == nullptr || !PlayController::IsLive(unit->root))
         co_return;
     VexraEngine::Transform* body = unit->root;
-    PlayController::SetWalkBlend(unit, 1.0f);
-    owner->PlayLeaderWalk(unit, true);
+    PlayWalk::SetWalkBlend(unit, 1.0f);
+    owner->walk.PlayLeaderWalk(unit, true);
     owner->speedFactor = 2.0f;
     BattleUnit* predecessor = index > 0 ? units->GetAt(index - 1) : nullptr;
-    if (PlayController::LeavesParty(predecessor))
+    if (PlayStage::LeavesParty(predecessor))
         predecessor = nullptr;
     // Whether this unit is the last is decided now: the leavers go from the list while it runs.
     const bool last = index == units->get_Count() - 1;
@@ -170,10 +170,10 @@ cv::Coroutine GoalSteps(PlayController* owner)
 {
     // Play stops: no input, no path, the panel hidden.
     owner->playPaused = true;
-    PlayController::OnSceneManager([](GameSceneManager* manager) { manager->SetFieldLocked(true); });
+    PlayWalk::OnSceneManager([](GameSceneManager* manager) { manager->SetFieldLocked(true); });
     owner->turnCount = 0;
-    owner->SetInputLocked(true);
-    owner->SetPathLinePoints(0);
+    owner->stage.SetInputLocked(true);
+    owner->walk.SetPathLinePoints(0);
     if (PlayController::IsLive(owner->destinationMarker))
         owner->destinationMarker->get_gameObject()->SetActive(false);
     owner->FocusCamera(nullptr, 5.0f);
@@ -187,29 +187,29 @@ cv::Coroutine GoalSteps(PlayController* owner)
     // The party closes up on the leader.
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (int32_t i = 0; i < units->get_Count(); ++i)
-        owner->StartCoroutine(owner->CreateCloseUpRoutine(i, Vector3f::zero));
+        owner->StartCoroutine(owner->stage.CreateCloseUpRoutine(i, Vector3f::zero));
     co_yield WaitSeconds(0.5f);
 
     // The leavers go (from the last to the first), nobody walks any more; the order is rebuilt
     // and the tracked markers go.
     for (int32_t i = units->get_Count() - 1; i >= 0; --i)
         if (BattleUnit* unit = units->GetAt(i))
-            owner->RemoveLeaver(unit);
+            owner->stage.RemoveLeaver(unit);
     for (int32_t i = units->get_Count() - 1; i >= 0; --i)
         if (BattleUnit* unit = units->GetAt(i))
-            owner->MoveUnitToSlot(unit, i);
-    owner->ClearTrackedMarkers();
+            owner->stage.MoveUnitToSlot(unit, i);
+    owner->stage.ClearTrackedMarkers();
     owner->profileNumber = UserProfile::get_Instance()->GetProfileNumberB();
     co_yield nullptr;
-    owner->ReportGoalResult();
+    owner->stage.ReportGoalResult();
 }
 
 cv::Coroutine PartyExitSteps(PlayController* owner)
 {
-    owner->SetInputLocked(true);
+    owner->stage.SetInputLocked(true);
     VexraEngine::Transform* burst = nullptr;
     if (GameSceneManager* manager = GameSceneManager::GetExisting())
-        burst = manager->InstantiateResourceAtRoot(CV_LIT(PlayController::kPartyExitEffect));
+        burst = manager->InstantiateResourceAtRoot(CV_LIT(PlayStage::kPartyExitEffect));
     VexraEngine::WaitForSeconds* step = WaitSeconds(0.2f);
     BattleUnitList* units = BattleUnitList::get_Instance();
     const int32_t count = units->get_Count();
@@ -222,38 +222,38 @@ cv::Coroutine PartyExitSteps(PlayController* owner)
         if (PlayController::IsLive(burst))
         {
             burst->set_position(unit->root->get_position());
-            PlayController::PlayParticles(burst);
+            PlayStage::PlayParticles(burst);
         }
         if (SoundManager* sounds = SoundManager::FindInScene())
             sounds->PlayExitCue();
         unit->root->get_gameObject()->SetActive(false);
     }
     co_yield WaitSeconds(1.0f);
-    PlayController::RestoreByPercent(PlayController::RecoveryPercent());
-    owner->SuspendForExit();
+    PlayStage::RestoreByPercent(PlayStage::RecoveryPercent());
+    owner->stage.SuspendForExit();
 }
 }  // namespace PlayGoal
 
 using PlayGoal::goalLink;
 
-void PlayController::SetGoalLink(const GoalLink& link) { goalLink = link; }
-const PlayController::GoalLink& PlayController::GetGoalLink() { return goalLink; }
+void PlayStage::SetGoalLink(const GoalLink& link) { goalLink = link; }
+const PlayController::GoalLink& PlayStage::GetGoalLink() { return goalLink; }
 
-PlayRoutine* PlayController::CreateGoalRoutine(Vector3f) { return PlayRoutine::Make(PlayGoal::GoalSteps(this)); }
+PlayRoutine* PlayStage::CreateGoalRoutine(Vector3f) { return PlayRoutine::Make(PlayGoal::GoalSteps(&play)); }
 
-PlayRoutine* PlayController::CreateCloseUpRoutine(int32_t index, Vector3f direction)
+PlayRoutine* PlayStage::CreateCloseUpRoutine(int32_t index, Vector3f direction)
 {
-    return PlayRoutine::Make(PlayGoal::CloseUpSteps(this, index, direction));
+    return PlayRoutine::Make(PlayGoal::CloseUpSteps(&play, index, direction));
 }
 
-PlayRoutine* PlayController::CreateFollowSequence(int32_t index, float x, float y, float z)
+PlayRoutine* PlayStage::CreateFollowSequence(int32_t index, float x, float y, float z)
 {
     return CreateCloseUpRoutine(index, Vector3f(x, y, z));
 }
 
-PlayRoutine* PlayController::CreatePartyExitRoutine() { return PlayRoutine::Make(PlayGoal::PartyExitSteps(this)); }
+PlayRoutine* PlayStage::CreatePartyExitRoutine() { return PlayRoutine::Make(PlayGoal::PartyExitSteps(&play)); }
 
-bool PlayController::LeavesParty(BattleUnit* unit)
+bool PlayStage::LeavesParty(BattleUnit* unit)
 {
     if (unit == nullptr)
         return false;
@@ -262,17 +262,17 @@ bool PlayController::LeavesParty(BattleUnit* unit)
     return data != nullptr && data->get_Category() == kLeaveMark;
 }
 
-void PlayController::RemoveLeaver(BattleUnit* unit)
+void PlayStage::RemoveLeaver(BattleUnit* unit)
 {
     if (LeavesParty(unit))
     {
-        ++leaversRemoved;
+        ++play.leaversRemoved;
         if (PlayBattleLink::Get().removeRecord != nullptr)
             PlayBattleLink::Get().removeRecord(unit);
         unit->ResetPhaseEffects(false);
         VexraEngine::GameObject* ring =
             PlayController::IsLive(unit->groundRing) ? unit->groundRing->get_gameObject() : nullptr;
-        StartCoroutine(CreateHideRoutine(unit, ring));
+        play.StartCoroutine(CreateHideRoutine(unit, ring));
         if (unit->HasMarkerObject())
             unit->MarkerObject->SetActive(false);
         BattleUnitList::get_Instance()->RemovePlayerUnit(unit);
@@ -284,12 +284,12 @@ void PlayController::RemoveLeaver(BattleUnit* unit)
     unit->set_Flag2(false);
 }
 
-int32_t PlayController::RecoveryPercent()
+int32_t PlayStage::RecoveryPercent()
 {
     return ModelTable::get_Instance()->GetIntValue(CV_LIT(kRecoveryKey), cv::BoxValue<int32_t>(0));
 }
 
-void PlayController::RestoreByPercent(int32_t percent)
+void PlayStage::RestoreByPercent(int32_t percent)
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (int32_t i = 0; i < units->get_Count(); ++i)
@@ -317,33 +317,33 @@ void PlayController::RestoreByPercent(int32_t percent)
     }
 }
 
-void PlayController::ReportGoalResult()
+void PlayStage::ReportGoalResult()
 {
     DataRecordSet* records = DataRecordSet::get_Instance();
-    cv::Ref<PlayController> self(this);
+    cv::Ref<PlayController> self(&play);
     if (records->HasPendingRecord())
     {
         const int32_t kind = records->PendingKind();
         if (ServerSession::get_Instance()->IsReady())
         {
-            ++goalRecordsSent;
+            ++play.goalRecordsSent;
             GameLog::Info(cv::Format(CV_LIT(u"Play controller: the stage record of kind {0} is reported"), kind));
             auto* answered = RequestListener::FromLambda([self](ServerRequest* request) {
                 if (self != nullptr)
-                    self->OnGoalRecordReceived(request);
+                    self->stage.OnGoalRecordReceived(request);
             });
             // A record the server refuses leaves the stage as its answer would.
             auto* failed = RequestListener::FromLambda([self](ServerRequest*) {
                 if (self != nullptr)
-                    self->AfterRecord();
+                    self->stage.AfterRecord();
             });
             PlayGoal::SendRecordOf(kind, answered, failed);
             return;
         }
         // Without a ready account the record is not dropped (the player's rewards with it): the
         // request layer keeps it as a tracked request and sends it on the next connection.
-        ++goalRecordsKept;
-        goalRoutine = nullptr;
+        ++play.goalRecordsKept;
+        play.goalRoutine = nullptr;
         records->DropRecord();
         GameLog::Info(cv::Format(
             CV_LIT(u"Play controller: the server account is not ready; the stage record of kind {0} goes out on the "
@@ -366,22 +366,22 @@ void PlayController::ReportGoalResult()
 
     RestoreByPercent(RecoveryPercent());
     const PlayStageLink& stage = PlayStageLink::Get();
-    const bool ownResult = PlayMode() == 1 && ServerSession::get_Instance()->IsReady() &&
-                           !(stage.isLocalOnly != nullptr && stage.isLocalOnly()) && !resultRequested;
+    const bool ownResult = PlayWalk::PlayMode() == 1 && ServerSession::get_Instance()->IsReady() &&
+                           !(stage.isLocalOnly != nullptr && stage.isLocalOnly()) && !play.resultRequested;
     if (!ownResult)
     {
         RequestResult();
         return;
     }
-    resultRequested = true;
-    ++goalResultsSent;
+    play.resultRequested = true;
+    ++play.goalResultsSent;
     auto* answered = RequestListener::FromLambda([self](ServerRequest* request) {
         if (self != nullptr)
-            self->OnGoalResultReceived(request);
+            self->stage.OnGoalResultReceived(request);
     });
     auto* failed = RequestListener::FromLambda([self](ServerRequest*) {
         if (self != nullptr)
-            self->OnGoalResultFailed();
+            self->stage.OnGoalResultFailed();
     });
     const bool sent = goalLink.sendResult != nullptr
                           ? goalLink.sendResult(answered, failed)
@@ -405,13 +405,13 @@ void ShowGoalPopup(PlayController* controller, int32_t badge)
 }
 }  // namespace PlayGoal
 
-void PlayController::OnGoalResultReceived(ServerRequest* request)
+void PlayStage::OnGoalResultReceived(ServerRequest* request)
 {
     ParamBag* answer = PlayGoal::AnswerOf(request);
     const int32_t areaId = PlayGoal::AnswerInt(answer, CV_LIT(kAreaIdField));
     const int32_t points = PlayGoal::AnswerInt(answer, CV_LIT(kPointsField));
     int32_t badge = 0;
-    if (PlayMode() == 1)
+    if (PlayWalk::PlayMode() == 1)
     {
         AreaRecord* area =
             MasterDataRegistry::get_Instance()->get_AreaTable()->Find([&](AreaRecord* a) { return a->id == areaId; });
@@ -428,12 +428,12 @@ void PlayController::OnGoalResultReceived(ServerRequest* request)
         UserCollectionModel::get_Instance()->RefreshSwitchedOnKinds();
         progress->AddClaim(areaId, points);
     }
-    PlayGoal::ShowGoalPopup(this, badge);
+    PlayGoal::ShowGoalPopup(&play, badge);
 }
 
-void PlayController::OnGoalResultFailed() { PlayGoal::ShowGoalPopup(this, 0); }
+void PlayStage::OnGoalResultFailed() { PlayGoal::ShowGoalPopup(&play, 0); }
 
-void PlayController::OnGoalRecordReceived(ServerRequest* request)
+void PlayStage::OnGoalRecordReceived(ServerRequest* request)
 {
     ParamBag* answer = PlayGoal::AnswerOf(request);
     cv::Dictionary<cv::Str, cv::Str>* members = PlayGoal::ReadTextObject(PlayGoal::RecordTextOf(answer));
@@ -468,15 +468,15 @@ void PlayController::OnGoalRecordReceived(ServerRequest* request)
     AfterRecord();
 }
 
-void PlayController::AfterRecord()
+void PlayStage::AfterRecord()
 {
-    goalRoutine = nullptr;
-    ++goalExits;
+    play.goalRoutine = nullptr;
+    ++play.goalExits;
     GameLog::Info(CV_LIT(u"Play controller: the stage is left behind the loading cover"));
-    cv::Ref<PlayController> self(this);
+    cv::Ref<PlayController> self(&play);
     auto* leave = cv::Delegate<void()>::FromLambda([self] {
         if (self != nullptr)
-            self->StopForSuspend();
+            self->stage.StopForSuspend();
         GameSceneManager::ReturnHome(true);
     });
     // A manager without its scene objects cannot show the cover: the failure is logged and the
@@ -498,7 +498,7 @@ void PlayController::AfterRecord()
 
 // --- The reward presenter's end ------------------------------------------------------------------
 
-void PlayController::EndPresentation()
+void PlayStage::EndPresentation()
 {
     GameLog::Info(CV_LIT(u"Play controller: the reward presentation is over"));
     AfterRecord();

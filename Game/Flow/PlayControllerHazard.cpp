@@ -28,13 +28,13 @@ public:
     VexraEngine::Animation* animation = nullptr;
     VexraEngine::Material* material = nullptr;
     float glow = 0;
-    float share = PlayController::kHazardDefaultShare;
+    float share = PlayAttacks::kHazardDefaultShare;
     bool held = false;
     bool tinted = false;
     void OnEnd() override
     {
         const bool whole = completed && PlayController::IsLive(owner->eventObject);
-        owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str(whole ? "end" : "stopped"));
+        owner->attacks.TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str(whole ? "end" : "stopped"));
         if (tinted && PlayController::IsLive(owner->lightFlicker))
             owner->lightFlicker->Restore();
         tinted = false;
@@ -43,7 +43,7 @@ public:
         if (held)
         {
             held = false;
-            owner->EndBattleBusy();
+            owner->attacks.EndBattleBusy();
         }
     }
     void Start(cv::Coroutine steps) { Bind(steps); }
@@ -86,7 +86,7 @@ VexraEngine::GameObject* HazardObject(PlayController* owner)
         return owner->eventObject;
     GameSceneManager* manager = GameSceneManager::GetExisting();
     VexraEngine::Transform* made =
-        manager != nullptr ? manager->InstantiateResourceAtRoot(PlayText(PlayController::kHazardResource)) : nullptr;
+        manager != nullptr ? manager->InstantiateResourceAtRoot(PlayText(PlayAttacks::kHazardResource)) : nullptr;
     if (!PlayController::IsLive(made))
         return nullptr;
     owner->eventObject = made->get_gameObject();
@@ -98,9 +98,9 @@ VexraEngine::GameObject* HazardObject(PlayController* owner)
             VexraEngine::ParticleSystem::Internal_Clear(particles);
         }
     if (auto* animation = owner->eventObject->GetComponent<VexraEngine::Animation>(); PlayController::IsLive(animation))
-        for (const char16_t* clip : {PlayController::kHazardChargeClip, PlayController::kHazardBurstClip})
+        for (const char16_t* clip : {PlayAttacks::kHazardChargeClip, PlayAttacks::kHazardBurstClip})
             if (VexraEngine::AnimationState* state = animation->get_Item(PlayText(clip)); PlayController::IsLive(state))
-                state->set_speed(PlayController::kHazardClipSpeed);
+                state->set_speed(PlayAttacks::kHazardClipSpeed);
     return owner->eventObject;
 }
 
@@ -131,15 +131,15 @@ Vector3f PartyCentre()
 cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
 {
     routine->held = true;
-    owner->BeginBattleBusy();
-    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("start"));
+    owner->attacks.BeginBattleBusy();
+    owner->attacks.TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("start"));
     VexraEngine::GameObject* object = HazardObject(owner);
     if (object == nullptr)
         co_return;
     routine->animation = object->GetComponent<VexraEngine::Animation>();
-    PlayClip(routine->animation, PlayController::kHazardChargeClip);
+    PlayClip(routine->animation, PlayAttacks::kHazardChargeClip);
     VexraEngine::Transform* transform = object->get_transform();
-    transform->set_rotation(VexraEngine::Quaternion::Euler(0.0f, PlayController::kHazardYaw, 0.0f));
+    transform->set_rotation(VexraEngine::Quaternion::Euler(0.0f, PlayAttacks::kHazardYaw, 0.0f));
     const Vector3f point = PartyCentre();
     transform->set_position(point);
     object->SetActive(true);
@@ -153,22 +153,22 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
         owner->lightFlicker->SetColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
         routine->tinted = true;
     }
-    owner->MoveCameraTo(point, PlayController::kHazardCameraSpeed);
+    owner->effects.MoveCameraTo(point, PlayAttacks::kHazardCameraSpeed);
 
-    routine->share = PlayController::HazardShare();
-    owner->hazardTitle = Localization::Get(PlayText(PlayController::kHazardTitleKey));
+    routine->share = PlayAttacks::HazardShare();
+    owner->hazardTitle = Localization::Get(PlayText(PlayAttacks::kHazardTitleKey));
     owner->hazardShareText =
-        cv::Format(Localization::Get(PlayText(PlayController::kHazardShareKey)), TruncToInt32(routine->share * 100.0f));
+        cv::Format(Localization::Get(PlayText(PlayAttacks::kHazardShareKey)), TruncToInt32(routine->share * 100.0f));
     if (hazardLabelHook != nullptr)
         hazardLabelHook(owner->hazardTitle, owner->hazardShareText, ColorRGBAf(1.0f, 0.0f, 1.0f, 1.0f));
 
     // The charge.
-    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("charge ") + owner->hazardShareText);
-    while (ClipPlaying(routine->animation, PlayController::kHazardChargeClip))
+    owner->attacks.TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("charge ") + owner->hazardShareText);
+    while (ClipPlaying(routine->animation, PlayAttacks::kHazardChargeClip))
     {
-        if (routine->glow < PlayController::kHazardGlowPeak)
-            routine->glow = VexraEngine::Mathf::MoveTowards(routine->glow, PlayController::kHazardGlowPeak,
-                                                            PlayFrameTime() * PlayController::kHazardGlowRise);
+        if (routine->glow < PlayAttacks::kHazardGlowPeak)
+            routine->glow = VexraEngine::Mathf::MoveTowards(routine->glow, PlayAttacks::kHazardGlowPeak,
+                                                            PlayFrameTime() * PlayAttacks::kHazardGlowRise);
         SetGlow(routine);
         co_yield nullptr;
         if (!PlayController::IsLive(object))
@@ -176,33 +176,33 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
     }
 
     // The burst.
-    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("burst"));
+    owner->attacks.TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("burst"));
     if (PlayController::IsLive(owner->cameraRig))
         owner->cameraRig->Bump();
     if (SoundManager* sounds = SoundManager::FindInScene())
         sounds->PlayImpactCue();
-    PlayController::PlayParticles(ChildAt(object, 2));
-    owner->DamagePlayerUnitsByRatio(routine->share);
+    PlayStage::PlayParticles(ChildAt(object, 2));
+    owner->turns.DamagePlayerUnitsByRatio(routine->share);
     if (PlayController::IsLive(owner->defeatParticles))
     {
         owner->defeatParticles->set_position(transform->get_position());
-        PlayController::PlayParticles(owner->defeatParticles);
+        PlayStage::PlayParticles(owner->defeatParticles);
     }
     GameSceneManager* manager = GameSceneManager::GetExisting();
     if (manager != nullptr && PlayController::IsLive(owner->mainCamera))
         owner->StartCoroutine(manager->CreateShakeRoutine(
-            owner->mainCamera->get_transform(), PlayController::kHazardShakeRate, PlayController::kHazardShakeCount,
-            nullptr, false, Vector3f(PlayController::kHazardShakeAmplitude, 0.0f, 0.0f),
-            PlayController::kHazardShakeDamping));
-    PlayClip(routine->animation, PlayController::kHazardBurstClip);
+            owner->mainCamera->get_transform(), PlayAttacks::kHazardShakeRate, PlayAttacks::kHazardShakeCount,
+            nullptr, false, Vector3f(PlayAttacks::kHazardShakeAmplitude, 0.0f, 0.0f),
+            PlayAttacks::kHazardShakeDamping));
+    PlayClip(routine->animation, PlayAttacks::kHazardBurstClip);
 
     // The fade.
-    owner->TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("fade"));
-    routine->glow = PlayController::kHazardFadeStart;
+    owner->attacks.TraceRoutine(CV_LIT(u"hazard"), nullptr, cv::Str("fade"));
+    routine->glow = PlayAttacks::kHazardFadeStart;
     do
     {
         routine->glow =
-            VexraEngine::Mathf::MoveTowards(routine->glow, 0.0f, PlayFrameTime() * PlayController::kHazardGlowFade);
+            VexraEngine::Mathf::MoveTowards(routine->glow, 0.0f, PlayFrameTime() * PlayAttacks::kHazardGlowFade);
         SetGlow(routine);
         co_yield nullptr;
         if (!PlayController::IsLive(object))
@@ -211,10 +211,10 @@ cv::Coroutine HazardSteps(PlayController* owner, PartyHazardRoutine* routine)
 }
 }  // namespace
 
-float PlayController::HazardShare()
+float PlayAttacks::HazardShare()
 {
     int32_t key = -1;
-    if (PlayMode() == 6)
+    if (PlayWalk::PlayMode() == 6)
         key = 5;
     else if (DataRecordSet* records = DataRecordSet::get_Instance(); records->currentStage == nullptr)
         return kHazardDefaultShare;
@@ -235,16 +235,16 @@ float PlayController::HazardShare()
     return ModelTable::get_Instance()->GetFloat(PlayText(kHazardShareKeys[key]), kHazardDefaultShare);
 }
 
-PlayRoutine* PlayController::CreatePartyHazardRoutine()
+PlayRoutine* PlayAttacks::CreatePartyHazardRoutine()
 {
-    ++hazardRoutines;
+    ++play.hazardRoutines;
     auto* routine = cv::New<PartyHazardRoutine>();
-    routine->owner = this;
-    routine->Start(HazardSteps(this, routine));
+    routine->owner = &play;
+    routine->Start(HazardSteps(&play, routine));
     return routine;
 }
 
-void PlayController::SetHazardLabelHook(void (*hook)(cv::Str title, cv::Str text, ColorRGBAf colour))
+void PlayAttacks::SetHazardLabelHook(void (*hook)(cv::Str title, cv::Str text, ColorRGBAf colour))
 {
     hazardLabelHook = hook;
 }

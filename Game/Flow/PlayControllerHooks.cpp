@@ -5,6 +5,11 @@
 
 #include "Game/Scene/Audio/SoundManager.h"
 
+// The hooks: the stage music and the second clip (nothing while it is unset or destroyed, the
+// music playing on), the heal effect moved to a point and played (a second request waits
+// while one plays: one frame apart), the collection label's refresh, the query hook
+// (externalQuery; nothing in the game sets it) and two hooks that do nothing.
+
 namespace Game
 {
 namespace
@@ -24,7 +29,7 @@ cv::Coroutine HealEffectSteps(PlayController* owner, Vector3f point)
     if (PlayController::IsLive(owner->healEffect))
     {
         owner->healEffect->set_position(point);
-        PlayController::PlayParticles(owner->healEffect);
+        PlayStage::PlayParticles(owner->healEffect);
         ++owner->healEffectPlays;
     }
     co_yield nullptr;
@@ -32,27 +37,27 @@ cv::Coroutine HealEffectSteps(PlayController* owner, Vector3f point)
 }
 }  // namespace
 
-void PlayController::PlayStageMusic() { PlayMusicClip(stageMusic); }
+void PlayEffects::PlayStageMusic() { PlayMusicClip(play.stageMusic); }
 
-void PlayController::PlayAltMusic()
+void PlayEffects::PlayAltMusic()
 {
-    if (IsLive(altMusic))
-        PlayMusicClip(altMusic);
+    if (PlayController::IsLive(play.altMusic))
+        PlayMusicClip(play.altMusic);
 }
 
-PlayRoutine* PlayController::CreateHealEffectRoutine(float x, float y, float z)
+PlayRoutine* PlayEffects::CreateHealEffectRoutine(float x, float y, float z)
 {
-    return PlayRoutine::Make(HealEffectSteps(this, Vector3f(x, y, z)));
+    return PlayRoutine::Make(HealEffectSteps(&play, Vector3f(x, y, z)));
 }
 
-void PlayController::PlayHealEffectAt(float x, float y, float z) { StartCoroutine(CreateHealEffectRoutine(x, y, z)); }
+void PlayEffects::PlayHealEffectAt(float x, float y, float z) { play.StartCoroutine(CreateHealEffectRoutine(x, y, z)); }
 
-void PlayController::RefreshCollectionLabel()
+void PlayEffects::RefreshCollectionLabel()
 {
-    ++collectionLabelRefreshes;
-    if (fieldMessages != nullptr)
-        fieldMessages->RefreshCollectionLabel();
+    ++play.collectionLabelRefreshes;
+    if (play.fieldMessages != nullptr)
+        play.fieldMessages->RefreshCollectionLabel();
 }
 
-System::Object* PlayController::InvokeExternalQuery() { return externalQuery != nullptr ? externalQuery->Invoke() : nullptr; }
+System::Object* PlayEffects::InvokeExternalQuery() { return play.externalQuery != nullptr ? play.externalQuery->Invoke() : nullptr; }
 }  // namespace Game

@@ -19,7 +19,7 @@ bool PointerDown()
 bool EscapeDown()
 {
     return inputSource.escapeDown != nullptr ? inputSource.escapeDown()
-                                             : VexraEngine::Input::GetKeyDownInt(PlayController::kEscapeKey);
+                                             : VexraEngine::Input::GetKeyDownInt(PlayStage::kEscapeKey);
 }
 
 // What a camera's ray through the pointer hits within the length on the layers.
@@ -38,23 +38,23 @@ VexraEngine::Transform* CastFrom(VexraEngine::Camera* camera, float length, int3
 void PlayInputSource::Set(const PlayInputSource& source) { inputSource = source; }
 const PlayInputSource& PlayInputSource::Get() { return inputSource; }
 
-bool PlayController::CanSelect()
+bool PlayWalk::CanSelect()
 {
-    if (!battleMode)
+    if (!play.battleMode)
         return true;
-    return actingUnit != nullptr && !actingUnit->IsOpposing();
+    return play.actingUnit != nullptr && !play.actingUnit->IsOpposing();
 }
 
-bool PlayController::HandleInput()
+bool PlayWalk::HandleInput()
 {
     const bool down = PointerDown();
     const PlayStageLink& link = PlayStageLink::Get();
-    if (down && pointerHeld)
+    if (down && play.pointerHeld)
     {
-        if (pointerOverUi || (battleMode && !HoldInBattle()))
+        if (play.pointerOverUi || (play.battleMode && !play.stage.HoldInBattle()))
             return false;
         VexraEngine::Transform* tile = inputSource.tileHit != nullptr ? inputSource.tileHit()
-                                                                      : CastFrom(mainCamera, kTileRayLength, tileLayerMask);
+                                                                      : CastFrom(play.mainCamera, PlayStage::kTileRayLength, play.tileLayerMask);
         if (tile != nullptr)
             SelectDestination(tile);
         return true;
@@ -66,54 +66,54 @@ bool PlayController::HandleInput()
         {
             if ((link.popupBusy == nullptr || !link.popupBusy()) && link.openLeavePopup != nullptr)
                 link.openLeavePopup();
-            pointerOverUi = true;
-            pointerHeld = true;
+            play.pointerOverUi = true;
+            play.pointerHeld = true;
             return false;
         }
-        if (inputLocked)
+        if (play.inputLocked)
             return false;
         if (link.openPopupCount != nullptr && link.openPopupCount() > 0)
-            pointerOverUi = true;
-        else if (inputSource.uiHit != nullptr ? inputSource.uiHit() : CastFrom(uiCamera, kUiRayLength, uiLayerMask) != nullptr)
-            pointerOverUi = true;
-        else if (battleMode)
+            play.pointerOverUi = true;
+        else if (inputSource.uiHit != nullptr ? inputSource.uiHit() : CastFrom(play.uiCamera, PlayStage::kUiRayLength, play.uiLayerMask) != nullptr)
+            play.pointerOverUi = true;
+        else if (play.battleMode)
         {
             if (!CanSelect())
                 return false;
         }
         else
         {
-            arrivalCallback = nullptr;
-            if (stageField != nullptr)
-                stageField->ShowUnitRanges(true);
+            play.arrivalCallback = nullptr;
+            if (play.stageField != nullptr)
+                play.stageField->ShowUnitRanges(true);
             if (link.beginFieldPress != nullptr)
                 link.beginFieldPress();
         }
-        pointerHeld = true;
+        play.pointerHeld = true;
         return true;
     }
-    if (pointerHeld)
+    if (play.pointerHeld)
     {
-        pointerHeld = false;
-        if (pointerOverUi)
+        play.pointerHeld = false;
+        if (play.pointerOverUi)
         {
-            pointerOverUi = false;
+            play.pointerOverUi = false;
             return false;
         }
-        if (battleMode)
+        if (play.battleMode)
         {
-            if (!ReleaseInBattle())
+            if (!play.stage.ReleaseInBattle())
                 return false;
             if (link.endFieldPress != nullptr)
                 link.endFieldPress();
             return true;
         }
         HideMarkers();
-        if (stageField != nullptr)
-            stageField->HideUnitRanges();
-        if (walkHalted)
+        if (play.stageField != nullptr)
+            play.stageField->HideUnitRanges();
+        if (play.walkHalted)
         {
-            walkHalted = false;
+            play.walkHalted = false;
             ConfirmDestination();
         }
         if (link.endFieldPress != nullptr)

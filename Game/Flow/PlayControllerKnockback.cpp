@@ -120,8 +120,8 @@ cv::Coroutine KnockbackSteps(KnockbackRoutine* push)
         while (VexraEngine::Vector3::op_Inequality(push->position, push->tileTop))
         {
             push->position = VexraEngine::Vector3::MoveTowards(
-                push->position, push->tileTop, VexraEngine::Time::get_deltaTime() * PlayController::kKnockbackSpeed);
-            unit->SetWorldPosition(push->position.x, push->position.y, push->position.z, PlayController::kKnockbackLift);
+                push->position, push->tileTop, VexraEngine::Time::get_deltaTime() * PlayAttacks::kKnockbackSpeed);
+            unit->SetWorldPosition(push->position.x, push->position.y, push->position.z, PlayAttacks::kKnockbackLift);
             co_yield nullptr;
             if (!PlayController::IsLive(unit->root))
                 co_return;
@@ -148,24 +148,24 @@ KnockbackRoutine* KnockbackRoutine::Make(PlayController* owner, BattleUnit* unit
     return routine;
 }
 
-PlayRoutine* PlayController::CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit)
+PlayRoutine* PlayAttacks::CreateKnockbackRoutine(BattleUnit* unit, BattleUnit* pusher, int32_t steps, bool commit)
 {
     if (unit == nullptr || pusher == nullptr)
         cv::ThrowNullReference();
-    return KnockbackRoutine::Make(this, unit, pusher, steps, commit);
+    return KnockbackRoutine::Make(&play, unit, pusher, steps, commit);
 }
 
-void PlayController::StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit)
+void PlayAttacks::StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t steps, int32_t commit)
 {
-    if (knockbackRoutine != nullptr || unit == nullptr || pusher == nullptr)
+    if (play.knockbackRoutine != nullptr || unit == nullptr || pusher == nullptr)
         return;
     // The pushed unit faces the push: its pusher is its target until the push ends.
     unit->set_Partner(pusher);
-    knockbackRoutine = CreateKnockbackRoutine(unit, pusher, steps, commit != 0);
-    ++knockbackStarts;
+    play.knockbackRoutine = CreateKnockbackRoutine(unit, pusher, steps, commit != 0);
+    ++play.knockbackStarts;
     GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} is pushed from {1},{2} by {3}, {4} cells{5}"),
                              unit->GetDisplayName(), unit->GetCell().x, unit->GetCell().y, pusher->GetDisplayName(),
                              steps, commit != 0 ? cv::Str(CV_LIT(u", committed")) : cv::Str()));
-    StartCoroutine(knockbackRoutine);
+    play.StartCoroutine(play.knockbackRoutine);
 }
 }  // namespace Game

@@ -46,7 +46,7 @@ public:
         if (entry != nullptr)
             entry->Finish();
     }
-    void Trace(const char* step) { owner->TraceRoutine(CV_LIT(u"move-attack"), unit, cv::Str(step)); }
+    void Trace(const char* step) { owner->attacks.TraceRoutine(CV_LIT(u"move-attack"), unit, cv::Str(step)); }
     void OnEnd() override
     {
         RestoreLight();
@@ -70,7 +70,7 @@ public:
     void Hold()
     {
         held = true;
-        owner->HoldBattle();
+        owner->attacks.HoldBattle();
     }
     void Release()
     {
@@ -82,9 +82,9 @@ public:
         if (!held)
             return;
         held = false;
-        owner->ReleaseBattle();
+        owner->attacks.ReleaseBattle();
     }
-    void Trace(cv::Str step) { owner->TraceRoutine(CV_LIT(u"multi-attack"), unit, step); }
+    void Trace(cv::Str step) { owner->attacks.TraceRoutine(CV_LIT(u"multi-attack"), unit, step); }
     void OnEnd() override
     {
         Release();
@@ -117,7 +117,7 @@ struct StrikeKind
     const char16_t* key;
     int32_t strikeCase;
 };
-constexpr StrikeKind kStrikeKinds[PlayController::kStrikeKindCount] = {
+constexpr StrikeKind kStrikeKinds[PlayAttacks::kStrikeKindCount] = {
     {u"human_a", 0}, {u"human_b", 1}, {u"human_c", 2}, {u"elf_a", 3}, {u"elf_b", 4},
     {u"dwarf", 4},   {u"beast_a", 5}, {u"small_a", 6}, {u"small_b", 6},
 };
@@ -154,7 +154,7 @@ void SwapInStrikeClip(PlayController* owner, BattleUnit* unit, cv::Str clip)
                                            unit->NameText + cv::Str("; the strike plays with an empty slot"));
         }
     }
-    PlayController::SwapStrikeClip(unit, clip);
+    PlayActions::SwapStrikeClip(unit, clip);
 }
 
 bool TargetStands(BattleUnit* target)
@@ -167,11 +167,11 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
 {
     BattleUnit* unit = routine->unit;
     if (routine->target == nullptr)
-        routine->target = PlayController::CreateSubstituteTarget(unit);
+        routine->target = PlayAttacks::CreateSubstituteTarget(unit);
     BattleUnit* target = routine->target;
     unit->set_Partner(target);
     Vector3f position = unit->GetWorldPoint();
-    float speed = PlayController::kWalkActSpeed;
+    float speed = PlayAttacks::kWalkActSpeed;
     const Vector3f destination = unit->WalkDestination;
     bool strikeVariant = false;
     routine->Trace("start");
@@ -182,24 +182,24 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
                         PlayController::IsLive(unit->GetOverrideController());
     }
     else
-        speed = PlayController::kWalkPlainSpeed;
+        speed = PlayAttacks::kWalkPlainSpeed;
 
     if (strikeVariant)
     {
-        co_yield cv::New<VexraEngine::WaitForSeconds>(PlayController::kStrikeDelay);
+        co_yield cv::New<VexraEngine::WaitForSeconds>(PlayAttacks::kStrikeDelay);
         if (unit->IsGone())
             co_return;
         owner->SetMoving(unit, false, true);
         cv::Str clip;
         float animatorSpeed = 1.0f;
-        if (PlayController::ChooseStrikeClip(unit->kindKey, clip, animatorSpeed))
+        if (PlayAttacks::ChooseStrikeClip(unit->kindKey, clip, animatorSpeed))
             unit->SetAnimatorSpeed(animatorSpeed);
-        speed = PlayController::kStrikeSlideSpeed;
+        speed = PlayAttacks::kStrikeSlideSpeed;
         SwapInStrikeClip(owner, unit, clip);
-        owner->TraceRoutine(CV_LIT(u"move-attack"), unit,
+        owner->attacks.TraceRoutine(CV_LIT(u"move-attack"), unit,
                             cv::Str("strike ") + (cv::Str::IsNullOrEmpty(clip) ? cv::Str("without a clip") : clip));
         if (EffectManager* effects = EffectManager::GetInstance())
-            effects->PlayEffect(PlayController::kStrikeEffect, unit->GetWorldPoint());
+            effects->PlayEffect(PlayAttacks::kStrikeEffect, unit->GetWorldPoint());
         const Vector3f strikePoint = TargetStands(target) ? target->root->get_position() : destination;
         co_yield nullptr;
         if (unit->IsGone())
@@ -210,11 +210,11 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         // It slides to its destination while the strike state plays, for the hold at least.
         const int32_t strike = Entry(HashedNames::kJump);
         float soundTimer = 0;
-        while (unit->GetStateHash() == strike || soundTimer < PlayController::kStrikeHold)
+        while (unit->GetStateHash() == strike || soundTimer < PlayAttacks::kStrikeHold)
         {
             soundTimer += PlayFrameTime();
-            owner->SetUnitPosition(unit, position, PlayController::kWalkLift);
-            unit->FaceTowards(PlayController::kTurnRate, strikePoint);
+            owner->SetUnitPosition(unit, position, PlayAttacks::kWalkLift);
+            unit->FaceTowards(PlayAttacks::kTurnRate, strikePoint);
             co_yield nullptr;
             if (unit->IsGone())
                 co_return;
@@ -229,8 +229,8 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         while (position != destination)
         {
             position = VexraEngine::Vector3::MoveTowards(position, destination, PlayFrameTime() * speed);
-            owner->SetUnitPosition(unit, position, PlayController::kWalkLift);
-            unit->MoveTowards(destination, PlayController::kTurnRate);
+            owner->SetUnitPosition(unit, position, PlayAttacks::kWalkLift);
+            unit->MoveTowards(destination, PlayAttacks::kTurnRate);
             co_yield nullptr;
             if (unit->IsGone())
                 co_return;
@@ -243,11 +243,11 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         unit->PlayStateHash(skill, true);
         routine->Trace("skill");
         float strikeTimer = 0;
-        while (unit->GetStateHash() == skill || strikeTimer < PlayController::kSkillHold)
+        while (unit->GetStateHash() == skill || strikeTimer < PlayAttacks::kSkillHold)
         {
             strikeTimer += PlayFrameTime();
             if (TargetStands(target))
-                unit->FaceUnit(target, PlayController::kTurnRate);
+                unit->FaceUnit(target, PlayAttacks::kTurnRate);
             co_yield nullptr;
             if (unit->IsGone())
                 co_return;
@@ -263,10 +263,10 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
     if (TargetStands(target) && unit->HasLegacyAnimation())
     {
         routine->Trace("shot");
-        owner->OnShot(unit->GetControllerData(), unit->CurrentSlot);
+        owner->attacks.OnShot(unit->GetControllerData(), unit->CurrentSlot);
         float finishTimer = 0;
         const cv::Str attackClip(SceneNames::kSequenceAClip);
-        while (unit->IsClipPlaying(attackClip) || finishTimer < PlayController::kShotHold)
+        while (unit->IsClipPlaying(attackClip) || finishTimer < PlayAttacks::kShotHold)
         {
             finishTimer += PlayFrameTime();
             co_yield nullptr;
@@ -313,7 +313,7 @@ cv::Coroutine MultiAttackSteps(MultiAttackRoutine* routine)
         unit->PlayStateHash(skill, true);
         routine->Trace(cv::Str("target ") + (target != nullptr ? target->NameText : cv::Str("none")));
         float timer = 0;
-        while (unit->GetStateHash() == skill || timer < PlayController::kSkillHold)
+        while (unit->GetStateHash() == skill || timer < PlayAttacks::kSkillHold)
         {
             timer += PlayFrameTime();
             co_yield nullptr;
@@ -325,31 +325,31 @@ cv::Coroutine MultiAttackSteps(MultiAttackRoutine* routine)
 }
 }  // namespace
 
-void PlayController::HoldBattle()
+void PlayAttacks::HoldBattle()
 {
-    if (commandStateMachine != nullptr)
-        commandStateMachine->PauseCurrent();
+    if (play.commandStateMachine != nullptr)
+        play.commandStateMachine->PauseCurrent();
     BeginBattleBusy();
 }
 
-void PlayController::ReleaseBattle()
+void PlayAttacks::ReleaseBattle()
 {
-    if (commandStateMachine != nullptr)
-        commandStateMachine->ResumeCurrent();
+    if (play.commandStateMachine != nullptr)
+        play.commandStateMachine->ResumeCurrent();
     EndBattleBusy();
 }
 
-void PlayController::TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step)
+void PlayAttacks::TraceRoutine(cv::Str routine, BattleUnit* unit, cv::Str step)
 {
-    if (routineTrace == nullptr)
+    if (play.routineTrace == nullptr)
         return;
     cv::Str line = routine;
     if (unit != nullptr)
         line = line + cv::Str(" ") + unit->NameText;
-    routineTrace->Add(line + cv::Str(": ") + step);
+    play.routineTrace->Add(line + cv::Str(": ") + step);
 }
 
-bool PlayController::ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& speed)
+bool PlayAttacks::ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& speed)
 {
     if (cv::Str::IsNullOrEmpty(kindKey))
         return false;
@@ -363,7 +363,7 @@ bool PlayController::ChooseStrikeClip(cv::Str kindKey, cv::Str& clip, float& spe
     return false;
 }
 
-BattleUnit* PlayController::CreateSubstituteTarget(BattleUnit* unit)
+BattleUnit* PlayAttacks::CreateSubstituteTarget(BattleUnit* unit)
 {
     cv::List<BattleUnit*>* opponents = BattleUnitList::get_Instance()->GetOpponents(unit);
     if (opponents == nullptr)
@@ -386,27 +386,27 @@ BattleUnit* PlayController::CreateSubstituteTarget(BattleUnit* unit)
     return nearest;
 }
 
-PlayRoutine* PlayController::CreateMoveAttackRoutine(BattleUnit* unit, BattleUnit* target, SequenceEntry* endRecord)
+PlayRoutine* PlayAttacks::CreateMoveAttackRoutine(BattleUnit* unit, BattleUnit* target, SequenceEntry* endRecord)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    ++moveAttackRoutines;
+    ++play.moveAttackRoutines;
     auto* routine = cv::New<MoveAttackRoutine>();
-    routine->owner = this;
+    routine->owner = &play;
     routine->unit = unit;
     routine->target = target;
     routine->endRecord = endRecord;
-    routine->Start(MoveAttackSteps(this, routine));
+    routine->Start(MoveAttackSteps(&play, routine));
     return routine;
 }
 
-PlayRoutine* PlayController::CreateMultiAttackRoutine(BattleUnit* unit, cv::List<BattleUnit*>* targets)
+PlayRoutine* PlayAttacks::CreateMultiAttackRoutine(BattleUnit* unit, cv::List<BattleUnit*>* targets)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    ++multiAttackRoutines;
+    ++play.multiAttackRoutines;
     auto* routine = cv::New<MultiAttackRoutine>();
-    routine->owner = this;
+    routine->owner = &play;
     routine->unit = unit;
     routine->targets = targets;
     routine->Start(MultiAttackSteps(routine));

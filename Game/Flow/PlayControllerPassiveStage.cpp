@@ -28,28 +28,28 @@ cv::Coroutine OpponentSweepSteps(PlayController* owner, BattleUnit* source, cv::
             continue;
         source->set_Partner(target);
         source->PlayStateHash(strike, false);
-        for (auto* steps = owner->TurnToPartner(source, target, strike).AsEnumerator(); steps->MoveNext();)
+        for (auto* steps = owner->attacks.TurnToPartner(source, target, strike).AsEnumerator(); steps->MoveNext();)
             co_yield steps->get_Current();
     }
-    owner->ReleaseSweepHold();
+    owner->attacks.ReleaseSweepHold();
 }
 }  // namespace
 
-void PlayController::ReleaseSweepHold()
+void PlayAttacks::ReleaseSweepHold()
 {
-    if (sweepHolds <= 0)
+    if (play.sweepHolds <= 0)
         return;
-    --sweepHolds;
+    --play.sweepHolds;
     ActionSequencer::get_Instance()->Unlock();
 }
 
 void PlayController::OnDestroy()
 {
     while (sweepHolds > 0)
-        ReleaseSweepHold();
+        attacks.ReleaseSweepHold();
 }
 
-bool PlayController::TryQueueSecondTarget(BattleUnit* source, BattleUnit* target)
+bool PlayAttacks::TryQueueSecondTarget(BattleUnit* source, BattleUnit* target)
 {
     if (source == nullptr || target == nullptr)
         cv::ThrowNullReference();
@@ -88,13 +88,13 @@ void PlayController::StartOpponentSweep(BattleUnit* source, cv::List<BattleUnit*
     StartCoroutine(PlayRoutine::Make(OpponentSweepSteps(this, source, units)));
 }
 
-void PlayController::StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry)
+void PlayAttacks::StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    ++passiveWalks;
+    ++play.passiveWalks;
     unit->moveTarget = unit->WalkDestination;
-    StartCoroutine(CreateWalkToTarget(unit, 0.0f, entry != nullptr ? cv::Bind<&SequenceEntry::Finish>(entry) : nullptr));
+    play.StartCoroutine(play.attacks.CreateWalkToTarget(unit, 0.0f, entry != nullptr ? cv::Bind<&SequenceEntry::Finish>(entry) : nullptr));
 }
 
 void PlayController::UpdateUnitPanel(BattleUnit* unit)
@@ -113,8 +113,8 @@ void PlayController::StartSwapWalks(BattleUnit* owner, BattleUnit* ally, int32_t
 {
     UpdateUnitPanel(owner);
     UpdateUnitPanel(ally);
-    StartPassiveWalk(owner, nullptr);
-    StartPassiveWalk(ally, entry);
+    attacks.StartPassiveWalk(owner, nullptr);
+    attacks.StartPassiveWalk(ally, entry);
 }
 
 void PlayController::PlaySkill(BattleUnit*, cv::List<BattleUnit*>*, int32_t, int32_t, cv::Delegate<void()>* done)
@@ -124,5 +124,5 @@ void PlayController::PlaySkill(BattleUnit*, cv::List<BattleUnit*>*, int32_t, int
         done->Invoke();
 }
 
-void PlayController::StartDisplaceWalk(BattleUnit*, BattleUnit* ally, SequenceEntry* entry) { StartPassiveWalk(ally, entry); }
+void PlayController::StartDisplaceWalk(BattleUnit*, BattleUnit* ally, SequenceEntry* entry) { attacks.StartPassiveWalk(ally, entry); }
 }  // namespace Game

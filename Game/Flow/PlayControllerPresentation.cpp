@@ -69,7 +69,7 @@ void ShowChild(VexraEngine::Transform* parent, int32_t index, bool shown)
 // is below its first-value limit.
 bool CollectionEnabled()
 {
-    return PlayController::PlayMode() == 1 && !DataRecordSet::get_Instance()->CheckFirstValueLimit();
+    return PlayWalk::PlayMode() == 1 && !DataRecordSet::get_Instance()->CheckFirstValueLimit();
 }
 
 void SetShadowHeight(VexraEngine::Renderer* shadow, float height)
@@ -80,7 +80,7 @@ void SetShadowHeight(VexraEngine::Renderer* shadow, float height)
 }
 }  // namespace
 
-cv::Str PlayController::GetClipPrefix(cv::Str kind)
+cv::Str PlayEffects::GetClipPrefix(cv::Str kind)
 {
     if (kind == nullptr)
         return cv::EmptyString();
@@ -90,137 +90,137 @@ cv::Str PlayController::GetClipPrefix(cv::Str kind)
     return cv::EmptyString();
 }
 
-void PlayController::RefreshLeader(bool carry)
+void PlayEffects::RefreshLeader(bool carry)
 {
-    if (PlayMode() == 3)
+    if (PlayWalk::PlayMode() == 3)
         return;
     BattleUnit* next = BattleUnitList::get_Instance()->GetAt(0);
     bool moveMount = false;
-    if (leader != nullptr && leader != next)
+    if (play.leader != nullptr && play.leader != next)
     {
-        if (VexraEngine::AnimatorOverrideController* clips = leader->GetOverrideController())
+        if (VexraEngine::AnimatorOverrideController* clips = play.leader->GetOverrideController())
         {
-            const cv::Str prefix = GetClipPrefix(leader->kindKey);
-            clips->set_Item(prefix + CV_LIT(kClipA), savedClipA);
-            clips->set_Item(CV_LIT(kClipB), savedClipB);
-            clips->set_Item(prefix + CV_LIT(kClipC), savedClipC);
+            const cv::Str prefix = GetClipPrefix(play.leader->kindKey);
+            clips->set_Item(prefix + CV_LIT(kClipA), play.savedClipA);
+            clips->set_Item(CV_LIT(kClipB), play.savedClipB);
+            clips->set_Item(prefix + CV_LIT(kClipC), play.savedClipC);
         }
-        if (leader->mounted)
+        if (play.leader->mounted)
         {
-            DismountLeader(leader);
+            DismountLeader(play.leader);
             moveMount = true;
         }
     }
     // The leader's own clips are kept when it becomes the leader: a refresh of the same leader
     // would otherwise keep the field clips as its own, and it would never get them back.
-    const bool changed = leader != next;
-    leader = next;
-    if (leader != nullptr && changed)
-        if (VexraEngine::AnimatorOverrideController* clips = leader->GetOverrideController())
+    const bool changed = play.leader != next;
+    play.leader = next;
+    if (play.leader != nullptr && changed)
+        if (VexraEngine::AnimatorOverrideController* clips = play.leader->GetOverrideController())
         {
-            const cv::Str prefix = GetClipPrefix(leader->kindKey);
-            savedClipA = clips->get_Item(prefix + CV_LIT(kClipA));
-            savedClipB = clips->get_Item(CV_LIT(kClipB));
-            savedClipC = clips->get_Item(prefix + CV_LIT(kClipC));
-            clips->set_Item(prefix + CV_LIT(kClipA), fieldClipA);
-            clips->set_Item(CV_LIT(kClipB), fieldClipB);
-            clips->set_Item(prefix + CV_LIT(kClipC), fieldClipC);
+            const cv::Str prefix = GetClipPrefix(play.leader->kindKey);
+            play.savedClipA = clips->get_Item(prefix + CV_LIT(kClipA));
+            play.savedClipB = clips->get_Item(CV_LIT(kClipB));
+            play.savedClipC = clips->get_Item(prefix + CV_LIT(kClipC));
+            clips->set_Item(prefix + CV_LIT(kClipA), play.fieldClipA);
+            clips->set_Item(CV_LIT(kClipB), play.fieldClipB);
+            clips->set_Item(prefix + CV_LIT(kClipC), play.fieldClipC);
         }
     if (carry)
         AttachLanternForBattle();
     else
         AttachLantern();
-    if (moveMount && leader != nullptr)
+    if (moveMount && play.leader != nullptr)
     {
-        MountLeader(leader);
-        if (PlayController::IsLive(leader->mountAnimator))
+        MountLeader(play.leader);
+        if (PlayController::IsLive(play.leader->mountAnimator))
         {
-            leader->mountAnimator->SetBool(CV_LIT(kWalkingBool), true);
-            leader->mountAnimator->Play(CV_LIT(kMountState));
+            play.leader->mountAnimator->SetBool(CV_LIT(kWalkingBool), true);
+            play.leader->mountAnimator->Play(CV_LIT(kMountState));
         }
     }
 }
 
-void PlayController::AttachLantern()
+void PlayEffects::AttachLantern()
 {
-    if (!PlayController::IsLive(lanternTransform))
+    if (!PlayController::IsLive(play.lanternTransform))
         return;
-    lanternTransform->get_gameObject()->SetActive(true);
-    lanternAttached = true;
-    if (leader == nullptr || !PlayController::IsLive(leader->root))
+    play.lanternTransform->get_gameObject()->SetActive(true);
+    play.lanternAttached = true;
+    if (play.leader == nullptr || !PlayController::IsLive(play.leader->root))
         return;
-    if (battleMode)
+    if (play.battleMode)
     {
-        lanternTransform->SetParent(nullptr, true);
-        VexraEngine::Transform* model = leader->GetModel();
-        const Vector3f right = model != nullptr ? model->get_right() : leader->root->get_right();
-        Vector3f at = lanternTransform->get_position() + right * -0.1f;
-        at.y = leader->root->get_position().y + 0.3f;
-        lanternTransform->set_position(at);
-        ShowChild(lanternTransform, 2, true);
-        if (lanternTransform->get_childCount() > 2)
-            lanternTransform->GetChild(2)->set_up(Vector3f(0.0f, 1.0f, 0.0f));
+        play.lanternTransform->SetParent(nullptr, true);
+        VexraEngine::Transform* model = play.leader->GetModel();
+        const Vector3f right = model != nullptr ? model->get_right() : play.leader->root->get_right();
+        Vector3f at = play.lanternTransform->get_position() + right * -0.1f;
+        at.y = play.leader->root->get_position().y + 0.3f;
+        play.lanternTransform->set_position(at);
+        ShowChild(play.lanternTransform, 2, true);
+        if (play.lanternTransform->get_childCount() > 2)
+            play.lanternTransform->GetChild(2)->set_up(Vector3f(0.0f, 1.0f, 0.0f));
         return;
     }
-    VexraEngine::Transform* point = FindBelow(leader->root, CV_LIT(kAttachPoint));
-    lanternTransform->SetParent(point != nullptr ? point : leader->root, false);
-    lanternTransform->set_localPosition(Vector3f(-0.1f, 0.05f, 0.0f));
-    lanternTransform->set_localRotation(VexraEngine::Quaternion::Euler(90.0f, -90.0f, 90.0f));
-    ShowChild(lanternTransform, 2, false);
+    VexraEngine::Transform* point = FindBelow(play.leader->root, CV_LIT(kAttachPoint));
+    play.lanternTransform->SetParent(point != nullptr ? point : play.leader->root, false);
+    play.lanternTransform->set_localPosition(Vector3f(-0.1f, 0.05f, 0.0f));
+    play.lanternTransform->set_localRotation(VexraEngine::Quaternion::Euler(90.0f, -90.0f, 90.0f));
+    ShowChild(play.lanternTransform, 2, false);
 }
 
-void PlayController::AttachLanternForBattle()
+void PlayEffects::AttachLanternForBattle()
 {
-    if (PlayController::IsLive(lanternTransform))
-        lanternTransform->get_gameObject()->SetActive(true);
-    if (leader == nullptr)
+    if (PlayController::IsLive(play.lanternTransform))
+        play.lanternTransform->get_gameObject()->SetActive(true);
+    if (play.leader == nullptr)
         return;
-    VexraEngine::AnimatorOverrideController* clips = leader->GetOverrideController();
+    VexraEngine::AnimatorOverrideController* clips = play.leader->GetOverrideController();
     if (clips == nullptr)
         return;
-    if (!battleMode)
+    if (!play.battleMode)
     {
         AttachLantern();
         return;
     }
-    clips->set_Item(CV_LIT(kClipD), lanternClip);
-    if (VexraEngine::Transform* model = leader->GetModel())
+    clips->set_Item(CV_LIT(kClipD), play.lanternClip);
+    if (VexraEngine::Transform* model = play.leader->GetModel())
         if (VexraEngine::Animator* animator = model->GetComponent<VexraEngine::Animator>())
             animator->CrossFade(CV_LIT(kCarryState), 0.1f);
 }
 
-void PlayController::UpdateLantern()
+void PlayEffects::UpdateLantern()
 {
     bool lit = true;
-    if (PlayMode() != 3)
+    if (PlayWalk::PlayMode() != 3)
     {
         const int32_t needed = ModelTable::get_Instance()->GetIntValue(CV_LIT(kLanternParameter), cv::BoxValue<int32_t>(0));
         lit = needed < DataRecordSet::get_Instance()->GetCurrentCount();
     }
-    SetFieldLit(lit);
+    play.SetFieldLit(lit);
     RefreshLeader(false);
-    if (stageField != nullptr && leader != nullptr)
-        stageField->RevealAround(leader->GetCell());
+    if (play.stageField != nullptr && play.leader != nullptr)
+        play.stageField->RevealAround(play.leader->GetCell());
 }
 
-void PlayController::MountLeader(BattleUnit* unit)
+void PlayEffects::MountLeader(BattleUnit* unit)
 {
     if (unit == nullptr || !CollectionEnabled() || !PlayController::IsLive(unit->root))
         return;
     const int32_t level = UserCollectionModel::get_Instance()->GetLevel(1);
     LevelCurveRecordA* row =
         MasterDataRegistry::get_Instance()->get_LevelCurveTableA()->Find([level](LevelCurveRecordA* r) { return r->level == level; });
-    walkSpeed = row != nullptr ? static_cast<float>(row->bonus) * 0.01f * kFootSpeed + kFootSpeed : 3.3f;
-    mountStepScale = kMountedStepScale;
+    play.walkSpeed = row != nullptr ? static_cast<float>(row->bonus) * 0.01f * PlayStage::kFootSpeed + PlayStage::kFootSpeed : 3.3f;
+    play.mountStepScale = kMountedStepScale;
     unit->mounted = true;
     if (!PlayController::IsLive(unit->mount))
     {
-        if (!PlayController::IsLive(mountPrefab))
+        if (!PlayController::IsLive(play.mountPrefab))
             return;
-        auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(mountPrefab));
+        auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(play.mountPrefab));
         if (made == nullptr)
             return;
-        ++mountsMade;
+        ++play.mountsMade;
         unit->mount = made;
         VexraEngine::Transform* body = made->get_transform();
         body->SetParent(unit->root, false);
@@ -244,12 +244,12 @@ void PlayController::MountLeader(BattleUnit* unit)
         effects->PlayEffect(kMountEffect, mountBody->get_position());
 }
 
-void PlayController::DismountLeader(BattleUnit* unit)
+void PlayEffects::DismountLeader(BattleUnit* unit)
 {
     if (unit == nullptr || !unit->mounted || !CollectionEnabled())
         return;
-    walkSpeed = kFootSpeed;
-    mountStepScale = 1.0f;
+    play.walkSpeed = PlayStage::kFootSpeed;
+    play.mountStepScale = 1.0f;
     unit->mounted = false;
     if (PlayController::IsLive(unit->mount))
     {
@@ -267,122 +267,122 @@ void PlayController::DismountLeader(BattleUnit* unit)
         model->set_localPosition(Vector3f::zero);
 }
 
-void PlayController::SetDark(bool dark, bool force)
+void PlayEffects::SetDark(bool dark, bool force)
 {
-    if (!force && isDark == dark)
+    if (!force && play.isDark == dark)
         return;
-    isDark = dark;
-    ++darkSwitches;
-    if (stageField != nullptr)
-        stageField->SetDark(dark);
+    play.isDark = dark;
+    ++play.darkSwitches;
+    if (play.stageField != nullptr)
+        play.stageField->SetDark(dark);
     if (dark)
     {
         const ColorRGBAf sky(0.31f, 0.31f, 0.4f, 1.0f);
         const ColorRGBAf shade(sky.r * 0.6f, sky.g * 0.6f, sky.b * 0.6f, sky.a * 0.6f);
         VexraEngine::RenderSettings::INTERNAL_set_ambientSkyColor(sky);
         VexraEngine::RenderSettings::INTERNAL_set_fogColor(shade);
-        if (PlayController::IsLive(mainCamera))
-            mainCamera->set_backgroundColor(shade);
-        if (PlayController::IsLive(lightFlicker))
-            lightFlicker->SetDarkMode();
-        ShowChild(lanternTransform, 1, true);
+        if (PlayController::IsLive(play.mainCamera))
+            play.mainCamera->set_backgroundColor(shade);
+        if (PlayController::IsLive(play.lightFlicker))
+            play.lightFlicker->SetDarkMode();
+        ShowChild(play.lanternTransform, 1, true);
     }
     else
     {
-        if (PlayController::IsLive(lightFlicker))
-            lightFlicker->SetNormalMode();
+        if (PlayController::IsLive(play.lightFlicker))
+            play.lightFlicker->SetNormalMode();
         UpdateLantern();
     }
-    ShowChild(rigTransform, 0, !dark);
+    ShowChild(play.rigTransform, 0, !dark);
 }
 
-void PlayController::SetUnitRing(BattleUnit* unit, int32_t index)
+void PlayEffects::SetUnitRing(BattleUnit* unit, int32_t index)
 {
-    if (unit == nullptr || !PlayController::IsLive(unit->groundRing) || ringTextures == nullptr)
+    if (unit == nullptr || !PlayController::IsLive(unit->groundRing) || play.ringTextures == nullptr)
         return;
     if (index == 0)
-        index = lanternLit ? 0 : 4;
-    if (index < 0 || index >= ringTextures->Length())
+        index = play.lanternLit ? 0 : 4;
+    if (index < 0 || index >= play.ringTextures->Length())
         return;
     if (VexraEngine::Material* material = unit->groundRing->get_material())
-        material->SetTexture(CV_LIT(kRingTexture), cv::As<VexraEngine::Texture>((*ringTextures)[index]));
+        material->SetTexture(CV_LIT(kRingTexture), cv::As<VexraEngine::Texture>((*play.ringTextures)[index]));
 }
 
-void PlayController::SetAmbience(int32_t kind, ColorRGBAf light)
+void PlayEffects::SetAmbience(int32_t kind, ColorRGBAf light)
 {
-    if (PlayController::IsLive(lightFlicker))
-        lightFlicker->SetBaseColor(light);
-    if (PlayController::IsLive(ambience))
-        VexraEngine::Object::Destroy(ambience->get_gameObject());
-    ambience = nullptr;
-    const int32_t mode = PlayMode();
-    if (stageField == nullptr || stageField->ambienceOff || mode == 3 || mode == 6)
+    if (PlayController::IsLive(play.lightFlicker))
+        play.lightFlicker->SetBaseColor(light);
+    if (PlayController::IsLive(play.ambience))
+        VexraEngine::Object::Destroy(play.ambience->get_gameObject());
+    play.ambience = nullptr;
+    const int32_t mode = PlayWalk::PlayMode();
+    if (play.stageField == nullptr || play.stageField->ambienceOff || mode == 3 || mode == 6)
         return;
     if (GameSceneManager* manager = GameSceneManager::GetExisting())
-        ambience = manager->InstantiateResource(rigTransform, cv::Str(CV_LIT(kAmbiencePrefix)) + cv::Format(CV_LIT(u"{0}"), kind));
+        play.ambience = manager->InstantiateResource(play.rigTransform, cv::Str(CV_LIT(kAmbiencePrefix)) + cv::Format(CV_LIT(u"{0}"), kind));
 }
 
-void PlayController::SetLightMode(int32_t mode)
+void PlayEffects::SetLightMode(int32_t mode)
 {
-    if (PlayController::IsLive(lightFlicker))
-        lightFlicker->SetMode(mode);
+    if (PlayController::IsLive(play.lightFlicker))
+        play.lightFlicker->SetMode(mode);
 }
 
-void PlayController::MoveCameraTo(Vector3f point, float speed)
+void PlayEffects::MoveCameraTo(Vector3f point, float speed)
 {
-    if (PlayController::IsLive(cameraRig))
-        cameraRig->MoveTo(point, speed);
+    if (PlayController::IsLive(play.cameraRig))
+        play.cameraRig->MoveTo(point, speed);
 }
 
-void PlayController::PlayPickupEffect()
+void PlayEffects::PlayPickupEffect()
 {
-    if (leader == nullptr || !PlayController::IsLive(leader->mount) || !PlayController::IsLive(pickupEffectTransform))
+    if (play.leader == nullptr || !PlayController::IsLive(play.leader->mount) || !PlayController::IsLive(play.pickupEffectTransform))
         return;
-    pickupEffectTransform->set_position(leader->mount->get_transform()->get_position() + Vector3f(0.0f, 0.2f, 0.0f));
-    if (PlayController::IsLive(pickupParticles))
-        VexraEngine::ParticleSystem::Internal_Play(pickupParticles);
+    play.pickupEffectTransform->set_position(play.leader->mount->get_transform()->get_position() + Vector3f(0.0f, 0.2f, 0.0f));
+    if (PlayController::IsLive(play.pickupParticles))
+        VexraEngine::ParticleSystem::Internal_Play(play.pickupParticles);
 }
 
-void PlayController::PlayPickupAt(VexraEngine::Transform* at)
+void PlayEffects::PlayPickupAt(VexraEngine::Transform* at)
 {
-    if (!PlayController::IsLive(at) || !PlayController::IsLive(pickupEffectTransform))
+    if (!PlayController::IsLive(at) || !PlayController::IsLive(play.pickupEffectTransform))
         return;
-    pickupEffectTransform->set_position(at->get_position() + Vector3f(0.0f, 0.2f, 0.0f));
-    if (PlayController::IsLive(pickupParticles))
-        VexraEngine::ParticleSystem::Internal_Play(pickupParticles);
+    play.pickupEffectTransform->set_position(at->get_position() + Vector3f(0.0f, 0.2f, 0.0f));
+    if (PlayController::IsLive(play.pickupParticles))
+        VexraEngine::ParticleSystem::Internal_Play(play.pickupParticles);
 }
 
-void PlayController::PlaySpawnEffect(BattleUnit* unit)
+void PlayEffects::PlaySpawnEffect(BattleUnit* unit)
 {
-    if (unit == nullptr || !PlayController::IsLive(unit->root) || !PlayController::IsLive(placeEffectTransform))
+    if (unit == nullptr || !PlayController::IsLive(unit->root) || !PlayController::IsLive(play.placeEffectTransform))
         return;
-    placeEffectTransform->set_position(unit->root->get_position() + Vector3f(0.0f, 0.1f, 0.0f));
-    PlayParticles(placeEffectTransform);
+    play.placeEffectTransform->set_position(unit->root->get_position() + Vector3f(0.0f, 0.1f, 0.0f));
+    PlayStage::PlayParticles(play.placeEffectTransform);
 }
 
-void PlayController::ShowAreaMarker(bool show, Vector3f position)
+void PlayEffects::ShowAreaMarker(bool show, Vector3f position)
 {
-    if (areaMarker == nullptr)
+    if (play.areaMarker == nullptr)
         if (GameSceneManager* manager = GameSceneManager::GetExisting())
-            areaMarker = manager->InstantiateResourceAtRoot(CV_LIT(kAreaMarkerResource));
-    if (!PlayController::IsLive(areaMarker))
+            play.areaMarker = manager->InstantiateResourceAtRoot(CV_LIT(kAreaMarkerResource));
+    if (!PlayController::IsLive(play.areaMarker))
         return;
     if (show)
-        areaMarker->set_position(position);
-    areaMarker->get_gameObject()->SetActive(show);
+        play.areaMarker->set_position(position);
+    play.areaMarker->get_gameObject()->SetActive(show);
 }
 
-void PlayController::PlaceDirectionArrow(float angle, VexraEngine::Transform* at)
+void PlayEffects::PlaceDirectionArrow(float angle, VexraEngine::Transform* at)
 {
-    if (!PlayController::IsLive(arrowTransform) || !PlayController::IsLive(at))
+    if (!PlayController::IsLive(play.arrowTransform) || !PlayController::IsLive(at))
         return;
     VexraEngine::Transform* parent = at->get_parent();
     const Vector3f base = PlayController::IsLive(parent) ? parent->get_position() : at->get_position();
-    arrowTransform->set_position(base + Vector3f(0.0f, 0.3f, 0.0f));
-    arrowTransform->set_rotation(at->get_localRotation());
-    if (arrowTransform->get_childCount() > 0)
+    play.arrowTransform->set_position(base + Vector3f(0.0f, 0.3f, 0.0f));
+    play.arrowTransform->set_rotation(at->get_localRotation());
+    if (play.arrowTransform->get_childCount() > 0)
     {
-        VexraEngine::Transform* child = arrowTransform->GetChild(0);
+        VexraEngine::Transform* child = play.arrowTransform->GetChild(0);
         child->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, 0.0f, angle));
         child->get_gameObject()->SetActive(true);
     }

@@ -8,12 +8,12 @@ namespace Game
 {
 void PlayController::SuppressHitEvents() { suppressHitEvents = true; }
 
-Vector3f PlayController::UnitEffectPoint(BattleUnit* unit)
+Vector3f PlayEffects::UnitEffectPoint(BattleUnit* unit)
 {
     const Vector3f at = unit->root->get_position();
-    if (!IsLive(mainCamera))
+    if (!PlayController::IsLive(play.mainCamera))
         return at;
-    const Vector3f toCamera = mainCamera->get_transform()->get_position() - at;
+    const Vector3f toCamera = play.mainCamera->get_transform()->get_position() - at;
     return at + NormalizeSafe(toCamera) * kUnitEffectTowardCamera;
 }
 
@@ -21,7 +21,7 @@ void PlayController::PlayUnitEffect(BattleUnit* unit)
 {
     if (unit == nullptr || unit->root == nullptr || unit->IsGone())
         return;
-    const Vector3f point = UnitEffectPoint(unit);
-    PlayHealEffectAt(point.x, point.y, point.z);
+    const Vector3f point = effects.UnitEffectPoint(unit);
+    effects.PlayHealEffectAt(point.x, point.y, point.z);
 }
 }  // namespace Game

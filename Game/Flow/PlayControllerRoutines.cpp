@@ -35,33 +35,33 @@ bool GuideMayShow(int32_t step)
 
 cv::Coroutine IntroSteps(PlayController* owner)
 {
-    co_yield WaitSeconds(PlayController::kIntroDelay);
+    co_yield WaitSeconds(PlayStage::kIntroDelay);
     owner->destinationTile = nullptr;
     VexraEngine::Transform* focus = owner->stageField != nullptr ? owner->stageField->GetIntroFocus() : nullptr;
     if (PlayController::IsLive(focus))
-        owner->StartCoroutine(owner->CreateCameraIntroRoutine(focus, PlayController::kIntroFocusDistance,
-                                                              PlayController::kIntroHold));
+        owner->StartCoroutine(owner->stage.CreateCameraIntroRoutine(focus, PlayStage::kIntroFocusDistance,
+                                                              PlayStage::kIntroHold));
     else
-        owner->BeginControl();
+        owner->stage.BeginControl();
 }
 
 cv::Coroutine CameraIntroSteps(PlayController* owner, VexraEngine::Transform* focus, float distance, float hold)
 {
-    PlayController::OnSceneManager([](GameSceneManager* manager) { manager->ShowAllChunks(); });
-    owner->SetInputLocked(true);
+    PlayWalk::OnSceneManager([](GameSceneManager* manager) { manager->ShowAllChunks(); });
+    owner->stage.SetInputLocked(true);
     owner->FocusCamera(focus, distance);
     if (PlayController::IsLive(owner->lightFlicker))
         owner->lightFlicker->SetTarget(focus);
     co_yield WaitSeconds(hold);
     if (GameFieldManager* guides = GameFieldManager::GetInstance())
-        guides->ShowSimple(PlayController::kIntroGuide, nullptr);
-    owner->BeginControl();
+        guides->ShowSimple(PlayStage::kIntroGuide, nullptr);
+    owner->stage.BeginControl();
 }
 
 cv::Coroutine SuspendSteps(PlayController* owner, float seconds)
 {
     co_yield WaitSeconds(seconds);
-    owner->Suspend();
+    owner->stage.Suspend();
 }
 
 cv::Coroutine HideSteps(BattleUnit* unit, VexraEngine::GameObject* extra)
@@ -78,47 +78,47 @@ cv::Coroutine HideSteps(BattleUnit* unit, VexraEngine::GameObject* extra)
 
 }  // namespace
 
-PlayRoutine* PlayController::CreateIntroRoutine()
+PlayRoutine* PlayStage::CreateIntroRoutine()
 {
-    ++introStarts;
-    return PlayRoutine::Make(IntroSteps(this));
+    ++play.introStarts;
+    return PlayRoutine::Make(IntroSteps(&play));
 }
 
-PlayRoutine* PlayController::CreateCameraIntroRoutine(VexraEngine::Transform* focus, float distance, float hold)
+PlayRoutine* PlayStage::CreateCameraIntroRoutine(VexraEngine::Transform* focus, float distance, float hold)
 {
-    ++cameraIntroStarts;
-    return PlayRoutine::Make(CameraIntroSteps(this, focus, distance, hold));
+    ++play.cameraIntroStarts;
+    return PlayRoutine::Make(CameraIntroSteps(&play, focus, distance, hold));
 }
 
-PlayRoutine* PlayController::CreateSuspendRoutine(float seconds) { return PlayRoutine::Make(SuspendSteps(this, seconds)); }
+PlayRoutine* PlayStage::CreateSuspendRoutine(float seconds) { return PlayRoutine::Make(SuspendSteps(&play, seconds)); }
 
-PlayRoutine* PlayController::CreateHideRoutine(BattleUnit* unit, VexraEngine::GameObject* extra)
+PlayRoutine* PlayStage::CreateHideRoutine(BattleUnit* unit, VexraEngine::GameObject* extra)
 {
     return PlayRoutine::Make(HideSteps(unit, extra));
 }
 
-void PlayController::ComputeContinueOffer()
+void PlayStage::ComputeContinueOffer()
 {
-    continueOfferAllowed = false;
+    play.continueOfferAllowed = false;
     const int32_t enabled = ModelTable::get_Instance()->GetIntValue(CV_LIT(kContinueModelKey), cv::BoxValue<int32_t>(1));
     if (enabled != 1)
         return;
     const int32_t counted = CommonUtil::ToInt(ParameterStore::Get(CV_LIT(kContinueCountKey), cv::BoxValue<int32_t>(0)));
     const int32_t declined =
         CommonUtil::ToInt(ParameterStore::GetChecked(CV_LIT(kContinueDeclinedKey), cv::BoxValue<int32_t>(0)));
-    continueOfferAllowed = GuideMayShow(kContinueGuide) && counted <= 0 && declined == 0;
+    play.continueOfferAllowed = GuideMayShow(kContinueGuide) && counted <= 0 && declined == 0;
 }
 
-void PlayController::ShowContinueDialog()
+void PlayStage::ShowContinueDialog()
 {
-    if (resultRequested)
+    if (play.resultRequested)
         return;
     if (!ServerSession::get_Instance()->IsReady())
     {
         FinishStage(true);
         return;
     }
-    if (PlayMode() != 1)
+    if (PlayWalk::PlayMode() != 1)
         return;
     const PlayStageLink& link = PlayStageLink::Get();
     if (link.isLocalOnly != nullptr && link.isLocalOnly())
@@ -128,37 +128,37 @@ void PlayController::ShowContinueDialog()
     }
     if (PlayBattleLink::Get().beginBusy != nullptr)
         PlayBattleLink::Get().beginBusy();
-    ++continueDialogs;
-    cv::Ref<PlayController> self(this);
+    ++play.continueDialogs;
+    cv::Ref<PlayController> self(&play);
     ShowMessageDialog(2, Localization::Get(CV_LIT(kContinueTextKey)), cv::Delegate<void()>::FromLambda([self] {
                           if (self != nullptr)
-                              self->OnContinueChosen();
+                              self->stage.OnContinueChosen();
                       }),
-                      cv::Delegate<void()>::FromLambda([] { PlayController::OnContinueDeclined(); }),
+                      cv::Delegate<void()>::FromLambda([] { PlayStage::OnContinueDeclined(); }),
                       cv::Str(cv::EmptyString()), cv::Str(cv::EmptyString()), cv::Str(cv::EmptyString()),
                       cv::Str(cv::EmptyString()));
 }
 
-void PlayController::OnContinueChosen()
+void PlayStage::OnContinueChosen()
 {
-    ++continueChoices;
+    ++play.continueChoices;
     GameLog::Info(CV_LIT(u"Play controller: the party continues"));
 }
 
-void PlayController::OnContinueDeclined()
+void PlayStage::OnContinueDeclined()
 {
     if (PlayBattleLink::Get().endBusy != nullptr)
         PlayBattleLink::Get().endBusy();
     ParameterStore::SetChecked(CV_LIT(kContinueDeclinedKey), cv::BoxValue<int32_t>(1));
 }
 
-void PlayController::ShowDestinationInfo(CellAction* record)
+void PlayStage::ShowDestinationInfo(CellAction* record)
 {
     if (record == nullptr)
         return;
     cv::Str title = cv::EmptyString();
     cv::Str body = cv::EmptyString();
-    BattleUnit* unit = actingUnit;
+    BattleUnit* unit = play.actingUnit;
     switch (record->kind)
     {
         case 5:
@@ -186,7 +186,7 @@ void PlayController::ShowDestinationInfo(CellAction* record)
         PlayStageLink::Get().showUnitInfo(unit, title, body, true);
 }
 
-void PlayController::PlayParticles(VexraEngine::Transform* holder)
+void PlayStage::PlayParticles(VexraEngine::Transform* holder)
 {
     if (!PlayController::IsLive(holder))
         return;
@@ -194,23 +194,23 @@ void PlayController::PlayParticles(VexraEngine::Transform* holder)
         VexraEngine::ParticleSystem::Internal_Play(particles);
 }
 
-void PlayController::HideMessage()
+void PlayStage::HideMessage()
 {
     if (PlayStageLink::Get().hideMessage != nullptr)
         PlayStageLink::Get().hideMessage();
 }
 
-void PlayController::ClearTrackedMarkers()
+void PlayStage::ClearTrackedMarkers()
 {
-    if (trackedMarkers == nullptr)
+    if (play.trackedMarkers == nullptr)
         return;
-    for (int32_t i = trackedMarkers->get_Count() - 1; i >= 0; --i)
-        if (auto* marker = cv::As<VexraEngine::GameObject>((*trackedMarkers)[i]); PlayController::IsLive(marker))
+    for (int32_t i = play.trackedMarkers->get_Count() - 1; i >= 0; --i)
+        if (auto* marker = cv::As<VexraEngine::GameObject>((*play.trackedMarkers)[i]); PlayController::IsLive(marker))
             VexraEngine::Object::Destroy(marker);
-    trackedMarkers->Clear();
+    play.trackedMarkers->Clear();
 }
 
-void PlayController::StopBattleEffects()
+void PlayStage::StopBattleEffects()
 {
     if (PlayBattleLink::Get().clear != nullptr)
         PlayBattleLink::Get().clear();

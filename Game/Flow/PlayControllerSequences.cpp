@@ -36,7 +36,7 @@ cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUni
     // The opening the partner attack shares (PlayControllerAttacks.cpp): the one-shot state waited
     // out, the attack state's cross-fade and, one time in two, the voice.
     const int32_t attackState = HashedNames::Get(HashedNames::kSkill);
-    for (auto* steps = owner->ActionOpening(unit, attackState).AsEnumerator(); steps->MoveNext();)
+    for (auto* steps = owner->attacks.ActionOpening(unit, attackState).AsEnumerator(); steps->MoveNext();)
         co_yield steps->get_Current();
 
     // The range: the cells of its pattern, a boss on the enemy side without those of pattern 2.
@@ -49,7 +49,7 @@ cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUni
             if (SameCell(inner, (*cells)[i]))
                 cells->RemoveAt(i);
     }
-    owner->SetHighlight(cells, PlayController::kRangeColour);
+    owner->actions.SetHighlight(cells, PlayAttacks::kRangeColour);
     if (unit->hitSoundClip != nullptr)
         PlaySequenceSound(unit->hitSoundClip);
     if (!unit->onField || partner == nullptr || partner->GetModel() == nullptr)
@@ -60,14 +60,14 @@ cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUni
     }
 
     // The turn to the partner while the attack state plays, or for 0.3 s (shared as well).
-    for (auto* steps = owner->TurnToPartner(unit, partner, attackState).AsEnumerator(); steps->MoveNext();)
+    for (auto* steps = owner->attacks.TurnToPartner(unit, partner, attackState).AsEnumerator(); steps->MoveNext();)
         co_yield steps->get_Current();
     float timer = 0;
     if (unit->HasLegacyAnimation())
     {
         ++owner->unitAttacks;
-        owner->PerformBasicAction(unit, partner, false, 0);
-        while (timer < PlayController::kTurnHold || unit->IsClipPlaying(cv::Str(SceneNames::kSequenceAClip)))
+        owner->attacks.PerformBasicAction(unit, partner, false, 0);
+        while (timer < PlayAttacks::kTurnHold || unit->IsClipPlaying(cv::Str(SceneNames::kSequenceAClip)))
         {
             timer += SequenceFrameTime();
             co_yield nullptr;
@@ -87,7 +87,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         owner->fieldMessages->HideEventPointer();
     while (owner->eventApproachRunning)
         co_yield nullptr;
-    owner->SetInputLocked(true);
+    owner->stage.SetInputLocked(true);
     owner->eventApproachRunning = true;
     event = owner->currentFieldEvent;
     if (event == nullptr || !PlayController::IsLive(event->anchor))
@@ -95,25 +95,25 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         owner->eventApproachRunning = false;
         co_return;
     }
-    const bool instant = event->eventKind == PlayController::kInstantEventKind;
+    const bool instant = event->eventKind == PlayAttacks::kInstantEventKind;
     Vector3f point = event->anchor->get_position();
     cv::Str clip;
-    cv::Str state = CV_LIT(PlayController::kEventTouchState);
+    cv::Str state = CV_LIT(PlayAttacks::kEventTouchState);
     FieldEventPart* part = nullptr;
     if (instant)
     {
         if (PlayController::IsLive(owner->cameraRig))
             owner->cameraRig->SetZoomLevel(true);
         point = point - Vector3f(0.0f, 0.5f, 0.0f);
-        state = CV_LIT(PlayController::kEventActionState);
+        state = CV_LIT(PlayAttacks::kEventActionState);
         part = event->anchor->GetComponent<FieldEventPart>();
         if (part != nullptr && part->subKind == FieldEventPart::kViewOnly)
         {
             // An event that is only viewed: its view opens, and it is entered and closed unmoved.
             if (PlayStageLink::Get().showEventView != nullptr)
                 PlayStageLink::Get().showEventView(event->eventId);
-            owner->EnterFieldEvent();
-            owner->CloseFieldEvent(nullptr);
+            owner->fieldEvents.EnterFieldEvent();
+            owner->fieldEvents.CloseFieldEvent(nullptr);
             owner->eventApproachRunning = false;
             co_return;
         }
@@ -147,7 +147,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         Vector3f d = model->get_position() - point;
         const float length = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
         if (length > 1e-6f)
-            approach = point + d * (PlayController::kApproachDistance / length);
+            approach = point + d * (PlayAttacks::kApproachDistance / length);
     }
     float timer = 0;
     while (timer < moveTime)
@@ -156,7 +156,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         unit->FaceTowards(10.0f, point);
         if (model != nullptr)
             model->set_position(VexraEngine::Vector3::MoveTowards(model->get_position(), approach,
-                                                                  PlayController::kApproachSpeed * SequenceFrameTime()));
+                                                                  PlayAttacks::kApproachSpeed * SequenceFrameTime()));
         // An animator unit's mirror takes the turn of the model's first child.
         if (unit->HasAnimator() && model != nullptr && model->get_childCount() > 0 &&
             PlayController::IsLive(unit->mirrorTransform))
@@ -164,7 +164,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         co_yield nullptr;
     }
     timer = 0;
-    owner->EnterFieldEvent();
+    owner->fieldEvents.EnterFieldEvent();
     while (timer < holdTime)
     {
         timer += SequenceFrameTime();
@@ -178,7 +178,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         co_return;
     unit->set_Flag2(true);
     unit->walkAnimation = true;
-    owner->SetWalkPose(unit, true);
+    owner->attacks.SetWalkPose(unit, true);
     if (unit->HasAnimator())
     {
         unit->PlayAnimation(HashedNames::Get(HashedNames::kSpeed), true);
@@ -197,7 +197,7 @@ cv::Coroutine WalkToTargetSteps(BattleUnit* unit, float hold, cv::Delegate<void(
     {
         const Vector3f at = unit->root->get_position();
         const Vector3f next =
-            VexraEngine::Vector3::MoveTowards(at, unit->moveTarget, PlayController::kWalkSpeed * SequenceFrameTime());
+            VexraEngine::Vector3::MoveTowards(at, unit->moveTarget, PlayAttacks::kWalkSpeed * SequenceFrameTime());
         if (first)
         {
             unit->walking = true;
@@ -221,28 +221,28 @@ cv::Coroutine WalkToTargetSteps(BattleUnit* unit, float hold, cv::Delegate<void(
 }
 }  // namespace
 
-PlayRoutine* PlayController::CreateUnitActionRoutine(BattleUnit* unit, BattleUnit* partner)
+PlayRoutine* PlayAttacks::CreateUnitActionRoutine(BattleUnit* unit, BattleUnit* partner)
 {
-    return PlayRoutine::Make(UnitActionSteps(this, unit, partner));
+    return PlayRoutine::Make(UnitActionSteps(&play, unit, partner));
 }
 
-void PlayController::StartUnitAction(BattleUnit* unit, BattleUnit* partner)
+void PlayAttacks::StartUnitAction(BattleUnit* unit, BattleUnit* partner)
 {
-    StartHeldRoutine(unitActionRoutine, CreateUnitActionRoutine(unit, partner));
+    play.actions.StartHeldRoutine(play.unitActionRoutine, CreateUnitActionRoutine(unit, partner));
 }
 
-PlayRoutine* PlayController::CreateEventApproach(BattleUnit* unit) { return PlayRoutine::Make(EventApproachSteps(this, unit)); }
+PlayRoutine* PlayAttacks::CreateEventApproach(BattleUnit* unit) { return PlayRoutine::Make(EventApproachSteps(&play, unit)); }
 
-PlayRoutine* PlayController::CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone)
+PlayRoutine* PlayAttacks::CreateWalkToTarget(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone)
 {
     return PlayRoutine::Make(WalkToTargetSteps(unit, hold, onStepDone));
 }
 
 
-void PlayController::SetWalkPose(BattleUnit* unit, bool walking)
+void PlayAttacks::SetWalkPose(BattleUnit* unit, bool walking)
 {
-    if (playPaused || unit == nullptr || unit->HasAnimator())
+    if (play.playPaused || unit == nullptr || unit->HasAnimator())
         return;
-    unit->SetActionFlag(walking, turnRunning);
+    unit->SetActionFlag(walking, play.turnRunning);
 }
 }  // namespace Game

@@ -68,7 +68,7 @@ void TintPath(VexraEngine::LineRenderer* line, VexraEngine::Transform* marker, b
 }
 }  // namespace
 
-void PlayController::OnSceneManager(void (*step)(GameSceneManager* manager))
+void PlayWalk::OnSceneManager(void (*step)(GameSceneManager* manager))
 {
     GameSceneManager* manager = GameSceneManager::GetExisting();
     if (manager == nullptr)
@@ -83,7 +83,7 @@ void PlayController::OnSceneManager(void (*step)(GameSceneManager* manager))
     }
 }
 
-int32_t PlayController::PlayMode()
+int32_t PlayWalk::PlayMode()
 {
     UserProfile* profile = UserProfile::get_Instance();
     return profile->GetModeCode();
@@ -138,22 +138,22 @@ IFieldMessages* FindFieldMessages(VexraEngine::GameObject* object)
 void PlayController::Start()
 {
     TakeOverEffects();
-    OnSceneManager([](GameSceneManager* manager) { manager->ShowBlackScreen(); });
+    PlayWalk::OnSceneManager([](GameSceneManager* manager) { manager->ShowBlackScreen(); });
     mainCamera = VexraEngine::Camera::get_main();
     rigTransform = get_transform();
-    if (VexraEngine::GameObject* field = FindTaggedObject(kStageFieldTag))
+    if (VexraEngine::GameObject* field = FindTaggedObject(PlayStage::kStageFieldTag))
         stageField = field->GetComponent<SceneBehaviour07>();
-    messageDisplay = FindTaggedObject(kMessageTag);
+    messageDisplay = FindTaggedObject(PlayStage::kMessageTag);
     fieldMessages = FindFieldMessages(messageDisplay);
     if (PlayController::IsLive(mainCamera))
         cameraRig = mainCamera->GetComponent<CameraFollowOffset>();
     trackedMarkers = cv::New<cv::List<System::Object*>>();
     // The dissolve materials' fade property, for the vanish and appear routines.
-    fadePropertyId = VexraEngine::Shader::PropertyToID(cv::Str(CV_LIT(kFadeProperty)));
+    fadePropertyId = VexraEngine::Shader::PropertyToID(cv::Str(CV_LIT(PlayEffects::kFadeProperty)));
     if (PlayController::IsLive(pickupEffectTransform))
         pickupParticles = pickupEffectTransform->GetComponent<VexraEngine::ParticleSystem>();
     if (pathCells == nullptr)
-        pathCells = cv::Array<GridPoint>::New(kPathCapacity);
+        pathCells = cv::Array<GridPoint>::New(PlayStage::kPathCapacity);
     // A stage object that is missing would stop every later operation that needs it silently:
     // each is named once here.
     const struct
@@ -174,7 +174,7 @@ void PlayController::Start()
             GameLog::Error(cv::Str(CV_LIT(u"Play controller: the stage scene lacks ")) + cv::Str(cv::NewString(role.role, static_cast<int32_t>(std::char_traits<char16_t>::length(role.role)))));
         }
     UserOptions::get_Instance()->Init(this, targetSearch);
-    ComputeContinueOffer();
+    stage.ComputeContinueOffer();
 }
 
 void PlayController::Update()
@@ -184,7 +184,7 @@ void PlayController::Update()
     if (playPaused)
         return;
     if (!UserOptions::get_Instance()->IsAutoActive())
-        HandleInput();
+        walk.HandleInput();
     if (battleMode)
     {
         if (PlayBattleLink::Get().tick != nullptr)
@@ -208,9 +208,9 @@ void PlayController::Update()
         {
             if (walkHalted || scriptedMovement || pathLength == 0)
             {
-                SetPartyWalking(false);
+                walk.SetPartyWalking(false);
                 if (!playPaused)
-                    PlayLeaderWalk(leader, false);
+                    walk.PlayLeaderWalk(leader, false);
                 if (destinationTile == nullptr)
                     return;
                 if (arrivalCallback != nullptr)
@@ -224,19 +224,19 @@ void PlayController::Update()
             {
                 GameSceneManager* field = GameSceneManager::GetInstance();
                 VexraEngine::Transform* tile = field->GetObjectByIndex((*pathCells)[pathProgress]);
-                if (tile != nullptr && !playPaused && IsGoalTile(tile))
+                if (tile != nullptr && !playPaused && walk.IsGoalTile(tile))
                 {
-                    StartGoal();
+                    walk.StartGoal();
                     return;
                 }
-                AdvancePath();
+                walk.AdvancePath();
             }
         }
         if (!scriptedMovement)
             leader->MoveTowards(leader->moveTarget, 5.0f);
-        SetWalkBlend(leader, blend);
+        PlayWalk::SetWalkBlend(leader, blend);
     }
-    FollowerStep();
+    walk.FollowerStep();
     if (units->get_Count() > 0)
     {
         BattleUnit* first = units->GetAt(0);
@@ -244,7 +244,7 @@ void PlayController::Update()
             rigTransform->set_position(first->root->get_position());
         if (units->get_Count() > 1)
             if (BattleUnit* last = units->GetAt(units->get_Count() - 1))
-                UpdateCompanion(last->root);
+                walk.UpdateCompanion(last->root);
     }
     if (destinationActionable)
         speedFactor = MoveTowardsValue(speedFactor, 1.1f, dt * 2.0f);
@@ -254,7 +254,7 @@ void PlayController::Update()
         speedFactor = MoveTowardsValue(speedFactor, 1.0f, dt);
 }
 
-void PlayController::FollowerStep()
+void PlayWalk::FollowerStep()
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     const float dt = VexraEngine::Time::get_deltaTime();
@@ -291,7 +291,7 @@ void PlayController::FollowerStep()
                 }
             unit->walkAnimation = true;
             unit->root->set_position(Vector3f(eased.x, y, eased.z));
-            SetWalkBlend(unit, (speedFactor - 0.5f) * 2.0f);
+            SetWalkBlend(unit, (play.speedFactor - 0.5f) * 2.0f);
             unit->MoveTowards(behind, 10.0f);
         }
         else if (unit->walkAnimation)
@@ -303,201 +303,201 @@ void PlayController::FollowerStep()
     }
 }
 
-void PlayController::UpdateCompanion(VexraEngine::Transform* follower)
+void PlayWalk::UpdateCompanion(VexraEngine::Transform* follower)
 {
-    if (!PlayController::IsLive(companionTransform) || !PlayController::IsLive(follower))
+    if (!PlayController::IsLive(play.companionTransform) || !PlayController::IsLive(follower))
         return;
     const float dt = VexraEngine::Time::get_deltaTime();
     const Vector3f target = follower->get_position() + follower->get_forward() * -0.8f;
-    const Vector3f own = companionTransform->get_position();
+    const Vector3f own = play.companionTransform->get_position();
     Vector3f eased = VexraEngine::Vector3::Lerp(own, Vector3f(target.x, own.y, target.z), dt * 5.0f);
-    eased.y = MoveTowardsValue(own.y, companionHeight, dt * 2.0f);
+    eased.y = MoveTowardsValue(own.y, play.companionHeight, dt * 2.0f);
     const GridPoint cell = GameSceneManager::CellOfWorld(target);
-    if (!(cell == companionCell))
+    if (!(cell == play.companionCell))
     {
-        companionCell = cell;
+        play.companionCell = cell;
         if (VexraEngine::Transform* tile = GameSceneManager::GetInstance()->GetObjectByIndex(cell))
-            companionHeight = TileTop(tile).y;
+            play.companionHeight = TileTop(tile).y;
     }
-    VexraEngine::Transform* body = companionTransform->get_childCount() > 0 ? companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Transform* body = play.companionTransform->get_childCount() > 0 ? play.companionTransform->GetChild(0) : nullptr;
     VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
-    if (leader != nullptr && leader->get_Flag2())
+    if (play.leader != nullptr && play.leader->get_Flag2())
     {
         // The walk clip while the leader walks (its particles started once), the companion turned
         // towards where it goes.
         if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionWalkClip)))
             animation->Play(CV_LIT(kCompanionWalkClip));
-        if (!companionEffectsOn)
+        if (!play.companionEffectsOn)
         {
-            companionEffectsOn = true;
-            if (PlayController::IsLive(companionParticles))
-                companionParticles->Play();
+            play.companionEffectsOn = true;
+            if (PlayController::IsLive(play.companionParticles))
+                play.companionParticles->Play();
         }
-        companionTransform->set_position(eased);
+        play.companionTransform->set_position(eased);
         const Vector3f offset(target.x - eased.x, 0.0f, target.z - eased.z);
         if (offset.x != 0.0f || offset.z != 0.0f)
-            companionTransform->set_rotation(VexraEngine::Quaternion::Lerp(
-                companionTransform->get_rotation(), VexraEngine::Quaternion::LookRotation(offset), dt * 10.0f));
+            play.companionTransform->set_rotation(VexraEngine::Quaternion::Lerp(
+                play.companionTransform->get_rotation(), VexraEngine::Quaternion::LookRotation(offset), dt * 10.0f));
     }
     else
         StopCompanionEffects();
 }
 
-void PlayController::StopCompanionEffects()
+void PlayWalk::StopCompanionEffects()
 {
-    if (!PlayController::IsLive(companionTransform))
+    if (!PlayController::IsLive(play.companionTransform))
         return;
-    VexraEngine::Transform* body = companionTransform->get_childCount() > 0 ? companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Transform* body = play.companionTransform->get_childCount() > 0 ? play.companionTransform->GetChild(0) : nullptr;
     VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
     if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
         animation->Play(CV_LIT(kCompanionIdleClip));
-    if (companionEffectsOn && PlayController::IsLive(companionParticles))
-        companionParticles->Stop();
-    companionEffectsOn = false;
+    if (play.companionEffectsOn && PlayController::IsLive(play.companionParticles))
+        play.companionParticles->Stop();
+    play.companionEffectsOn = false;
 }
 
-void PlayController::UpdateMinimap()
+void PlayWalk::UpdateMinimap()
 {
-    if (!PlayController::IsLive(minimapMaterial) || !PlayController::IsLive(rigTransform))
+    if (!PlayController::IsLive(play.minimapMaterial) || !PlayController::IsLive(play.rigTransform))
         return;
-    const Vector3f at = rigTransform->get_position();
-    minimapMaterial->SetFloat(cv::Str("_OffsetX"), at.x / 60.0f);
-    minimapMaterial->SetFloat(cv::Str("_OffsetY"), at.z / 60.0f);
+    const Vector3f at = play.rigTransform->get_position();
+    play.minimapMaterial->SetFloat(cv::Str("_OffsetX"), at.x / 60.0f);
+    play.minimapMaterial->SetFloat(cv::Str("_OffsetY"), at.z / 60.0f);
 }
 
-void PlayController::SelectDestination(VexraEngine::Transform* tile)
+void PlayWalk::SelectDestination(VexraEngine::Transform* tile)
 {
-    if (tile == destinationTile)
+    if (tile == play.destinationTile)
         return;
-    destinationTile = tile;
-    pathLength = 0;
+    play.destinationTile = tile;
+    play.pathLength = 0;
     const bool isTile = PlayController::IsLive(tile) && tile->GetComponent<SceneBehaviour08>() != nullptr;
-    if (battleMode)
-        SelectInBattle(tile, isTile);
-    else if (isTile && leader != nullptr)
+    if (play.battleMode)
+        play.stage.SelectInBattle(tile, isTile);
+    else if (isTile && play.leader != nullptr)
     {
         const GridPoint cell = GameSceneManager::GetCellTag(tile);
-        if (leader->GetCell() == cell)
+        if (play.leader->GetCell() == cell)
         {
-            if (arrivalCallback != nullptr)
+            if (play.arrivalCallback != nullptr)
             {
-                Callback* callback = arrivalCallback;
-                arrivalCallback = nullptr;
+                PlayController::Callback* callback = play.arrivalCallback;
+                play.arrivalCallback = nullptr;
                 callback->Invoke();
             }
         }
         else
-            SearchPathTo(leader->GetCell(), cell);
+            SearchPathTo(play.leader->GetCell(), cell);
         ShowSearchedPath();
-        destinationActionable = false;
-        if (lanternLit && stageField != nullptr)
+        play.destinationActionable = false;
+        if (play.lanternLit && play.stageField != nullptr)
         {
-            for (int32_t i = pathLength - 1; i >= 0 && !destinationActionable; --i)
-                destinationActionable = stageField->HasUnitAt((*pathCells)[i]);
-            if (!destinationActionable)
-                destinationActionable = stageField->HasUnitAt(cell);
+            for (int32_t i = play.pathLength - 1; i >= 0 && !play.destinationActionable; --i)
+                play.destinationActionable = play.stageField->HasUnitAt((*play.pathCells)[i]);
+            if (!play.destinationActionable)
+                play.destinationActionable = play.stageField->HasUnitAt(cell);
         }
-        TintPath(pathLine, destinationMarker, destinationActionable);
+        TintPath(play.pathLine, play.destinationMarker, play.destinationActionable);
     }
     else if (!isTile)
     {
-        ClearGuideLine();
-        if (PlayController::IsLive(destinationMarker))
-            destinationMarker->get_gameObject()->SetActive(false);
+        play.ClearGuideLine();
+        if (PlayController::IsLive(play.destinationMarker))
+            play.destinationMarker->get_gameObject()->SetActive(false);
     }
     if (PlayController::IsLive(tile))
     {
-        destinationPoint = TileTop(tile);
-        if (PlayController::IsLive(destinationMarker))
+        play.destinationPoint = TileTop(tile);
+        if (PlayController::IsLive(play.destinationMarker))
         {
-            destinationMarker->set_position(destinationPoint);
-            destinationMarker->get_gameObject()->SetActive(true);
+            play.destinationMarker->set_position(play.destinationPoint);
+            play.destinationMarker->get_gameObject()->SetActive(true);
         }
     }
 }
 
-void PlayController::SearchPathTo(GridPoint from, GridPoint to)
+void PlayWalk::SearchPathTo(GridPoint from, GridPoint to)
 {
-    pathLength = GameSceneManager::GetInstance()->FindPath(pathCells, from, to, false, true, nullptr, 100, true, 1);
-    if (pathLength == -1)
+    play.pathLength = GameSceneManager::GetInstance()->FindPath(play.pathCells, from, to, false, true, nullptr, 100, true, 1);
+    if (play.pathLength == -1)
     {
         if (PlayStageLink::Get().showNotice != nullptr)
             PlayStageLink::Get().showNotice(CV_LIT(u"notice_no_route_title"), CV_LIT(u"notice_no_route"));
-        pathLength = 0;
+        play.pathLength = 0;
     }
 }
 
-void PlayController::ShowSearchedPath()
+void PlayWalk::ShowSearchedPath()
 {
-    if (pathLength > 0)
+    if (play.pathLength > 0)
     {
-        walkHalted = true;
+        play.walkHalted = true;
         DrawPath();
     }
     else
-        ClearGuideLine();
+        play.ClearGuideLine();
 }
 
-void PlayController::ConfirmDestination()
+void PlayWalk::ConfirmDestination()
 {
-    if (!PlayController::IsLive(destinationTile) || pathCells == nullptr)
+    if (!PlayController::IsLive(play.destinationTile) || play.pathCells == nullptr)
         return;
-    for (int32_t i = 0, j = pathLength - 1; i < j; ++i, --j)
+    for (int32_t i = 0, j = play.pathLength - 1; i < j; ++i, --j)
     {
-        const GridPoint swap = (*pathCells)[i];
-        (*pathCells)[i] = (*pathCells)[j];
-        (*pathCells)[j] = swap;
+        const GridPoint swap = (*play.pathCells)[i];
+        (*play.pathCells)[i] = (*play.pathCells)[j];
+        (*play.pathCells)[j] = swap;
     }
-    const GridPoint end = GameSceneManager::GetCellTag(destinationTile);
-    if (GameSceneManager::GetInstance()->GetObjectByIndex(end) != nullptr && pathLength < pathCells->Length())
+    const GridPoint end = GameSceneManager::GetCellTag(play.destinationTile);
+    if (GameSceneManager::GetInstance()->GetObjectByIndex(end) != nullptr && play.pathLength < play.pathCells->Length())
     {
-        (*pathCells)[pathLength] = end;
-        ++pathLength;
+        (*play.pathCells)[play.pathLength] = end;
+        ++play.pathLength;
     }
-    pathProgress = 0;
-    if (leader != nullptr && !leader->get_Flag2())
+    play.pathProgress = 0;
+    if (play.leader != nullptr && !play.leader->get_Flag2())
         AdvancePath();
 }
 
-void PlayController::DrawPath()
+void PlayWalk::DrawPath()
 {
-    if (!PlayController::IsLive(pathLine) || pathLength < 1 || !PlayController::IsLive(destinationTile))
+    if (!PlayController::IsLive(play.pathLine) || play.pathLength < 1 || !PlayController::IsLive(play.destinationTile))
         return;
     GameSceneManager* field = GameSceneManager::GetInstance();
-    SetPathLinePoints(pathLength + 1);
+    SetPathLinePoints(play.pathLength + 1);
     const Vector3f lift(0.0f, 0.2f, 0.0f);
-    pathLine->SetPosition(0, TileTop(destinationTile) + lift);
-    for (int32_t i = 0; i < pathLength; ++i)
+    play.pathLine->SetPosition(0, TileTop(play.destinationTile) + lift);
+    for (int32_t i = 0; i < play.pathLength; ++i)
     {
-        VexraEngine::Transform* tile = field->GetObjectByIndex((*pathCells)[i]);
+        VexraEngine::Transform* tile = field->GetObjectByIndex((*play.pathCells)[i]);
         if (tile == nullptr)
         {
             SetPathLinePoints(i + 1);
             return;
         }
-        pathLine->SetPosition(i + 1, TileTop(tile) + lift);
+        play.pathLine->SetPosition(i + 1, TileTop(tile) + lift);
     }
 }
 
-void PlayController::AdvancePath()
+void PlayWalk::AdvancePath()
 {
-    ++pathProgress;
+    ++play.pathProgress;
     GameSceneManager* field = GameSceneManager::GetInstance();
-    if (pathProgress < pathLength)
+    if (play.pathProgress < play.pathLength)
     {
-        if (stageField != nullptr)
-            stageField->OnPartyStep();
-        const GridPoint cell = (*pathCells)[pathProgress];
+        if (play.stageField != nullptr)
+            play.stageField->OnPartyStep();
+        const GridPoint cell = (*play.pathCells)[play.pathProgress];
         VexraEngine::Transform* tile = field->GetObjectByIndex(cell);
-        if (tile == nullptr || leader == nullptr)
+        if (tile == nullptr || play.leader == nullptr)
             return;
         UpdateDarknessForTile(tile, false);
         field->ShowChunksAround(cell);
-        if (stageField != nullptr && stageField->RevealAround(cell))
+        if (play.stageField != nullptr && play.stageField->RevealAround(cell))
         {
             // Hidden units came to light: the battle begins (once: a running turn change goes on).
-            if (turnRoutine == nullptr)
-                StartTurnChange(true, 0.0f);
+            if (play.turnRoutine == nullptr)
+                play.turns.StartTurnChange(true, 0.0f);
             BattleUnit* standing = BattleUnitList::get_Instance()->FindAt(cell);
             if (standing != nullptr && standing->IsOpposing())
             {
@@ -506,35 +506,35 @@ void PlayController::AdvancePath()
             }
         }
         UpdateMinimap();
-        if (PlayController::IsLive(pathLine) && pathLinePoints > 0)
-            SetPathLinePoints(pathLength - pathProgress);
-        leader->SetCell(cell);
-        if (visitedCells != nullptr)
-            visitedCells->Add(cell);
-        leader->moveTarget = TileTop(tile);
-        if (!scriptedMovement)
+        if (PlayController::IsLive(play.pathLine) && play.pathLinePoints > 0)
+            SetPathLinePoints(play.pathLength - play.pathProgress);
+        play.leader->SetCell(cell);
+        if (play.visitedCells != nullptr)
+            play.visitedCells->Add(cell);
+        play.leader->moveTarget = TileTop(tile);
+        if (!play.scriptedMovement)
         {
-            if (!leader->walkAnimation)
-                PlayLeaderWalk(leader, true);
+            if (!play.leader->walkAnimation)
+                PlayLeaderWalk(play.leader, true);
             SetPartyWalking(true);
         }
-        leader->speedValue = walkSpeed;
-        RollEncounter();
+        play.leader->speedValue = play.walkSpeed;
+        play.stage.RollEncounter();
         return;
     }
-    if (PlayController::IsLive(destinationTile))
-        pathLength = 0;
+    if (PlayController::IsLive(play.destinationTile))
+        play.pathLength = 0;
 }
 
-void PlayController::StopWalking(bool stopAuto)
+void PlayWalk::StopWalking(bool stopAuto)
 {
-    pathLength = 0;
+    play.pathLength = 0;
     if (stopAuto && UserOptions::get_Instance()->IsAutoActive())
         UserOptions::get_Instance()->StopAuto();
-    if (arrivalCallback != nullptr)
+    if (play.arrivalCallback != nullptr)
     {
-        Callback* callback = arrivalCallback;
-        arrivalCallback = nullptr;
+        PlayController::Callback* callback = play.arrivalCallback;
+        play.arrivalCallback = nullptr;
         callback->Invoke();
     }
     BattleUnitList* units = BattleUnitList::get_Instance();
@@ -542,26 +542,26 @@ void PlayController::StopWalking(bool stopAuto)
         PlayLeaderWalk(units->GetAt(i), false);
 }
 
-void PlayController::SetPartyWalking(bool flag)
+void PlayWalk::SetPartyWalking(bool flag)
 {
-    if (leader != nullptr)
-        leader->set_Flag2(flag);
+    if (play.leader != nullptr)
+        play.leader->set_Flag2(flag);
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (int32_t i = 0; i < units->get_Count(); ++i)
         if (BattleUnit* unit = units->GetAt(i))
             unit->set_Flag2(flag);
 }
 
-void PlayController::PlayLeaderWalk(BattleUnit* unit, bool flag)
+void PlayWalk::PlayLeaderWalk(BattleUnit* unit, bool flag)
 {
-    if (playPaused || unit == nullptr || unit->mounted)
+    if (play.playPaused || unit == nullptr || unit->mounted)
         return;
     unit->walkAnimation = flag;
     if (VexraEngine::Animator* animator = UnitAnimator(unit))
         animator->SetBool(HashedNames::Get(HashedNames::kSpeed), flag);
 }
 
-void PlayController::SetWalkBlend(BattleUnit* unit, float value)
+void PlayWalk::SetWalkBlend(BattleUnit* unit, float value)
 {
     if (unit == nullptr)
         return;
@@ -570,49 +570,49 @@ void PlayController::SetWalkBlend(BattleUnit* unit, float value)
         animator->SetFloat(HashedNames::Get(HashedNames::kGuard), value);
 }
 
-void PlayController::HideMarkers()
+void PlayWalk::HideMarkers()
 {
-    if (PlayController::IsLive(destinationMarker))
-        destinationMarker->get_gameObject()->SetActive(false);
+    if (PlayController::IsLive(play.destinationMarker))
+        play.destinationMarker->get_gameObject()->SetActive(false);
 }
 
-bool PlayController::TryEnterGoal()
+bool PlayWalk::TryEnterGoal()
 {
-    if (playPaused || !IsGoalTile(destinationTile))
+    if (play.playPaused || !IsGoalTile(play.destinationTile))
         return true;
     StartGoal();
     return false;
 }
 
-bool PlayController::IsGoalTile(VexraEngine::Transform* tile)
+bool PlayWalk::IsGoalTile(VexraEngine::Transform* tile)
 {
     if (!PlayController::IsLive(tile) || tile->get_gameObject()->get_layer() != GameSceneManager::kBaseLayer)
         return false;
-    if (goalUnlocked)
+    if (play.goalUnlocked)
         return true;
     if (PlayStageLink::Get().showNotice != nullptr)
         PlayStageLink::Get().showNotice(CV_LIT(u"notice_goal_locked_title"), CV_LIT(u"notice_goal_locked"));
     return false;
 }
 
-void PlayController::StartGoal()
+void PlayWalk::StartGoal()
 {
     SetPartyWalking(false);
-    if (goalStarted)
+    if (play.goalStarted)
         return;
-    goalStarted = true;
-    ++goalStarts;
+    play.goalStarted = true;
+    ++play.goalStarts;
     GameLog::Info(CV_LIT(u"Play controller: the party reached the goal"));
-    const Vector3f forward = PlayController::IsLive(destinationTile) ? destinationTile->get_forward() : Vector3f::zero;
-    goalRoutine = CreateGoalRoutine(forward);
-    StartCoroutine(goalRoutine);
+    const Vector3f forward = PlayController::IsLive(play.destinationTile) ? play.destinationTile->get_forward() : Vector3f::zero;
+    play.goalRoutine = play.stage.CreateGoalRoutine(forward);
+    play.StartCoroutine(play.goalRoutine);
 }
 
-void PlayController::UpdateDarknessForTile(VexraEngine::Transform* tile, bool force)
+void PlayWalk::UpdateDarknessForTile(VexraEngine::Transform* tile, bool force)
 {
-    if (!darknessEnabled || !PlayController::IsLive(tile))
+    if (!play.darknessEnabled || !PlayController::IsLive(tile))
         return;
-    SetDark(tile->CompareTag(cv::Str(kDarkTileTag)), force);
+    play.effects.SetDark(tile->CompareTag(cv::Str(kDarkTileTag)), force);
 }
 
 void PlayController::SetMoveTarget(System::Object* ground)
@@ -622,13 +622,13 @@ void PlayController::SetMoveTarget(System::Object* ground)
 
 void PlayController::ClearTargets() { destinationTile = nullptr; }
 
-void PlayController::ClearGuideLine() { SetPathLinePoints(0); }
+void PlayController::ClearGuideLine() { walk.SetPathLinePoints(0); }
 
-void PlayController::SetPathLinePoints(int32_t count)
+void PlayWalk::SetPathLinePoints(int32_t count)
 {
-    pathLinePoints = count;
-    if (PlayController::IsLive(pathLine))
-        pathLine->set_positionCount(count);
+    play.pathLinePoints = count;
+    if (PlayController::IsLive(play.pathLine))
+        play.pathLine->set_positionCount(count);
 }
 
 void PlayController::OnPathFailed()
@@ -640,7 +640,7 @@ void PlayController::OnPathFailed()
 void PlayController::StartMovement()
 {
     if (pathLength > 0)
-        DrawPath();
-    ConfirmDestination();
+        walk.DrawPath();
+    walk.ConfirmDestination();
 }
 }  // namespace Game

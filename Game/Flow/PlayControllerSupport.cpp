@@ -12,7 +12,7 @@ bool Running(PlayRoutine* routine) { return routine != nullptr && !routine->IsFi
 // and starts the unit's own in its place.
 cv::Coroutine SupportChainSteps(PlayController* owner, BattleUnit* unit, BattleUnit* partner)
 {
-    for (float timer = 0; Running(owner->supportRoutine) && timer <= PlayController::kSupportChainWait;
+    for (float timer = 0; Running(owner->supportRoutine) && timer <= PlayAttacks::kSupportChainWait;
          timer += PlayFrameTime())
         co_yield nullptr;
     if (PlayRoutine* old = owner->supportRoutine)
@@ -21,41 +21,41 @@ cv::Coroutine SupportChainSteps(PlayController* owner, BattleUnit* unit, BattleU
         owner->StopCoroutine(old);
         old->Dispose();
     }
-    owner->supportRoutine = owner->CreateSupportRoutine(unit, partner);
+    owner->supportRoutine = owner->attacks.CreateSupportRoutine(unit, partner);
     owner->StartCoroutine(owner->supportRoutine);
 }
 }  // namespace
 
-void PlayController::StartSupport(BattleUnit* unit)
+void PlayAttacks::StartSupport(BattleUnit* unit)
 {
     if (unit == nullptr)
         return;
     // The active unit has left the field: the unit's turn ends instead.
-    if (actingUnit != nullptr && !actingUnit->onField)
+    if (play.actingUnit != nullptr && !play.actingUnit->onField)
     {
-        EndUnitTurn(unit);
+        play.EndUnitTurn(unit);
         return;
     }
     BattleUnit* partner = unit->get_Partner();
-    if (Running(supportRoutine))
+    if (Running(play.supportRoutine))
     {
-        StartCoroutine(CreateSupportChainRoutine(unit, partner));
+        play.StartCoroutine(CreateSupportChainRoutine(unit, partner));
         return;
     }
-    supportRoutine = CreateSupportRoutine(unit, partner);
-    StartCoroutine(supportRoutine);
+    play.supportRoutine = CreateSupportRoutine(unit, partner);
+    play.StartCoroutine(play.supportRoutine);
 }
 
-PlayRoutine* PlayController::CreateSupportRoutine(BattleUnit* unit, BattleUnit* partner)
+PlayRoutine* PlayAttacks::CreateSupportRoutine(BattleUnit* unit, BattleUnit* partner)
 {
-    ++supportRoutines;
-    return CreateMoveAttackRoutine(unit, partner, nullptr);
+    ++play.supportRoutines;
+    return play.attacks.CreateMoveAttackRoutine(unit, partner, nullptr);
 }
 
-PlayRoutine* PlayController::CreateSupportChainRoutine(BattleUnit* unit, BattleUnit* partner)
+PlayRoutine* PlayAttacks::CreateSupportChainRoutine(BattleUnit* unit, BattleUnit* partner)
 {
     if (unit == nullptr)
         cv::ThrowNullReference();
-    return PlayRoutine::Make(SupportChainSteps(this, unit, partner));
+    return PlayRoutine::Make(SupportChainSteps(&play, unit, partner));
 }
 }  // namespace Game

@@ -29,7 +29,7 @@ VexraEngine::Transform* TakePooledMarker(VexraEngine::Transform* parent)
 
 Vector3f CellTop(GridCell cell)
 {
-    const PlayController::FieldPlayLink& link = PlayController::GetFieldPlayLink();
+    const PlayController::FieldPlayLink& link = PlayFieldEvents::GetFieldPlayLink();
     if (link.cellTop != nullptr)
         return link.cellTop(cell);
     if (GameSceneManager* manager = GameSceneManager::GetExisting())
@@ -38,22 +38,22 @@ Vector3f CellTop(GridCell cell)
 }
 }  // namespace TrapDetail
 
-void PlayController::PlaceCellTrap(GridCell cell, BattleUnit* owner, float power)
+void PlayFieldEvents::PlaceCellTrap(GridCell cell, BattleUnit* owner, float power)
 {
     auto* trap = cv::New<CellTrapRecord>();
     trap->active = true;
     trap->cell = cell;
     trap->owner = owner;
     trap->power = power;
-    if (IsLive(cellTrapParent))
+    if (PlayController::IsLive(play.cellTrapParent))
     {
-        VexraEngine::Transform* marker = TrapDetail::TakePooledMarker(cellTrapParent);
-        if (marker == nullptr && IsLive(cellTrapPrefab))
+        VexraEngine::Transform* marker = TrapDetail::TakePooledMarker(play.cellTrapParent);
+        if (marker == nullptr && PlayController::IsLive(play.cellTrapPrefab))
         {
-            auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(cellTrapPrefab, cellTrapParent));
-            if (IsLive(made))
+            auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(play.cellTrapPrefab, play.cellTrapParent));
+            if (PlayController::IsLive(made))
             {
-                ++markersMade;
+                ++play.markersMade;
                 made->SetActive(true);
                 marker = made->get_transform();
             }
@@ -66,25 +66,25 @@ void PlayController::PlaceCellTrap(GridCell cell, BattleUnit* owner, float power
         else
             GameLog::Error(CV_LIT(u"PlayController: no cell trap marker (the trap prefab is not set)"));
     }
-    if (cellTraps == nullptr)
-        cellTraps = cv::New<cv::List<CellTrapRecord*>>();
-    cellTraps->Add(trap);
+    if (play.cellTraps == nullptr)
+        play.cellTraps = cv::New<cv::List<CellTrapRecord*>>();
+    play.cellTraps->Add(trap);
 }
 
-void PlayController::RemoveCellTrap(GridCell cell)
+void PlayFieldEvents::RemoveCellTrap(GridCell cell)
 {
-    if (cellTraps == nullptr)
+    if (play.cellTraps == nullptr)
         return;
-    for (int32_t i = 0; i < cellTraps->get_Count(); ++i)
+    for (int32_t i = 0; i < play.cellTraps->get_Count(); ++i)
     {
-        CellTrapRecord* trap = (*cellTraps)[i];
+        CellTrapRecord* trap = (*play.cellTraps)[i];
         if (trap == nullptr || !(trap->cell == cell))
             continue;
-        if (IsLive(trap->marker))
+        if (PlayController::IsLive(trap->marker))
             trap->marker->get_gameObject()->SetActive(false);
         trap->marker = nullptr;
         trap->active = false;
-        cellTraps->RemoveAt(i);
+        play.cellTraps->RemoveAt(i);
         return;
     }
 }

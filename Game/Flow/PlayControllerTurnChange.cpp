@@ -161,7 +161,7 @@ struct FormationPlan
             if (unit->get_Flag2())
             {
                 unit->set_Flag2(false);
-                PlayController::SetWalkBlend(unit, 1.0f);
+                PlayWalk::SetWalkBlend(unit, 1.0f);
                 unit->walkAnimation = false;
             }
             unit->MoveTowards(focus, kFormationTurnRate);
@@ -204,7 +204,7 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
 {
     owner->set_BattleMode(toBattle);
     co_yield nullptr;
-    owner->ShowTurnLabel();
+    owner->turns.ShowTurnLabel();
     if (delay > 0.0f)
         co_yield cv::New<VexraEngine::WaitForSeconds>(delay);
     owner->destinationTile = nullptr;
@@ -216,17 +216,17 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
     }
     owner->turnRoutine = nullptr;
     VexraEngine::Time::set_timeScale(1.0f);
-    owner->StopCompanionEffects();
+    owner->walk.StopCompanionEffects();
     GameSceneManager* field = GameSceneManager::GetInstance();
     BattleUnitList* units = BattleUnitList::get_Instance();
     const PlayBattleLink& battle = PlayBattleLink::Get();
     if (toBattle)
     {
         owner->battleEndReported = false;
-        owner->DismountLeader(owner->leader);
+        owner->effects.DismountLeader(owner->leader);
         owner->partySize = units->PlayerUnits != nullptr ? units->PlayerUnits->get_Count() : 0;
         owner->lanternAttached = false;
-        owner->StartTurn(0.0f);
+        owner->turns.StartTurn(0.0f);
         if (owner->stageField != nullptr)
             owner->stageField->HideUnitRanges();
         if (PlayStageLink::Get().resetFieldPress != nullptr)
@@ -248,32 +248,32 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
         }
         for (BattleUnit* unit : FormationParty())
             unit->walkAnimation = false;
-        owner->AttachLanternForBattle();
+        owner->effects.AttachLanternForBattle();
         if (owner->leader == nullptr)
             owner->leader = units->GetAt(0);
         // The carry animation's event attaches the lantern; the battle does not wait for it for
         // ever (a leader without the animation would stall the battle's start).
-        if (PlayController::PlayMode() != 3)
+        if (PlayWalk::PlayMode() != 3)
         {
             float waited = 0.0f;
-            while (waited < PlayController::kLanternWait &&
+            while (waited < PlayStage::kLanternWait &&
                    (!owner->lanternAttached || (owner->leader != nullptr && owner->leader->IsInAnimatorState25())))
             {
                 waited += VexraEngine::Time::get_deltaTime();
                 co_yield nullptr;
             }
             if (!owner->lanternAttached)
-                owner->AttachLantern();
+                owner->effects.AttachLantern();
         }
         const bool ready = ServerSession::get_Instance()->IsReady();
         int32_t limit = -1;
         if (ready)
         {
-            const bool trial = PlayController::PlayMode() == 3;
+            const bool trial = PlayWalk::PlayMode() == 3;
             if (trial)
                 owner->lanternAttached = true;
             limit = ModelTable::get_Instance()->GetIntValue(
-                trial ? CV_LIT(PlayController::kTrialLimitKey) : CV_LIT(PlayController::kBattleLimitKey),
+                trial ? CV_LIT(PlayStage::kTrialLimitKey) : CV_LIT(PlayStage::kBattleLimitKey),
                 cv::BoxValue<int32_t>(-1));
         }
         else
@@ -288,18 +288,18 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
             battle.startBattle(limit, ready ? owner : nullptr);
         else
         {
-            owner->PrepareBattle();
+            owner->turns.PrepareBattle();
             ActionSequencer::get_Instance()->Begin(0, owner, true);
         }
         if (owner->fieldMessages != nullptr)
             owner->fieldMessages->ShowBattleState();
-        owner->PlayBattleCueA();
+        owner->turns.PlayBattleCueA();
         if (SoundManager* sounds = SoundManager::FindInScene())
             sounds->PlayBattleStartCue();
         co_return;
     }
-    owner->MountLeader(owner->leader);
-    owner->AttachLanternForBattle();
+    owner->effects.MountLeader(owner->leader);
+    owner->effects.AttachLanternForBattle();
     if (battle.clearFinished != nullptr)
         battle.clearFinished();
     if (battle.resetLogic != nullptr)
@@ -316,7 +316,7 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
     if (PlayController::IsLive(owner->destinationMarker))
         owner->destinationMarker->get_gameObject()->SetActive(false);
     const PlayStageLink& link = PlayStageLink::Get();
-    const int32_t mode = PlayController::PlayMode();
+    const int32_t mode = PlayWalk::PlayMode();
     if (!owner->battleEndReported)
     {
         if ((mode == 2 || mode == 6) && !EnemiesEngaged())
@@ -339,14 +339,14 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
                 link.sendStageRecord(1);
         }
     }
-    owner->TakeUnitSnapshot();
+    owner->attacks.TakeUnitSnapshot();
     if (mode == 1)
     {
         const UserOptions* dispatcher = UserOptions::get_Instance();
         if (dispatcher->IsEventDispatcherReady() && !dispatcher->HasEventToHandOut())
-            owner->ShowEventMessage();
+            owner->turns.ShowEventMessage();
     }
-    owner->PlayBattleCueB();
+    owner->turns.PlayBattleCueB();
     if (SoundManager* sounds = SoundManager::FindInScene())
         sounds->PlayBattleEndCue();
     if (PlayController::IsLive(owner->turnBanner))
@@ -355,18 +355,18 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
 }
 }  // namespace
 
-PlayRoutine* PlayController::CreateTurnChangeRoutine(bool toBattle, float delay)
+PlayRoutine* PlayTurns::CreateTurnChangeRoutine(bool toBattle, float delay)
 {
-    ++turnChanges;
-    return PlayRoutine::Make(TurnChangeSteps(this, toBattle, delay));
+    ++play.turnChanges;
+    return PlayRoutine::Make(TurnChangeSteps(&play, toBattle, delay));
 }
 
-void PlayController::StartTurnChange(bool toBattle, float delay)
+void PlayTurns::StartTurnChange(bool toBattle, float delay)
 {
-    if (turnRoutine != nullptr)
-        turnRoutine->Dispose();
-    turnRoutine = CreateTurnChangeRoutine(toBattle, delay);
-    StartCoroutine(turnRoutine);
+    if (play.turnRoutine != nullptr)
+        play.turnRoutine->Dispose();
+    play.turnRoutine = CreateTurnChangeRoutine(toBattle, delay);
+    play.StartCoroutine(play.turnRoutine);
 }
 
 namespace
@@ -380,43 +380,43 @@ void PlayBattleCue(VexraEngine::AudioClip* clip)
 }
 }  // namespace
 
-void PlayController::PlayBattleCueA() { PlayBattleCue(cueClipA); }
-void PlayController::PlayBattleCueB() { PlayBattleCue(cueClipB); }
+void PlayTurns::PlayBattleCueA() { PlayBattleCue(play.cueClipA); }
+void PlayTurns::PlayBattleCueB() { PlayBattleCue(play.cueClipB); }
 
-void PlayController::OnStageResultAnswered(int32_t kind, bool delivered)
+void PlayTurns::OnStageResultAnswered(int32_t kind, bool delivered)
 {
     if (kind == 1 && delivered)
     {
         if (PlayStageLink::Get().showResultPopup != nullptr)
-            PlayStageLink::Get().showResultPopup(77, 1, this);
+            PlayStageLink::Get().showResultPopup(77, 1, &play);
         return;
     }
-    FinishStage(true);
+    play.stage.FinishStage(true);
 }
 
-void PlayController::OnResultPopupClosed()
+void PlayTurns::OnResultPopupClosed()
 {
-    ++resultPopupsClosed;
+    ++play.resultPopupsClosed;
     // The retire's popup reports the retire, whose answer goes home; the others leave at once.
-    if (retireConfirmed)
+    if (play.retireConfirmed)
     {
-        ReportRetire();
+        PlayTurns::ReportRetire();
         return;
     }
-    SuspendForExit();
+    play.stage.SuspendForExit();
 }
 
-void PlayController::ShowEventMessage()
+void PlayTurns::ShowEventMessage()
 {
-    ++eventMessages;
-    ShowMessageDialog(1, Localization::Get(CV_LIT(kEventMessageKey)), nullptr, nullptr, cv::EmptyString(),
+    ++play.eventMessages;
+    ShowMessageDialog(1, Localization::Get(CV_LIT(PlayStage::kEventMessageKey)), nullptr, nullptr, cv::EmptyString(),
                       cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
 }
 
-void PlayController::ShowTurnLabel()
+void PlayTurns::ShowTurnLabel()
 {
-    ++turnLabels;
+    ++play.turnLabels;
     if (PlayStageLink::Get().messageLabel != nullptr)
-        PlayStageLink::Get().messageLabel(turnCount + 1);
+        PlayStageLink::Get().messageLabel(play.turnCount + 1);
 }
 }  // namespace Game

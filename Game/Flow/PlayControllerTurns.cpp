@@ -53,7 +53,7 @@ public:
     BattleUnit* unit = nullptr;
     PlayController* owner = nullptr;
     SequenceEntry* running = nullptr;
-    void Execute(int32_t kind, int64_t) override { owner->BeginUnitTurn(unit, kind); }
+    void Execute(int32_t kind, int64_t) override { owner->turns.BeginUnitTurn(unit, kind); }
     void OnCycleReset() override {}
     bool CanAct(SequenceEntry* entry) override
     {
@@ -102,14 +102,14 @@ cv::Coroutine TurnSequenceSteps(PlayController* owner, bool begin, float delay)
     if (begin)
     {
         owner->turnRunning = true;
-        owner->BeginTurn();
+        owner->turns.BeginTurn();
         co_return;
     }
     owner->turnRunning = false;
     // The stage-clear check: a battle without enemies is left (its end reported there).
     if (owner->battleMode && IsEmpty(EnemySide()))
-        owner->StartTurnChange(false, 0.0f);
-    owner->EndTurn();
+        owner->turns.StartTurnChange(false, 0.0f);
+    owner->turns.EndTurn();
 }
 
 cv::Coroutine DelayedStepSteps(PlayController* owner, float delay)
@@ -119,7 +119,7 @@ cv::Coroutine DelayedStepSteps(PlayController* owner, float delay)
         co_yield nullptr;
         delay -= VexraEngine::Time::get_deltaTime();
     }
-    owner->RefreshUnitMark(owner->actingUnit);
+    owner->turns.RefreshUnitMark(owner->actingUnit);
 }
 
 cv::Coroutine LimitSteps(PlayController* owner, float ratio)
@@ -127,7 +127,7 @@ cv::Coroutine LimitSteps(PlayController* owner, float ratio)
     GameLog::Info(cv::Format(CV_LIT(u"Play controller: the progress limit deals {0}%"),
                              TruncToInt32(ratio * 100.0f)));
     co_yield nullptr;
-    owner->DamagePlayerUnitsByRatio(ratio);
+    owner->turns.DamagePlayerUnitsByRatio(ratio);
     owner->SetSpotLight(true);
     Hide(owner->turnObjectA);
 }
@@ -152,39 +152,39 @@ BattleUnit* NearestOpponentOf(BattleUnit* unit)
 
 // --- the turn sequence -------------------------------------------------------------------------------
 
-PlayRoutine* PlayController::CreateTurnSequence(bool begin, float delay)
+PlayRoutine* PlayTurns::CreateTurnSequence(bool begin, float delay)
 {
-    ++turnSequences;
-    return PlayRoutine::Make(TurnSequenceSteps(this, begin, delay));
+    ++play.turnSequences;
+    return PlayRoutine::Make(TurnSequenceSteps(&play, begin, delay));
 }
 
-void PlayController::StartTurn(float delay)
+void PlayTurns::StartTurn(float delay)
 {
-    turnRoutine = CreateTurnSequence(true, delay);
-    StartCoroutine(turnRoutine);
+    play.turnRoutine = CreateTurnSequence(true, delay);
+    play.StartCoroutine(play.turnRoutine);
 }
 
-PlayRoutine* PlayController::CreateDelayedStep(float delay) { return PlayRoutine::Make(DelayedStepSteps(this, delay)); }
+PlayRoutine* PlayTurns::CreateDelayedStep(float delay) { return PlayRoutine::Make(DelayedStepSteps(&play, delay)); }
 
-void PlayController::StartDelayedStep(float delay)
+void PlayTurns::StartDelayedStep(float delay)
 {
-    if (delayedStepRoutine != nullptr)
-        delayedStepRoutine->Dispose();
-    delayedStepRoutine = CreateDelayedStep(delay);
-    StartCoroutine(delayedStepRoutine);
+    if (play.delayedStepRoutine != nullptr)
+        play.delayedStepRoutine->Dispose();
+    play.delayedStepRoutine = CreateDelayedStep(delay);
+    play.StartCoroutine(play.delayedStepRoutine);
 }
 
-PlayRoutine* PlayController::CreateLimitSequence(float ratio)
+PlayRoutine* PlayTurns::CreateLimitSequence(float ratio)
 {
-    ++limitSequences;
-    return PlayRoutine::Make(LimitSteps(this, ratio));
+    ++play.limitSequences;
+    return PlayRoutine::Make(LimitSteps(&play, ratio));
 }
 
 // --- a unit's turn -----------------------------------------------------------------------------------
 
-void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
+void PlayTurns::BeginUnitTurn(BattleUnit* unit, int32_t type)
 {
-    ClearHitSuppression();
+    play.ClearHitSuppression();
     UserOptions* options = UserOptions::get_Instance();
     if (options->IsAutoActive())
     {
@@ -192,17 +192,17 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
         if (!options->CheckParty(count))
             StopAutoPlayWithRate();
     }
-    if (PlayController::IsLive(turnBanner))
-        turnBanner->SetActive(false);
-    if (fieldMessages != nullptr)
-        fieldMessages->HideTurnBanner();
+    if (PlayController::IsLive(play.turnBanner))
+        play.turnBanner->SetActive(false);
+    if (play.fieldMessages != nullptr)
+        play.fieldMessages->HideTurnBanner();
     // Lifetime: -1 never runs out; a unit whose turn begins with 1 left expires.
     if (unit->RemainingTurns > 0)
     {
         if (unit->RemainingTurns == 1)
         {
             FinishUnitCommand(unit);
-            OnUnitDefeated(nullptr, unit, 0, false);
+            play.attacks.OnUnitDefeated(nullptr, unit, 0, false);
             return;
         }
         --unit->RemainingTurns;
@@ -226,83 +226,83 @@ void PlayController::BeginUnitTurn(BattleUnit* unit, int32_t type)
             LosePlay();
             return;
         }
-        if (playLostPending)
+        if (play.playLostPending)
         {
             endStep();
             return;
         }
-        playLostPending = false;
+        play.playLostPending = false;
     }
     else if (IsEmpty(EnemySide()))
     {
-        StartCoroutine(CreateTurnSequence(false, 0.0f));
+        play.StartCoroutine(CreateTurnSequence(false, 0.0f));
         return;
     }
-    else if (guideActive && playLostPending)
+    else if (play.guideActive && play.playLostPending)
     {
         AskRetire();
-        guideActive = false;
+        play.guideActive = false;
     }
-    else if (PlayMode() == 6 || finalState)
+    else if (PlayWalk::PlayMode() == 6 || finalState)
     {
-        if (playLostPending)
+        if (play.playLostPending)
         {
             endStep();
             return;
         }
-        playLostPending = false;
+        play.playLostPending = false;
     }
     if (!PresentUnitTurn(unit, type, true))
         return;
     unit->MotionEnded = false;
-    if (commandStateMachine != nullptr)
+    if (play.commandStateMachine != nullptr)
     {
         RefreshCommandSides(unit);
-        commandStateMachine->StartTurn(unit, type, true);
+        play.commandStateMachine->StartTurn(unit, type, true);
     }
 }
 
 // A unit's turn as the player sees it (the steps the two turn starts share): an enemy's object shown,
 // the acting unit, the camera and the turn banner; false when nothing more happens (no turn
 // running, a unit not appeared yet, a kind-4 turn without its partner).
-bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type, bool withActionState)
+bool PlayTurns::PresentUnitTurn(BattleUnit* unit, int32_t type, bool withActionState)
 {
     if (OnEnemySide(unit) && PlayController::IsLive(unit->root))
         unit->root->get_gameObject()->SetActive(true);
-    actingUnit = unit;
+    play.actingUnit = unit;
     unit->set_Marker(false);
     unit->DamageFactor = 1.0f;
-    if (!turnRunning)
+    if (!play.turnRunning)
         return false;
     if (!unit->Appeared)
     {
         StartDelayedStep(kDelayedStepSeconds);
         return false;
     }
-    if (fieldMessages != nullptr)
+    if (play.fieldMessages != nullptr)
     {
-        fieldMessages->ShowUnitInfo(unit);
-        fieldMessages->RefreshEffectIcons();
+        play.fieldMessages->ShowUnitInfo(unit);
+        play.fieldMessages->RefreshEffectIcons();
     }
     // The camera: it follows a unit of the player's while automatic play is off; otherwise it
     // frames the unit with its nearest opponent.
     if (!AutoActive() && !OnEnemySide(unit))
     {
         if (PlayController::IsLive(unit->root))
-            FocusCamera(unit->root, 6.0f);
-        if (PlayController::IsLive(actingUnitMarker) && PlayController::IsLive(unit->root))
+            play.FocusCamera(unit->root, 6.0f);
+        if (PlayController::IsLive(play.actingUnitMarker) && PlayController::IsLive(unit->root))
         {
-            actingUnitMarker->set_position(unit->root->get_position());
-            actingUnitMarker->get_gameObject()->SetActive(true);
+            play.actingUnitMarker->set_position(unit->root->get_position());
+            play.actingUnitMarker->get_gameObject()->SetActive(true);
         }
     }
     else
     {
-        nearestOpponent = NearestOpponentOf(unit);
+        play.nearestOpponent = NearestOpponentOf(unit);
         Vector3f point = PlayController::IsLive(unit->root) ? unit->root->get_position() : Vector3f::zero;
-        if (nearestOpponent != nullptr && PlayController::IsLive(nearestOpponent->root))
-            point = (point + nearestOpponent->root->get_position()) * 0.5f;
-        MoveCameraTo(point, 1.0f);
+        if (play.nearestOpponent != nullptr && PlayController::IsLive(play.nearestOpponent->root))
+            point = (point + play.nearestOpponent->root->get_position()) * 0.5f;
+        play.effects.MoveCameraTo(point, 1.0f);
     }
     // A unit whose current slot is special and holds no entries has nothing to act with.
     if (withActionState)
@@ -341,22 +341,22 @@ bool PlayController::PresentUnitTurn(BattleUnit* unit, int32_t type, bool withAc
     if (!cv::Str::IsNullOrEmpty(message))
     {
         const cv::Str localised = Localization::Get(message);
-        turnBannerText = cv::Concat({name, CV_LIT(u" "), localised});
-        if (PlayController::IsLive(turnBanner))
-            turnBanner->SetActive(true);
-        if (fieldMessages != nullptr)
-            fieldMessages->ShowTurnBanner(unit->GetControllerData(), localised, name);
+        play.turnBannerText = cv::Concat({name, CV_LIT(u" "), localised});
+        if (PlayController::IsLive(play.turnBanner))
+            play.turnBanner->SetActive(true);
+        if (play.fieldMessages != nullptr)
+            play.fieldMessages->ShowTurnBanner(unit->GetControllerData(), localised, name);
     }
     return true;
 }
 
-void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
+void PlayTurns::BeginTurnForRecord(int64_t unitData, int32_t type)
 {
-    SetInputLocked(false);
-    if (PlayController::IsLive(turnBanner))
-        turnBanner->SetActive(false);
-    if (fieldMessages != nullptr)
-        fieldMessages->HideTurnBanner();
+    play.stage.SetInputLocked(false);
+    if (PlayController::IsLive(play.turnBanner))
+        play.turnBanner->SetActive(false);
+    if (play.fieldMessages != nullptr)
+        play.fieldMessages->HideTurnBanner();
     BattleUnitList* units = BattleUnitList::get_Instance();
     BattleUnit* unit = units->FindPlayerOrFallen(unitData);
     if (unit == nullptr)
@@ -366,7 +366,7 @@ void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
     if (unit->RemainingTurns == 1)
     {
         FinishUnitCommand(unit);
-        OnUnitDefeated(nullptr, unit, 0, false);
+        play.attacks.OnUnitDefeated(nullptr, unit, 0, false);
         return;
     }
     if (IsEmpty(PlayerSide()))
@@ -376,107 +376,107 @@ void PlayController::BeginTurnForRecord(int64_t unitData, int32_t type)
     }
     if (IsEmpty(EnemySide()))
     {
-        StartCoroutine(CreateTurnSequence(false, 0.0f));
+        play.StartCoroutine(CreateTurnSequence(false, 0.0f));
         return;
     }
     if (!PresentUnitTurn(unit, type, false))
         return;
     // The unit's turn start: its traps, the machine's sides, its move points and its reach, then
     // the machine takes it (an enemy-side unit decides alone, a player's waits for its command).
-    TriggerCellTraps(unit);
+    play.attacks.TriggerCellTraps(unit);
     RefreshCommandSides(unit);
     unit->ResetMovePoints();
-    BuildMoveTargets(unit, true);
+    play.actions.BuildMoveTargets(unit, true);
     RefreshUnitMark(unit);
     unit->MotionEnded = false;
-    if (commandStateMachine != nullptr)
-        commandStateMachine->BeginUnit(unit);
+    if (play.commandStateMachine != nullptr)
+        play.commandStateMachine->BeginUnit(unit);
 }
 
-void PlayController::RefreshCommandSides(BattleUnit* unit)
+void PlayTurns::RefreshCommandSides(BattleUnit* unit)
 {
-    if (commandStateMachine != nullptr)
-        RefreshBlockedCells(unit);
+    if (play.commandStateMachine != nullptr)
+        play.RefreshBlockedCells(unit);
 }
 
-void PlayController::FinishUnitCommand(BattleUnit* unit)
+void PlayTurns::FinishUnitCommand(BattleUnit* unit)
 {
     if (unit == nullptr)
-        unit = actingUnit;
+        unit = play.actingUnit;
     if (unit == nullptr)
         return;
     unit->set_Marker(true);
-    if (waitingActions != nullptr && waitingActions->get_Count() > 0)
-        waitingActions->Clear();
+    if (play.waitingActions != nullptr && play.waitingActions->get_Count() > 0)
+        play.waitingActions->Clear();
     else if (PlayActionLink::Get().endUnitTurn != nullptr)
         PlayActionLink::Get().endUnitTurn(unit);
     // Without the battle state machine (the actions' link) the controller's machine ends the unit's
     // command.
-    else if (commandStateMachine != nullptr && commandStateMachine->TurnUnit == unit &&
-             commandStateMachine->get_Current() != nullptr)
-        commandStateMachine->EndTurn(unit);
+    else if (play.commandStateMachine != nullptr && play.commandStateMachine->TurnUnit == unit &&
+             play.commandStateMachine->get_Current() != nullptr)
+        play.commandStateMachine->EndTurn(unit);
     RefreshUnitMark(unit);
 }
 
 // OnUnitDefeated: with the unit events (PlayControllerUnitEvents.cpp).
 
-void PlayController::RefreshUnitMark(BattleUnit* unit)
+void PlayTurns::RefreshUnitMark(BattleUnit* unit)
 {
     if (unit == nullptr)
         return;
     const bool ready = unit->ReportsReady();
     if (ready)
-        ++readyMarksShown;
+        ++play.readyMarksShown;
     if (PlayController::IsLive(unit->MarkerObject))
         unit->MarkerObject->SetActive(ready);
 }
 
-void PlayController::RaiseUnitTurnEvent(BattleUnit* unit)
+void PlayTurns::RaiseUnitTurnEvent(BattleUnit* unit)
 {
     unit->ApplyValueChange(BattleUnit::kHpValue, unit->TurnValueStat);
     unit->OnEvent(unit->TurnEventStat, 1);
 }
 
-void PlayController::LosePlay()
+void PlayTurns::LosePlay()
 {
-    ++playLosses;
+    ++play.playLosses;
     // Every later unit turn of a lost play finds the player's side empty again: the play ends once.
-    if (playLost)
+    if (play.playLost)
         return;
-    playLost = true;
+    play.playLost = true;
     GameLog::Info(CV_LIT(u"Play controller: the play is lost"));
     if (BattleUnitList::get_Instance()->FallenUnits != nullptr)
-        BattleUnitList::get_Instance()->ForEachFallenUnit(ReleaseFallenUnitSlotHandler());
-    const int32_t mode = PlayMode();
+        BattleUnitList::get_Instance()->ForEachFallenUnit(PlayTurns::ReleaseFallenUnitSlotHandler());
+    const int32_t mode = PlayWalk::PlayMode();
     if ((mode == 1 || mode == 4) && ServerSession::get_Instance()->IsReady())
     {
-        RequestListener* sent = mode == 1 ? cv::Bind<&PlayController::OnLossReportSent>(this)
-                                          : cv::Bind<&PlayController::OnLossReportSentB>(this);
-        RequestListener* failed = mode == 1 ? cv::Bind<&PlayController::OnLossReportFailed>(this)
-                                            : cv::Bind<&PlayController::OnLossReportFailedB>(this);
+        RequestListener* sent = mode == 1 ? cv::Bind<&PlayController::OnLossReportSent>(&play)
+                                          : cv::Bind<&PlayController::OnLossReportSentB>(&play);
+        RequestListener* failed = mode == 1 ? cv::Bind<&PlayController::OnLossReportFailed>(&play)
+                                            : cv::Bind<&PlayController::OnLossReportFailedB>(&play);
         if (DataRecordSet::get_Instance()->SendPlayEnd(kLossReport, sent, failed, false))
         {
-            ++lossReports;
+            ++play.lossReports;
             return;
         }
     }
     EndPlay(true);
 }
 
-void PlayController::EndPlay(bool flag)
+void PlayTurns::EndPlay(bool flag)
 {
-    ++playEnds;
-    SetInputLocked(true);
-    FinishStage(flag);
+    ++play.playEnds;
+    play.stage.SetInputLocked(true);
+    play.stage.FinishStage(flag);
 }
 
-void PlayController::AskRetire()
+void PlayTurns::AskRetire()
 {
-    ++retireQuestions;
+    ++play.retireQuestions;
     if (PlayBattleLink::Get().beginBusy != nullptr)
         PlayBattleLink::Get().beginBusy();
-    ShowMessageDialog(2, Localization::Get(CV_LIT(kRetireKey)), cv::Bind<&PlayController::ConfirmRetire>(this),
-                      DeclineRetireHandler(), cv::EmptyString(),
+    ShowMessageDialog(2, Localization::Get(CV_LIT(kRetireKey)), cv::Bind<&PlayController::ConfirmRetire>(&play),
+                      play.DeclineRetireHandler(), cv::EmptyString(),
                       cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
 }
 
@@ -484,7 +484,7 @@ void PlayController::ConfirmRetire()
 {
     finishing = true;
     retireConfirmed = true;
-    SettleFallenUnits();
+    turns.SettleFallenUnits();
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     if (cv::List<CharacterUnitModel*>* owned = roster->GetList(0))
         for (CharacterUnitModel* character : *owned)
@@ -492,8 +492,8 @@ void PlayController::ConfirmRetire()
             if (character == nullptr || character->data == nullptr || character->data->state != -1)
                 continue;
             auto* names = cv::New<cv::List<cv::Str>>();
-            names->Add(CV_LIT(kRetireEntryA));
-            names->Add(CV_LIT(kRetireEntryB));
+            names->Add(CV_LIT(PlayTurns::kRetireEntryA));
+            names->Add(CV_LIT(PlayTurns::kRetireEntryB));
             ++retireItemRequests;
             roster->SendUnitItemsRequest(character->GetUnitKey(), 0, names);
         }
@@ -510,36 +510,36 @@ void PlayController::DeclineRetire()
 
 // --- the player units' turn steps and the units' callbacks ---------------------------------------------
 
-void PlayController::PrepareUnitForTurn(BattleUnit* unit)
+void PlayTurns::PrepareUnitForTurn(BattleUnit* unit)
 {
     unit->entryCount = unit->GetEntryCount();
     RefreshUnitMark(unit);
-    unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), turnRunning);
+    unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), play.turnRunning);
     if (PlayController::IsLive(unit->HudGauge))
         unit->HudGauge->SetActive(true);
-    else if (fieldMessages != nullptr && PlayController::IsLive(unit->root))
-        unit->HudGauge = fieldMessages->CreateGauge(unit->root, ColorRGBAf(0.2f, 0.85f, 0.3f, 1.0f));
+    else if (play.fieldMessages != nullptr && PlayController::IsLive(unit->root))
+        unit->HudGauge = play.fieldMessages->CreateGauge(unit->root, ColorRGBAf(0.2f, 0.85f, 0.3f, 1.0f));
     if (PlayStageLink::Get().prepareUnitTurn != nullptr)
         PlayStageLink::Get().prepareUnitTurn(unit);
-    readyCells->Add(unit->GetCell());
+    play.readyCells->Add(unit->GetCell());
 }
 
-void PlayController::ResetUnitAtTurnEnd(BattleUnit* unit)
+void PlayTurns::ResetUnitAtTurnEnd(BattleUnit* unit)
 {
     unit->ResetPhaseEffects(false);
     unit->entryCount = unit->GetEntryCount();
     unit->SetAnimatorSpeed(1.0f);
-    unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), turnRunning);
+    unit->PlayAnimation(HashedNames::Get(HashedNames::kMoving), play.turnRunning);
 }
 
-void PlayController::AttachUnitCallbacks(BattleUnit* unit)
+void PlayTurns::AttachUnitCallbacks(BattleUnit* unit)
 {
-    unit->SetListeners(cv::Bind<&PlayController::OnUnitModeChanged>(this),
-                       cv::Bind<&PlayController::OnUnitRecovered>(this),
-                       cv::Bind<&PlayController::OnUnitEffectRemoved>(this), cv::Bind<&PlayController::OnUnitPaired>(this));
+    unit->SetListeners(cv::Bind<&PlayController::OnUnitModeChanged>(&play),
+                       cv::Bind<&PlayController::OnUnitRecovered>(&play),
+                       cv::Bind<&PlayController::OnUnitEffectRemoved>(&play), cv::Bind<&PlayController::OnUnitPaired>(&play));
 }
 
-void PlayController::OnUnitModeChanged(BattleUnit* unit, int32_t) { RefreshUnitMark(unit); }
+void PlayController::OnUnitModeChanged(BattleUnit* unit, int32_t) { turns.RefreshUnitMark(unit); }
 
 void PlayController::OnUnitRecovered(BattleUnit* unit, bool isHp, float amount)
 {
@@ -562,15 +562,15 @@ void PlayController::OnUnitPaired(BattleUnit* unit, BattleUnit* other)
         unit->set_Partner(other);
 }
 
-void PlayController::FocusCameraOn(VexraEngine::Transform* target, float zoom)
+void PlayTurns::FocusCameraOn(VexraEngine::Transform* target, float zoom)
 {
     if (PlayController::IsLive(target))
-        FocusCamera(target, zoom);
+        play.FocusCamera(target, zoom);
 }
 
-void PlayController::ContinueAutoPlay() {}
+void PlayTurns::ContinueAutoPlay() {}
 
-bool PlayController::CheckPlayerSide()
+bool PlayTurns::CheckPlayerSide()
 {
     if (!IsEmpty(PlayerSide()))
         return true;
@@ -580,35 +580,35 @@ bool PlayController::CheckPlayerSide()
 
 // --- the begin and end of a turn ----------------------------------------------------------------------
 
-void PlayController::BeginTurn()
+void PlayTurns::BeginTurn()
 {
-    stallCount = 0;
-    if (waitingActions != nullptr)
-        waitingActions->Clear();
-    ++turnCount;
+    play.stallCount = 0;
+    if (play.waitingActions != nullptr)
+        play.waitingActions->Clear();
+    ++play.turnCount;
     TimedEffectManager* timed = TimedEffectManager::get_Instance();
     timed->BeginTurnStep();
-    if (commandStateMachine != nullptr)
-        commandStateMachine->Reset();
+    if (play.commandStateMachine != nullptr)
+        play.commandStateMachine->Reset();
     // Every open popup closes, unless the chat popup (26) is open.
     const PlayStageLink& popups = PlayStageLink::Get();
     if (popups.closeAllPopups != nullptr && !(popups.popupOpen != nullptr && popups.popupOpen(kChatPopup)))
         popups.closeAllPopups();
-    if (fieldMessages != nullptr)
-        fieldMessages->SetTurnHud(true);
-    SetPathLinePoints(0);
-    Hide(destinationMarker);
-    if (readyCells == nullptr)
-        readyCells = cv::New<cv::List<GridPoint>>();
-    readyCells->Clear();
+    if (play.fieldMessages != nullptr)
+        play.fieldMessages->SetTurnHud(true);
+    play.walk.SetPathLinePoints(0);
+    Hide(play.destinationMarker);
+    if (play.readyCells == nullptr)
+        play.readyCells = cv::New<cv::List<GridPoint>>();
+    play.readyCells->Clear();
     if (cv::List<BattleUnit*>* players = PlayerSide())
         for (BattleUnit* unit : *players)
             if (unit != nullptr)
                 PrepareUnitForTurn(unit);
-    playerUnitsAtTurnStart = readyCells->get_Count();
-    enemyRoster = cv::New<cv::List<int64_t>>();
+    play.playerUnitsAtTurnStart = play.readyCells->get_Count();
+    play.enemyRoster = cv::New<cv::List<int64_t>>();
     bool roll = false;
-    if (isDark)
+    if (play.isDark)
         roll = RandomUtil::ChancePercent(
             ModelTable::get_Instance()->GetIntValue(CV_LIT(kDarkChanceKey), cv::BoxValue<int32_t>(0)));
     if (cv::List<BattleUnit*>* enemies = EnemySide())
@@ -616,41 +616,41 @@ void PlayController::BeginTurn()
         {
             if (unit == nullptr)
                 continue;
-            enemyRoster->Add(unit->GetControllerData());
+            play.enemyRoster->Add(unit->GetControllerData());
             timed->RegisterUnit(unit, unit->effects);
             AttachUnitCallbacks(unit);
             if (roll && PlayController::IsLive(unit->root))
                 MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kDarkFieldMaterialEffect);
             if (unit->HudGauge != nullptr && PlayController::IsLive(unit->HudGauge))
                 unit->HudGauge->SetActive(true);
-            else if (fieldMessages != nullptr)
-                unit->HudGauge = fieldMessages->CreateGauge(unit->root, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+            else if (play.fieldMessages != nullptr)
+                unit->HudGauge = play.fieldMessages->CreateGauge(unit->root, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
         }
-    if (stageField != nullptr)
-        stageField->SetEnemyRoster(enemyRoster, true);
-    if (PlayController::IsLive(randomFieldEffect) && randomFieldEffect->CheckChance() && PlayMode() == 1)
-        StartCoroutine(randomFieldEffect->CreateRoutine());
-    Hide(turnObjectA);
+    if (play.stageField != nullptr)
+        play.stageField->SetEnemyRoster(play.enemyRoster, true);
+    if (PlayController::IsLive(play.randomFieldEffect) && play.randomFieldEffect->CheckChance() && PlayWalk::PlayMode() == 1)
+        play.StartCoroutine(play.randomFieldEffect->CreateRoutine());
+    Hide(play.turnObjectA);
 }
 
-void PlayController::EndTurn()
+void PlayTurns::EndTurn()
 {
-    const int32_t mode = PlayMode();
+    const int32_t mode = PlayWalk::PlayMode();
     if (mode == 3)
         return;
     if (!AutoActive())
-        pathLength = 0;
-    Hide(actingUnitMarker);
-    Hide(turnObjectC);
+        play.pathLength = 0;
+    Hide(play.actingUnitMarker);
+    Hide(play.turnObjectC);
     if (cv::List<BattleUnit*>* players = PlayerSide())
         for (BattleUnit* unit : *players)
             if (unit != nullptr)
                 ResetUnitAtTurnEnd(unit);
-    if (fieldMessages != nullptr)
-        fieldMessages->SetTurnHud(false);
-    if (stageField != nullptr)
-        stageField->SetEnemyRoster(enemyRoster, false);
-    SetInputLocked(true);
+    if (play.fieldMessages != nullptr)
+        play.fieldMessages->SetTurnHud(false);
+    if (play.stageField != nullptr)
+        play.stageField->SetEnemyRoster(play.enemyRoster, false);
+    play.stage.SetInputLocked(true);
     TimedEffectManager::get_Instance()->EndTurnStep();
     if (mode == 6)
         ReturnControlToPlayer();
@@ -672,44 +672,44 @@ void PlayController::EndTurn()
                     entry->count = unit->entryCount;
                     report->Add(entry);
                 }
-        cv::Ref<PlayController> self(this);
+        cv::Ref<PlayController> self(&play);
         auto* answered = cv::Delegate<void()>::FromLambda([self] {
             if (self != nullptr)
-                self->ReturnControlToPlayer();
+                self->turns.ReturnControlToPlayer();
         });
         const bool sent = StageEnemyManager::get_Instance()->ReportRemovedEnemies(
-            enemyRoster != nullptr ? enemyRoster : cv::New<cv::List<int64_t>>(), JsonUtil::Serialize(report),
+            play.enemyRoster != nullptr ? play.enemyRoster : cv::New<cv::List<int64_t>>(), JsonUtil::Serialize(report),
             AutoActive() ? 1 : 0, answered, answered);
         if (sent)
-            ++turnReports;
+            ++play.turnReports;
         else
             ReturnControlToPlayer();
     }
-    if (enemyRoster != nullptr)
-        enemyRoster->Clear();
-    if (waitingActions != nullptr)
-        waitingActions->Clear();
-    if (currentAction != nullptr)
-        currentAction->finished = SkillAction::kFinished;
+    if (play.enemyRoster != nullptr)
+        play.enemyRoster->Clear();
+    if (play.waitingActions != nullptr)
+        play.waitingActions->Clear();
+    if (play.currentAction != nullptr)
+        play.currentAction->finished = SkillAction::kFinished;
 }
 
-void PlayController::ReturnControlToPlayer()
+void PlayTurns::ReturnControlToPlayer()
 {
-    ++controlReturns;
+    ++play.controlReturns;
     SettleFallenUnits();
     if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
         FocusCameraOn(first->root, 5.0f);
-    SetInputLocked(false);
+    play.stage.SetInputLocked(false);
     if (AutoActive())
         ContinueAutoPlay();
     else
-        destinationTile = nullptr;
+        play.destinationTile = nullptr;
     // The battle goes on with its next turn while enemies remain.
-    if (battleMode && !IsEmpty(EnemySide()) && !IsEmpty(PlayerSide()))
+    if (play.battleMode && !IsEmpty(EnemySide()) && !IsEmpty(PlayerSide()))
         StartTurn(0.0f);
 }
 
-void PlayController::SettleFallenUnits()
+void PlayTurns::SettleFallenUnits()
 {
     bool messageShown = false;
     cv::List<BattleUnit*>* fallen = BattleUnitList::get_Instance()->FallenUnits;
@@ -726,7 +726,7 @@ void PlayController::SettleFallenUnits()
         if (state == 1 || state == 2)
         {
             if (unit->FallenMark)
-                StartUnitRoutine(unit);
+                play.stage.StartUnitRoutine(unit);
         }
         else if (state == 0)
         {
@@ -747,37 +747,37 @@ void PlayController::SettleFallenUnits()
 
 // --- progress and the automatic-play stops --------------------------------------------------------------
 
-void PlayController::ReportProgress(int32_t current, int32_t limit)
+void PlayTurns::ReportProgress(int32_t current, int32_t limit)
 {
     if (current >= limit)
         CheckEnemiesAfterProgress();
     const int32_t remaining = limit - current;
-    progressShown = current + 1;
-    progressWarning = remaining < kProgressWarning ? float(kProgressWarning - remaining) / float(kProgressWarning) : 0.0f;
-    if (fieldMessages != nullptr)
-        fieldMessages->SetProgress(progressShown, progressWarning);
+    play.progressShown = current + 1;
+    play.progressWarning = remaining < kProgressWarning ? float(kProgressWarning - remaining) / float(kProgressWarning) : 0.0f;
+    if (play.fieldMessages != nullptr)
+        play.fieldMessages->SetProgress(play.progressShown, play.progressWarning);
     if (!AutoActive())
         return;
     auto* check = cv::New<ReservedCellsCheck>();
-    check->owner = this;
+    check->owner = &play;
     cv::List<BattleUnit*>* players = PlayerSide();
     if (players != nullptr)
         for (int32_t i = players->get_Count() - 1; i >= 0; --i)
-            if (BattleUnit* unit = (*players)[i]; unit != nullptr && readyCells != nullptr && i < readyCells->get_Count())
+            if (BattleUnit* unit = (*players)[i]; unit != nullptr && play.readyCells != nullptr && i < play.readyCells->get_Count())
                 check->Check(unit, i);
     if (!check->allInPlace)
         return;
-    ++stallCount;
-    if (stallCount >= kStallLimit)
+    ++play.stallCount;
+    if (play.stallCount >= kStallLimit)
     {
-        ++stallMessages;
+        ++play.stallMessages;
         ShowMessageDialog(1, Localization::Get(CV_LIT(kStalledKey)), cv::Bind<&ReservedCellsCheck::ResetWait>(check),
                           nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
         StopAutoPlay();
     }
 }
 
-void PlayController::CheckEnemiesAfterProgress()
+void PlayTurns::CheckEnemiesAfterProgress()
 {
     if (AutoActive())
         StopAutoPlay();
@@ -789,54 +789,54 @@ void PlayController::CheckEnemiesAfterProgress()
     if (none)
         return;
     const float ratio = ModelTable::get_Instance()->GetFloat(CV_LIT(kLimitRatioKey), 0.1f);
-    StartCoroutine(CreateLimitSequence(ratio));
+    play.StartCoroutine(CreateLimitSequence(ratio));
 }
 
-void PlayController::DamagePlayerUnitsByRatio(float ratio)
+void PlayTurns::DamagePlayerUnitsByRatio(float ratio)
 {
     if (cv::List<BattleUnit*>* players = PlayerSide())
         for (int32_t i = players->get_Count() - 1; i >= 0; --i)
             if (BattleUnit* unit = (*players)[i]; unit != nullptr && unit->Controller != nullptr)
-                ApplyDamage(4, TruncToInt32(ratio * float(unit->MaxHp)), false, nullptr, unit, false, false, 0);
+                play.attacks.ApplyDamage(4, TruncToInt32(ratio * float(unit->MaxHp)), false, nullptr, unit, false, false, 0);
 }
 
-void PlayController::TurnPlayerUnitsTowards(float x, float y, float z)
+void PlayTurns::TurnPlayerUnitsTowards(float x, float y, float z)
 {
     auto* face = cv::New<FaceAll>();
     face->point = Vector3f(x, y, z);
     BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&FaceAll::Visit>(face));
 }
 
-void PlayController::StopAutoPlay()
+void PlayTurns::StopAutoPlay()
 {
-    ++autoStops;
-    SetInputLocked(false);
+    ++play.autoStops;
+    play.stage.SetInputLocked(false);
     UserOptions::get_Instance()->StopAuto();
 }
 
-void PlayController::StopAutoPlayWithRate()
+void PlayTurns::StopAutoPlayWithRate()
 {
     const float rate = UserOptions::get_Instance()->GetStopRatio() * 100.0f;
     const cv::Str text = cv::Format(Localization::Get(CV_LIT(kStopRateKey)), TruncToInt32(rate));
     ShowMessageBoxKey(text);
-    SetInputLocked(false);
-    ++autoStops;
+    play.stage.SetInputLocked(false);
+    ++play.autoStops;
     UserOptions::get_Instance()->StopAuto();
 }
 
-void PlayController::StopAutoPlayForLoss()
+void PlayTurns::StopAutoPlayForLoss()
 {
-    ++lostUnitMessages;
+    ++play.lostUnitMessages;
     ShowMessageBoxKey(CV_LIT(kLostUnitKey));
     StopAutoPlay();
 }
 
 // --- the battle on the controller -----------------------------------------------------------------------
 
-void PlayController::PrepareBattle()
+void PlayTurns::PrepareBattle()
 {
-    if (commandStateMachine == nullptr)
-        commandStateMachine = UnitActionMachine::Make(this);
+    if (play.commandStateMachine == nullptr)
+        play.commandStateMachine = UnitActionMachine::Make(&play);
     ActionSequencer* sequencer = ActionSequencer::get_Instance();
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (cv::List<BattleUnit*>* side : {units->PlayerUnits, units->EngagedEnemies})
@@ -849,7 +849,7 @@ void PlayController::PrepareBattle()
                     sequencer->RegisterUnit(unit, unit->Controller != nullptr ? unit->GetSpeed() : 0);
                 auto* actor = cv::New<PlayUnitActor>();
                 actor->unit = unit;
-                actor->owner = this;
+                actor->owner = &play;
                 unit->sequenceEntry->Actor = actor;
                 unit->KeepSequenceEntry = true;
                 if (unit->Actions == nullptr)
@@ -857,28 +857,28 @@ void PlayController::PrepareBattle()
                 if (PlayController::IsLive(unit->root))
                     unit->WalkDestination = unit->root->get_position();
             }
-    cv::Ref<PlayController> self(this);
+    cv::Ref<PlayController> self(&play);
     sequencer->Gate = SequencerGate::FromLambda([self] { return self != nullptr && self->TurnGateOpen(); });
     // The blows' hit effect, once per controller (the bundle's prefab, played where a blow lands).
-    if (hitEffect == nullptr)
+    if (play.hitEffect == nullptr)
         if (GameSceneManager* manager = GameSceneManager::GetExisting())
         {
-            hitEffect = manager->InstantiateResourceAtRoot(CV_LIT(PlayController::kHitEffectPath));
-            if (hitEffect == nullptr)
+            play.hitEffect = manager->InstantiateResourceAtRoot(CV_LIT(PlayAttacks::kHitEffectPath));
+            if (play.hitEffect == nullptr)
                 GameLog::Error(CV_LIT(u"Play controller: the hit effect \"Effects/BattleHit\" cannot be loaded; blows land without it"));
         }
 }
 
-void PlayController::CommandActingUnit(GridPoint cell)
+void PlayTurns::CommandActingUnit(GridPoint cell)
 {
-    if (commandStateMachine == nullptr || actingUnit == nullptr)
+    if (play.commandStateMachine == nullptr || play.actingUnit == nullptr)
         return;
-    CellAction* entry = actingUnit->FindTargetEntry(cell);
+    CellAction* entry = play.actingUnit->FindTargetEntry(cell);
     if (entry == nullptr)
         return;
     // The command is taken: the unit's cells fade out while it goes.
-    HideCommandMenus();
-    commandStateMachine->CommandUnit(actingUnit, entry->FirstUnit(), entry);
+    play.HideCommandMenus();
+    play.commandStateMachine->CommandUnit(play.actingUnit, entry->FirstUnit(), entry);
 }
 
 void PlayController::StartRoutine(System::Collections::IEnumerator* routine) { StartCoroutine(routine); }
@@ -893,27 +893,27 @@ void PlayController::RefreshBlockedCells(BattleUnit* unit)
 }
 
 // The unit's reach and strike cells (the battle actions' BuildMoveTargets).
-void PlayController::BuildActionEntries(BattleUnit* unit, bool) { BuildMoveTargets(unit, true); }
+void PlayController::BuildActionEntries(BattleUnit* unit, bool) { actions.BuildMoveTargets(unit, true); }
 
 // --- the tile overlay -----------------------------------------------------------------------------
 
-TileOverlay* PlayController::GetTileOverlay()
+TileOverlay* PlayTurns::GetTileOverlay()
 {
-    if (tileOverlay != nullptr)
-        return tileOverlay;
-    tileOverlay = cv::New<TileOverlay>();
+    if (play.tileOverlay != nullptr)
+        return play.tileOverlay;
+    play.tileOverlay = cv::New<TileOverlay>();
     GameSceneManager* manager = GameSceneManager::GetExisting();
     VexraEngine::Transform* made = manager == nullptr ? nullptr : manager->InstantiateResourceAtRoot(CV_LIT(kTileOverlayPath));
     if (made == nullptr)
     {
         GameLog::Error(CV_LIT(u"Play controller: the tile overlay \"Effects/TileOverlay\" cannot be loaded; no cells are shown"));
-        return tileOverlay;
+        return play.tileOverlay;
     }
-    tileOverlay->Filter = made->GetComponent<VexraEngine::MeshFilter>();
+    play.tileOverlay->Filter = made->GetComponent<VexraEngine::MeshFilter>();
     if (auto* renderer = made->GetComponent<VexraEngine::MeshRenderer>())
-        tileOverlay->OverlayMaterial = renderer->get_material();
-    tileOverlay->WriteLevel(0.0f);
-    return tileOverlay;
+        play.tileOverlay->OverlayMaterial = renderer->get_material();
+    play.tileOverlay->WriteLevel(0.0f);
+    return play.tileOverlay;
 }
 
 void PlayController::DrawActionEntries(BattleUnit* unit)
@@ -940,7 +940,7 @@ void PlayController::DrawActionEntries(BattleUnit* unit)
         centres->Add(top);
         colours->Add(strike ? kStrikeColour : kMoveColour);
     }
-    TileOverlay* overlay = GetTileOverlay();
+    TileOverlay* overlay = turns.GetTileOverlay();
     overlay->SetQuads(centres, colours);
     overlay->Show(this);
     tileOverlayShown = true;
@@ -951,7 +951,7 @@ void PlayController::HideCommandMenus()
     if (!tileOverlayShown)
         return;
     tileOverlayShown = false;
-    GetTileOverlay()->Hide(this);
+    turns.GetTileOverlay()->Hide(this);
 }
 
 // The unit's strike on its partner, traced with the target's hit points before and after: the
@@ -971,23 +971,23 @@ void PlayController::Strike(BattleUnit* unit)
         // The tapped target is the skill's target cell (the aim took the nearest opponent's).
         unit->SkillTargetCell = target->GetCell();
         const int32_t refusals = refusedActions;
-        ExecuteAction(use);
+        actions.ExecuteAction(use);
         if (refusedActions == refusals)
         {
-            unit->PrepareAttackRecord(kSkillStrikeKind);
+            unit->PrepareAttackRecord(PlayActions::kSkillStrikeKind);
             target->PrepareDefenseRecord();
-            ResolveAction(unit, target, kSkillStrikeKind, use->slot, 0.0f);
+            ResolveAction(unit, target, PlayActions::kSkillStrikeKind, use->slot, 0.0f);
             GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} uses the skill {1} on {2}: {3} to {4} hit points"),
                                      unit->GetDisplayName(), use->skill->id, target->GetDisplayName(), before,
                                      target->GetHp()));
-            EndAction(use);
+            actions.EndAction(use);
         }
         return;
     }
     // The blow's records start from the two units' stats (the basic action only fills them).
     unit->PrepareAttackRecord(1);
     target->PrepareDefenseRecord();
-    PerformBasicAction(unit, target, false, 0);
+    attacks.PerformBasicAction(unit, target, false, 0);
     GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} strikes {1}: {2} to {3} hit points"), unit->GetDisplayName(),
                              target->GetDisplayName(), before, target->GetHp()));
 }
@@ -1020,7 +1020,7 @@ void PlayController::OnCycleStarted(int32_t, int32_t)
 {
 
     if (turnRunning)
-        StartCoroutine(CreateTurnSequence(false, 0.0f));
+        StartCoroutine(turns.CreateTurnSequence(false, 0.0f));
 }
 void PlayController::ResumeEntry(SequenceEntry* entry, int32_t) { entry->Finish(); }
 cv::Str PlayController::GetStateName()

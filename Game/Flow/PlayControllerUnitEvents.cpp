@@ -43,23 +43,23 @@ void HandOverActions(PlayController* owner, BattleUnit* unit)
 }
 }  // namespace
 
-void PlayController::OnUnitDefeated(BattleUnit* attacker, BattleUnit* unit, int32_t, bool destroyNow)
+void PlayAttacks::OnUnitDefeated(BattleUnit* attacker, BattleUnit* unit, int32_t, bool destroyNow)
 {
     // Every hit of a unit's last frame reports its fall: the first one is handled.
     if (unit == nullptr || unit->defeated)
         return;
     unit->defeated = true;
-    if (defeatedUnits == nullptr)
-        defeatedUnits = cv::New<cv::List<BattleUnit*>>();
-    defeatedUnits->Add(unit);
+    if (play.defeatedUnits == nullptr)
+        play.defeatedUnits = cv::New<cv::List<BattleUnit*>>();
+    play.defeatedUnits->Add(unit);
     unit->FallenMark = true;
     unit->KeepSequenceEntry = false;
-    if (IsLive(defeatParticles))
+    if (PlayController::IsLive(play.defeatParticles))
     {
-        defeatParticles->set_position(unit->GetWorldPoint() + Vector3f(0.0f, kDefeatParticleLift, 0.0f));
-        PlayParticles(defeatParticles);
+        play.defeatParticles->set_position(unit->GetWorldPoint() + Vector3f(0.0f, kDefeatParticleLift, 0.0f));
+        PlayStage::PlayParticles(play.defeatParticles);
     }
-    HandOverActions(this, unit);
+    HandOverActions(&play, unit);
     if (unit->sequenceEntry != nullptr && !unit->sequenceEntry->IsDone && unit->sequenceEntry->IsRunning)
         unit->sequenceEntry->Finish();
     // A defeated enemy is one the turn report names.
@@ -82,13 +82,13 @@ void PlayController::OnUnitDefeated(BattleUnit* attacker, BattleUnit* unit, int3
         RemoveFallenUnit(unit);
 }
 
-void PlayController::RemoveFallenUnit(BattleUnit* unit)
+void PlayAttacks::RemoveFallenUnit(BattleUnit* unit)
 {
     if (unit == nullptr)
         return;
     // A unit without a body (the headless battles') has nothing to vanish.
-    if (IsLive(unit->root))
-        StartCoroutine(CreateVanishRoutine(0, unit->root, unit->groundRing, nullptr, false));
+    if (PlayController::IsLive(unit->root))
+        play.StartCoroutine(play.effects.CreateVanishRoutine(0, unit->root, unit->groundRing, nullptr, false));
     const PlayStageLink& link = PlayStageLink::Get();
     if (unit->GetCategory() != 0)
     {
@@ -99,20 +99,20 @@ void PlayController::RemoveFallenUnit(BattleUnit* unit)
     if (link.showUnitBadge != nullptr)
         link.showUnitBadge(unit);
     // The party's members take their new places, from the last to the first.
-    BattleUnitList::IndexedAction* renumber = RenumberPlayerUnitHandler();
+    BattleUnitList::IndexedAction* renumber = PlayTurns::RenumberPlayerUnitHandler();
     BattleUnitList* units = BattleUnitList::get_Instance();
     for (int32_t i = units->get_Count() - 1; i >= 0; --i)
         if (BattleUnit* member = units->GetAt(i))
             renumber->Invoke(member, i);
     if (link.refreshPartyPanel != nullptr)
         link.refreshPartyPanel();
-    if (!IsPartyEmpty())
-        RefreshLeader(false);
+    if (!PlayStage::IsPartyEmpty())
+        play.effects.RefreshLeader(false);
 }
 
-void PlayController::RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool destroyNow)
+void PlayAttacks::RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool destroyNow)
 {
-    if (unit == nullptr || !IsLive(unit->root))
+    if (unit == nullptr || !PlayController::IsLive(unit->root))
         return;
     const PlayStageLink& link = PlayStageLink::Get();
     if (link.clearUnitEntry != nullptr)
@@ -125,7 +125,7 @@ void PlayController::RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool des
     {
         if (attacker != nullptr && !unit->HasKind1Record())
             StartKnockback(unit, attacker, 1, 0);
-        StartCoroutine(CreateVanishRoutine(1, unit->root, unit->groundRing, nullptr, true));
+        play.StartCoroutine(play.effects.CreateVanishRoutine(1, unit->root, unit->groundRing, nullptr, true));
     }
     // Out of the enemy lists or the party, whichever holds it.
     BattleUnitList* units = BattleUnitList::get_Instance();
@@ -135,21 +135,21 @@ void PlayController::RemoveUnit(BattleUnit* attacker, BattleUnit* unit, bool des
         link.writeUnitLabels(unit);
 }
 
-void PlayController::RemoveUnitObjects(BattleUnit* unit, int32_t fade)
+void PlayAttacks::RemoveUnitObjects(BattleUnit* unit, int32_t fade)
 {
     if (unit == nullptr)
         return;
     unit->defeated = true;
     unit->FallenMark = true;
-    if (!IsLive(unit->root))
+    if (!PlayController::IsLive(unit->root))
         return;
     if (fade <= 0)
         VexraEngine::Object::Destroy(unit->root->get_gameObject());
     else
-        StartCoroutine(CreateVanishRoutine(1, unit->root, unit->groundRing, nullptr, true));
+        play.StartCoroutine(play.effects.CreateVanishRoutine(1, unit->root, unit->groundRing, nullptr, true));
 }
 
-void PlayController::StartUnitAppear(CharacterUnitModel* model)
+void PlayAttacks::StartUnitAppear(CharacterUnitModel* model)
 {
     if (model == nullptr)
         return;
@@ -161,13 +161,13 @@ void PlayController::StartUnitAppear(CharacterUnitModel* model)
         StartAppearRoutine(unit);
 }
 
-void PlayController::StartAppearRoutine(BattleUnit* unit)
+void PlayAttacks::StartAppearRoutine(BattleUnit* unit)
 {
     if (unit != nullptr)
-        StartCoroutine(CreateAppearRoutine(unit));
+        play.StartCoroutine(play.effects.CreateAppearRoutine(unit));
 }
 
-void PlayController::TryMarkTarget(BattleUnit* unit, BattleUnit* other)
+void PlayAttacks::TryMarkTarget(BattleUnit* unit, BattleUnit* other)
 {
     if (unit == nullptr || other == nullptr)
         return;
@@ -178,7 +178,7 @@ void PlayController::TryMarkTarget(BattleUnit* unit, BattleUnit* other)
     MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kMarkMaterialEffect);
 }
 
-void PlayController::SetUnitLink(BattleUnit* unit, System::Object* object)
+void PlayAttacks::SetUnitLink(BattleUnit* unit, System::Object* object)
 {
     if (unit == nullptr)
         return;
@@ -186,15 +186,15 @@ void PlayController::SetUnitLink(BattleUnit* unit, System::Object* object)
     MaterialEffectManager::get_Instance()->Start(unit->get_BodyRenderer(), kLinkMaterialEffect);
 }
 
-void PlayController::LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value)
+void PlayAttacks::LinkPartner(BattleUnit* unit, BattleUnit* partner, int32_t value)
 {
-    if (actingUnit == nullptr || unit == nullptr)
+    if (play.actingUnit == nullptr || unit == nullptr)
         return;
     unit->set_Partner(partner);
     unit->ActionValue = value;
 }
 
-void PlayController::StartDuel(BattleUnit* unit, BattleUnit* target, BattleUnit* sharedTarget, SequenceEntry* endRecord)
+void PlayAttacks::StartDuel(BattleUnit* unit, BattleUnit* target, BattleUnit* sharedTarget, SequenceEntry* endRecord)
 {
     if (unit == nullptr || target == nullptr)
         return;
@@ -202,11 +202,11 @@ void PlayController::StartDuel(BattleUnit* unit, BattleUnit* target, BattleUnit*
         sounds->PlayImpactCue();
     if (!unit->get_IsKind2() && !target->get_IsKind2() && PlayStageLink::Get().showDuel != nullptr)
         PlayStageLink::Get().showDuel(unit, target);
-    StartCoroutine(CreateMoveAttackRoutine(unit, sharedTarget, nullptr));
-    StartCoroutine(CreateMoveAttackRoutine(target, sharedTarget, endRecord));
+    play.StartCoroutine(CreateMoveAttackRoutine(unit, sharedTarget, nullptr));
+    play.StartCoroutine(CreateMoveAttackRoutine(target, sharedTarget, endRecord));
 }
 
-void PlayController::OnShot(int64_t unitData, int32_t slot)
+void PlayAttacks::OnShot(int64_t unitData, int32_t slot)
 {
     BattleUnit* unit = BattleUnitList::get_Instance()->FindAnyByData(unitData);
     if (unit == nullptr)
@@ -215,22 +215,22 @@ void PlayController::OnShot(int64_t unitData, int32_t slot)
     const PlayActionLink& link = PlayActionLink::Get();
     if (unit->shotSound != nullptr && link.playSound != nullptr)
         link.playSound(PlayActionLink::kShotSound, unit->shotSound);
-    if (IsLive(unit->projectile))
-        StartCoroutine(CreateProjectileRoutine(unit, unit->get_Partner()));
+    if (PlayController::IsLive(unit->projectile))
+        play.StartCoroutine(play.effects.CreateProjectileRoutine(unit, unit->get_Partner()));
     else
         PerformAttack(unit, unit->get_Partner(), 0, slot);
 }
 
-void PlayController::AttackWithActive(BattleUnit* unit, BattleUnit* target)
+void PlayAttacks::AttackWithActive(BattleUnit* unit, BattleUnit* target)
 {
     if (unit == nullptr)
-        unit = actingUnit;
+        unit = play.actingUnit;
     if (unit == nullptr)
         return;
     PerformAttack(unit, target, 0, unit->shotSlot);
 }
 
-void PlayController::PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind)
+void PlayAttacks::PerformAttack(BattleUnit* unit, BattleUnit* target, int32_t flag, int32_t kind)
 {
     PerformBasicAction(unit, target, flag != 0, kind);
 }

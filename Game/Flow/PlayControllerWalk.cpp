@@ -10,22 +10,22 @@ namespace
 void (*walkStartedHook)() = nullptr;
 }  // namespace
 
-void PlayController::SetWalkStartedHook(void (*hook)()) { walkStartedHook = hook; }
+void PlayWalk::SetWalkStartedHook(void (*hook)()) { walkStartedHook = hook; }
 
-void PlayController::WalkTo(VexraEngine::GameObject* target, Callback* onArrive, Vector3f facing)
+void PlayWalk::WalkTo(VexraEngine::GameObject* target, PlayController::Callback* onArrive, Vector3f facing)
 {
     FieldMoveState::get_Instance()->StopWalk();
     ClearDestination();
-    arrivalCallback = onArrive;
+    play.arrivalCallback = onArrive;
     ComputeRoute(target);
-    destination = target;
-    arrivalFacing = facing;
-    HideWalkInterface();
+    play.destination = target;
+    play.arrivalFacing = facing;
+    play.HideWalkInterface();
     if (walkStartedHook != nullptr)
         walkStartedHook();
-    stopFlag = false;
-    if (routeSteps == 0)
-        arrivalCallback = nullptr;
+    play.stopFlag = false;
+    if (play.routeSteps == 0)
+        play.arrivalCallback = nullptr;
     StartMove();
 }
 
@@ -37,29 +37,29 @@ void PlayController::EndTalk()
         callback->Invoke();
 }
 
-void PlayController::ClearDestination()
+void PlayWalk::ClearDestination()
 {
-    destination = nullptr;
-    arrivalCallback = nullptr;
+    play.destination = nullptr;
+    play.arrivalCallback = nullptr;
 }
 
-void PlayController::ComputeRoute(VexraEngine::GameObject* target)
+void PlayWalk::ComputeRoute(VexraEngine::GameObject* target)
 {
     cv::Ref<VexraEngine::GameObject> alive(target);
-    routeSteps = alive != nullptr ? 1 : 0;
-    routeEnd = routeSteps != 0 ? alive->get_transform()->get_position() : Vector3f::zero;
+    play.routeSteps = alive != nullptr ? 1 : 0;
+    play.routeEnd = play.routeSteps != 0 ? alive->get_transform()->get_position() : Vector3f::zero;
 }
 
-void PlayController::StartMove()
+void PlayWalk::StartMove()
 {
-    if (routeSteps == 0)
+    if (play.routeSteps == 0)
         return;
-    if (character != nullptr)
-        character->set_position(routeEnd);
-    routeSteps = 0;
-    Callback* callback = arrivalCallback;
-    destination = nullptr;
-    arrivalCallback = nullptr;
+    if (play.character != nullptr)
+        play.character->set_position(play.routeEnd);
+    play.routeSteps = 0;
+    PlayController::Callback* callback = play.arrivalCallback;
+    play.destination = nullptr;
+    play.arrivalCallback = nullptr;
     if (callback != nullptr)
         callback->Invoke();
 }

@@ -22,7 +22,7 @@ void RoutineShowcase::Update()
     if (frame == duelFrame)
         StartDuel();
     if (frame == hazardFrame)
-        controller->StartCoroutine(controller->CreatePartyHazardRoutine());
+        controller->StartCoroutine(controller->attacks.CreatePartyHazardRoutine());
     if (frame == pushFrame)
         StartPush();
     if (frame == shotFrame)
@@ -69,8 +69,8 @@ void RoutineShowcase::StartDuel()
         if (auto* source = sound->GetComponent<VexraEngine::AudioSource>(); PlayController::IsLive(source))
             striker->hitSoundClip = source->get_clip();
     duelEntry = cv::New<SequenceEntry>();
-    controller->StartCoroutine(controller->CreateMoveAttackRoutine(walker, target, nullptr));
-    controller->StartCoroutine(controller->CreateMoveAttackRoutine(striker, target, duelEntry));
+    controller->StartCoroutine(controller->attacks.CreateMoveAttackRoutine(walker, target, nullptr));
+    controller->StartCoroutine(controller->attacks.CreateMoveAttackRoutine(striker, target, duelEntry));
 }
 
 BattleUnit* RoutineShowcase::Enemy(int32_t index) const
@@ -94,7 +94,7 @@ void RoutineShowcase::Watch(cv::Str name, BattleUnit* unit, PlayRoutine* routine
     watched->Add(routine);
     watchedNames->Add(name);
     watchedUnits->Add(unit);
-    controller->TraceRoutine(name, unit, CV_LIT(u"start"));
+    controller->attacks.TraceRoutine(name, unit, CV_LIT(u"start"));
     controller->StartCoroutine(routine);
 }
 
@@ -110,8 +110,8 @@ void RoutineShowcase::Push(BattleUnit* pusher, BattleUnit* enemy, int32_t cells)
     enemy->root->get_gameObject()->SetActive(true);
     pushed = enemy;
     tracedPushSteps = controller->knockbackSteps;
-    controller->TraceRoutine(CV_LIT(u"knock-back"), enemy, CV_LIT(u"start"));
-    controller->StartKnockback(enemy, pusher, cells, 1);
+    controller->attacks.TraceRoutine(CV_LIT(u"knock-back"), enemy, CV_LIT(u"start"));
+    controller->attacks.StartKnockback(enemy, pusher, cells, 1);
 }
 
 void RoutineShowcase::MultiAttack(BattleUnit* unit, BattleUnit* first, BattleUnit* second)
@@ -129,20 +129,20 @@ void RoutineShowcase::MultiAttack(BattleUnit* unit, BattleUnit* first, BattleUni
             targets->Add(target);
         }
     // (the chain traces its own start, targets and end)
-    controller->StartCoroutine(controller->CreateMultiAttackRoutine(unit, targets));
+    controller->StartCoroutine(controller->attacks.CreateMultiAttackRoutine(unit, targets));
 }
 
 void RoutineShowcase::Break(BattleUnit* unit)
 {
     if (unit == nullptr || !PlayController::IsLive(unit->root))
         return;
-    controller->TraceRoutine(CV_LIT(u"break"), unit, CV_LIT(u"destroyed"));
+    controller->attacks.TraceRoutine(CV_LIT(u"break"), unit, CV_LIT(u"destroyed"));
     VexraEngine::Object::Destroy(unit->root->get_gameObject());
 }
 
 void RoutineShowcase::TraceBattle()
 {
-    controller->TraceRoutine(CV_LIT(u"battle"), nullptr,
+    controller->attacks.TraceRoutine(CV_LIT(u"battle"), nullptr,
                              cv::Format(CV_LIT(u"busy {0}, knock-back {1}"), controller->battleBusyHolds,
                                         controller->knockbackRoutine == nullptr ? cv::Str(CV_LIT(u"free"))
                                                                                 : cv::Str(CV_LIT(u"held"))));
@@ -167,7 +167,7 @@ void RoutineShowcase::RunFaults(int32_t at)
         Break(Enemy(0));
         break;
     case 100:
-        controller->StartCoroutine(controller->CreatePartyHazardRoutine());
+        controller->StartCoroutine(controller->attacks.CreatePartyHazardRoutine());
         break;
     case 160:
         Break(units->GetAt(0));
@@ -206,7 +206,7 @@ void RoutineShowcase::StartShot()
     shooter->projectile = projectile;
     shooter->set_Partner(target);
     tracedHits = controller->projectileHits;
-    Watch(CV_LIT(u"projectile"), shooter, controller->CreateProjectileRoutine(shooter, target));
+    Watch(CV_LIT(u"projectile"), shooter, controller->effects.CreateProjectileRoutine(shooter, target));
 }
 
 void RoutineShowcase::Defeat()
@@ -230,14 +230,14 @@ void RoutineShowcase::Defeat()
         enemy->groundRing = enemy->root->GetComponentInChildren<VexraEngine::Renderer>();
     tracedVanishes = controller->vanishesDone;
     tracedPushSteps = controller->knockbackSteps;
-    controller->TraceRoutine(CV_LIT(u"defeat"), enemy, CV_LIT(u"start"));
-    controller->OnUnitDefeated(leader, enemy, 0, false);
+    controller->attacks.TraceRoutine(CV_LIT(u"defeat"), enemy, CV_LIT(u"start"));
+    controller->attacks.OnUnitDefeated(leader, enemy, 0, false);
     if (controller->knockbackRoutine != nullptr)
     {
         pushed = enemy;
-        controller->TraceRoutine(CV_LIT(u"knock-back"), enemy, CV_LIT(u"start"));
+        controller->attacks.TraceRoutine(CV_LIT(u"knock-back"), enemy, CV_LIT(u"start"));
     }
-    controller->TraceRoutine(CV_LIT(u"vanish"), enemy, CV_LIT(u"start"));
+    controller->attacks.TraceRoutine(CV_LIT(u"vanish"), enemy, CV_LIT(u"start"));
 }
 
 BattleUnit* RoutineShowcase::MakeUnit(const char16_t* prefab, int32_t character, int32_t key)
@@ -276,7 +276,7 @@ void RoutineShowcase::Appear()
     unit->Appeared = false;
     appeared = unit;
     tracedAppears = controller->appearsDone;
-    Watch(CV_LIT(u"appear"), unit, controller->CreateAppearRoutine(unit));
+    Watch(CV_LIT(u"appear"), unit, controller->effects.CreateAppearRoutine(unit));
 }
 
 void RoutineShowcase::StartPartnerAttack()
@@ -304,7 +304,7 @@ void RoutineShowcase::StartPartnerAttack()
     partnerAction->unit = unit;
     partnerAction->kind = SkillAction::kAimed;
     controller->startedActions->Add(partnerAction);
-    Watch(CV_LIT(u"partner-attack"), unit, controller->CreatePartnerAttackRoutine(unit));
+    Watch(CV_LIT(u"partner-attack"), unit, controller->attacks.CreatePartnerAttackRoutine(unit));
 }
 
 void RoutineShowcase::TraceEffects()
@@ -312,16 +312,16 @@ void RoutineShowcase::TraceEffects()
     if (controller == nullptr)
         return;
     for (; tracedPushSteps < controller->knockbackSteps; ++tracedPushSteps)
-        controller->TraceRoutine(CV_LIT(u"knock-back"), pushed, CV_LIT(u"step"));
+        controller->attacks.TraceRoutine(CV_LIT(u"knock-back"), pushed, CV_LIT(u"step"));
     if (pushed != nullptr && controller->knockbackRoutine == nullptr)
     {
-        controller->TraceRoutine(CV_LIT(u"knock-back"), pushed, CV_LIT(u"end"));
+        controller->attacks.TraceRoutine(CV_LIT(u"knock-back"), pushed, CV_LIT(u"end"));
         pushed = nullptr;
     }
     for (; tracedHits < controller->projectileHits; ++tracedHits)
-        controller->TraceRoutine(CV_LIT(u"projectile"), nullptr, CV_LIT(u"hit"));
+        controller->attacks.TraceRoutine(CV_LIT(u"projectile"), nullptr, CV_LIT(u"hit"));
     for (; tracedVanishes < controller->vanishesDone; ++tracedVanishes)
-        controller->TraceRoutine(CV_LIT(u"vanish"), nullptr, CV_LIT(u"end"));
+        controller->attacks.TraceRoutine(CV_LIT(u"vanish"), nullptr, CV_LIT(u"end"));
     for (int32_t i = 0; watched != nullptr && i < watched->get_Count();)
     {
         if (!(*watched)[i]->ended)
@@ -329,7 +329,7 @@ void RoutineShowcase::TraceEffects()
             ++i;
             continue;
         }
-        controller->TraceRoutine((*watchedNames)[i], (*watchedUnits)[i], CV_LIT(u"end"));
+        controller->attacks.TraceRoutine((*watchedNames)[i], (*watchedUnits)[i], CV_LIT(u"end"));
         if (partnerAction != nullptr && partnerAction->unit == (*watchedUnits)[i])
         {
             controller->startedActions->Remove(partnerAction);

@@ -230,19 +230,19 @@ void TestStageBuilder::Build()
     if (controller->visitedCells == nullptr)
         controller->visitedCells = cv::New<cv::List<GridPoint>>();
     controller->targetSearch = this;
-    controller->BeginStage();
+    controller->stage.BeginStage();
     // The stage's start covered the frame (the controller's Start): the enter fade shows the stage,
     // as the loading scene leaves it to the field.
     field->StartSceneEnterFade();
     if (unlockGoal != 0)
-        controller->UnlockGoal();
+        controller->stage.UnlockGoal();
     GameLog::Info(Utf16("TestStage: a party of " + std::to_string(units->get_Count()) + " on " + std::to_string(startX) +
-                        "," + std::to_string(startY) + ", play mode " + std::to_string(PlayController::PlayMode())));
+                        "," + std::to_string(startY) + ", play mode " + std::to_string(PlayWalk::PlayMode())));
     if (autoPlay != 0)
     {
         // The stored automatic-play option and the items it spends (the served stage's data).
         ServerDataList::get_Instance()->SetValue(UserOptions::AutoItemKey(), autoPlay);
-        controller->ToggleAutoPlay();
+        controller->stage.ToggleAutoPlay();
     }
 }
 

@@ -87,8 +87,8 @@ void PlayController::ResetUnitShaderValue(BattleUnit* unit)
         material->SetFloat(HashedNames::Get(HashedNames::kEmission), 0.0f);
 }
 
-void PlayController::ApplyFieldLitTexture(BattleUnit* unit) { SetUnitTexture(unit, kLitTexture); }
-void PlayController::ApplyFieldDarkTexture(BattleUnit* unit) { SetUnitTexture(unit, kDarkTexture); }
+void PlayController::ApplyFieldLitTexture(BattleUnit* unit) { SetUnitTexture(unit, PlayAttacks::kLitTexture); }
+void PlayController::ApplyFieldDarkTexture(BattleUnit* unit) { SetUnitTexture(unit, PlayAttacks::kDarkTexture); }
 
 void PlayController::ShowUnitText(BattleUnit* unit, cv::Str text)
 {
@@ -102,8 +102,8 @@ void PlayController::ShowSkillEffect(BattleUnit* unit, int32_t skillId, cv::List
         return;
     VexraEngine::Transform* model = unit->GetModel();
     const int64_t unitId = unit->GetControllerData();
-    const cv::Str unset(CV_LIT(kUnsetFlagText));
-    const cv::Str name = Localization::Get(cv::Concat({cv::DecimalText(skillId), cv::Str(CV_LIT(kSkillNameSuffix))}));
+    const cv::Str unset(CV_LIT(PlayEffects::kUnsetFlagText));
+    const cv::Str name = Localization::Get(cv::Concat({cv::DecimalText(skillId), cv::Str(CV_LIT(PlayEffects::kSkillNameSuffix))}));
     if (!(name == unset) && fieldMessages != nullptr)
         fieldMessages->ShowFloatingText(unitId, model, name, kSkillNameColour);
     SkillRecord* row = MasterDataRegistry::get_Instance()->get_SkillTable()->Get(skillId);
@@ -112,12 +112,12 @@ void PlayController::ShowSkillEffect(BattleUnit* unit, int32_t skillId, cv::List
     for (int32_t i = 0; keys != nullptr && i < keys->get_Count(); ++i)
     {
         const cv::Str key = (*keys)[i];
-        if (cv::Str::IsNullOrEmpty(key) || key == cv::Str(CV_LIT(kSkipKey)))
+        if (cv::Str::IsNullOrEmpty(key) || key == cv::Str(CV_LIT(PlayEffects::kSkipKey)))
             continue;
         cv::Str text = Localization::Get(key);
-        if (TextHoldsMarker(text, kTwoArgMarker))
+        if (TextHoldsMarker(text, PlayEffects::kTwoArgMarker))
             text = cv::Format(text, amount, amount);
-        else if (TextHoldsMarker(text, kOneArgMarker))
+        else if (TextHoldsMarker(text, PlayEffects::kOneArgMarker))
             text = cv::Format(text, amount);
         ShowUnitText(unit, text);
     }
@@ -125,7 +125,7 @@ void PlayController::ShowSkillEffect(BattleUnit* unit, int32_t skillId, cv::List
     if (cv::Str::IsNullOrEmpty(effect) || effect == unset)
         return;
     ResourceObjectPool::get_Instance()->Spawn(effect, model, cv::DecimalText(unitId));
-    if (!(effect == cv::Str(CV_LIT(kFadeEffectName))))
+    if (!(effect == cv::Str(CV_LIT(PlayEffects::kFadeEffectName))))
         return;
     SetDisplayMaterial(unit, fadeMaterial);
     ShowAttachments(unit, false);
@@ -139,7 +139,7 @@ void PlayController::ClearSkillEffect(BattleUnit* unit, int32_t effectId, int32_
     if (row != nullptr && !cv::Str::IsNullOrEmpty(row->assetName))
     {
         ResourceObjectPool::get_Instance()->HideByName(row->assetName, cv::DecimalText(unit->GetControllerData()));
-        if (row->assetName == cv::Str(CV_LIT(kFadeEffectName)))
+        if (row->assetName == cv::Str(CV_LIT(PlayEffects::kFadeEffectName)))
         {
             SetDisplayMaterial(unit, unit->BaseMaterial);
             ShowAttachments(unit, true);
