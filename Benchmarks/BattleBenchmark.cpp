@@ -19,7 +19,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/EnemyUnitModel.h"
 

@@ -21,7 +21,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Server/ParamBag.h"

@@ -1,7 +1,7 @@
 #include "Game/Flow/SmallBehaviours.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/GameSessionController.h"
 #include "Game/Server/ServerCallGate.h"
 #include "Game/Server/ServerClient.h"

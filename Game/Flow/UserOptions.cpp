@@ -9,7 +9,7 @@
 #include "Game/Server/RequestCallbacks.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/FieldTargetSearch.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/GuideMarker.h"
 #include "Game/Player/IPlayController.h"
 #include "Game/Player/CharacterUnitModel.h"

@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"
 #include "Kits/Corvic/Convert.h"

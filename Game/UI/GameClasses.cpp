@@ -60,7 +60,7 @@
 #include "Game/UI/Hub/NoticeListRun.h"
 #include "Game/UI/PagedListPanel.h"
 #include "Game/UI/UIManager.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/SceneLoader.h"
 #include "Game/UI/SaveData.h"
 #include "Game/UI/NoticeQueue.h"

@@ -1,6 +1,6 @@
 #include "Game/UI/GeneratedTextureView.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/HubHudRun.h"
 
 namespace Game

@@ -1,6 +1,6 @@
 #include "Game/UI/GuideClasses.h"
 
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 

@@ -1,7 +1,7 @@
 #include "Game/UI/HubHudRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/RewardManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ParamBag.h"

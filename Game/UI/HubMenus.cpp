@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/UI/HubHudParts.h"

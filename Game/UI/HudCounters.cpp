@@ -4,10 +4,10 @@
 
 #include <cstdint>
 
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/ProgressCardModel.h"
 #include "Game/UI/GaugeCountdown.h"
 #include "Game/Server/ServerSession.h"

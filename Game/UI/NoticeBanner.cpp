@@ -1,6 +1,6 @@
 #include "Game/UI/NoticeBanner.h"
 
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/UI/FollowTargetHud.h"
 #include "ScriptingAPI/YieldInstructions.h"
 

@@ -1,6 +1,6 @@
 #include "Game/UI/PopupManager.h"
 
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/UI/MenuScreenManager.h"
 
 #include <algorithm>
@@ -16,8 +16,8 @@
 #include "Game/Server/ModelTable.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerSession.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/UIManager.h"
 #include "Kits/NGUI/UIPanel.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/ResultPopups.h"
 
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/UI/EffectTextBuilder.h"
 #include "Game/UI/ScreenParts.h"

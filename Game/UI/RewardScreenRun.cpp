@@ -1,7 +1,7 @@
 #include "Game/UI/RewardScreenRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ServerClient.h"

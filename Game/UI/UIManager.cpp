@@ -1,6 +1,6 @@
 #include "Game/UI/UIManager.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/PopupManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Game/Common/GameLog.h"

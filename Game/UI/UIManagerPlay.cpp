@@ -1,8 +1,8 @@
 // What the HUD's elements read of the play scene: the play controller and its busy state.
 #include "Game/UI/UIManager.h"
 
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/UserProfile.h"
 
 namespace Game

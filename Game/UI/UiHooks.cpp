@@ -2,8 +2,8 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Field/FieldUiLink.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Player/StageRecordState.h"

@@ -30,7 +30,7 @@
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/ModelTable.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ParameterStore.h"

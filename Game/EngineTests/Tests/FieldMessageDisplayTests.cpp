@@ -14,7 +14,7 @@
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserProfile.h"

@@ -12,7 +12,7 @@
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/FieldServiceData.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"

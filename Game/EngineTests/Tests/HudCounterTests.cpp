@@ -11,7 +11,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/EngineTests/Tests/BuildIndexOverride.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/ProgressCardModel.h"
 #include "Game/Player/UserCollectionModel.h"
 #include "Game/Player/UserProfile.h"

@@ -18,7 +18,7 @@
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/InventoryPrefab.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Player/ItemInventory.h"

@@ -7,7 +7,7 @@
 
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UnitExtraState.h"

@@ -13,7 +13,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Server/MessageBoxLink.h"

@@ -2,7 +2,7 @@
 // sound manager, two heal effects asked in one frame shown one frame apart, the query hook and
 // the collection label's refresh.
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioClip.h"

@@ -10,8 +10,8 @@
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace

@@ -9,7 +9,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/PrefabResourceTest.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/GameUi.h"
 #include "Game/Player/UnitRosterManager.h"

@@ -26,8 +26,8 @@
 #include "Kits/UIKit/UserDefaults.h"
 
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserCollectionModel.h"

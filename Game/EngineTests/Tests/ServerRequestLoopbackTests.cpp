@@ -22,7 +22,7 @@
 #include "Game/UI/GameClasses.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/GzipStream.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/ServerClient.h"
 #include "Game/Server/ServerRequestManager.h"
 #include "Game/Server/ServerUrlConfig.h"

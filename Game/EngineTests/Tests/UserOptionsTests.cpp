@@ -18,7 +18,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/FieldTargetSearch.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/GuideMarker.h"
 #include "Game/Player/IPlayController.h"
 #include "Game/Player/CharacterUnitModel.h"

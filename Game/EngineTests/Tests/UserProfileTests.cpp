@@ -28,7 +28,7 @@
 #include "Game/Server/KeyTextStore.h"
 #include "Game/Server/ParamBag.h"
 #include "Game/Server/ServerRequestManager.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/PopupManager.h"

@@ -14,7 +14,7 @@
 #include "Game/Common/ValueConvert.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Battle/PercentAmountEffect.h"
 #include "Game/Battle/ChosenTargetSkill.h"

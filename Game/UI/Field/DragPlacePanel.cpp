@@ -9,7 +9,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/UI/MenuScreenParts.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/CharacterUnitModel.h"
 #include "Game/Player/PlacementRecordStore.h"
 #include "Game/Player/UnitRosterManager.h"

@@ -22,8 +22,8 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Field/FieldUi.h"
-#include "Game/Flow/FieldMessages.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/Field/HitNumberIndex.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"

@@ -3,7 +3,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/ServerStorage.h"
 #include "Game/Player/UserProfile.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/ServerStorage.h"
 #include "Game/UI/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupSteps.h"

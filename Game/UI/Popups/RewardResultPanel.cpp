@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/BonusCapData.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/UserCollectionModel.h"

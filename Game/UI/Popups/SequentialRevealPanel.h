@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/UI/PopupManager.h"
 #include "Game/UI/PopupSetupPanels.h"
 #include "Kits/Corvic/Collections.h"

@@ -15,7 +15,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/Player/PlayerBonusStore.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/PlayerStateManager.h"
 #include "Game/Player/AreaRewardProgress.h"
 #include "Game/Server/NoticeService.h"

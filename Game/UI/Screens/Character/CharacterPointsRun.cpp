@@ -4,7 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/CharacterBondManager.h"
 #include "Game/Player/UserProfile.h"
 #include "Game/Server/ServerClient.h"

@@ -4,7 +4,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/FeatureLevelManager.h"
 #include "Game/Player/PlayerProfile.h"
 #include "Game/Player/RewardManager.h"

@@ -1,4 +1,4 @@
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/ItemInventory.h"
 #include "Game/Server/ListEntry.h"
 #include "Game/UI/MenuScreenManager.h"

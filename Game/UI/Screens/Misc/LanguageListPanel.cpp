@@ -5,7 +5,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/LanguageTextStore.h"
 #include "Game/Server/DeviceInfo.h"
 #include "Game/UI/LocalizedLabel.h"

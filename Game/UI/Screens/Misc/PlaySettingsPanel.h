@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/PopupManager.h"
 #include "ScriptingAPI/EngineClasses.h"
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/DataRecordSet.h"
 #include "Game/UI/ScreenParts.h"
 #include "Game/UI/UIManager.h"

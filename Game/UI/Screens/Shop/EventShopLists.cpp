@@ -11,7 +11,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/CharacterPresetStore.h"
 #include "Game/Player/CharacterText.h"
 #include "Game/Player/TermRewards.h"
