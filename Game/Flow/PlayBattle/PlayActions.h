@@ -4,17 +4,14 @@
 // action queue, the cell highlighter, the clip swaps of an action, and the field HUD's commands.
 // The controller owns the state (currentAction, the started and waiting actions, the highlight).
 #include "Game/Flow/Play/PlayLinks.h"
+#include "Game/Flow/Play/PlayPart.h"
 
 namespace Game
 {
-class PlayController;
-
-class PlayActions final
+class PlayActions final : public PlayPart
 {
 public:
-    explicit PlayActions(PlayController& owner) : play(owner) {}
-    PlayActions(const PlayActions&) = delete;
-    PlayActions& operator=(const PlayActions&) = delete;
+    explicit PlayActions(PlayController& owner) : PlayPart(owner) {}
 
     // --- Battle actions (PlayControllerActions.cpp) ----------------------------------------------
     // The reach and strike cells of a unit (its Actions, CellAction.h), the skill slot it uses,
@@ -120,7 +117,5 @@ public:
     // INDEX".
     void MovePartyMember(int64_t ownerKey, int32_t index);
 
-private:
-    PlayController& play;
 };
 }  // namespace Game

@@ -4,17 +4,14 @@
 // move, multi-attack and hazard routines, the charge, the knock-back and a unit's defeat and
 // removal. The controller owns the state (the counters, the held routines, the unit lists' views).
 #include "Game/Flow/Play/PlayLinks.h"
+#include "Game/Flow/Play/PlayPart.h"
 
 namespace Game
 {
-class PlayController;
-
-class PlayAttacks final
+class PlayAttacks final : public PlayPart
 {
 public:
-    explicit PlayAttacks(PlayController& owner) : play(owner) {}
-    PlayAttacks(const PlayAttacks&) = delete;
-    PlayAttacks& operator=(const PlayAttacks&) = delete;
+    explicit PlayAttacks(PlayController& owner) : PlayPart(owner) {}
 
     // --- Action resolution and damage (PlayControllerDamage.cpp) --------------------------------
     // One unit acts on another: the basic blow or heal (PerformBasicAction), a skill's or a scene
@@ -368,7 +365,5 @@ public:
     void ReleaseSweepHold();
     bool TryQueueSecondTarget(BattleUnit* source, BattleUnit* target);
     void StartPassiveWalk(BattleUnit* unit, SequenceEntry* entry);
-private:
-    PlayController& play;
 };
 }  // namespace Game

@@ -4,17 +4,14 @@
 // turn change with its formation. The controller owns the state (turnCount, enemyRoster, the turn
 // routines and counters) and its battle interfaces (IActionStage, ISequencerListener) call these.
 #include "Game/Flow/Play/PlayLinks.h"
+#include "Game/Flow/Play/PlayPart.h"
 
 namespace Game
 {
-class PlayController;
-
-class PlayTurns final
+class PlayTurns final : public PlayPart
 {
 public:
-    explicit PlayTurns(PlayController& owner) : play(owner) {}
-    PlayTurns(const PlayTurns&) = delete;
-    PlayTurns& operator=(const PlayTurns&) = delete;
+    explicit PlayTurns(PlayController& owner) : PlayPart(owner) {}
 
     void LosePlay();
     PlayRoutine* CreateTurnChangeRoutine(bool toBattle, float delay);
@@ -167,7 +164,5 @@ public:
     // Auto-play stops: with no charge left (a kind-2 box of kNoChargeKey whose button opens the
     // charge popup), and once more (as StopAutoPlay).
     void StopAutoPlayNoCharge();
-private:
-    PlayController& play;
 };
 }  // namespace Game

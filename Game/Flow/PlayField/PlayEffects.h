@@ -4,17 +4,14 @@
 // dark field, pickups and spawns) and the skill presenter's scene operations. The controller owns
 // the state (the scene settings and what the effects showed); it calls these.
 #include "Game/Flow/Play/PlayLinks.h"
+#include "Game/Flow/Play/PlayPart.h"
 
 namespace Game
 {
-class PlayController;
-
-class PlayEffects final
+class PlayEffects final : public PlayPart
 {
 public:
-    explicit PlayEffects(PlayController& owner) : play(owner) {}
-    PlayEffects(const PlayEffects&) = delete;
-    PlayEffects& operator=(const PlayEffects&) = delete;
+    explicit PlayEffects(PlayController& owner) : PlayPart(owner) {}
 
     // Presentation.
     void RefreshLeader(bool carry);
@@ -152,7 +149,5 @@ public:
     void PlayHealEffectAt(float x, float y, float z);
     void RefreshCollectionLabel();
     System::Object* InvokeExternalQuery();
-private:
-    PlayController& play;
 };
 }  // namespace Game

@@ -3,17 +3,14 @@
 // treasures, the special stage, cell commands and deployments, cell traps, the scene actors, the
 // units' model rebuild and the field service panels. The controller owns the state; it calls these.
 #include "Game/Flow/Play/PlayLinks.h"
+#include "Game/Flow/Play/PlayPart.h"
 
 namespace Game
 {
-class PlayController;
-
-class PlayFieldEvents final
+class PlayFieldEvents final : public PlayPart
 {
 public:
-    explicit PlayFieldEvents(PlayController& owner) : play(owner) {}
-    PlayFieldEvents(const PlayFieldEvents&) = delete;
-    PlayFieldEvents& operator=(const PlayFieldEvents&) = delete;
+    explicit PlayFieldEvents(PlayController& owner) : PlayPart(owner) {}
 
     // The field event being approached is entered, and closed with its result (null: none); both
     // are counted (PlayControllerFieldEvents.cpp).
@@ -146,7 +143,5 @@ public:
     void SelectLeadUnit(bool light);
     void DrawGizmo();
 
-private:
-    PlayController& play;
 };
 }  // namespace Game

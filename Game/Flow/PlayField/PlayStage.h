@@ -4,17 +4,14 @@
 // camera intro, goal, close-up, party exit, continue offer) and the battle on the field (the turn
 // change routine, encounters, the battle's leave). The controller owns the state; it calls these.
 #include "Game/Flow/Play/PlayLinks.h"
+#include "Game/Flow/Play/PlayPart.h"
 
 namespace Game
 {
-class PlayController;
-
-class PlayStage final
+class PlayStage final : public PlayPart
 {
 public:
-    explicit PlayStage(PlayController& owner) : play(owner) {}
-    PlayStage(const PlayStage&) = delete;
-    PlayStage& operator=(const PlayStage&) = delete;
+    explicit PlayStage(PlayController& owner) : PlayPart(owner) {}
 
     // --- The stage play (PlayControllerStage.cpp, PlayWalkInput.cpp, PlayStageFlow.cpp)
     // The controller on the camera rig of a stage scene. The constructor leaves play paused;
@@ -213,7 +210,5 @@ public:
     void StopRouteWalk(bool stopAutoPlay);
     void ApplyEntry1(BattleUnit* unit);
     void ClearEntry1(BattleUnit* unit);
-private:
-    PlayController& play;
 };
 }  // namespace Game

@@ -11,17 +11,14 @@
 // Route finding for the field's characters is one step to a live target until the field scene's
 // own comes; the move places the character there at once and then calls the arrival callback.
 #include "Game/Flow/Play/PlayLinks.h"
+#include "Game/Flow/Play/PlayPart.h"
 
 namespace Game
 {
-class PlayController;
-
-class PlayWalk final
+class PlayWalk final : public PlayPart
 {
 public:
-    explicit PlayWalk(PlayController& owner) : play(owner) {}
-    PlayWalk(const PlayWalk&) = delete;
-    PlayWalk& operator=(const PlayWalk&) = delete;
+    explicit PlayWalk(PlayController& owner) : PlayPart(owner) {}
 
     // Stops the current walk, then walks to the target; onArrive runs on arrival (dropped when the
     // route has no steps); facing is the direction to face there.
@@ -68,7 +65,5 @@ public:
     void SearchPathTo(GridPoint from, GridPoint to);
     void ShowSearchedPath();
 
-private:
-    PlayController& play;
 };
 }  // namespace Game
