@@ -19,7 +19,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Units/EnemyUnitModel.h"
 
@@ -72,7 +72,7 @@ void BM_ReachAndStrikeCells(benchmark::State& state)
     BattleFixture& f = Fixture();
     for (auto _ : state)
     {
-        f.controller->BuildMoveTargets(f.unit, true);
+        f.controller->actions.BuildMoveTargets(f.unit, true);
         benchmark::DoNotOptimize(f.unit->Actions->get_Count());
     }
     int32_t strikes = 0;

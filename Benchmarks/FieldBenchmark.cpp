@@ -26,9 +26,9 @@
 #include "Benchmarks/InterleavedComparison.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/CellAction.h"
-#include "Game/Flow/FieldMarkerMesh.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Field/FieldMarkerMesh.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Scene/SceneObjects.h"
@@ -315,7 +315,7 @@ void BM_PlanRebuild40(benchmark::State& state)
         entries = 0;
         for (Game::BattleUnit* unit : *f.units)
         {
-            f.controller->BuildMoveTargets(unit, true);
+            f.controller->actions.BuildMoveTargets(unit, true);
             for (Game::CellAction* entry : *unit->Actions)
                 entry->Refresh();
             entries += unit->Actions->get_Count();
@@ -338,7 +338,7 @@ struct PlainEntry
 void BM_PeerPlainPlans(benchmark::State& state)
 {
     MarkerFixture& f = g_MarkerFixture;
-    constexpr int32_t range = Game::PlayController::kSearchRange, attack = Game::PlayController::kAttackRange;
+    constexpr int32_t range = Game::PlayActions::kSearchRange, attack = Game::PlayActions::kAttackRange;
     std::array<int8_t, kSize * kSize> side{};
     std::vector<PlainEntry> entries;
     int32_t total = 0;

@@ -14,8 +14,8 @@
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
-#include "Game/Flow/FieldStageLinks.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldNames.h"

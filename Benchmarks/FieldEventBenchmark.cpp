@@ -21,7 +21,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Server/Transport/ParamBag.h"
@@ -31,6 +31,7 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Game/Server/Transport/SocketConnection.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/Tests/LoopbackGameServer.h"
 #include "Kits/Corvic/Runtime.h"
@@ -110,7 +111,7 @@ void Prepare()
     cv::NewStrongHandle(cv::ObjectOf(s.completed));
     s.emptyHandler = Game::ResultHandler::FromLambda([](int32_t, Game::RequestCallbacks*) {});
     cv::NewStrongHandle(cv::ObjectOf(s.emptyHandler));
-    Game::ParameterStore::Set(CV_LIT(Game::PlayController::kEventOfferKey), cv::BoxValue<int32_t>(0));
+    Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(0));
     s.eventId = PlainRow();
     s.ready = s.eventId != 0;
 
@@ -141,9 +142,9 @@ Game::GridCell TrapCell(int32_t i) { return Game::GridCell{i % 10 + 20, i / 10 +
 void LayAndClear(Game::PlayController* controller)
 {
     for (int32_t i = 0; i < kTraps; ++i)
-        controller->PlaceCellTrap(TrapCell(i), nullptr, 1.0f);
+        controller->fieldEvents.PlaceCellTrap(TrapCell(i), nullptr, 1.0f);
     for (int32_t i = 0; i < kTraps; ++i)
-        controller->RemoveCellTrap(TrapCell(i));
+        controller->fieldEvents.RemoveCellTrap(TrapCell(i));
 }
 
 void BM_CellTrapsFromThePool(benchmark::State& state)
@@ -208,8 +209,8 @@ void BM_FieldEventOnLoopback(benchmark::State& state)
         for (int i = 0; i < kRoundTrips; ++i)
         {
             const int32_t closed = s.controller->fieldEventsClosed;
-            s.controller->SetFieldEvent(Game::PlayController::kInstantEventKind, s.eventId, 7, {3, 4}, s.anchor);
-            s.controller->EnterFieldEvent();
+            s.controller->SetFieldEvent(Game::PlayAttacks::kInstantEventKind, s.eventId, 7, {3, 4}, s.anchor);
+            s.controller->fieldEvents.EnterFieldEvent();
             if (!Await([&] { return s.controller->fieldEventsClosed != closed; }))
             {
                 state.SkipWithError("the field event did not close");
@@ -225,7 +226,7 @@ void BM_FieldEventOnLoopback(benchmark::State& state)
 // The same request's parameters as the event's (kind 2, the value and the auto-play flag).
 Game::ParamBag* ActionParams()
 {
-    auto* record = cv::New<Game::UserValueRecord>(Game::PlayController::kFieldEventRequestKind);
+    auto* record = cv::New<Game::UserValueRecord>(Game::PlayFieldEvents::kFieldEventRequestKind);
     record->SetB(CV_LIT(u"7"));
     record->SetC(CV_LIT(u"0"));
     auto* params = cv::New<Game::ParamBag>();

@@ -12,7 +12,7 @@
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/PropSceneFile.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Convert.h"

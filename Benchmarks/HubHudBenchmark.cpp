@@ -18,7 +18,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/KitBenchmarkParts.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Hub/GeneratedTextureView.h"
 #include "Game/UI/Widgets/UIGridScrollView.h"
 #include "Kits/NGUI/UIAtlas.h"

@@ -12,8 +12,8 @@
 
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 

@@ -21,7 +21,7 @@
 #include "Benchmarks/KitBenchmarkParts.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Collections.h"

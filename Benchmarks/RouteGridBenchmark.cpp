@@ -15,7 +15,7 @@
 #include "Benchmarks/GameBenchmarkMain.h"
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/KitBenchmarkParts.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
 #include "Game/UI/Screens/Misc/RouteLayout.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The stage a skill's use plays on, as the battle's skills see it: the field's play controller
-// (Game/Flow/PlayController.h, above the battle) implements it. A trigger effect asks it to use
+// (Game/Flow/Play/PlayController.h, above the battle) implements it. A trigger effect asks it to use
 // its skill (UseSkill, which calls onDone once the use ends; a skill that starts another's use
 // calls UseSkillFromSkill); a started action hands itself to it
 // (StartAction). An active skill's hit is dealt and shown by it (ApplySkillHit: the kind, the shown

@@ -8,12 +8,12 @@
 #include "Game/Server/Transport/NetUtilities.h"
 #include "Game/Server/Records/PlayProgress.h"
 #include "Game/Flow/SmallBehaviours.h"
-#include "Game/Flow/LinePathPoint.h"
-#include "Game/Flow/TestStageBuilder.h"
-#include "Game/Flow/RoutineShowcase.h"
-#include "Game/Flow/FieldEventRun.h"
-#include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Flow/FieldMoveState.h"
+#include "Game/Flow/Field/LinePathPoint.h"
+#include "Game/Flow/Runs/TestStageBuilder.h"
+#include "Game/Flow/Runs/RoutineShowcase.h"
+#include "Game/Flow/Runs/FieldEventRun.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
+#include "Game/Flow/Field/FieldMoveState.h"
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUi.h"
 // The scene inspection aids.
@@ -23,7 +23,7 @@ namespace Game
 {
 void RegisterFieldClasses(cv::Image* image)
 {
-    PlayController::SetWalkStartedHook([] {
+    PlayWalk::SetWalkStartedHook([] {
         if (FieldManager* field = FieldManager::Find())
             field->ResetPending();
     });

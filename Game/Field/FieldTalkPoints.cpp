@@ -4,8 +4,8 @@
 
 #include "Game/Common/RandomUtil.h"
 #include "Game/Field/FieldManager.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Common/Localization.h"
 #include "Game/Field/FieldUiLink.h"
 #include "Kits/Corvic/Format.h"
@@ -141,7 +141,7 @@ void NpcTalkPoint::Approach()
         facing = ownTransform->get_position() - approachTarget->get_transform()->get_position();
         facing.y = 0.0f;
     }
-    playController->WalkTo(approachTarget.Get(), cv::Bind<&NpcTalkPoint::ArriveAndTalk>(this), facing);
+    playController->walk.WalkTo(approachTarget.Get(), cv::Bind<&NpcTalkPoint::ArriveAndTalk>(this), facing);
 }
 
 void NpcTalkPoint::ArriveAndTalk()

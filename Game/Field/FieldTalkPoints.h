@@ -11,7 +11,7 @@
 // A destroyed target (the engine-object null rule) stops a follower where it is. Main thread only.
 #include "Game/Common/GameNamespace.h"
 
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Field/FieldUi.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/EngineObjectClasses.h"

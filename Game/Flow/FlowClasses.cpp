@@ -1,18 +1,18 @@
 #include "Game/Flow/FlowClasses.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 
 #include "Game/Common/Singleton.h"
 #include <string_view>
 
-#include "Game/Flow/FieldMarkerMesh.h"
-#include "Game/Flow/FieldMarkerRun.h"
+#include "Game/Flow/Field/FieldMarkerMesh.h"
+#include "Game/Flow/Runs/FieldMarkerRun.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/FieldMessages.h"
-#include "Game/Flow/FieldStageLinks.h"
-#include "Game/Flow/LevelBuildRun.h"
-#include "Game/Flow/PlayClosures.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/Flow/Runs/LevelBuildRun.h"
+#include "Game/Flow/Play/PlayClosures.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Links/FlowLink.h"
 // The roster lineup's entries of the scene support link.
@@ -37,13 +37,13 @@ void InstallSceneRouteSearch();
 void InstallSupportLink();
 // PlayControllerTurns.cpp.
 void RegisterPlayTurnClasses(cv::Image* image);
-// PlayControllerAttacks.cpp.
+// PlayAttacks.cpp.
 void RegisterPlayAttackClasses(cv::Image* image);
-// Unit events and knock-back: PlayControllerKnockback.cpp.
+// Unit events and knock-back: PlayAttacksKnockback.cpp.
 void RegisterPlayKnockbackClasses(cv::Image* image);
-// The effect routines (PlayControllerEffects.cpp).
+// The effect routines (PlayEffects.cpp).
 void RegisterPlayEffectClasses(cv::Image* image);
-// The move, attack and hazard routines (PlayControllerMoveAttack.cpp, PlayControllerHazard.cpp).
+// The move, attack and hazard routines (PlayAttacksMoveAttack.cpp, PlayAttacksHazard.cpp).
 void RegisterPlayMoveAttackClasses(cv::Image* image);
 void RegisterPlayHazardClasses(cv::Image* image);
 

@@ -1,7 +1,7 @@
 #include "Game/Flow/SmallBehaviours.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/Session/GameSessionController.h"
 #include "Game/Server/Transport/ServerCallGate.h"
 #include "Game/Server/Transport/ServerClient.h"

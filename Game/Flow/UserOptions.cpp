@@ -9,7 +9,7 @@
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Player/Stages/FieldTargetSearch.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stages/GuideMarker.h"
 #include "Game/Player/Stages/IPlayController.h"
 #include "Game/Player/Units/CharacterUnitModel.h"

@@ -60,7 +60,7 @@
 #include "Game/UI/Notices/NoticeListRun.h"
 #include "Game/UI/Notices/PagedListPanel.h"
 #include "Game/UI/Manager/UIManager.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Manager/SceneLoader.h"
 #include "Game/UI/Account/SaveData.h"
 #include "Game/UI/Notices/NoticeQueue.h"

@@ -10,7 +10,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/Field/AnimationEventReceivers.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"

@@ -30,7 +30,7 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Stores/ParameterStore.h"

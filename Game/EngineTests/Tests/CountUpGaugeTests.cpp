@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"

@@ -12,7 +12,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/ExchangeRecords.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Results/UserValueRecord.h"

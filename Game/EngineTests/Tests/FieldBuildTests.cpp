@@ -18,7 +18,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Stages/StageDraws.h"
-#include "Game/Flow/FieldStageLinks.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Audio/SoundManager.h"

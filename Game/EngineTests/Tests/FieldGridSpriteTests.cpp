@@ -7,7 +7,7 @@
 
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIDrawCall.h"

@@ -7,7 +7,7 @@
 
 #include "Game/Battle/CellAction.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
-#include "Game/Flow/FieldMarkerMesh.h"
+#include "Game/Flow/Field/FieldMarkerMesh.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/MeshFilter.h"

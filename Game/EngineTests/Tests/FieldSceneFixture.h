@@ -6,7 +6,7 @@
 // registered).
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Singleton.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"

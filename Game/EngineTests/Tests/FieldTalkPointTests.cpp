@@ -8,7 +8,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Field/FieldManager.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Kits/NGUI/UIButton.h"

@@ -44,8 +44,8 @@
 #include "Kits/NGUI/UIWrapContent.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Scene/Audio/SoundNames.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectNames.h"
@@ -1638,13 +1638,13 @@ TEST_F(GameBundleHandleTest, TheStrikeControllerHoldsEveryKindsClipAndTheHazardI
     handle->LoadController(cv::Str("Striker"));
     auto* clips = cv::As<VexraEngine::AnimatorOverrideController>(animator->get_runtimeAnimatorController());
     ASSERT_NE(clips, nullptr);
-    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayController::kStrikeClipSlot))), nullptr);
-    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayController::kDefaultStrikeClip))), nullptr);
+    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayActions::kStrikeClipSlot))), nullptr);
+    EXPECT_NE(clips->get_Item(cv::Str(CV_LIT(Game::PlayActions::kDefaultStrikeClip))), nullptr);
     for (const char* kind : {"human_a", "human_b", "human_c", "elf_a", "elf_b", "dwarf", "beast_a", "small_a", "small_b"})
     {
         cv::Str clip;
         float speed = 0;
-        ASSERT_TRUE(Game::PlayController::ChooseStrikeClip(cv::Str(kind), clip, speed)) << kind;
+        ASSERT_TRUE(Game::PlayAttacks::ChooseStrikeClip(cv::Str(kind), clip, speed)) << kind;
         EXPECT_NE(clips->get_Item(clip), nullptr) << kind << ": " << Utf8Of(clip);
     }
     animator->Update(0.0f);
@@ -1655,12 +1655,12 @@ TEST_F(GameBundleHandleTest, TheStrikeControllerHoldsEveryKindsClipAndTheHazardI
         animator->Update(1.0f / 60.0f);
     EXPECT_EQ(handle->GetStateHash(), Game::HashedNames::Get(Game::HashedNames::kReset)) << "the strike played once";
 
-    auto* hazard = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str(CV_LIT(Game::PlayController::kHazardResource)));
+    auto* hazard = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str(CV_LIT(Game::PlayAttacks::kHazardResource)));
     ASSERT_NE(hazard, nullptr);
     auto* animation = hazard->GetComponent<VexraEngine::Animation>();
     ASSERT_NE(animation, nullptr);
-    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayController::kHazardChargeClip))), nullptr);
-    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayController::kHazardBurstClip))), nullptr);
+    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayAttacks::kHazardChargeClip))), nullptr);
+    EXPECT_NE(animation->GetClip(cv::Str(CV_LIT(Game::PlayAttacks::kHazardBurstClip))), nullptr);
     VexraEngine::Transform* parts = hazard->get_transform();
     ASSERT_EQ(parts->get_childCount(), 3);
     EXPECT_NE(parts->GetChild(1)->GetComponent<VexraEngine::Renderer>(), nullptr) << "the glow";

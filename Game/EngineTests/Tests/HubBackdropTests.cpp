@@ -11,7 +11,7 @@
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/HeldSceneObjects.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Game/Server/Stores/ServerDataList.h"

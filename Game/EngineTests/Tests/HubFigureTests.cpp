@@ -26,7 +26,7 @@
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/Player/Profile/DataRecordSet.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"

@@ -9,7 +9,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Stores/PlayStores.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Stores/ModelTable.h"

@@ -10,7 +10,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/RosterRequestParts.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Roster/UnitDispatchManager.h"

@@ -18,7 +18,7 @@
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/InventoryPrefab.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Links/GameUi.h"
 #include "Game/Player/Stores/ItemInventory.h"

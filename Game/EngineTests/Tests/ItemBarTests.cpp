@@ -17,7 +17,7 @@
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Stores/ItemInventory.h"

@@ -8,7 +8,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/LanguageTextStore.h"
 #include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Server/Messages/MessageTable.h"

@@ -2,7 +2,7 @@
 // every corner in sibling order, a point under an object without a path does nothing, and the
 // gizmo is drawn only while it is switched on.
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/LinePathPoint.h"
+#include "Game/Flow/Field/LinePathPoint.h"
 #include "Game/Scene/Effects/LinePath.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Graphics/LineRenderer.h"

@@ -7,7 +7,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Player/Units/CharacterUnitModel.h"

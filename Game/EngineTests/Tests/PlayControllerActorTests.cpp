@@ -10,9 +10,10 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayController.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Kits/Corvic/Runtime.h"
@@ -60,12 +61,12 @@ protected:
             actor->actorKey = key;
             return actor;
         };
-        PlayController::SetFieldPlayLink(link);
+        Game::PlayFieldEvents::SetFieldPlayLink(link);
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
     }
     void TearDown() override
     {
-        PlayController::SetFieldPlayLink({});
+        Game::PlayFieldEvents::SetFieldPlayLink({});
         FieldSceneTest::TearDown();
     }
     VexraEngine::Transform* Object(const char* name)
@@ -113,9 +114,9 @@ TEST_F(PlayControllerActorTest, TrapMarkersComeFromThePoolAndOnlyTheFirstTrapOfA
 {
     SetUpTraps();
     BattleUnit* owner = Unit(1, u"owner");
-    m_Controller->PlaceCellTrap({3, 4}, owner, 1.5f);
-    m_Controller->PlaceCellTrap({3, 4}, owner, 2.5f);
-    m_Controller->PlaceCellTrap({70, 2}, owner, 1.0f);
+    m_Controller->fieldEvents.PlaceCellTrap({3, 4}, owner, 1.5f);
+    m_Controller->fieldEvents.PlaceCellTrap({3, 4}, owner, 2.5f);
+    m_Controller->fieldEvents.PlaceCellTrap({70, 2}, owner, 1.0f);
     ASSERT_EQ(m_Controller->cellTraps->get_Count(), 3);
     EXPECT_EQ(m_Controller->markersMade, 3);
     EXPECT_EQ(ActiveMarkers(), 3);
@@ -127,14 +128,14 @@ TEST_F(PlayControllerActorTest, TrapMarkersComeFromThePoolAndOnlyTheFirstTrapOfA
     const Vector3f outside = (*m_Controller->cellTraps)[2]->marker->get_position();
     EXPECT_TRUE(SamePoint(outside, Vector3f(70.0f, 0.0f, 2.0f)));
     VexraEngine::Transform* freed = first->marker;
-    m_Controller->RemoveCellTrap({3, 4});
+    m_Controller->fieldEvents.RemoveCellTrap({3, 4});
     ASSERT_EQ(m_Controller->cellTraps->get_Count(), 2);
     EXPECT_FLOAT_EQ((*m_Controller->cellTraps)[0]->power, 2.5f) << "the later trap of the cell stays";
     EXPECT_EQ(first->marker, nullptr);
     EXPECT_FALSE(freed->get_gameObject()->get_activeSelf());
-    m_Controller->RemoveCellTrap({9, 9});
+    m_Controller->fieldEvents.RemoveCellTrap({9, 9});
     EXPECT_EQ(m_Controller->cellTraps->get_Count(), 2) << "no trap on the cell: nothing changes";
-    m_Controller->PlaceCellTrap({5, 5}, owner, 1.0f);
+    m_Controller->fieldEvents.PlaceCellTrap({5, 5}, owner, 1.0f);
     EXPECT_EQ(m_Controller->markersMade, 3) << "the freed marker is reused";
     EXPECT_EQ((*m_Controller->cellTraps)[2]->marker, freed);
     EXPECT_TRUE(SamePoint(freed->get_position(), Vector3f(5.0f, 0.0f, 5.0f)));
@@ -147,10 +148,10 @@ TEST_F(PlayControllerActorTest, LayingAndClearingAHundredMarkersTwiceInstantiate
     for (int32_t pass = 0; pass < 2; ++pass)
     {
         for (int32_t i = 0; i < 100; ++i)
-            m_Controller->PlaceCellTrap({i % 60, i / 60}, owner, 1.0f);
+            m_Controller->fieldEvents.PlaceCellTrap({i % 60, i / 60}, owner, 1.0f);
         EXPECT_EQ(ActiveMarkers(), 100);
         for (int32_t i = 0; i < 100; ++i)
-            m_Controller->RemoveCellTrap({i % 60, i / 60});
+            m_Controller->fieldEvents.RemoveCellTrap({i % 60, i / 60});
         EXPECT_EQ(m_Controller->cellTraps->get_Count(), 0);
         EXPECT_EQ(ActiveMarkers(), 0);
         EXPECT_EQ(m_Controller->markersMade, 100) << "pass " << pass;
@@ -160,25 +161,25 @@ TEST_F(PlayControllerActorTest, LayingAndClearingAHundredMarkersTwiceInstantiate
 
 TEST_F(PlayControllerActorTest, ActorsAreFoundByIdAndByTheResolvedKeyButPlacedObjectsByTheGivenKey)
 {
-    const std::u16string marked = std::u16string(u"hero") + PlayController::kPlayerActorMarker;
-    BattleUnit* unit = Unit(5, PlayController::kPlayerActorKeyA);
-    SceneObjectHandle* scripted = Actor(m_Controller->sceneActors, 5, PlayController::kPlayerActorKeyB, "Scripted");
+    const std::u16string marked = std::u16string(u"hero") + Game::PlayFieldEvents::kPlayerActorMarker;
+    BattleUnit* unit = Unit(5, Game::PlayFieldEvents::kPlayerActorKeyA);
+    SceneObjectHandle* scripted = Actor(m_Controller->sceneActors, 5, Game::PlayFieldEvents::kPlayerActorKeyB, "Scripted");
     SceneObjectHandle* placed = Actor(m_Controller->placedObjects, 6, marked.c_str(), "Placed");
     SceneObjectHandle* plain = Actor(m_Controller->sceneActors, 7, u"guide", "Guide");
-    EXPECT_EQ(m_Controller->FindActorById(5), unit) << "the player units first";
-    EXPECT_EQ(m_Controller->FindActorById(6), placed);
-    EXPECT_EQ(m_Controller->FindActorById(7), plain);
-    EXPECT_EQ(m_Controller->FindActorById(8), nullptr);
+    EXPECT_EQ(m_Controller->fieldEvents.FindActorById(5), unit) << "the player units first";
+    EXPECT_EQ(m_Controller->fieldEvents.FindActorById(6), placed);
+    EXPECT_EQ(m_Controller->fieldEvents.FindActorById(7), plain);
+    EXPECT_EQ(m_Controller->fieldEvents.FindActorById(8), nullptr);
     struct Case { int32_t profile; SceneObjectHandle* found; };
     // Profile 1 resolves to the unit's key, 0 to the scripted actor's, 2 leaves the key, which only
     // the placed object carries (the placed objects always take the key as given).
     for (const Case& c : {Case{1, unit}, Case{0, scripted}, Case{2, placed}})
     {
         s_Profile = c.profile;
-        EXPECT_EQ(m_Controller->FindActorByKey(U(marked.c_str())), c.found) << c.profile;
+        EXPECT_EQ(m_Controller->fieldEvents.FindActorByKey(U(marked.c_str())), c.found) << c.profile;
     }
-    EXPECT_EQ(m_Controller->FindActorByKey(U(u"guide")), plain);
-    EXPECT_EQ(m_Controller->FindActorByKey(cv::Str()), nullptr);
+    EXPECT_EQ(m_Controller->fieldEvents.FindActorByKey(U(u"guide")), plain);
+    EXPECT_EQ(m_Controller->fieldEvents.FindActorByKey(cv::Str()), nullptr);
 }
 
 TEST_F(PlayControllerActorTest, GetOrCreateUsesTheCharacterRowAndAMissingRowGivesNullByIdAndIdZeroByKey)
@@ -187,20 +188,20 @@ TEST_F(PlayControllerActorTest, GetOrCreateUsesTheCharacterRowAndAMissingRowGive
         [](Game::CharacterRecord* r) { return r->id != 0 && !r->nameKey.IsNull() && r->nameKey.Length() > 0; });
     ASSERT_NE(row, nullptr);
     constexpr int32_t kMissing = 987654321;
-    EXPECT_EQ(m_Controller->GetOrCreateActorById(kMissing), nullptr);
+    EXPECT_EQ(m_Controller->fieldEvents.GetOrCreateActorById(kMissing), nullptr);
     EXPECT_TRUE(s_Created.empty()) << "no row: nothing is made";
-    SceneObjectHandle* byId = m_Controller->GetOrCreateActorById(row->id);
+    SceneObjectHandle* byId = m_Controller->fieldEvents.GetOrCreateActorById(row->id);
     ASSERT_NE(byId, nullptr);
     EXPECT_EQ(s_Created.back(), (std::pair<int32_t, std::u16string>{row->id, Text(row->nameKey)}));
-    EXPECT_EQ(m_Controller->GetOrCreateActorById(row->id), byId) << "found again, not made twice";
-    EXPECT_EQ(m_Controller->GetOrCreateActorByKey(row->nameKey), byId);
+    EXPECT_EQ(m_Controller->fieldEvents.GetOrCreateActorById(row->id), byId) << "found again, not made twice";
+    EXPECT_EQ(m_Controller->fieldEvents.GetOrCreateActorByKey(row->nameKey), byId);
     EXPECT_EQ(s_Created.size(), 1u);
-    SceneObjectHandle* byKey = m_Controller->GetOrCreateActorByKey(U(u"no_such_character"));
+    SceneObjectHandle* byKey = m_Controller->fieldEvents.GetOrCreateActorByKey(U(u"no_such_character"));
     ASSERT_NE(byKey, nullptr);
     EXPECT_EQ(s_Created.back(), (std::pair<int32_t, std::u16string>{0, u"no_such_character"}));
     EXPECT_EQ(m_Controller->sceneActors->get_Count(), 2);
     s_CreateFails = true;
-    EXPECT_EQ(m_Controller->GetOrCreateActorByKey(U(u"another")), nullptr);
+    EXPECT_EQ(m_Controller->fieldEvents.GetOrCreateActorByKey(U(u"another")), nullptr);
     EXPECT_EQ(m_Controller->sceneActors->get_Count(), 2) << "a failed creation adds nothing";
 }
 
@@ -209,14 +210,14 @@ TEST_F(PlayControllerActorTest, DestroyingRemovesAFoundActorAndAMissOrAPlayerUni
     BattleUnit* unit = Unit(5, u"hero");
     SceneObjectHandle* scripted = Actor(m_Controller->sceneActors, 7, u"guide", "Guide");
     Actor(m_Controller->sceneActors, 8, u"elder", "Elder");
-    m_Controller->DestroyActorById(99);
-    m_Controller->DestroyActorByKey(U(u"nobody"));
-    m_Controller->DestroyActorByKey(cv::Str());
+    m_Controller->fieldEvents.DestroyActorById(99);
+    m_Controller->fieldEvents.DestroyActorByKey(U(u"nobody"));
+    m_Controller->fieldEvents.DestroyActorByKey(cv::Str());
     EXPECT_EQ(m_Controller->sceneActors->get_Count(), 2) << "a miss does nothing";
-    m_Controller->DestroyActorByKey(U(u"guide"));
+    m_Controller->fieldEvents.DestroyActorByKey(U(u"guide"));
     EXPECT_EQ(m_Controller->sceneActors->get_Count(), 1);
     EXPECT_FALSE(m_Controller->sceneActors->Contains(scripted));
-    m_Controller->DestroyActorById(5);
+    m_Controller->fieldEvents.DestroyActorById(5);
     EXPECT_EQ(m_Controller->sceneActors->get_Count(), 1);
     EXPECT_EQ(Game::BattleUnitList::get_Instance()->IndexOf(unit), 0) << "the unit keeps its registry entry";
 }
@@ -225,9 +226,9 @@ VexraEngine::Transform* s_NewModel = nullptr;
 
 TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTheSelection)
 {
-    PlayController::FieldPlayLink link = PlayController::GetFieldPlayLink();
+    PlayController::FieldPlayLink link = Game::PlayFieldEvents::GetFieldPlayLink();
     link.createModel = [](BattleUnit*) { return s_NewModel; };
-    PlayController::SetFieldPlayLink(link);
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
     for (const bool selected : {false, true})
     {
         SCOPED_TRACE(selected);
@@ -238,16 +239,16 @@ TEST_F(PlayControllerActorTest, ARebuiltModelStandsWhereTheOldOneStoodAndKeepsTh
         m_Controller->selectionCursor->SetParent(unit->root);
         m_Controller->selectedUnit = selected ? unit : nullptr;
         const int32_t rebuilds = m_Controller->modelRebuilds;
-        m_Controller->RebuildUnitModel(unit->GetControllerData() + 1000);
+        m_Controller->fieldEvents.RebuildUnitModel(unit->GetControllerData() + 1000);
         EXPECT_EQ(m_Controller->modelRebuilds, rebuilds) << "no unit of the id: nothing";
         VexraEngine::Transform* old = unit->root;
         VexraEngine::Transform* pending = s_NewModel;
         s_NewModel = nullptr;
-        m_Controller->RebuildUnitModel(unit->GetControllerData());
+        m_Controller->fieldEvents.RebuildUnitModel(unit->GetControllerData());
         EXPECT_EQ(unit->root, old) << "no new model: the old one stays";
         EXPECT_EQ(m_Controller->selectionCursor->get_parent(), old);
         s_NewModel = pending;
-        m_Controller->RebuildUnitModel(unit->GetControllerData());
+        m_Controller->fieldEvents.RebuildUnitModel(unit->GetControllerData());
         EXPECT_EQ(m_Controller->modelRebuilds, rebuilds + 1);
         EXPECT_EQ(unit->root, s_NewModel);
         EXPECT_TRUE(SamePoint(s_NewModel->get_position(), Vector3f(2.0f, 0.5f, 3.0f)));
@@ -266,18 +267,18 @@ TEST_F(PlayControllerActorTest, WithoutALinkTheStageFieldMakesTheStoryActorAndTa
 {
     PlayController::FieldPlayLink link;
     link.profileNumber = [] { return s_Profile; };
-    PlayController::SetFieldPlayLink(link);
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
     auto* field = AddScript<Game::SceneBehaviour07>(MakeGameObject("StageField"));
     m_Controller->stageField = field;
     field->mapRoot = Object("Map");
-    SceneObjectHandle* made = m_Controller->GetOrCreateActorByKey(U(u"story_guide"));
+    SceneObjectHandle* made = m_Controller->fieldEvents.GetOrCreateActorByKey(U(u"story_guide"));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->actorId, 0);
     EXPECT_EQ(Text(made->actorKey), u"story_guide");
     EXPECT_EQ(Text(made->root->get_name()), u"story_guide");
     EXPECT_EQ(made->root->get_parent(), field->mapRoot);
-    EXPECT_EQ(m_Controller->FindActorByKey(U(u"story_guide")), made);
-    EXPECT_EQ(m_Controller->GetOrCreateActorByKey(U(u"")), nullptr) << "an empty key makes nothing";
+    EXPECT_EQ(m_Controller->fieldEvents.FindActorByKey(U(u"story_guide")), made);
+    EXPECT_EQ(m_Controller->fieldEvents.GetOrCreateActorByKey(U(u"")), nullptr) << "an empty key makes nothing";
     // A cell command aimed at a marked cell takes the marker off the field.
     auto* marker = cv::New<Game::FieldMarkerRecord>();
     field->eventMarkers->Add(marker);
@@ -287,7 +288,7 @@ TEST_F(PlayControllerActorTest, WithoutALinkTheStageFieldMakesTheStoryActorAndTa
     run->targetingKind = Game::SkillRun::kCellTargeting;
     m_Controller->currentSkillRun = run;
     m_Controller->turnRunning = true;
-    m_Controller->ApplyCellCommand(1, {4, 4}, 1);
+    m_Controller->fieldEvents.ApplyCellCommand(1, {4, 4}, 1);
     EXPECT_EQ(field->eventMarkers->get_Count(), 0);
     EXPECT_EQ(field->clearedMarkers->get_Count(), 1);
     EXPECT_EQ(field->TakeObjectAt({4, 4}), nullptr) << "taken once";
@@ -298,12 +299,12 @@ cv::ScannedVector<BattleUnit*> s_Refreshed;
 
 TEST_F(PlayControllerActorTest, OnlyTheUnitsOfTheCharacterTakeItsWeaponsAndSkillsAgain)
 {
-    PlayController::FieldPlayLink link = PlayController::GetFieldPlayLink();
+    PlayController::FieldPlayLink link = Game::PlayFieldEvents::GetFieldPlayLink();
     link.refreshUnit = [](BattleUnit* unit, bool ofCharacter) {
         EXPECT_TRUE(ofCharacter);
         s_Refreshed.push_back(unit);
     };
-    PlayController::SetFieldPlayLink(link);
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
     s_Refreshed.clear();
     auto* first = Keep(cv::New<Game::CharacterUnitModel>());
     auto* second = Keep(cv::New<Game::CharacterUnitModel>());
@@ -311,21 +312,21 @@ TEST_F(PlayControllerActorTest, OnlyTheUnitsOfTheCharacterTakeItsWeaponsAndSkill
     second->unitKey = 12;
     BattleUnit* a = Game::BattleUnitList::get_Instance()->Add(first, 0, {1, 1});
     Game::BattleUnitList::get_Instance()->Add(second, 0, {2, 1});
-    m_Controller->RefreshUnitsOfCharacter(a->GetControllerData());
+    m_Controller->fieldEvents.RefreshUnitsOfCharacter(a->GetControllerData());
     EXPECT_EQ(s_Refreshed, cv::ScannedVector<BattleUnit*>{a});
     s_Refreshed.clear();
-    m_Controller->RefreshUnitsOfCharacter(-5);
+    m_Controller->fieldEvents.RefreshUnitsOfCharacter(-5);
     EXPECT_TRUE(s_Refreshed.empty());
 }
 
 TEST_F(PlayControllerActorTest, TheCubeIsDrawnOnlyOnceItsCentreIsSet)
 {
-    m_Controller->DrawGizmo();
+    m_Controller->fieldEvents.DrawGizmo();
     m_Controller->SetGizmoCenter(0.0f, 0.0f, 0.0f);
-    m_Controller->DrawGizmo();
+    m_Controller->fieldEvents.DrawGizmo();
     EXPECT_EQ(m_Controller->gizmoDraws, 0);
     m_Controller->SetGizmoCenter(1.0f, 0.0f, 2.0f);
-    m_Controller->DrawGizmo();
+    m_Controller->fieldEvents.DrawGizmo();
     EXPECT_EQ(m_Controller->gizmoDraws, 1);
 }
 }  // namespace PlayControllerActorTests

@@ -7,7 +7,7 @@
 
 #include "Game/EngineTests/Tests/ActionAnswer.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Units/UnitExtraState.h"
@@ -87,18 +87,18 @@ protected:
             s_Sent.push_back({record->GetA(), Text(record->GetC()), cv::NewStrongHandle(done), cv::NewStrongHandle(failed)});
             return true;
         };
-        PlayController::SetFieldEventLink(link);
+        Game::PlayFieldEvents::SetFieldEventLink(link);
         Game::UserOptions::get_Instance()->data = cv::New<Game::UserOptionsData>();
         PlayController::CallbackLink callbacks;
         callbacks.showChargePopup = [](int32_t argument) { s_Popups.push_back(argument); };
-        PlayController::SetCallbackLink(callbacks);
+        Game::PlayTurns::SetCallbackLink(callbacks);
         Game::SetMessageDialogShower([](int32_t type, cv::Str, cv::Delegate<void()>* confirm, cv::Delegate<void()>*,
                                         cv::Str, cv::Str, cv::Str, cv::Str) -> System::Object* {
             s_Boxes.push_back({type, confirm != nullptr ? cv::NewStrongHandle(confirm) : 0u});
             return nullptr;
         });
-        Game::ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(0));
-        Game::ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(0));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
         Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
         for (int i = 0; i < 3; ++i)
@@ -106,8 +106,8 @@ protected:
     }
     void TearDown() override
     {
-        PlayController::SetFieldEventLink({});
-        PlayController::SetCallbackLink({});
+        Game::PlayFieldEvents::SetFieldEventLink({});
+        Game::PlayTurns::SetCallbackLink({});
         Game::SetMessageDialogShower(nullptr);
         ClearSent();
         FieldSceneTest::TearDown();
@@ -120,7 +120,7 @@ protected:
     void Pending(int32_t route)
     {
         m_Controller->SetFieldEvent(1, 403001, 77, {3, 4}, Anchor("Treasure_01"));
-        m_Controller->SetInputLocked(true);
+        m_Controller->stage.SetInputLocked(true);
         m_Controller->routeLength = route;
         m_Controller->busy = true;
         for (BattleUnit* unit : m_Units)
@@ -142,7 +142,7 @@ enum class Treasure { Plain, Declined, Bonus };
 void Send(PlayController* controller, Treasure how)
 {
     if (how == Treasure::Plain)
-        controller->SendFieldAction(cv::New<Game::UserValueRecord>(PlayController::kTreasureRequestKind),
+        controller->fieldEvents.SendFieldAction(cv::New<Game::UserValueRecord>(Game::PlayFieldEvents::kTreasureRequestKind),
                                     cv::Bind<&PlayController::OnTreasureOpened>(controller),
                                     cv::Bind<&PlayController::OnTreasureFailed>(controller));
     else if (how == Treasure::Declined)
@@ -165,7 +165,7 @@ TEST_F(PlayControllerCallbackTest, TreasureAnswersStoreTheirValuesAndWalkOnOnlyW
     {
         SCOPED_TRACE(static_cast<int>(c.how) * 10 + c.route);
         ClearSent();
-        Game::ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
         Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
         records->SetCurrentValue(0);
         const int32_t saves = records->recordSaves;
@@ -177,7 +177,7 @@ TEST_F(PlayControllerCallbackTest, TreasureAnswersStoreTheirValuesAndWalkOnOnlyW
         EXPECT_FALSE(m_Controller->inputLocked);
         EXPECT_EQ(records->GetCurrentValue(), c.value);
         EXPECT_EQ(records->recordSaves, saves + 1);
-        EXPECT_EQ(Stored(PlayController::kTreasureOfferKey), c.offers);
+        EXPECT_EQ(Stored(Game::PlayFieldEvents::kTreasureOfferKey), c.offers);
         EXPECT_EQ(AllWalking(), c.walks);
         EXPECT_EQ(m_Controller->busy, !c.walks) << "busy stays as it was without a route";
     }
@@ -194,7 +194,7 @@ TEST_F(PlayControllerCallbackTest, AFailedOrUnreadableTreasureAnswerChangesOnlyT
             {
                 SCOPED_TRACE(static_cast<int>(how) * 100 + route * 10 + failed);
                 ClearSent();
-                Game::ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(5));
+                Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(5));
                 Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
                 records->SetCurrentValue(11);
                 const int32_t saves = records->recordSaves;
@@ -209,7 +209,7 @@ TEST_F(PlayControllerCallbackTest, AFailedOrUnreadableTreasureAnswerChangesOnlyT
                     s_Sent[0].Done(nullptr);
                 EXPECT_FALSE(m_Controller->inputLocked);
                 EXPECT_EQ(records->GetCurrentValue(), 11);
-                EXPECT_EQ(Stored(PlayController::kTreasureOfferKey), 5);
+                EXPECT_EQ(Stored(Game::PlayFieldEvents::kTreasureOfferKey), 5);
                 EXPECT_EQ(m_Controller->currentFieldEvent->eventId, 403001) << "the treasure's event is kept";
                 EXPECT_EQ(m_Controller->routeLength, route);
                 EXPECT_EQ(AllWalking(), route > 0);
@@ -226,11 +226,11 @@ TEST_F(PlayControllerCallbackTest, AFailedOrUnreadableTreasureAnswerChangesOnlyT
 TEST_F(PlayControllerCallbackTest, TheEventBonusStoresTheOfferCountAndADeclineSendsTheAutoPlayFlag)
 {
     m_Controller->SetFieldEvent(2, 403002, 31, {5, 6}, Anchor("Event"));
-    m_Controller->SetInputLocked(true);
+    m_Controller->stage.SetInputLocked(true);
     m_Controller->RequestEventWithBonusNow();
     ASSERT_EQ(s_Sent.size(), 1u);
     s_Sent[0].Done(Answer(u"1", u"2", u"6"));
-    EXPECT_EQ(Stored(PlayController::kEventOfferKey), 6);
+    EXPECT_EQ(Stored(Game::PlayFieldEvents::kEventOfferKey), 6);
     EXPECT_EQ(m_Controller->currentFieldEvent->anchor, nullptr) << "closed without a result";
     EXPECT_FALSE(m_Controller->inputLocked);
 
@@ -241,7 +241,7 @@ TEST_F(PlayControllerCallbackTest, TheEventBonusStoresTheOfferCountAndADeclineSe
         m_Controller->SetFieldEvent(2, 403002, 31, {5, 6}, Anchor("Event"));
         m_Controller->DeclineEventOffer();
         ASSERT_EQ(s_Sent.size(), 1u);
-        EXPECT_EQ(s_Sent[0].kind, PlayController::kFieldEventRequestKind);
+        EXPECT_EQ(s_Sent[0].kind, Game::PlayFieldEvents::kFieldEventRequestKind);
         EXPECT_EQ(s_Sent[0].c, autoOn ? u"1" : u"0");
     }
 }
@@ -255,7 +255,7 @@ TEST_F(PlayControllerCallbackTest, EveryLossReportHandlerEndsThePlayAndOnlyFreeS
                             &PlayController::OnLossReportSentB, &PlayController::OnLossReportFailedB})
     {
         const int32_t ends = m_Controller->playEnds;
-        m_Controller->SetInputLocked(false);
+        m_Controller->stage.SetInputLocked(false);
         LogCapture quiet;  // the stage's end without a scene to leave to
         (m_Controller->*handler)(nullptr);
         EXPECT_EQ(m_Controller->playEnds, ends + 1);
@@ -265,13 +265,13 @@ TEST_F(PlayControllerCallbackTest, EveryLossReportHandlerEndsThePlayAndOnlyFreeS
     for (const Case& c : {Case{0, -1}, Case{1, 1}, Case{2, 2}, Case{-1, -1}})
     {
         m_Units[0]->GetControllerKind1()->data->state = c.state;
-        PlayController::ReleaseFallenUnitSlotHandler()->Invoke(m_Units[0]);
+        Game::PlayTurns::ReleaseFallenUnitSlotHandler()->Invoke(m_Units[0]);
         EXPECT_EQ(m_Units[0]->GetRosterState(), c.after) << c.state;
     }
     auto* bare = cv::New<BattleUnit>();
     PlayController::ReleaseFallenUnitSlot(bare);
     EXPECT_EQ(bare->GetRosterState(), 100) << "a unit without a character stays";
-    EXPECT_EQ(PlayController::ReleaseFallenUnitSlotHandler(), PlayController::ReleaseFallenUnitSlotHandler())
+    EXPECT_EQ(Game::PlayTurns::ReleaseFallenUnitSlotHandler(), Game::PlayTurns::ReleaseFallenUnitSlotHandler())
         << "made once";
 }
 
@@ -281,7 +281,7 @@ TEST_F(PlayControllerCallbackTest, PartnersAreClearedOnBothSidesAndTheNoChargeSt
     BattleUnit* enemy = units->Add(Game::CharacterUnitModel::Create(9, 100002, 0, 0, 5, 0), 2, {8, 8});
     m_Units[0]->set_Partner(m_Units[1]);
     enemy->set_Partner(m_Units[2]);
-    PlayController::ClearUnitPartners();
+    Game::PlayTurns::ClearUnitPartners();
     EXPECT_EQ(m_Units[0]->get_Partner(), nullptr);
     EXPECT_EQ(enemy->get_Partner(), nullptr);
 
@@ -295,14 +295,14 @@ TEST_F(PlayControllerCallbackTest, PartnersAreClearedOnBothSidesAndTheNoChargeSt
     }
     units->RemovePlayerUnit(m_Units[0]);
     for (int32_t i = units->get_Count() - 1; i >= 0; --i)
-        PlayController::RenumberPlayerUnitHandler()->Invoke(units->GetAt(i), i);
+        Game::PlayTurns::RenumberPlayerUnitHandler()->Invoke(units->GetAt(i), i);
     EXPECT_EQ(m_Units[1]->PartyIndex, 0);
     EXPECT_EQ(m_Units[2]->PartyIndex, 1);
     EXPECT_EQ(m_Units[2]->GetControllerKind1()->get_ExtraState()->order, 1);
 
     Game::UserOptions::get_Instance()->data->autoActive = true;
-    m_Controller->SetInputLocked(true);
-    m_Controller->StopAutoPlayNoCharge();
+    m_Controller->stage.SetInputLocked(true);
+    m_Controller->turns.StopAutoPlayNoCharge();
     EXPECT_FALSE(m_Controller->inputLocked);
     EXPECT_FALSE(Game::UserOptions::get_Instance()->IsAutoActive());
     ASSERT_EQ(s_Boxes.size(), 1u);

@@ -11,10 +11,10 @@
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/FieldMessages.h"
-#include "Game/Flow/PlayBattleLink.h"
-#include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Play/PlayBattleLink.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
@@ -94,7 +94,7 @@ protected:
         SetGameManager(kResourceManager, m_Resources);
         Game::BattleUnitList::get_Instance()->Clear();
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
-        m_Controller->fadePropertyId = VexraEngine::Shader::PropertyToID(cv::Str(CV_LIT(PlayController::kFadeProperty)));
+        m_Controller->fadePropertyId = VexraEngine::Shader::PropertyToID(cv::Str(CV_LIT(Game::PlayEffects::kFadeProperty)));
         m_Log = cv::New<EffectProbe::TextLog>();
         m_Handles.push_back(cv::NewStrongHandle(m_Log));
         m_Controller->fieldMessages = m_Log;
@@ -348,7 +348,7 @@ TEST_F(PlayControllerEffectTest, ATextureFlashEndsOnTheTextureOfTheFieldsLightin
     {
         m_Controller->SetFieldLit(c.litAtStart);
         EXPECT_EQ(TextureOf(unit), c.litAtStart ? 0 : 4) << "the field's lighting switches the unit's texture";
-        Game::PlayRoutine* flash = m_Controller->CreateTextureFlash(unit, PlayController::kHitFlashTexture);
+        Game::PlayRoutine* flash = m_Controller->attacks.CreateTextureFlash(unit, Game::PlayAttacks::kHitFlashTexture);
         m_Controller->StartCoroutine(flash);
         EXPECT_EQ(TextureOf(unit), 2) << "flashing";
         Step(0.1);
@@ -398,11 +398,11 @@ TEST_F(PlayControllerEffectTest, AStraightProjectileFliesToTheTargetsBodyThenHit
     {
         shooter->doneMark = false;
         const int before = m_Controller->projectileHits;
-        Game::PlayRoutine* shot = m_Controller->CreateProjectileRoutine(shooter, target);
+        Game::PlayRoutine* shot = m_Controller->effects.CreateProjectileRoutine(shooter, target);
         m_Controller->StartCoroutine(shot);
         EXPECT_TRUE(shooter->projectile->get_gameObject()->get_activeSelf()) << "shown at the start";
         const Vector3f start = shooter->projectile->get_position();
-        EXPECT_NEAR(start.y, PlayController::kProjectileLift, 0.05f) << "over the shooter, after its first move";
+        EXPECT_NEAR(start.y, Game::PlayEffects::kProjectileLift, 0.05f) << "over the shooter, after its first move";
         EXPECT_GT(shooter->projectile->get_forward().x, 0.98f) << "facing the target";
         int frames = 0;
         while (!shot->IsFinished() && frames < 400)
@@ -420,15 +420,15 @@ TEST_F(PlayControllerEffectTest, AStraightProjectileFliesToTheTargetsBodyThenHit
     // Already within reach: it still moves for a frame, then hits.
     shooter->projectileSpeed = 0.0f;
     shooter->root->set_position(Vector3f(-16.2f, -0.6f, -20));
-    Game::PlayRoutine* close = m_Controller->CreateProjectileRoutine(shooter, target);
+    Game::PlayRoutine* close = m_Controller->effects.CreateProjectileRoutine(shooter, target);
     m_Controller->StartCoroutine(close);
     EXPECT_FALSE(close->IsFinished());
     Step();
     EXPECT_TRUE(close->completed);
     // No target, no projectile: it ends at once.
-    EXPECT_FALSE(m_Controller->CreateProjectileRoutine(shooter, nullptr)->MoveNext());
+    EXPECT_FALSE(m_Controller->effects.CreateProjectileRoutine(shooter, nullptr)->MoveNext());
     shooter->projectile = nullptr;
-    EXPECT_FALSE(m_Controller->CreateProjectileRoutine(shooter, target)->MoveNext());
+    EXPECT_FALSE(m_Controller->effects.CreateProjectileRoutine(shooter, target)->MoveNext());
 }
 
 TEST_F(PlayControllerEffectTest, AnArcProjectileRisesForHalfASecondThenLandsWithTheLandingEffect)
@@ -439,7 +439,7 @@ TEST_F(PlayControllerEffectTest, AnArcProjectileRisesForHalfASecondThenLandsWith
     shooter->projectile = Child(nullptr, "Bomb");
     shooter->projectile->get_gameObject()->AddComponent<Game::ProjectileKind>()->kind = Game::ProjectileKind::kArc;
     Game::EffectManager::GetInstance()->set_Flag(true);
-    Game::PlayRoutine* shot = m_Controller->CreateProjectileRoutine(shooter, target);
+    Game::PlayRoutine* shot = m_Controller->effects.CreateProjectileRoutine(shooter, target);
     m_Controller->StartCoroutine(shot);
     float highest = 0.0f;
     int highestFrame = 0, frames = 0;
@@ -470,7 +470,7 @@ TEST_F(PlayControllerEffectTest, AnImpactFreezesTheUnitWithItsSweepTrailThenNarr
     Child(m_Controller->impactEffectObject, "Particles");
     for (double frame : {1.0 / 60.0, 0.07})
     {
-        Game::PlayRoutine* impact = m_Controller->CreateImpactRoutine(unit, Vector3f(-19, 1, -20));
+        Game::PlayRoutine* impact = m_Controller->effects.CreateImpactRoutine(unit, Vector3f(-19, 1, -20));
         m_Controller->StartCoroutine(impact);
         EXPECT_EQ(m_Controller->impactEffectObject->get_position(), Vector3f(-19, 1, -20));
         EXPECT_EQ(unit->GetAnimatorSpeed(), 0.0f) << "frozen";
@@ -483,14 +483,14 @@ TEST_F(PlayControllerEffectTest, AnImpactFreezesTheUnitWithItsSweepTrailThenNarr
         EXPECT_EQ(unit->GetAnimatorSpeed(), 1.0f);
     }
     // Disposed while frozen: the unit runs again and the trail goes off.
-    Game::PlayRoutine* impact = m_Controller->CreateImpactRoutine(unit, Vector3f::zero);
+    Game::PlayRoutine* impact = m_Controller->effects.CreateImpactRoutine(unit, Vector3f::zero);
     impact->MoveNext();
     impact->Dispose();
     EXPECT_EQ(unit->GetAnimatorSpeed(), 1.0f);
     EXPECT_FALSE(sweep->active);
     // A unit without an animator shows nothing.
     unit->animator = nullptr;
-    EXPECT_FALSE(m_Controller->CreateImpactRoutine(unit, Vector3f::zero)->MoveNext());
+    EXPECT_FALSE(m_Controller->effects.CreateImpactRoutine(unit, Vector3f::zero)->MoveNext());
 }
 
 TEST_F(PlayControllerEffectTest, AVanishFlashesBurstsDissolvesThenRemovesTheBodyEvenWhenDisposed)
@@ -509,7 +509,7 @@ TEST_F(PlayControllerEffectTest, AVanishFlashesBurstsDissolvesThenRemovesTheBody
     m_Controller->dissolveMaterialA = NewMaterial("DissolveA");
     auto* renderer = cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer());
     VexraEngine::GameObject* shadow = Child(nullptr, "Shadow")->get_gameObject();
-    Game::PlayRoutine* vanish = m_Controller->CreateVanishRoutine(0, unit->root, renderer, shadow, false);
+    Game::PlayRoutine* vanish = m_Controller->effects.CreateVanishRoutine(0, unit->root, renderer, shadow, false);
     m_Controller->StartCoroutine(vanish);
     EXPECT_EQ(m_Controller->vanishFlash->get_transform()->get_position(), Vector3f(-18, 0, -20));
     EXPECT_TRUE(m_Controller->vanishFlash->get_isPlaying());
@@ -532,14 +532,14 @@ TEST_F(PlayControllerEffectTest, AVanishFlashesBurstsDissolvesThenRemovesTheBody
 
     // Disposed half way: the body is removed all the same.
     unit->root->get_gameObject()->SetActive(true);
-    Game::PlayRoutine* stopped = m_Controller->CreateVanishRoutine(1, unit->root, renderer, nullptr, false);
+    Game::PlayRoutine* stopped = m_Controller->effects.CreateVanishRoutine(1, unit->root, renderer, nullptr, false);
     m_Controller->StartCoroutine(stopped);
     Step(0.25, 5);
     EXPECT_EQ(Utf8Of(renderer->get_sharedMaterial()->get_name()).rfind("DissolveA", 0), 0u);
     stopped->Dispose();
     EXPECT_FALSE(unit->root->get_gameObject()->get_activeSelf());
     // No body: it ends at once.
-    EXPECT_FALSE(m_Controller->CreateVanishRoutine(0, nullptr, renderer, nullptr, true)->MoveNext());
+    EXPECT_FALSE(m_Controller->effects.CreateVanishRoutine(0, nullptr, renderer, nullptr, true)->MoveNext());
 }
 
 TEST_F(PlayControllerEffectTest, AnAppearTakesAFreeCellByTheLeaderDissolvesInAndTwoAppearsRunOneAfterTheOther)
@@ -571,8 +571,8 @@ TEST_F(PlayControllerEffectTest, AnAppearTakesAFreeCellByTheLeaderDissolvesInAnd
     Game::PlayStageLink::Set(stage);
 
     m_Controller->battleMode = true;
-    Game::PlayRoutine* a = m_Controller->CreateAppearRoutine(first);
-    Game::PlayRoutine* b = m_Controller->CreateAppearRoutine(second);
+    Game::PlayRoutine* a = m_Controller->effects.CreateAppearRoutine(first);
+    Game::PlayRoutine* b = m_Controller->effects.CreateAppearRoutine(second);
     m_Controller->StartCoroutine(a);
     m_Controller->StartCoroutine(b);
     Step(1.0 / 60.0, 3);

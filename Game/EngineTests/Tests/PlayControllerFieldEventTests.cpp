@@ -13,8 +13,9 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Results/UserValueRecord.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Stores/ParameterStore.h"
@@ -111,7 +112,7 @@ protected:
                               cv::NewStrongHandle(done), cv::NewStrongHandle(failed)});
             return true;
         };
-        PlayController::SetFieldEventLink(link);
+        Game::PlayFieldEvents::SetFieldEventLink(link);
         Game::SetMessageDialogShower([](int32_t type, cv::Str, cv::Delegate<void()>*, cv::Delegate<void()>*, cv::Str t1,
                                         cv::Str t2, cv::Str t3, cv::Str t4) -> System::Object* {
             s_Messages.push_back(type);
@@ -119,14 +120,14 @@ protected:
             return nullptr;
         });
         Game::AdsHelper::SetNextOutcome(Game::AdsHelper::Outcome::Completed);
-        Game::ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(0));
-        Game::ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(0));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
     }
     void TearDown() override
     {
-        PlayController::SetFieldEventLink({});
-        PlayController::SetFieldPlayLink({});
+        Game::PlayFieldEvents::SetFieldEventLink({});
+        Game::PlayFieldEvents::SetFieldPlayLink({});
         Game::SetMessageDialogShower(nullptr);
         ClearSent();
         FieldSceneTest::TearDown();
@@ -145,7 +146,7 @@ protected:
     void SetEvent(int32_t kind, int32_t id, const char* name)
     {
         m_Controller->SetFieldEvent(kind, id, 77, {3, 4}, Anchor(name));
-        m_Controller->SetInputLocked(true);
+        m_Controller->stage.SetInputLocked(true);
     }
     PlayController* m_Controller = nullptr;
 };
@@ -171,16 +172,16 @@ TEST_F(PlayControllerFieldEventTest, AFullStorageStopsTheEventWhichStaysForASeco
         ASSERT_NE(id, 0);
         ClearSent();
         *c.full = true;
-        SetEvent(PlayController::kInstantEventKind, id, "Event");
-        m_Controller->EnterFieldEvent();
+        SetEvent(Game::PlayAttacks::kInstantEventKind, id, "Event");
+        m_Controller->fieldEvents.EnterFieldEvent();
         EXPECT_TRUE(s_Sent.empty());
         EXPECT_EQ(s_Messages.back(), 1);
         EXPECT_FALSE(m_Controller->inputLocked);
         EXPECT_NE(m_Controller->currentFieldEvent->anchor, nullptr) << "the event stays";
         *c.full = false;
-        m_Controller->EnterFieldEvent();
+        m_Controller->fieldEvents.EnterFieldEvent();
         ASSERT_EQ(s_Sent.size(), 1u);
-        EXPECT_EQ(s_Sent[0].kind, PlayController::kFieldEventRequestKind);
+        EXPECT_EQ(s_Sent[0].kind, Game::PlayFieldEvents::kFieldEventRequestKind);
         EXPECT_EQ(s_Sent[0].b, u"77");
         s_Sent[0].Done();
         EXPECT_EQ(m_Controller->currentFieldEvent->anchor, nullptr);
@@ -193,9 +194,9 @@ TEST_F(PlayControllerFieldEventTest, ARequestErrorClosesTheEventWithoutAReply)
     const int32_t id = RowWithCode(1) != 0 ? RowWithCode(1) : RowWithCode(40);
     ASSERT_NE(id, 0);
     Game::BattleUnit* lead = Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {1, 1});
-    SetEvent(PlayController::kInstantEventKind, id, "Event");
-    m_Controller->EnterFieldEvent();
-    EXPECT_FLOAT_EQ(lead->speedValue, PlayController::kEventMoveSpeed) << "the first unit slows to 2";
+    SetEvent(Game::PlayAttacks::kInstantEventKind, id, "Event");
+    m_Controller->fieldEvents.EnterFieldEvent();
+    EXPECT_FLOAT_EQ(lead->speedValue, Game::PlayFieldEvents::kEventMoveSpeed) << "the first unit slows to 2";
     ASSERT_EQ(s_Sent.size(), 1u);
     const int32_t closed = m_Controller->fieldEventsClosed;
     s_Sent[0].Failed();
@@ -215,11 +216,11 @@ TEST_F(PlayControllerFieldEventTest, AnAnswerAfterItsEventClosedClosesNothingMor
     {
         SCOPED_TRACE(fails ? "a late failure" : "a late answer");
         ClearSent();
-        SetEvent(PlayController::kInstantEventKind, id, "Event");
-        m_Controller->EnterFieldEvent();
+        SetEvent(Game::PlayAttacks::kInstantEventKind, id, "Event");
+        m_Controller->fieldEvents.EnterFieldEvent();
         ASSERT_EQ(s_Sent.size(), 1u);
-        m_Controller->CloseFieldEvent(nullptr);
-        SetEvent(PlayController::kInstantEventKind, id + 1, "Next");
+        m_Controller->fieldEvents.CloseFieldEvent(nullptr);
+        SetEvent(Game::PlayAttacks::kInstantEventKind, id + 1, "Next");
         const int32_t closed = m_Controller->fieldEventsClosed;
         if (fails)
             s_Sent[0].Failed();
@@ -239,8 +240,8 @@ TEST_F(PlayControllerFieldEventTest, SpecialCodesPlayTheSpecialSound)
             continue;
         ClearSent();
         const int32_t before = s_SpecialSounds;
-        SetEvent(PlayController::kInstantEventKind, id, "Event");
-        EXPECT_TRUE(m_Controller->ResolveFieldEvent());
+        SetEvent(Game::PlayAttacks::kInstantEventKind, id, "Event");
+        EXPECT_TRUE(m_Controller->fieldEvents.ResolveFieldEvent());
         EXPECT_EQ(s_SpecialSounds, before + 1) << code;
     }
 }
@@ -249,7 +250,7 @@ TEST_F(PlayControllerFieldEventTest, TheVideoOfferSendsTheBonusOnlyWhenTheVideoC
 {
     const int32_t id = RowWithCode(2);
     ASSERT_NE(id, 0);
-    Game::ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(1));
+    Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(1));
     struct Case { Game::AdsHelper::Outcome outcome; bool pass; const char16_t* bonus; };
     for (const Case& c : {Case{Game::AdsHelper::Outcome::Completed, false, u"1"},
                           Case{Game::AdsHelper::Outcome::Failed, false, u""},
@@ -259,15 +260,15 @@ TEST_F(PlayControllerFieldEventTest, TheVideoOfferSendsTheBonusOnlyWhenTheVideoC
         ClearSent();
         s_BonusPass = c.pass;
         Game::AdsHelper::SetNextOutcome(c.outcome);
-        SetEvent(PlayController::kInstantEventKind, id, "Event");
-        EXPECT_FALSE(m_Controller->ResolveFieldEvent());
+        SetEvent(Game::PlayAttacks::kInstantEventKind, id, "Event");
+        EXPECT_FALSE(m_Controller->fieldEvents.ResolveFieldEvent());
         if (!c.pass)
         {
             EXPECT_TRUE(s_Sent.empty());
             m_Controller->WatchVideoForEvent();
         }
         ASSERT_EQ(s_Sent.size(), 1u);
-        EXPECT_EQ(s_Sent[0].kind, PlayController::kFieldEventRequestKind);
+        EXPECT_EQ(s_Sent[0].kind, Game::PlayFieldEvents::kFieldEventRequestKind);
         EXPECT_EQ(s_Sent[0].d, c.bonus);
     }
 }
@@ -275,18 +276,18 @@ TEST_F(PlayControllerFieldEventTest, TheVideoOfferSendsTheBonusOnlyWhenTheVideoC
 TEST_F(PlayControllerFieldEventTest, TreasuresSendTheirKindsAndAFailureOnlyUnlocks)
 {
     struct Case { int32_t rate; int32_t offers; bool running; int32_t kind; };
-    for (const Case& c : {Case{0, 1, false, PlayController::kTreasureRequestKind},
-                          Case{100, 0, false, PlayController::kTreasureRequestKind},
-                          Case{100, 1, false, PlayController::kTreasureBonusRequestKind},
+    for (const Case& c : {Case{0, 1, false, Game::PlayFieldEvents::kTreasureRequestKind},
+                          Case{100, 0, false, Game::PlayFieldEvents::kTreasureRequestKind},
+                          Case{100, 1, false, Game::PlayFieldEvents::kTreasureBonusRequestKind},
                           Case{100, 1, true, 0}})
     {
         ClearSent();
         s_Rate = c.rate;
         s_BonusPass = true;
-        Game::ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(c.offers));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(c.offers));
         m_Controller->turnRunning = c.running;
         SetEvent(1, 403001, "Treasure_01");
-        m_Controller->EnterFieldEvent();
+        m_Controller->fieldEvents.EnterFieldEvent();
         if (c.kind == 0)
         {
             EXPECT_TRUE(s_Sent.empty());
@@ -326,14 +327,14 @@ TEST_F(PlayControllerFieldEventTest, ASpecialStageGrantsItsObjectsLocallyAndSend
         s_Granted.push_back({kind, Text(key), Text(value)});
     };
     link.showEventView = [](int32_t event, int32_t view) { s_Views.push_back({event, view}); };
-    PlayController::SetFieldPlayLink(link);
-    const std::u16string equipment = Text(Game::Localization::Get(CV_LIT(PlayController::kSpecialEquipmentKey)));
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
+    const std::u16string equipment = Text(Game::Localization::Get(CV_LIT(Game::PlayFieldEvents::kSpecialEquipmentKey)));
     struct Case { int32_t id; int32_t kind; std::u16string key, value; int32_t event, view; };
     const Case cases[] = {
-        {PlayController::kSpecialMaterialEvent, 40, PlayController::kSpecialMaterialKeyA, u"1", 0, 0},
-        {PlayController::kSpecialEquipmentEvent, 30, equipment, u"", 0, 0},
-        {PlayController::kEventOneViewEvent, 40, PlayController::kSpecialMaterialKeyB, u"", 1, 31},
-        {PlayController::kEventTwoViewEvent, 40, PlayController::kSpecialMaterialKeyC, u"1", 2, 20},
+        {Game::PlayFieldEvents::kSpecialMaterialEvent, 40, Game::PlayFieldEvents::kSpecialMaterialKeyA, u"1", 0, 0},
+        {Game::PlayFieldEvents::kSpecialEquipmentEvent, 30, equipment, u"", 0, 0},
+        {Game::PlayFieldEvents::kEventOneViewEvent, 40, Game::PlayFieldEvents::kSpecialMaterialKeyB, u"", 1, 31},
+        {Game::PlayFieldEvents::kEventTwoViewEvent, 40, Game::PlayFieldEvents::kSpecialMaterialKeyC, u"1", 2, 20},
         {403001, 0, u"", u"", 0, 0},
     };
     for (const Case& c : cases)
@@ -342,8 +343,8 @@ TEST_F(PlayControllerFieldEventTest, ASpecialStageGrantsItsObjectsLocallyAndSend
         s_Granted.clear();
         s_Views.clear();
         const int32_t suspends = m_Controller->specialSuspends, closed = m_Controller->fieldEventsClosed;
-        SetEvent(PlayController::kInstantEventKind, c.id, "Event");
-        EXPECT_FALSE(m_Controller->ResolveFieldEvent());
+        SetEvent(Game::PlayAttacks::kInstantEventKind, c.id, "Event");
+        EXPECT_FALSE(m_Controller->fieldEvents.ResolveFieldEvent());
         EXPECT_TRUE(s_Sent.empty());
         EXPECT_EQ(m_Controller->fieldEventsClosed, closed + 1) << "opened and closed";
         EXPECT_FALSE(m_Controller->inputLocked);
@@ -368,19 +369,19 @@ TEST_F(PlayControllerFieldEventTest, TheOffersShowTheirLabelAndBonusTexts)
 {
     PlayController::FieldPlayLink link;
     link.bonusNumber = [](int32_t which) { return which == 0 ? 7 : 9; };
-    PlayController::SetFieldPlayLink(link);
-    Game::ParameterStore::Set(CV_LIT(PlayController::kEventOfferKey), cv::BoxValue<int32_t>(1));
-    Game::ParameterStore::Set(CV_LIT(PlayController::kTreasureOfferKey), cv::BoxValue<int32_t>(1));
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
+    Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(1));
+    Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(1));
     s_Rate = 100;
-    const std::u16string label = PlayController::kOfferLabelText;
-    SetEvent(PlayController::kInstantEventKind, RowWithCode(2), "Event");
-    EXPECT_FALSE(m_Controller->ResolveFieldEvent());
+    const std::u16string label = Game::PlayFieldEvents::kOfferLabelText;
+    SetEvent(Game::PlayAttacks::kInstantEventKind, RowWithCode(2), "Event");
+    EXPECT_FALSE(m_Controller->fieldEvents.ResolveFieldEvent());
     SetEvent(1, 403001, "Treasure_01");
-    EXPECT_TRUE(m_Controller->OpenTreasure());
+    EXPECT_TRUE(m_Controller->fieldEvents.OpenTreasure());
     ASSERT_EQ(s_MessageTexts.size(), 2u);
     EXPECT_EQ(s_Messages, (std::vector<int32_t>{4, 4}));
     EXPECT_EQ(s_MessageTexts[0], (std::vector<std::u16string>{label, u"7", label, u"9"}));
-    EXPECT_EQ(s_MessageTexts[1], (std::vector<std::u16string>{label, u"0", u"", PlayController::kTreasureOfferTail}));
+    EXPECT_EQ(s_MessageTexts[1], (std::vector<std::u16string>{label, u"0", u"", Game::PlayFieldEvents::kTreasureOfferTail}));
     EXPECT_TRUE(s_Sent.empty());
 }
 
@@ -396,13 +397,13 @@ TEST_F(PlayControllerFieldEventTest, CellCommandsTakeTheCellsObjectOrStepTheRun)
         s_Taken.push_back(cell);
         return cell == s_ObjectCell ? object : nullptr;
     };
-    PlayController::SetFieldPlayLink(link);
-    PlayController::FieldEventLink events = PlayController::GetFieldEventLink();
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
+    PlayController::FieldEventLink events = Game::PlayFieldEvents::GetFieldEventLink();
     events.highlight = [](VexraEngine::Transform* anchor, int32_t amount) {
-        EXPECT_EQ(amount, PlayController::kCellHighlightAmount);
+        EXPECT_EQ(amount, Game::PlayFieldEvents::kCellHighlightAmount);
         s_Highlights.push_back(anchor);
     };
-    PlayController::SetFieldEventLink(events);
+    Game::PlayFieldEvents::SetFieldEventLink(events);
     auto* run = cv::New<Game::SkillRun>();
     const uint32_t runHandle = cv::NewStrongHandle(run);
     run->owner = Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {1, 1});
@@ -421,7 +422,7 @@ TEST_F(PlayControllerFieldEventTest, CellCommandsTakeTheCellsObjectOrStepTheRun)
         m_Controller->currentSkillRun = c.hasRun ? run : nullptr;
         m_Controller->turnRunning = c.running;
         const int32_t treasures = m_Controller->turnTreasures;
-        m_Controller->ApplyCellCommand(1, {4, 5}, 2);
+        m_Controller->fieldEvents.ApplyCellCommand(1, {4, 5}, 2);
         EXPECT_EQ(run->steps, c.steps);
         EXPECT_EQ(static_cast<int32_t>(s_Taken.size()), c.taken);
         EXPECT_EQ(static_cast<int32_t>(s_Highlights.size()), c.highlights);
@@ -436,7 +437,7 @@ TEST_F(PlayControllerFieldEventTest, CellCommandsTakeTheCellsObjectOrStepTheRun)
     auto* cells = cv::New<cv::List<Game::GridCell>>();
     for (Game::GridCell cell : {Game::GridCell{1, 2}, Game::GridCell{3, 4}, Game::GridCell{5, 6}})
         cells->Add(cell);
-    m_Controller->ApplyCellCommandToCells(1, cells, 2);
+    m_Controller->fieldEvents.ApplyCellCommandToCells(1, cells, 2);
     EXPECT_EQ(s_Taken, (std::vector<Game::GridCell>{{1, 2}, {3, 4}, {5, 6}}));
     m_Controller->currentSkillRun = nullptr;
     cv::FreeHandle(runHandle);
@@ -452,7 +453,7 @@ TEST_F(PlayControllerFieldEventTest, AnAimedCellCommandGoesToTheOwnersHandlerOnl
         ++s_EnemyLookups;
         return nullptr;
     };
-    PlayController::SetFieldPlayLink(link);
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
     s_EnemyLookups = 0;
     auto* aiming = Keep(cv::New<CellAimProbe::AimingUnit>());
     aiming->named = Keep(cv::New<Game::BattleUnit>());
@@ -468,7 +469,7 @@ TEST_F(PlayControllerFieldEventTest, AnAimedCellCommandGoesToTheOwnersHandlerOnl
         aiming->accepts = c.accepts;
         s_EnemyLookups = 0;
         run->owner = c.handler ? aiming : Keep(cv::New<Game::BattleUnit>());
-        m_Controller->ApplyCellCommand(3, {6, 7}, 4);
+        m_Controller->fieldEvents.ApplyCellCommand(3, {6, 7}, 4);
         EXPECT_EQ(aiming->performed, c.performed);
         EXPECT_EQ(s_EnemyLookups, c.lookups);
     }
@@ -502,7 +503,7 @@ TEST_F(PlayControllerFieldEventTest, ADeployedUnitIsPlacedRegisteredAndThePanels
         s_Steps.push_back("entry");
     };
     link.layoutUnitPanels = [] { s_Steps.push_back("layout"); };
-    PlayController::SetFieldPlayLink(link);
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
     Game::BattleUnitList::get_Instance()->Add(nullptr, 0, {1, 1});
     struct Case { bool can, placed; std::vector<std::string> steps; int32_t deployed; };
     for (const Case& c : {Case{false, true, {}, 0}, Case{true, false, {"place 1", "layout"}, 0},
@@ -512,7 +513,7 @@ TEST_F(PlayControllerFieldEventTest, ADeployedUnitIsPlacedRegisteredAndThePanels
         s_CanDeploy = c.can;
         s_Placed = c.placed;
         const int32_t deployed = m_Controller->deployedUnits;
-        m_Controller->DeployUnit(model);
+        m_Controller->fieldEvents.DeployUnit(model);
         EXPECT_EQ(s_Steps, c.steps);
         EXPECT_EQ(m_Controller->deployedUnits, deployed + c.deployed);
     }
@@ -531,9 +532,9 @@ TEST_F(PlayControllerFieldEventTest, LeavingClearsTheSavedEntryResetsAndLeavesAf
         s_Steps.push_back("fade");
         fadeThen = cv::NewStrongHandle(then);
     };
-    PlayController::SetFieldPlayLink(link);
+    Game::PlayFieldEvents::SetFieldPlayLink(link);
     m_Controller->playPaused = false;
-    m_Controller->LeavePlay();
+    m_Controller->fieldEvents.LeavePlay();
     EXPECT_EQ(s_Steps, (std::vector<std::string>{"clear", "reset", "fade"}));
     EXPECT_FALSE(m_Controller->playPaused) << "the play stops only after the fade";
     ASSERT_NE(fadeThen, 0u);

@@ -9,9 +9,9 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/Stores/AreaRewardProgress.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/DataRecordSet.h"
@@ -21,6 +21,7 @@
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Server/Session/ServerSession.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Objects/DelayedCallManager.h"
@@ -108,13 +109,13 @@ protected:
         };
         goal.reportFirstClear = [](int32_t areaId) { s_Calls.push_back("first:" + std::to_string(areaId)); };
         goal.reportRecovery = [](Game::CharacterUnitModel* unit) { s_Recovered.push_back(unit->GetUnitKey()); };
-        PlayController::SetGoalLink(goal);
+        Game::PlayStage::SetGoalLink(goal);
         s_Recovered.clear();
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
     }
     void TearDown() override
     {
-        PlayController::SetGoalLink({});
+        Game::PlayStage::SetGoalLink({});
         Game::PlayStageLink::Set({});
         for (uint32_t handle : s_Handles)
             cv::FreeHandle(handle);
@@ -146,7 +147,7 @@ protected:
             MakeGameObject("Model", &TransformOf(body));
             TransformOf(body).SetPosition(Vector3f(-2.0f * static_cast<float>(i), 0.0f, 0.0f));
             auto* model = Game::CharacterUnitModel::Create(static_cast<int64_t>(i) + 1, 100002,
-                                                           leaves[i] ? PlayController::kLeaveMark : 0, 0, 1, 0);
+                                                           leaves[i] ? Game::PlayStage::kLeaveMark : 0, 0, 1, 0);
             ASSERT_NE(model, nullptr);
             BattleUnit* unit = units->Add(model, 0, {10 - static_cast<int32_t>(i), 10});
             unit->root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(body)));
@@ -162,7 +163,7 @@ protected:
     // Starts the goal and runs it to its report.
     void RunGoal()
     {
-        m_Controller->StartGoal();
+        m_Controller->walk.StartGoal();
         for (int i = 0; i < 10; ++i)
             Frame();
     }
@@ -291,11 +292,11 @@ TEST_F(PlayControllerGoalTest, TheRecoveryPercentageRaisesTheGaugesOfTheDeployed
         second->SetHp(maxHp);
         second->SetSp(maxSp);
         away->SetHp(0);
-        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kRecoveryKey),
+        Game::ModelTable::get_Instance()->Set(CV_LIT(Game::PlayStage::kRecoveryKey),
                                               cv::Format(CV_LIT(u"{0}"), percent));
-        EXPECT_EQ(PlayController::RecoveryPercent(), percent);
+        EXPECT_EQ(Game::PlayStage::RecoveryPercent(), percent);
         s_Recovered.clear();
-        PlayController::RestoreByPercent(PlayController::RecoveryPercent());
+        Game::PlayStage::RestoreByPercent(Game::PlayStage::RecoveryPercent());
         EXPECT_EQ(s_Recovered, (std::vector<int64_t>{1, 2})) << "each deployed unit is reported";
         EXPECT_EQ(first->GetHp(), maxHp * percent / 100);
         EXPECT_EQ(first->GetSp(), maxSp * percent / 100);
@@ -329,7 +330,7 @@ TEST_F(PlayControllerGoalTest, TheResultsAnswerGivesTheAreasBadgeAndCountsItsCla
         SCOPED_TRACE(c.area);
         s_Calls.clear();
         Game::UserProfile::get_Instance()->SetModeCode(c.mode);
-        m_Controller->OnGoalResultReceived(Answer({{"firstText", c.area}, {"secondText", "40"}}));
+        m_Controller->stage.OnGoalResultReceived(Answer({{"firstText", c.area}, {"secondText", "40"}}));
         EXPECT_EQ(Calls(), c.calls);
         if (c.claims > 0)
         {
@@ -338,7 +339,7 @@ TEST_F(PlayControllerGoalTest, TheResultsAnswerGivesTheAreasBadgeAndCountsItsCla
     }
     s_Calls.clear();
     Game::DataRecordSet::get_Instance()->current = cv::New<Game::DataRecord>();
-    m_Controller->OnGoalResultFailed();
+    m_Controller->stage.OnGoalResultFailed();
     EXPECT_EQ(Calls(), "popup32:0:0");
     EXPECT_TRUE(Game::DataRecordSet::get_Instance()->firstActive);
 }
@@ -356,12 +357,12 @@ TEST_F(PlayControllerGoalTest, TheFirstClearOfAnAreaReportsTheNumberedEventOfIts
         return true;
     };
     Game::FlowScreenLink::Set(screens);
-    PlayController::GoalLink goal = PlayController::GetGoalLink();
+    PlayController::GoalLink goal = Game::PlayStage::GetGoalLink();
     goal.reportFirstClear = nullptr;
-    PlayController::SetGoalLink(goal);
+    Game::PlayStage::SetGoalLink(goal);
     Game::AreaRewardProgress::get_Instance()->Build(cv::New<cv::List<Game::Response1211Entry*>>());
-    m_Controller->OnGoalResultReceived(Answer({{"firstText", "490011"}, {"secondText", "40"}}));
-    m_Controller->OnGoalResultReceived(Answer({{"firstText", "490011"}, {"secondText", "40"}}));
+    m_Controller->stage.OnGoalResultReceived(Answer({{"firstText", "490011"}, {"secondText", "40"}}));
+    m_Controller->stage.OnGoalResultReceived(Answer({{"firstText", "490011"}, {"secondText", "40"}}));
     EXPECT_EQ(s_Events, (std::vector<std::string>{"area_clear_11"})) << "the first clear only";
     for (const int32_t number : {0, 21})
         EXPECT_FALSE(Game::GameSceneManager::ReportNumberedEvent(number)) << number;
@@ -398,13 +399,13 @@ TEST_F(PlayControllerGoalTest, TheRecordsAnswerAppliesItsValueOpensItsPopupOrLea
         m_Controller->goalExits = 0;
         Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
         records->firstKind = c.firstKind;
-        m_Controller->OnGoalRecordReceived(Answer({{"f1400a", c.text}}, 44));
+        m_Controller->stage.OnGoalRecordReceived(Answer({{"f1400a", c.text}}, 44));
         EXPECT_EQ(Calls(), c.calls);
         EXPECT_EQ(m_Controller->goalExits, c.exits);
     }
     // The reward presenter's end (popup 66's last step) leaves the stage the popup held.
     m_Controller->goalExits = 0;
-    m_Controller->EndPresentation();
+    m_Controller->stage.EndPresentation();
     EXPECT_EQ(m_Controller->goalExits, 1);
 }
 
@@ -419,11 +420,11 @@ TEST_F(PlayControllerGoalTest, ThePartyExitHidesTheUnitsRestoresTheGaugesAndSusp
         m_Bodies.clear();
         m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
         MakeParty(std::vector<bool>(size, false));
-        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kRecoveryKey), CV_LIT(u"50"));
+        Game::ModelTable::get_Instance()->Set(CV_LIT(Game::PlayStage::kRecoveryKey), CV_LIT(u"50"));
         for (size_t i = 0; i < size; ++i)
             Unit(static_cast<int>(i))->GetControllerKind1()->SetHp(0);
         m_Controller->playPaused = false;
-        m_Controller->StartCoroutine(m_Controller->CreatePartyExitRoutine());
+        m_Controller->StartCoroutine(m_Controller->stage.CreatePartyExitRoutine());
         EXPECT_TRUE(m_Controller->inputLocked);
         int frames = 0;
         for (; frames < 30 && !m_Controller->playPaused; ++frames)

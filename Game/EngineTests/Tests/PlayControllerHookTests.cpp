@@ -2,7 +2,7 @@
 // sound manager, two heal effects asked in one frame shown one frame apart, the query hook and
 // the collection label's refresh.
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/AudioClip.h"
@@ -33,10 +33,10 @@ TEST_F(PlayControllerHookTest, TheStageMusicAndTheSecondClipPlayOnTheSoundManage
     auto* stage = static_cast<VexraEngine::AudioClip*>(Wrap(Object::Produce<::AudioClip>()));
     auto* second = static_cast<VexraEngine::AudioClip*>(Wrap(Object::Produce<::AudioClip>()));
     m_Controller->stageMusic = stage;
-    m_Controller->PlayStageMusic();
+    m_Controller->effects.PlayStageMusic();
     EXPECT_EQ(music->get_clip(), stage);
     EXPECT_TRUE(music->get_loop());
-    m_Controller->PlayAltMusic();
+    m_Controller->effects.PlayAltMusic();
     EXPECT_EQ(music->get_clip(), stage) << "no second clip: the stage music plays on";
     m_Controller->altMusic = second;
     m_Controller->PlayAltMusicAgain();
@@ -47,8 +47,8 @@ TEST_F(PlayControllerHookTest, TwoHealEffectsAskedInOneFrameAreShownOneFrameApar
 {
     LogCapture quiet;  // the controller's start without a stage scene
     m_Controller->healEffect = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Heal"))));
-    m_Controller->PlayHealEffectAt(1, 2, 3);
-    m_Controller->PlayHealEffectAt(4, 5, 6);
+    m_Controller->effects.PlayHealEffectAt(1, 2, 3);
+    m_Controller->effects.PlayHealEffectAt(4, 5, 6);
     EXPECT_TRUE(m_Controller->healEffect->get_position() == Vector3f(1, 2, 3));
     EXPECT_EQ(m_Controller->healEffectPlays, 1);
     Frame();
@@ -60,11 +60,11 @@ TEST_F(PlayControllerHookTest, TwoHealEffectsAskedInOneFrameAreShownOneFrameApar
 
 TEST_F(PlayControllerHookTest, TheQueryHookAnswersNullUntilOneIsSetAndTheLabelRefreshIsCounted)
 {
-    EXPECT_EQ(m_Controller->InvokeExternalQuery(), nullptr);
+    EXPECT_EQ(m_Controller->effects.InvokeExternalQuery(), nullptr);
     System::Object* answer = m_Controller;
     m_Controller->externalQuery = cv::Delegate<System::Object*()>::FromLambda([answer] { return answer; });
-    EXPECT_EQ(m_Controller->InvokeExternalQuery(), answer);
-    m_Controller->RefreshCollectionLabel();
+    EXPECT_EQ(m_Controller->effects.InvokeExternalQuery(), answer);
+    m_Controller->effects.RefreshCollectionLabel();
     EXPECT_EQ(m_Controller->collectionLabelRefreshes, 1);
     m_Controller->NotifyEvent(1, 2);
     m_Controller->EmptyHook();

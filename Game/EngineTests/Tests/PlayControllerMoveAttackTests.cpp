@@ -13,8 +13,8 @@
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/StageCamera.h"
@@ -203,7 +203,7 @@ TEST_F(PlayControllerMoveAttackTest, TheWalkAndActWalksToItsDestinationStopsThen
             unit->WalkDestination = Vector3f(3, 0.5f, 0);
             m_Controller->supportRoutine = Start(Game::PlayRoutine::Make([]() -> cv::Coroutine { co_return; }()));
             Game::SequenceEntry* entry = withEntry ? Entry() : nullptr;
-            Game::PlayRoutine* routine = Start(m_Controller->CreateMoveAttackRoutine(unit, target, entry));
+            Game::PlayRoutine* routine = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, target, entry));
             EXPECT_EQ(unit->get_Partner(), target);
             EXPECT_EQ(m_Light->tinted, withEntry) << "the light turns blue with an entry";
             EXPECT_TRUE(unit->walkAnimation) << "walking from the start";
@@ -255,7 +255,7 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitFiresItsShotAtTheEndAndAUnitOffT
             static_cast<VexraEngine::Animation*>(Wrap(AddComponent(*model, Animation::GetClassTypeStatic()))));
         unit->propObject = prop ? m_Controller : nullptr;
         const int32_t before = target->GetHp();
-        Game::PlayRoutine* routine = Start(m_Controller->CreateMoveAttackRoutine(unit, target, nullptr));
+        Game::PlayRoutine* routine = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, target, nullptr));
         // The skill state's hold (0.2 s), then the shot.
         Step(kSteady, 14);
         EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"move-attack Archer: start", "move-attack Archer: walk",
@@ -270,7 +270,7 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitFiresItsShotAtTheEndAndAUnitOffT
     BattleUnit* unit = Unit("Knight", {10, 12}, Vector3f(0, 0.5f, 2));
     unit->onField = false;
     m_Controller->supportRoutine = Start(Game::PlayRoutine::Make([]() -> cv::Coroutine { co_return; }()));
-    RunToEnd(Start(m_Controller->CreateMoveAttackRoutine(unit, nullptr, nullptr)), kSteady);
+    RunToEnd(Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, nullptr, nullptr)), kSteady);
     EXPECT_TRUE(unit->doneMark);
     EXPECT_NE(m_Controller->supportRoutine, nullptr) << "only the field's own end clears the support routine";
 }
@@ -284,7 +284,7 @@ TEST_F(PlayControllerMoveAttackTest, AUnitOnItsDestinationActsAtOnceAndANullTarg
     BattleUnit* near = Unit("Bat", {12, 10}, Vector3f(2, 0.5f, 0), true);
     BattleUnit* fallen = Unit("Rat", {11, 10}, Vector3f(1, 0.5f, 0), true);
     fallen->Controller->SetHp(0);
-    Game::PlayRoutine* routine = Start(m_Controller->CreateMoveAttackRoutine(unit, nullptr, nullptr));
+    Game::PlayRoutine* routine = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, nullptr, nullptr));
     EXPECT_EQ(unit->get_Partner(), near) << "the nearest opponent with hit points";
     Step(kSteady);
     EXPECT_FALSE(unit->walkAnimation) << "stopped at once";
@@ -304,8 +304,8 @@ TEST_F(PlayControllerMoveAttackTest, TheDuelsTwoRoutinesShareTheTargetAndTheSeco
     BattleUnit* target = Unit("Bat", {11, 11}, Vector3f(1, 0.5f, 1), true);
     other->WalkDestination = Vector3f(1.5f, 0.5f, 0);
     Game::SequenceEntry* entry = Entry();
-    Game::PlayRoutine* first = Start(m_Controller->CreateMoveAttackRoutine(unit, target, nullptr));
-    Game::PlayRoutine* second = Start(m_Controller->CreateMoveAttackRoutine(other, target, entry));
+    Game::PlayRoutine* first = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, target, nullptr));
+    Game::PlayRoutine* second = Start(m_Controller->attacks.CreateMoveAttackRoutine(other, target, entry));
     EXPECT_EQ(unit->get_Partner(), target);
     EXPECT_EQ(other->get_Partner(), target);
     RunToEnd(first, kSteady);
@@ -334,7 +334,7 @@ TEST_F(PlayControllerMoveAttackTest, TheStrikeVariantPlaysTheKindsClipAndSlidesW
     unit->kindKey = cv::Str("human_b");
     unit->hitSoundClip = m_Controller;
     VexraEngine::AnimatorOverrideController* clips = WithStrikeClips(unit, {"Strike", "StrikeHumanB"});
-    Game::PlayRoutine* routine = Start(m_Controller->CreateMoveAttackRoutine(unit, target, Entry()));
+    Game::PlayRoutine* routine = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, target, Entry()));
     Step(kSteady, 3);
     EXPECT_FALSE(unit->animator->get_speed() > 1.1f) << "it waits 0.1 s first";
     Step(kSteady, 5);
@@ -359,7 +359,7 @@ TEST_F(PlayControllerMoveAttackTest, TheStrikeVariantPlaysTheKindsClipAndSlidesW
     LogCapture log;
     for (int run = 0; run < 2; ++run)
     {
-        routine = Start(m_Controller->CreateMoveAttackRoutine(unit, target, Entry()));
+        routine = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, target, Entry()));
         Step(kSteady, 8);
         EXPECT_EQ(unit->GetStateHash(), HashedNames::Get(HashedNames::kJump));
         EXPECT_NE(clips->get_Item(cv::Str("Strike")), clips->get_Item(cv::Str("StrikeHumanB"))) << "the slot emptied";
@@ -389,7 +389,7 @@ TEST_F(PlayControllerMoveAttackTest, TheStrikeTableGivesEachKindItsClipAndSpeed)
     {
         cv::Str clip;
         float speed = 0;
-        ASSERT_TRUE(PlayController::ChooseStrikeClip(cv::Str(row.key), clip, speed)) << row.key;
+        ASSERT_TRUE(Game::PlayAttacks::ChooseStrikeClip(cv::Str(row.key), clip, speed)) << row.key;
         EXPECT_EQ(Utf8Of(clip), row.clip);
         EXPECT_FLOAT_EQ(speed, row.speed);
     }
@@ -397,13 +397,13 @@ TEST_F(PlayControllerMoveAttackTest, TheStrikeTableGivesEachKindItsClipAndSpeed)
     {
         cv::Str clip;
         float speed = 7;
-        EXPECT_FALSE(PlayController::ChooseStrikeClip(cv::Str(outside), clip, speed)) << outside;
+        EXPECT_FALSE(Game::PlayAttacks::ChooseStrikeClip(cv::Str(outside), clip, speed)) << outside;
         EXPECT_EQ(speed, 7.0f);
         EXPECT_TRUE(cv::Str::IsNullOrEmpty(clip));
     }
     cv::Str clip;
     float speed = 7;
-    EXPECT_FALSE(PlayController::ChooseStrikeClip(cv::Str(), clip, speed));
+    EXPECT_FALSE(Game::PlayAttacks::ChooseStrikeClip(cv::Str(), clip, speed));
 }
 
 // What a move-and-attack holds is let go when its unit is destroyed mid-walk, when it is disposed,
@@ -426,7 +426,7 @@ TEST_F(PlayControllerMoveAttackTest, ADestroyedDisposedOrFailedMoveAttackFinishe
             unit->hitSoundClip = m_Controller;
             WithStrikeClips(unit, {"Strike"});
         }
-        Game::PlayRoutine* routine = Start(m_Controller->CreateMoveAttackRoutine(unit, target, entry));
+        Game::PlayRoutine* routine = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, target, entry));
         Step(kSteady, 3);
         EXPECT_TRUE(m_Light->tinted);
         EXPECT_FALSE(entry->IsDone);
@@ -449,7 +449,7 @@ TEST_F(PlayControllerMoveAttackTest, ADestroyedDisposedOrFailedMoveAttackFinishe
     }
     // The controller's next routine runs.
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
-    Game::PlayRoutine* next = Start(m_Controller->CreateMoveAttackRoutine(unit, nullptr, nullptr));
+    Game::PlayRoutine* next = Start(m_Controller->attacks.CreateMoveAttackRoutine(unit, nullptr, nullptr));
     RunToEnd(next, kSteady);
     EXPECT_TRUE(next->completed);
 }
@@ -469,7 +469,7 @@ TEST_F(PlayControllerMoveAttackTest, TheMultiAttackHoldsTheBattleThroughEachTarg
         cv::NewStrongHandle(targets);
         targets->Add(east);
         targets->Add(north);
-        Game::PlayRoutine* routine = Start(m_Controller->CreateMultiAttackRoutine(unit, targets));
+        Game::PlayRoutine* routine = Start(m_Controller->attacks.CreateMultiAttackRoutine(unit, targets));
         EXPECT_EQ(sequencer->BusyCount, 1);
         Step(*times, 2);
         EXPECT_TRUE(unit->busyFlag);
@@ -489,7 +489,7 @@ TEST_F(PlayControllerMoveAttackTest, TheMultiAttackHoldsTheBattleThroughEachTarg
 
     // No targets: released after one frame.
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
-    Game::PlayRoutine* empty = Start(m_Controller->CreateMultiAttackRoutine(unit, cv::New<cv::List<BattleUnit*>>()));
+    Game::PlayRoutine* empty = Start(m_Controller->attacks.CreateMultiAttackRoutine(unit, cv::New<cv::List<BattleUnit*>>()));
     EXPECT_EQ(sequencer->BusyCount, 1);
     Step(kSteady);
     EXPECT_TRUE(empty->completed);
@@ -502,7 +502,7 @@ TEST_F(PlayControllerMoveAttackTest, TheMultiAttackHoldsTheBattleThroughEachTarg
         auto* targets = cv::New<cv::List<BattleUnit*>>();
         cv::NewStrongHandle(targets);
         targets->Add(Unit("Wolf", {12, 10}, Vector3f(2, 0.5f, 0), true));
-        Game::PlayRoutine* routine = Start(m_Controller->CreateMultiAttackRoutine(striker, targets));
+        Game::PlayRoutine* routine = Start(m_Controller->attacks.CreateMultiAttackRoutine(striker, targets));
         Step(kSteady, 4);
         EXPECT_EQ(sequencer->BusyCount, 1);
         if (destroy)
@@ -561,7 +561,7 @@ TEST_F(PlayControllerMoveAttackTest, ThePartyHazardTakesItsShareFromEveryUnitAnd
                 unit->MaxHp = 10;
                 unit->Controller->SetHp(10);
             }
-            Game::PlayRoutine* routine = Start(m_Controller->CreatePartyHazardRoutine());
+            Game::PlayRoutine* routine = Start(m_Controller->attacks.CreatePartyHazardRoutine());
             EXPECT_EQ(sequencer->BusyCount, 1);
             EXPECT_TRUE(m_Light->tinted) << "the light red";
             EXPECT_TRUE(static_cast<VexraEngine::GameObject*>(Wrap(hazard))->get_activeSelf());
@@ -588,7 +588,7 @@ TEST_F(PlayControllerMoveAttackTest, ThePartyHazardTakesItsShareFromEveryUnitAnd
     Game::DataRecordSet::get_Instance()->currentStage = nullptr;
 
     // Its event object destroyed mid-hazard.
-    Game::PlayRoutine* routine = Start(m_Controller->CreatePartyHazardRoutine());
+    Game::PlayRoutine* routine = Start(m_Controller->attacks.CreatePartyHazardRoutine());
     Step(kSteady, 5);
     EXPECT_EQ(sequencer->BusyCount, 1);
     VexraEngine::Object::DestroyImmediate(static_cast<VexraEngine::GameObject*>(Wrap(hazard)));
@@ -626,7 +626,7 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitsPartnerAttackPlaysItsHitClipTur
     action->unit = unit;
     action->kind = Game::SkillAction::kAimed;
 
-    Game::PlayRoutine* routine = Start(m_Controller->CreatePartnerAttackRoutine(unit));
+    Game::PlayRoutine* routine = Start(m_Controller->attacks.CreatePartnerAttackRoutine(unit));
     Step(kSteady, 2);
     EXPECT_TRUE(unit->IsClipPlaying(cv::Str(Game::SceneNames::kSequenceBClip))) << "the action's legacy clip";
     EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"partner-attack Archer: Hit"}));
@@ -651,11 +651,11 @@ TEST_F(PlayControllerMoveAttackTest, ASupportStrikeRunsAloneASecondIsChainedBehi
     unit->set_Partner(wolf);
     other->set_Partner(wolf);
 
-    m_Controller->StartSupport(unit);
+    m_Controller->attacks.StartSupport(unit);
     Game::PlayRoutine* first = m_Controller->supportRoutine;
     ASSERT_NE(first, nullptr);
     cv::NewStrongHandle(first);
-    m_Controller->StartSupport(other);
+    m_Controller->attacks.StartSupport(other);
     EXPECT_EQ(m_Controller->supportRoutines, 1) << "the second waits";
     RunToEnd(first, kSteady);
     Step(kSteady);
@@ -673,7 +673,7 @@ TEST_F(PlayControllerMoveAttackTest, ASupportStrikeRunsAloneASecondIsChainedBehi
             co_yield nullptr;
     }()));
     m_Controller->supportRoutine = stale;
-    m_Controller->StartSupport(unit);
+    m_Controller->attacks.StartSupport(unit);
     Step(kSteady, 60);
     EXPECT_FALSE(stale->IsFinished()) << "still waiting at 1 s";
     Step(kSteady, 70);
@@ -685,7 +685,7 @@ TEST_F(PlayControllerMoveAttackTest, ASupportStrikeRunsAloneASecondIsChainedBehi
     RunToEnd(m_Controller->supportRoutine, kSteady);
     m_Controller->actingUnit = other;
     other->onField = false;
-    m_Controller->StartSupport(unit);
+    m_Controller->attacks.StartSupport(unit);
     EXPECT_EQ(m_Controller->supportRoutine, nullptr);
     EXPECT_EQ(m_Controller->supportRoutines, 3);
     m_Controller->actingUnit = nullptr;

@@ -12,8 +12,8 @@
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Scene/Field/FieldEventPart.h"
-#include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/StageCamera.h"
@@ -88,12 +88,12 @@ TEST_F(PlayControllerSequenceTest, AUnitNotShownDrawsItsRangeAndEndsWithItsDoneM
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
     unit->AreaCode = 2;
     unit->onField = false;
-    m_Controller->StartUnitAction(unit, nullptr);
+    m_Controller->attacks.StartUnitAction(unit, nullptr);
     ASSERT_NE(m_Controller->unitActionRoutine, nullptr);
     Step();
     ASSERT_NE(m_Controller->highlightedCells, nullptr);
     EXPECT_EQ(m_Controller->highlightedCells->get_Count(), 5) << "pattern 2: the cell and its four neighbours";
-    EXPECT_EQ(m_Controller->highlightColour, PlayController::kRangeColour);
+    EXPECT_EQ(m_Controller->highlightColour, Game::PlayAttacks::kRangeColour);
     EXPECT_TRUE(unit->doneMark);
     EXPECT_EQ(m_Controller->unitActionRoutine, nullptr);
 }
@@ -103,7 +103,7 @@ TEST_F(PlayControllerSequenceTest, AUnitWithoutALegacyAnimationTurnsToItsPartner
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
     BattleUnit* partner = Unit("Wolf", {12, 10}, Vector3f(-18, 0.5f, -20), true);
     unit->propObject = m_Controller;  // a prop: no done mark
-    m_Controller->StartUnitAction(unit, partner);
+    m_Controller->attacks.StartUnitAction(unit, partner);
     Step(2);
     EXPECT_NE(m_Controller->unitActionRoutine, nullptr) << "still turning: 0.3 s";
     Step(5);
@@ -116,7 +116,7 @@ TEST_F(PlayControllerSequenceTest, AUnitWithoutALegacyAnimationTurnsToItsPartner
 
     // Without a prop the same end sets the done mark.
     unit->propObject = nullptr;
-    m_Controller->StartUnitAction(unit, partner);
+    m_Controller->attacks.StartUnitAction(unit, partner);
     Step(8);
     EXPECT_TRUE(unit->doneMark);
 }
@@ -125,9 +125,9 @@ TEST_F(PlayControllerSequenceTest, ANewStartDisposesTheRoutineHeldInTheField)
 {
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
     BattleUnit* partner = Unit("Wolf", {12, 10}, Vector3f(-18, 0.5f, -20), true);
-    m_Controller->StartUnitAction(unit, partner);
+    m_Controller->attacks.StartUnitAction(unit, partner);
     Game::PlayRoutine* first = m_Controller->unitActionRoutine;
-    m_Controller->StartUnitAction(unit, partner);
+    m_Controller->attacks.StartUnitAction(unit, partner);
     EXPECT_NE(m_Controller->unitActionRoutine, first);
     EXPECT_TRUE(first->disposing);
     EXPECT_TRUE(first->IsFinished());
@@ -136,9 +136,9 @@ TEST_F(PlayControllerSequenceTest, ANewStartDisposesTheRoutineHeldInTheField)
     // The turn routine of the cancelled aim likewise.
     m_Controller->actingUnit = unit;
     unit->set_Partner(partner);
-    m_Controller->CancelAim();
+    m_Controller->actions.CancelAim();
     Game::PlayRoutine* turn = m_Controller->turnToRoutine;
-    m_Controller->CancelAim();
+    m_Controller->actions.CancelAim();
     EXPECT_TRUE(turn->disposing);
     EXPECT_NE(m_Controller->turnToRoutine, turn);
 
@@ -148,11 +148,11 @@ TEST_F(PlayControllerSequenceTest, ANewStartDisposesTheRoutineHeldInTheField)
     m_Controller->cameraRig = AddScript<Game::CameraFollowOffset>(MakeGameObject("AimRig"));
     auto* action = cv::New<Game::SkillAction>();
     action->unit = unit;
-    m_Controller->BeginAim(action);
+    m_Controller->actions.BeginAim(action);
     EXPECT_TRUE(m_Controller->lightFlicker->highlighted);
-    m_Controller->ShowSkillArea(action);
+    m_Controller->actions.ShowSkillArea(action);
     EXPECT_TRUE(m_Controller->cameraRig->closeMode);
-    m_Controller->CancelAim();
+    m_Controller->actions.CancelAim();
     EXPECT_FALSE(m_Controller->lightFlicker->highlighted);
 }
 
@@ -163,7 +163,7 @@ TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
     TransformOf(chest).SetPosition(Vector3f(-18, 0.5f, -20));
     m_Controller->SetFieldEvent(1, 400001, 9, {12, 10}, static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(chest))));
     // No motion driver and no clips: both times 0, the event is entered in the first advance.
-    m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateEventApproach(unit));
     EXPECT_EQ(m_Controller->fieldEventsEntered, 1);
     EXPECT_FALSE(m_Controller->eventApproachRunning);
     EXPECT_FALSE(m_Controller->inputLocked) << "a field object that is no treasure unlocks the input";
@@ -171,7 +171,7 @@ TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
 
     // A second approach waits while the first runs.
     m_Controller->eventApproachRunning = true;
-    m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateEventApproach(unit));
     Step(3);
     EXPECT_EQ(m_Controller->fieldEventsEntered, 1);
     m_Controller->eventApproachRunning = false;
@@ -184,9 +184,9 @@ TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
     m_Controller->fieldMessages = display;
     m_Controller->cameraRig = AddScript<Game::CameraFollowOffset>(MakeGameObject("EventRig"));
     m_Controller->stageField = AddScript<Game::SceneBehaviour07>(MakeGameObject("EventField"));
-    m_Controller->SetFieldEvent(PlayController::kInstantEventKind, 400001, 9, {12, 10},
+    m_Controller->SetFieldEvent(Game::PlayAttacks::kInstantEventKind, 400001, 9, {12, 10},
                                 static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(chest))));
-    m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateEventApproach(unit));
     Step();
     EXPECT_EQ(m_Controller->fieldEventsEntered, 3);
     EXPECT_TRUE(m_Controller->cameraRig->zoomedIn);
@@ -196,7 +196,7 @@ TEST_F(PlayControllerSequenceTest, ApproachesEnterTheEventOneAfterTheOther)
 
     // No anchor: nothing.
     m_Controller->SetFieldEvent(1, 400001, 9, {12, 10}, nullptr);
-    m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateEventApproach(unit));
     EXPECT_EQ(m_Controller->fieldEventsEntered, 3);
     EXPECT_EQ(display->eventPointerHides, 1);
     m_Controller->fieldMessages = nullptr;
@@ -228,10 +228,10 @@ TEST_F(PlayControllerSequenceTest, AnEventOfTheViewSubKindIsEnteredAndClosedWith
         views.clear();
         unit->set_Flag2(false);
         m_Controller->fieldEventsEntered = m_Controller->fieldEventsClosed = 0;
-        m_Controller->SetFieldEvent(PlayController::kInstantEventKind, 2, 9, {12, 10},
+        m_Controller->SetFieldEvent(Game::PlayAttacks::kInstantEventKind, 2, 9, {12, 10},
                                     static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(stone))));
         const Vector3f before = unit->root->get_position();
-        m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+        m_Controller->StartCoroutine(m_Controller->attacks.CreateEventApproach(unit));
         EXPECT_EQ(m_Controller->fieldEventsEntered, 1) << c.subKind;
         EXPECT_EQ(m_Controller->fieldEventsClosed, c.closed) << c.subKind;
         EXPECT_EQ(int(views.size()), c.views) << c.subKind;
@@ -263,7 +263,7 @@ TEST_F(PlayControllerSequenceTest, AnApproachPlaysItsOneShotOrTurnsTheMirrorAsTh
         unit->noClip = noClip;
         m_Controller->fieldEventsEntered = 0;
         m_Controller->SetFieldEvent(1, 400001, 9, {12, 10}, anchor);
-        m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+        m_Controller->StartCoroutine(m_Controller->attacks.CreateEventApproach(unit));
         EXPECT_EQ(m_Controller->fieldEventsEntered, noClip ? 1 : 0) << noClip;
         Step(5);
         EXPECT_EQ(m_Controller->fieldEventsEntered, 1) << noClip;
@@ -279,7 +279,7 @@ TEST_F(PlayControllerSequenceTest, AnApproachPlaysItsOneShotOrTurnsTheMirrorAsTh
     auto* limbTransform = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(limb)));
     limbTransform->set_localRotation(VexraEngine::Quaternion::Euler(0.0f, 40.0f, 0.0f));
     m_Controller->SetFieldEvent(1, 400001, 9, {12, 10}, anchor);
-    m_Controller->StartCoroutine(m_Controller->CreateEventApproach(unit));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateEventApproach(unit));
     const Quaternionf copied = unit->mirrorTransform->get_localRotation();
     const Quaternionf turned = limbTransform->get_localRotation();
     EXPECT_NEAR(copied.y, turned.y, 1e-5f);
@@ -296,7 +296,7 @@ TEST_F(PlayControllerSequenceTest, TheWalkStopsWithinAStepOfItsPointThenReportsI
     auto* report = cv::Delegate<void()>::FromLambda([] { ++reports; });
     // Already there: it stands and finishes in the first advance.
     unit->moveTarget = Vector3f(-20, 0.5f, -20);
-    m_Controller->StartCoroutine(m_Controller->CreateWalkToTarget(unit, 0, report));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateWalkToTarget(unit, 0, report));
     EXPECT_EQ(reports, 1);
     EXPECT_FALSE(unit->walking);
     EXPECT_TRUE(unit->doneMark);
@@ -304,7 +304,7 @@ TEST_F(PlayControllerSequenceTest, TheWalkStopsWithinAStepOfItsPointThenReportsI
     // One cell away at 5 a second: the step that would land on the point is not taken, so the unit
     // stops within one step (0.5 at the frames' 0.1 s) of it.
     unit->moveTarget = Vector3f(-19, 0.5f, -20);
-    m_Controller->StartCoroutine(m_Controller->CreateWalkToTarget(unit, 0, report));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateWalkToTarget(unit, 0, report));
     EXPECT_TRUE(unit->walking);
     int frames = 0;
     while (reports < 2 && frames < 20)
@@ -328,7 +328,7 @@ TEST_F(PlayControllerSequenceTest, TheLastPlayerUnitsFallLosesThePlay)
     BattleUnit* enemy = Unit("Wolf", {12, 10}, Vector3f(-18, 0.5f, -20), true);
     BattleUnit* last = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
     Game::BattleUnitList::get_Instance()->PlayerUnits->Clear();
-    m_Controller->ApplyDamage(1, 200, false, enemy, last, false, false, 0);
+    m_Controller->attacks.ApplyDamage(1, 200, false, enemy, last, false, false, 0);
     EXPECT_EQ(last->GetHp(), 0);
     EXPECT_TRUE(m_Controller->playLostPending) << "stage kind 6";
     EXPECT_TRUE(last->lost);
@@ -344,7 +344,7 @@ TEST_F(PlayControllerSequenceTest, TheLastPlayerUnitsFallLosesThePlay)
         Game::DataRecordSet::get_Instance()->SetStateCode(finalState ? Game::DataRecordSet::kFinalState : 0);
         BattleUnit* unit = Unit(finalState ? "Final" : "Open", {11, 11}, Vector3f(-19, 0.5f, -19));
         m_Controller->playLostPending = false;
-        m_Controller->ApplyDamage(1, 400, false, enemy, unit, false, true, 1);
+        m_Controller->attacks.ApplyDamage(1, 400, false, enemy, unit, false, true, 1);
         EXPECT_EQ(unit->GetHp(), 0);
         EXPECT_EQ(unit->lost, finalState);
         EXPECT_EQ(m_Controller->playLostPending, finalState);
@@ -380,7 +380,7 @@ TEST_F(PlayControllerSequenceTest, AnAimedActionsAttackHoldsTheBattleUntilTheUni
     unit->SkillTargetCell = {12, 10};
     Game::ActionSequencer* sequencer = Game::ActionSequencer::get_Instance();
 
-    m_Controller->ExecuteAction(action);
+    m_Controller->actions.ExecuteAction(action);
     EXPECT_EQ(m_Controller->skillVisualPlays, 1);
     EXPECT_EQ(visual->unitData, unit->GetControllerData());
     EXPECT_EQ(m_Controller->attackRoutines, 1);
@@ -399,7 +399,7 @@ TEST_F(PlayControllerSequenceTest, AnAimedActionsAttackHoldsTheBattleUntilTheUni
     EXPECT_TRUE(m_Controller->activeMarkerShown);
 
     // Disposed while it holds the battle: the hold is released.
-    Game::PlayRoutine* attack = m_Controller->CreateAttackRoutine(unit, cv::Str("Slash"), true);
+    Game::PlayRoutine* attack = m_Controller->attacks.CreateAttackRoutine(unit, cv::Str("Slash"), true);
     m_Controller->StartCoroutine(attack);
     Step();
     EXPECT_EQ(sequencer->BusyCount, 1);
@@ -409,7 +409,7 @@ TEST_F(PlayControllerSequenceTest, AnAimedActionsAttackHoldsTheBattleUntilTheUni
 
     // Without the partner flag the attack plays where the unit stands and holds nothing.
     const float stood = unit->root->get_position().x;
-    m_Controller->StartCoroutine(m_Controller->CreateAttackRoutine(unit, cv::Str("Slash"), false));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateAttackRoutine(unit, cv::Str("Slash"), false));
     EXPECT_EQ(unit->root->get_position().x, stood);
     Step();
     EXPECT_EQ(sequencer->BusyCount, 0);
@@ -430,7 +430,7 @@ TEST_F(PlayControllerSequenceTest, ThePartnerAttackSoundsItsStrikeAndTurnsToItsP
     unit->set_Partner(partner);
     unit->onField = true;
     unit->hitSoundClip = m_Controller;
-    Game::PlayRoutine* attack = m_Controller->CreatePartnerAttackRoutine(unit);
+    Game::PlayRoutine* attack = m_Controller->attacks.CreatePartnerAttackRoutine(unit);
     m_Controller->StartCoroutine(attack);
     Step(2);
     EXPECT_EQ(sounds, (std::vector<int32_t>{Game::PlayActionLink::kHitSound}));
@@ -440,7 +440,7 @@ TEST_F(PlayControllerSequenceTest, ThePartnerAttackSoundsItsStrikeAndTurnsToItsP
     EXPECT_GT(unit->GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
 
     unit->onField = false;
-    attack = m_Controller->CreatePartnerAttackRoutine(unit);
+    attack = m_Controller->attacks.CreatePartnerAttackRoutine(unit);
     m_Controller->StartCoroutine(attack);
     Step(2);
     EXPECT_TRUE(attack->IsFinished());
@@ -453,7 +453,7 @@ TEST_F(PlayControllerSequenceTest, ThePartnerAttackSoundsItsStrikeAndTurnsToItsP
     action->unit = unit;
     action->kind = Game::SkillAction::kAimed;
     unit->onField = true;
-    m_Controller->ExecuteAction(action);
+    m_Controller->actions.ExecuteAction(action);
     EXPECT_EQ(m_Controller->attackRoutines, 0);
     EXPECT_EQ(m_Controller->skillVisualPlays, 0);
 }
@@ -470,13 +470,13 @@ TEST_F(PlayControllerSequenceTest, TheHighlighterDrawsItsCellsAndTheAreaPlacesTh
     cells->Add({10, 10});
     cells->Add({11, 10});
     cells->Add({40, 40});  // no tile: not drawn
-    m_Controller->HighlightCells(cells, PlayController::kAreaColour);
+    m_Controller->actions.HighlightCells(cells, Game::PlayActions::kAreaColour);
     ASSERT_NE(m_Controller->cellHighlighter, nullptr);
     EXPECT_EQ(m_Controller->highlightCentres->get_Count(), 2);
-    EXPECT_FLOAT_EQ((*m_Controller->highlightCentres)[0].y, 0.5f + PlayController::kHighlightLift);
-    EXPECT_TRUE((*m_Controller->highlightTints)[1] == PlayController::HighlightColour(PlayController::kAreaColour));
+    EXPECT_FLOAT_EQ((*m_Controller->highlightCentres)[0].y, 0.5f + Game::PlayAttacks::kHighlightLift);
+    EXPECT_TRUE((*m_Controller->highlightTints)[1] == Game::PlayActions::HighlightColour(Game::PlayActions::kAreaColour));
     EXPECT_FLOAT_EQ(m_Controller->cellHighlighter->Level, 1.0f);
-    m_Controller->RefreshTargetCells(false);
+    m_Controller->actions.RefreshTargetCells(false);
     EXPECT_EQ(m_Controller->highlightCentres->get_Count(), 0);
     EXPECT_FLOAT_EQ(m_Controller->cellHighlighter->Level, 0.0f);
 
@@ -493,14 +493,14 @@ TEST_F(PlayControllerSequenceTest, TheHighlighterDrawsItsCellsAndTheAreaPlacesTh
     Game::EffectManager* effects = Game::EffectManager::GetInstance();
     ASSERT_NE(effects, nullptr);
     effects->set_Flag(true);
-    m_Controller->ShowSkillArea(action);
+    m_Controller->actions.ShowSkillArea(action);
     EXPECT_EQ(m_Controller->slotAreaShows, 1);
     EXPECT_TRUE(marker->IsActive());
     EXPECT_FALSE(effects->get_Flag()) << "a shown area clears the effect manager's flag";
     EXPECT_TRUE(PositionOf(marker) == Vector3f(-18, 0.5f, -19)) << "the target cell's top";
     // A slot without its object: nothing is placed.
     action->slot = 0;
-    m_Controller->ShowSkillArea(action);
+    m_Controller->actions.ShowSkillArea(action);
     EXPECT_EQ(m_Controller->slotAreaShows, 1);
 }
 }  // namespace

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/PlayBattleLink.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Play/PlayBattleLink.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
@@ -44,11 +44,11 @@
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
-#include "Game/Flow/FieldMessages.h"
+#include "Game/Flow/Field/FieldMessages.h"
 #include "Game/UI/UiHooks.h"
 #include "Game/Battle/SlotMotion.h"
 #include "Game/Battle/Tests/TestUnitController.h"
-#include "Game/Flow/ScreenEffects.h"
+#include "Game/Flow/Scene/ScreenEffects.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Image/ImageFormat.h"
@@ -299,7 +299,7 @@ TEST_F(PlayControllerStageTest, PressHoldAndReleasePickATileAndStartTheWalk)
 {
     BuildStage();
     EXPECT_EQ(m_Controller->missingObjects, 1) << "no main camera in the test scene: " << m_StartLog;
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     EXPECT_TRUE(m_Controller->inputLocked) << "until the intro hands control over";
     Rec().down = true;
     Frame();
@@ -345,7 +345,7 @@ TEST_F(PlayControllerStageTest, PressHoldAndReleasePickATileAndStartTheWalk)
 TEST_F(PlayControllerStageTest, APressOverTheInterfaceNeverPicksATileAndAutoPlayReadsNoInput)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     Rec().ui = true;
     Rec().down = true;
@@ -384,16 +384,16 @@ TEST_F(PlayControllerStageTest, TheGoalEndsTheStageAndTheDarkTileSwitchesDarknes
 {
     BuildStage();
     Game::DataRecordSet::get_Instance()->darkStage = true;
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     EXPECT_TRUE(m_Controller->darknessEnabled) << "the stage data's darkness flag";
     RunIntro();
     EXPECT_FALSE(m_Controller->isDark);
 
     // Locked, the goal only shows its notice.
-    EXPECT_FALSE(m_Controller->IsGoalTile(Script(m_Goal)));
+    EXPECT_FALSE(m_Controller->walk.IsGoalTile(Script(m_Goal)));
     EXPECT_EQ(Joined(), "notice:notice_goal_locked_title");
     Rec().calls.clear();
-    m_Controller->UnlockGoal();
+    m_Controller->stage.UnlockGoal();
     EXPECT_EQ(m_Field->goalOpenings, 1);
 
     Tap(Script(m_Goal));
@@ -449,8 +449,8 @@ TEST_F(PlayControllerStageTest, TheResultByPlayMode)
         m_Controller->resultRequested = false;
         m_Controller->profileNumber = 9;
         Rec().calls.clear();
-        m_Controller->RequestResult();
-        m_Controller->RequestResult();
+        m_Controller->stage.RequestResult();
+        m_Controller->stage.RequestResult();
         EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode << (c.connected ? "" : " without a connection");
     }
 }
@@ -463,7 +463,7 @@ TEST_F(PlayControllerStageTest, StoredAutomaticPlayWalksTheStageWithNoTouches)
     search->target->cell = {14, 10};
     search->target->position = Vector3f(14 - 30.0f, 0.0f, 10 - 30.0f);
     m_Controller->targetSearch = search;
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     // The stored option is on (an auto-play item left, the party well).
     Game::ServerDataList::get_Instance()->SetValue(Game::UserOptions::AutoItemKey(), 2);
     ASSERT_EQ(Game::UserOptions::get_Instance()->SetAuto(false), Game::UserOptions::kDone);
@@ -482,7 +482,7 @@ TEST_F(PlayControllerStageTest, StoredAutomaticPlayWalksTheStageWithNoTouches)
 TEST_F(PlayControllerStageTest, TheSteadyWalkAllocatesNoManagedMemory)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     Tap(TileAt(18, 10));
     ASSERT_TRUE(Unit(0)->get_Flag2());
@@ -510,22 +510,22 @@ TEST_F(PlayControllerStageTest, TheCompanionsParticlesPlayOnceWhileTheLeaderWalk
     BattleUnit* leader = Unit(0);
     m_Controller->leader = leader;
     leader->set_Flag2(true);
-    m_Controller->UpdateCompanion(leader->root);
+    m_Controller->walk.UpdateCompanion(leader->root);
     EXPECT_TRUE(m_Controller->companionEffectsOn);
     EXPECT_TRUE(native->IsPlaying());
     native->Stop();
-    m_Controller->UpdateCompanion(leader->root);
+    m_Controller->walk.UpdateCompanion(leader->root);
     EXPECT_FALSE(native->IsPlaying()) << "started once a walk, not at every step";
     native->Play(true);
     leader->set_Flag2(false);
-    m_Controller->UpdateCompanion(leader->root);
+    m_Controller->walk.UpdateCompanion(leader->root);
     EXPECT_FALSE(m_Controller->companionEffectsOn);
     EXPECT_FALSE(native->IsPlaying());
     // A battle's turn change stops them as well.
     leader->set_Flag2(true);
-    m_Controller->UpdateCompanion(leader->root);
+    m_Controller->walk.UpdateCompanion(leader->root);
     ASSERT_TRUE(native->IsPlaying());
-    m_Controller->StartTurnChange(true, 0.0f);
+    m_Controller->turns.StartTurnChange(true, 0.0f);
     Frame();
     EXPECT_FALSE(m_Controller->companionEffectsOn);
     EXPECT_FALSE(native->IsPlaying());
@@ -677,7 +677,7 @@ TEST_F(PlayControllerRoutineTest, TheIntroHandsControlOverAfterTheCameraIntroWhe
         VexraEngine::Transform* focus = TileAt(15, 10);
         m_Field->introFocus = withFocus ? focus : nullptr;
         m_Controller->destinationTile = TileAt(3, 3);
-        m_Controller->BeginStage();
+        m_Controller->stage.BeginStage();
         EXPECT_EQ(m_Controller->introStarts, 1);
         EXPECT_EQ(m_Controller->cameraRig->placements, 1);
         EXPECT_TRUE(m_Controller->cameraRig->point == Unit(0)->root->get_position() + Vector3f(0, 10, 0));
@@ -695,7 +695,7 @@ TEST_F(PlayControllerRoutineTest, TheIntroHandsControlOverAfterTheCameraIntroWhe
             EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(focus));
             EXPECT_EQ(guides->shownGuides, 0) << "guide 11 comes at the camera intro's end";
             EXPECT_GE(FramesUntilControl(), 12);
-            EXPECT_EQ(guides->lastGuide, PlayController::kIntroGuide);
+            EXPECT_EQ(guides->lastGuide, Game::PlayStage::kIntroGuide);
         }
         EXPECT_FALSE(m_Controller->inputLocked);
         // Control: the rig follows the leader, the scene light the rig.
@@ -710,16 +710,16 @@ TEST_F(PlayControllerRoutineTest, TheIntroHandsControlOverAfterTheCameraIntroWhe
 TEST_F(PlayControllerRoutineTest, TheSuspendRoutineWaitsItsSecondsAndADisposedOneNeverSuspends)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
-    Game::PlayRoutine* disposed = m_Controller->CreateSuspendRoutine(0.5f);
+    Game::PlayRoutine* disposed = m_Controller->stage.CreateSuspendRoutine(0.5f);
     m_Controller->StartCoroutine(disposed);
     disposed->Dispose();
     for (int i = 0; i < 8; ++i)
         Frame();
     EXPECT_FALSE(m_Controller->playPaused);
 
-    m_Controller->StartCoroutine(m_Controller->CreateSuspendRoutine(0.5f));
+    m_Controller->StartCoroutine(m_Controller->stage.CreateSuspendRoutine(0.5f));
     Frame();
     Frame();
     EXPECT_FALSE(m_Controller->playPaused) << "still waiting";
@@ -758,18 +758,18 @@ TEST_F(PlayControllerRoutineTest, TheContinueDialogByRequestConnectionModeAndDat
         Routines() = RoutineRecord();
         Routines().busy = c.localOnly ? -100 : 0;
         Rec().calls.clear();
-        m_Controller->ShowContinueDialog();
+        m_Controller->stage.ShowContinueDialog();
         EXPECT_EQ(Joined(), c.calls);
         ASSERT_EQ(Routines().dialogs.size(), static_cast<size_t>(c.dialogs));
         if (c.dialogs == 0)
             continue;
-        EXPECT_EQ(Routines().dialogs[0], "2:" + Utf8Of(Game::Localization::Get(CV_LIT(PlayController::kContinueTextKey))));
+        EXPECT_EQ(Routines().dialogs[0], "2:" + Utf8Of(Game::Localization::Get(CV_LIT(Game::PlayStage::kContinueTextKey))));
         EXPECT_EQ(Routines().busy, 1) << "the battle waits on the dialog";
         // The second button ends the wait and declines the offer for later stages.
         ASSERT_NE(Routines().second, nullptr);
         Routines().second->Invoke();
         EXPECT_EQ(Routines().busy, 0);
-        EXPECT_EQ(Game::CommonUtil::ToInt(Game::ParameterStore::GetChecked(CV_LIT(PlayController::kContinueDeclinedKey),
+        EXPECT_EQ(Game::CommonUtil::ToInt(Game::ParameterStore::GetChecked(CV_LIT(Game::PlayStage::kContinueDeclinedKey),
                                                                           cv::BoxValue<int32_t>(0))),
                   1);
     }
@@ -791,9 +791,9 @@ TEST_F(PlayControllerRoutineTest, TheContinueOfferNeedsTheModelValueTheGuideAndN
         SCOPED_TRACE(::testing::Message() << "model " << c.model << " counted " << c.counted << " declined "
                                           << c.declined << (c.guides ? "" : " no guides")
                                           << (c.guideShown ? " guide shown" : ""));
-        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kContinueModelKey), cv::Format(CV_LIT(u"{0}"), c.model));
-        Game::ParameterStore::Set(CV_LIT(PlayController::kContinueCountKey), cv::BoxValue<int32_t>(c.counted));
-        Game::ParameterStore::SetChecked(CV_LIT(PlayController::kContinueDeclinedKey), cv::BoxValue<int32_t>(c.declined));
+        Game::ModelTable::get_Instance()->Set(CV_LIT(Game::PlayStage::kContinueModelKey), cv::Format(CV_LIT(u"{0}"), c.model));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayStage::kContinueCountKey), cv::BoxValue<int32_t>(c.counted));
+        Game::ParameterStore::SetChecked(CV_LIT(Game::PlayStage::kContinueDeclinedKey), cv::BoxValue<int32_t>(c.declined));
         Game::GameFieldManager* guides = nullptr;
         if (c.guides)
         {
@@ -801,9 +801,9 @@ TEST_F(PlayControllerRoutineTest, TheContinueOfferNeedsTheModelValueTheGuideAndN
             guides->Awake();
             // The guide's bit as the server keeps it.
             Game::ParameterStore::Set(CV_LIT(Game::GameFieldManager::kShownGuidesKey),
-                                      cv::BoxValue<int32_t>(c.guideShown ? 1 << PlayController::kContinueGuide : 0));
+                                      cv::BoxValue<int32_t>(c.guideShown ? 1 << Game::PlayStage::kContinueGuide : 0));
         }
-        m_Controller->ComputeContinueOffer();
+        m_Controller->stage.ComputeContinueOffer();
         EXPECT_EQ(m_Controller->continueOfferAllowed, c.allowed);
         if (guides != nullptr)
             guides->OnDestroy();
@@ -830,26 +830,26 @@ TEST_F(PlayControllerRoutineTest, TheDestinationInfoByTheRecordsKind)
     for (const auto& c : cases)
     {
         Routines().infos.clear();
-        m_Controller->ShowDestinationInfo(Game::CellAction::Make({4, 4}, c.kind));
+        m_Controller->stage.ShowDestinationInfo(Game::CellAction::Make({4, 4}, c.kind));
         ASSERT_EQ(Routines().infos.size(), 1u) << c.kind;
         EXPECT_EQ(Routines().infos[0], c.shown) << c.kind;
     }
     Routines().infos.clear();
-    m_Controller->ShowDestinationInfo(nullptr);
+    m_Controller->stage.ShowDestinationInfo(nullptr);
     EXPECT_TRUE(Routines().infos.empty());
 }
 
 TEST_F(PlayControllerRoutineTest, TheGoalClosesThePartyUpRemovesTheTrackedMarkersThenAsksTheResult)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     // The followers stand apart; two markers are tracked.
     Unit(1)->root->set_position(Vector3f(10 - 3 - 30.0f, 0.5f, 10 - 30.0f));
     GameObject* marker = MakeGameObject("Marker");
     m_Controller->trackedMarkers->Add(Wrap(marker));
     const float gapBefore = (Unit(0)->root->get_position() - Unit(1)->root->get_position()).x;
-    m_Controller->StartGoal();
+    m_Controller->walk.StartGoal();
     EXPECT_TRUE(m_Controller->playPaused);
     EXPECT_TRUE(m_Controller->inputLocked);
     EXPECT_EQ(m_Controller->pathLinePoints, 0);
@@ -862,14 +862,14 @@ TEST_F(PlayControllerRoutineTest, TheGoalClosesThePartyUpRemovesTheTrackedMarker
         Frame();
     EXPECT_TRUE(m_Controller->resultRequested);
     EXPECT_EQ(m_Controller->trackedMarkers->get_Count(), 0);
-    m_Controller->StartGoal();
+    m_Controller->walk.StartGoal();
     EXPECT_EQ(m_Controller->goalStarts, 1) << "once a stage";
 }
 
 TEST_F(PlayControllerRoutineTest, ThePartyExitHidesTheUnitsOneByOneThenLeaves)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     m_Controller->StartPartyExit();
     EXPECT_TRUE(m_Controller->inputLocked);
@@ -904,8 +904,8 @@ TEST_F(PlayControllerPresentationTest, TheClipPrefixOfAModelKind)
     } cases[] = {{"human_a", "Human"}, {"dwarf", "Human"}, {"beast_b", "Beast"}, {"small_a", "Small"},
                  {"golem", ""},        {"", ""}};
     for (const auto& c : cases)
-        EXPECT_EQ(Utf8Of(PlayController::GetClipPrefix(cv::Str(c.kind))), c.prefix) << c.kind;
-    EXPECT_EQ(Utf8Of(PlayController::GetClipPrefix(cv::Str())), "");
+        EXPECT_EQ(Utf8Of(Game::PlayEffects::GetClipPrefix(cv::Str(c.kind))), c.prefix) << c.kind;
+    EXPECT_EQ(Utf8Of(Game::PlayEffects::GetClipPrefix(cv::Str())), "");
 }
 
 TEST_F(PlayControllerPresentationTest, AMountedLeadersMountGoesToTheNewLeaderAndSetsTheWalkSpeed)
@@ -915,8 +915,8 @@ TEST_F(PlayControllerPresentationTest, AMountedLeadersMountGoesToTheNewLeaderAnd
     GameObject* prefab = MakeGameObject("Mount");
     MakeGameObject("Seat", &TransformOf(prefab));
     m_Controller->mountPrefab = cv::As<VexraEngine::GameObject>(Wrap(prefab));
-    m_Controller->BeginStage();
-    m_Controller->MountLeader(Unit(0));
+    m_Controller->stage.BeginStage();
+    m_Controller->effects.MountLeader(Unit(0));
     EXPECT_TRUE(Unit(0)->mounted);
     EXPECT_EQ(m_Controller->mountsMade, 1);
     EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.3f) << "no level row for the mount";
@@ -927,7 +927,7 @@ TEST_F(PlayControllerPresentationTest, AMountedLeadersMountGoesToTheNewLeaderAnd
     // The second unit takes the lead: the first gets off, the new leader rides a mount of its own.
     BattleUnit* old = Unit(0);
     BattleUnit* next = Unit(1);
-    m_Controller->MoveUnitToSlot(next, 0);
+    m_Controller->stage.MoveUnitToSlot(next, 0);
     EXPECT_EQ(m_Controller->leader, next);
     EXPECT_FALSE(old->mounted);
     EXPECT_FALSE(old->mount->get_activeSelf());
@@ -945,22 +945,22 @@ TEST_F(PlayControllerPresentationTest, AMountedLeadersMountGoesToTheNewLeaderAnd
     mount->charge = 5;
     mount->switchFlag = 1;
     tracks->entries->set_Item(1, mount);
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     EXPECT_TRUE(Unit(0)->mounted);
     Game::LevelCurveRecordA* row = Game::MasterDataRegistry::get_Instance()->get_LevelCurveTableA()->Find(
         [](Game::LevelCurveRecordA* r) { return r->level == 3; });
     ASSERT_NE(row, nullptr);
     EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f * (1.0f + static_cast<float>(row->bonus) / 100.0f));
-    m_Controller->DismountLeader(Unit(0));
+    m_Controller->effects.DismountLeader(Unit(0));
     tracks->entries = nullptr;
 
     // Outside play mode 1 the collection features are off: no mount.
-    m_Controller->DismountLeader(next);
+    m_Controller->effects.DismountLeader(next);
     EXPECT_FALSE(next->mounted);
     EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f);
     EXPECT_FLOAT_EQ(m_Controller->mountStepScale, 1.0f);
     Game::UserProfile::get_Instance()->SetModeCode(2);
-    m_Controller->MountLeader(Unit(2));
+    m_Controller->effects.MountLeader(Unit(2));
     EXPECT_FALSE(Unit(2)->mounted);
     EXPECT_FLOAT_EQ(m_Controller->walkSpeed, 3.0f);
 }
@@ -974,7 +974,7 @@ TEST_F(PlayControllerPresentationTest, TheLanternSitsOnTheAttachPointInTheFieldA
     GameObject* hand = MakeGameObject("Hand", static_cast<Transform*>(Native(Unit(0)->root)));
     MakeGameObject("LanternPoint", &TransformOf(hand));
     m_Controller->lanternTransform = Script(lantern);
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     EXPECT_TRUE(m_Controller->lanternAttached);
     VexraEngine::Transform* parent = m_Controller->lanternTransform->get_parent();
     ASSERT_NE(parent, nullptr);
@@ -983,7 +983,7 @@ TEST_F(PlayControllerPresentationTest, TheLanternSitsOnTheAttachPointInTheFieldA
     EXPECT_FALSE(m_Controller->lanternTransform->GetChild(2)->get_gameObject()->get_activeSelf());
 
     m_Controller->battleMode = true;
-    m_Controller->AttachLantern();
+    m_Controller->effects.AttachLantern();
     EXPECT_EQ(m_Controller->lanternTransform->get_parent(), nullptr);
     EXPECT_FLOAT_EQ(m_Controller->lanternTransform->get_position().y, Unit(0)->root->get_position().y + 0.3f);
     EXPECT_TRUE(m_Controller->lanternTransform->GetChild(2)->get_gameObject()->get_activeSelf());
@@ -994,12 +994,12 @@ TEST_F(PlayControllerPresentationTest, DarknessSwitchesTheSceneLightAndTheLighte
     BuildStage();
     AddRigParts();
     MakeGameObject("RigLight", &TransformOf(m_Rig));
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     const int switches = m_Controller->darkSwitches;
-    m_Controller->SetDark(false, false);
+    m_Controller->effects.SetDark(false, false);
     EXPECT_EQ(m_Controller->darkSwitches, switches) << "unchanged and not forced: nothing";
 
-    m_Controller->SetDark(true, false);
+    m_Controller->effects.SetDark(true, false);
     EXPECT_TRUE(m_Controller->isDark);
     EXPECT_EQ(m_Controller->lightFlicker->mode, Game::LightFlicker::kDarkMode);
     EXPECT_FALSE(m_Controller->rigTransform->GetChild(0)->get_gameObject()->get_activeSelf());
@@ -1015,8 +1015,8 @@ TEST_F(PlayControllerPresentationTest, DarknessSwitchesTheSceneLightAndTheLighte
     {
         Game::UserProfile::get_Instance()->SetModeCode(c.mode);
         Game::DataRecordSet::get_Instance()->currentCount = c.count;
-        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kLanternParameter), cv::Format(CV_LIT(u"{0}"), c.needed));
-        m_Controller->SetDark(false, true);
+        Game::ModelTable::get_Instance()->Set(CV_LIT(Game::PlayEffects::kLanternParameter), cv::Format(CV_LIT(u"{0}"), c.needed));
+        m_Controller->effects.SetDark(false, true);
         EXPECT_EQ(m_Controller->lanternLit, c.lit) << "mode " << c.mode << " count " << c.count << " needed " << c.needed;
         EXPECT_EQ(m_Controller->lightFlicker->mode, Game::LightFlicker::kNormalMode);
         EXPECT_EQ(m_Controller->lightFlicker->lit, c.lit);
@@ -1033,10 +1033,10 @@ TEST_F(PlayControllerPresentationTest, TheCameraRigAndTheSceneLightFollowTheFocu
     EXPECT_EQ(Native(m_Controller->cameraRig->target), Native(Unit(2)->root)) << "a unit: its transform";
     EXPECT_FLOAT_EQ(m_Controller->cameraRig->speed, 4.0f);
     EXPECT_EQ(Native(m_Controller->lightFlicker->target), Native(Unit(2)->root));
-    m_Controller->MoveCameraTo(Vector3f(1, 2, 3), 6.0f);
+    m_Controller->effects.MoveCameraTo(Vector3f(1, 2, 3), 6.0f);
     EXPECT_EQ(m_Controller->cameraRig->target, nullptr);
     EXPECT_TRUE(m_Controller->cameraRig->point == Vector3f(1, 2, 3));
-    m_Controller->SetLightMode(7);
+    m_Controller->effects.SetLightMode(7);
     EXPECT_EQ(m_Controller->lightFlicker->mode, 7);
 }
 }  // namespace
@@ -1076,7 +1076,7 @@ protected:
         };
         battle.registerUnit = [](BattleUnit*) { Battle().calls.push_back("register"); };
         Game::PlayBattleLink::Set(battle);
-        m_Tags->RegisterTag(TagManager::kFirstUserTag + 6, PlayController::kPartyTag);
+        m_Tags->RegisterTag(TagManager::kFirstUserTag + 6, Game::PlayStage::kPartyTag);
     }
     Game::CellAction* Reach(BattleUnit* unit, GridPoint cell, int32_t kind)
     {
@@ -1091,7 +1091,7 @@ protected:
 TEST_F(PlayControllerBattleTest, InBattleTheUpdateStepsTheSequencerAndOnlyTheActiveUnitsTouchesCount)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     m_Controller->battleMode = true;
     const Vector3f before = Unit(0)->root->get_position();
@@ -1104,7 +1104,7 @@ TEST_F(PlayControllerBattleTest, InBattleTheUpdateStepsTheSequencerAndOnlyTheAct
     for (BattleUnit* active : {static_cast<BattleUnit*>(nullptr), Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {14, 14})})
     {
         m_Controller->actingUnit = active;
-        EXPECT_FALSE(m_Controller->CanSelect());
+        EXPECT_FALSE(m_Controller->walk.CanSelect());
         Frame();
         EXPECT_FALSE(m_Controller->pointerHeld);
     }
@@ -1149,7 +1149,7 @@ TEST_F(PlayControllerBattleTest, InBattleTheUpdateStepsTheSequencerAndOnlyTheAct
 TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEndsItByPlayMode)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     // The scene's sound manager takes the battle's start and end cues.
     m_Tags->RegisterTag(TagManager::kFirstUserTag + 7, Game::SoundNames::kSoundTag);
@@ -1162,7 +1162,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
     // The last unit stands far off, on the second one's cell.
     Unit(2)->SetCell({9, 10});
     Unit(2)->root->set_position(Vector3f(5 - 30.0f, 0.5f, 5 - 30.0f));
-    m_Controller->StartTurnChange(true, 0.0f);
+    m_Controller->turns.StartTurnChange(true, 0.0f);
     EXPECT_TRUE(m_Controller->battleMode);
     for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
         Frame();
@@ -1207,7 +1207,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
         if (c.newBattle)
             m_Controller->battleEndReported = false;
         Rec().calls.clear();
-        m_Controller->StartTurnChange(false, 0.0f);
+        m_Controller->turns.StartTurnChange(false, 0.0f);
         for (int i = 0; i < 4; ++i)
             Frame();
         EXPECT_FALSE(m_Controller->battleMode);
@@ -1223,7 +1223,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->battleEndReported = false;
     Rec().calls.clear();
-    m_Controller->StartTurnChange(false, 0.0f);
+    m_Controller->turns.StartTurnChange(false, 0.0f);
     for (int i = 0; i < 4; ++i)
         Frame();
     EXPECT_EQ(Joined(), "") << "no result while the run has an entry";
@@ -1234,7 +1234,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeFormsThePartyStartsTheBattleAndEnd
 TEST_F(PlayControllerBattleTest, ABattleWithoutAReadySessionMakesTheTurnBannerOnceAndShowsIt)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     Game::ServerSession::get_Instance()->SetPlayerId(0);
     static GameObject* made = nullptr;
@@ -1252,7 +1252,7 @@ TEST_F(PlayControllerBattleTest, ABattleWithoutAReadySessionMakesTheTurnBannerOn
     for (int battle = 0; battle < 2; ++battle)
     {
         Battle().calls.clear();
-        m_Controller->StartTurnChange(true, 0.0f);
+        m_Controller->turns.StartTurnChange(true, 0.0f);
         for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
             Frame();
         ASSERT_EQ(Battle().calls.size(), 1u) << battle;
@@ -1272,7 +1272,7 @@ TEST_F(PlayControllerBattleTest, ABattleWithoutAReadySessionMakesTheTurnBannerOn
 TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClearsTheBattleFlag)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     static int resets = 0;
     resets = 0;
@@ -1280,7 +1280,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClea
     Game::PlayStageLink link = saved;
     link.resetFieldPress = [] { ++resets; };
     Game::PlayStageLink::Set(link);
-    m_Controller->StartTurnChange(true, 0.0f);
+    m_Controller->turns.StartTurnChange(true, 0.0f);
     for (int i = 0; i < 40 && Battle().calls.empty(); ++i)
         Frame();
     EXPECT_EQ(resets, 1);
@@ -1302,7 +1302,7 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClea
         Game::BattleUnitList::get_Instance()->set_BattleFlag(true);
         Routines().dialogs.clear();
         const int before = m_Controller->eventMessages;
-        m_Controller->StartTurnChange(false, 0.0f);
+        m_Controller->turns.StartTurnChange(false, 0.0f);
         for (int i = 0; i < 4; ++i)
             Frame();
         EXPECT_EQ(m_Controller->eventMessages - before, c.messages) << "mode " << c.mode << " waiting " << c.waiting;
@@ -1339,7 +1339,7 @@ TEST_F(PlayControllerBattleTest, TheStageResultsOutcomeOpensTheClosingPopupOrFin
     for (const auto& c : cases)
     {
         Rec().calls.clear();
-        m_Controller->OnStageResultAnswered(c.kind, c.delivered);
+        m_Controller->turns.OnStageResultAnswered(c.kind, c.delivered);
         EXPECT_EQ(Joined(), c.calls) << "kind " << c.kind << (c.delivered ? " delivered" : " failed");
     }
 }
@@ -1358,8 +1358,8 @@ TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
         m_Controller->encounterRoller = cv::New<Game::EncounterRoller>();
         m_Controller->encounterRoller->chancePercent = c.chance;
         m_Controller->encounterStarts = 0;
-        m_Controller->RollEncounter();
-        m_Controller->RollEncounter();  // fails while the first encounter runs
+        m_Controller->stage.RollEncounter();
+        m_Controller->stage.RollEncounter();  // fails while the first encounter runs
         EXPECT_EQ(m_Controller->encounterRoller->encounters, c.encounters) << "mode " << c.mode << " chance " << c.chance;
         Frame();
         Frame();
@@ -1372,7 +1372,7 @@ TEST_F(PlayControllerBattleTest, TheWalkRollsForEncountersInPlayModeOne)
     {
         Game::UserProfile::get_Instance()->SetModeCode(mode);
         m_Controller->encounterRoller = nullptr;
-        m_Controller->BeginStage();
+        m_Controller->stage.BeginStage();
         ASSERT_EQ(m_Controller->encounterRoller != nullptr, mode != 2) << mode;
         if (m_Controller->encounterRoller != nullptr)
         {
@@ -1386,18 +1386,18 @@ TEST_F(PlayControllerBattleTest, ThePartyComesFromTheChildrenOfTheTaggedObject)
     BuildStage();
     Game::BattleUnitList::get_Instance()->Clear();
     LogCapture none;
-    EXPECT_EQ(m_Controller->FillPartyFromScene(), 0);
+    EXPECT_EQ(m_Controller->stage.FillPartyFromScene(), 0);
     EXPECT_NE(none.Console().find("Play controller: the stage scene has no party (tag \"PartyUnits\")"), std::string::npos);
     GameObject* party = MakeGameObject("Party");
-    Tag(party, PlayController::kPartyTag);
+    Tag(party, Game::PlayStage::kPartyTag);
     for (int i = 0; i < 2; ++i)
     {
         GameObject* body = MakeGameObject(("Member" + std::to_string(i)).c_str(), &TransformOf(party));
         TransformOf(body).SetPosition(Vector3f(4.4f - i, 0.5f, -2.6f));
     }
-    EXPECT_TRUE(PlayController::IsPartyEmpty());
-    EXPECT_EQ(m_Controller->FillPartyFromScene(), 2);
-    EXPECT_FALSE(PlayController::IsPartyEmpty());
+    EXPECT_TRUE(Game::PlayStage::IsPartyEmpty());
+    EXPECT_EQ(m_Controller->stage.FillPartyFromScene(), 2);
+    EXPECT_FALSE(Game::PlayStage::IsPartyEmpty());
     EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{34, 27}));
     EXPECT_TRUE(Unit(1)->GetCell() == (GridPoint{33, 27}));
     EXPECT_TRUE(Unit(1)->follows);
@@ -1412,7 +1412,7 @@ namespace
 TEST_F(PlayControllerBattleTest, AStepThatRevealsHiddenUnitsStartsTheBattleOnce)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     m_Field->revealCells = cv::New<cv::List<GridPoint>>();
     m_Field->revealCells->Add({12, 10});
@@ -1463,7 +1463,7 @@ protected:
     BattleUnit* InBattle()
     {
         BuildStage();
-        m_Controller->BeginStage();
+        m_Controller->stage.BeginStage();
         RunIntro();
         BattleUnit* enemy = Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {14, 10});
         m_Controller->battleMode = true;
@@ -1515,7 +1515,7 @@ TEST_F(PlayControllerTurnTest, AHitFlashesAnEnemysBodyAndTheCameraAnswersIt)
     const int32_t fade = Game::HashedNames::Get(Game::HashedNames::kFade);
     const int32_t emission = Game::HashedNames::Get(Game::HashedNames::kEmission);
 
-    m_Controller->ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
+    m_Controller->attacks.ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
     EXPECT_EQ(rig->hits, 1) << "the camera's hit response";
     VexraEngine::Material* material = renderer->get_material();
     EXPECT_FLOAT_EQ(material->GetFloat(fade), 8.0f) << "lit at once";
@@ -1527,7 +1527,7 @@ TEST_F(PlayControllerTurnTest, AHitFlashesAnEnemysBodyAndTheCameraAnswersIt)
     EXPECT_FLOAT_EQ(material->GetFloat(emission), 0.0f);
 
     // A body destroyed during its flash ends the flash quietly.
-    m_Controller->ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
+    m_Controller->attacks.ApplyDamage(1, 5, false, Unit(0), enemy, false, false, 0);
     EXPECT_EQ(rig->hits, 2);
     VexraEngine::Object::DestroyImmediate(renderer->get_gameObject());
     Frame(0.2);
@@ -1548,16 +1548,16 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
     m_Controller->fieldMessages = Game::FindFieldMessages(panel.Get());
     ASSERT_EQ(m_Controller->fieldMessages, static_cast<Game::IFieldMessages*>(display));
 
-    m_Controller->BeginTurn();
+    m_Controller->turns.BeginTurn();
     EXPECT_TRUE(display->turnHud) << "a turn's layout while it runs";
     EXPECT_EQ(display->gaugeRequests, 4) << "the three player units and the enemy without a gauge ask for one";
     ASSERT_NE(m_Field->enemyRoster, nullptr);
     EXPECT_EQ(m_Field->enemyRoster->get_Count(), 1) << "the stage field has the turn's roster";
     EXPECT_TRUE(m_Field->enemyRosterActive);
-    m_Controller->ReportProgress(2, 6);
+    m_Controller->turns.ReportProgress(2, 6);
     EXPECT_EQ(display->progressNumber, 3);
     EXPECT_FLOAT_EQ(display->progressWarning, 2.0f / 6.0f) << "four steps left of six";
-    m_Controller->BeginUnitTurn(Unit(0), 1);
+    m_Controller->turns.BeginUnitTurn(Unit(0), 1);
     EXPECT_EQ(display->infoUnit, Unit(0));
     EXPECT_EQ(display->iconRefreshes, 1);
     EXPECT_TRUE(display->bannerShown);
@@ -1565,19 +1565,19 @@ TEST_F(PlayControllerTurnTest, ATurnShowsItsLayoutBannerAndUnitOnTheFieldMessage
     EXPECT_EQ(Utf8Of(display->bannerName), Utf8Of(Unit(0)->GetDisplayName()));
     EXPECT_NE(Utf8Of(display->bannerMessage).find("battle_turn_message_1"), std::string::npos);
     // A turn without a message hides the banner and shows none.
-    m_Controller->BeginUnitTurn(enemy, 0);
+    m_Controller->turns.BeginUnitTurn(enemy, 0);
     EXPECT_FALSE(display->bannerShown);
     EXPECT_EQ(display->infoUnit, enemy);
     // The end leaves the layout (no enemy left: no next turn begins).
     Game::BattleUnitList::get_Instance()->ClearEngagedEnemies();
     Game::UserProfile::get_Instance()->SetModeCode(6);
-    m_Controller->EndTurn();
+    m_Controller->turns.EndTurn();
     EXPECT_FALSE(display->turnHud);
     EXPECT_FALSE(m_Field->enemyRosterActive);
     Game::UserProfile::get_Instance()->SetModeCode(3);
     m_Controller->turnRunning = false;
     display->turnHud = true;
-    m_Controller->EndTurn();
+    m_Controller->turns.EndTurn();
     EXPECT_TRUE(display->turnHud) << "stage kind 3: the end does nothing";
 }
 
@@ -1596,7 +1596,7 @@ TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
     EXPECT_EQ(log->get_Hits()->get_Count(), 0) << "stage kind 1 keeps no log";
     Game::UserProfile::get_Instance()->SetModeCode(3);
     m_Controller->ResolveAction(attacker, target, 1, 0, 0);
-    m_Controller->PerformBasicAction(attacker, target, false, 0);
+    m_Controller->attacks.PerformBasicAction(attacker, target, false, 0);
     ASSERT_EQ(log->get_Hits()->get_Count(), 2);
     auto* first = cv::As<Game::DamageResult>((*log->get_Hits())[0]);
     ASSERT_NE(first, nullptr);
@@ -1606,7 +1606,7 @@ TEST_F(PlayControllerTurnTest, StageKindThreeLogsTheResultsAndTheDefeats)
     EXPECT_TRUE(first->critical);
     // A fall with an attacker logs the pair.
     target->SetHp(3);
-    m_Controller->ApplyDamage(1, 10, false, attacker, target, false, false, 0);
+    m_Controller->attacks.ApplyDamage(1, 10, false, attacker, target, false, false, 0);
     ASSERT_EQ(log->outs->get_Count(), 1);
     EXPECT_EQ((*log->outs)[0]->firstKey, attacker->GetControllerData());
     EXPECT_EQ((*log->outs)[0]->secondKey, target->GetControllerData());
@@ -1666,10 +1666,10 @@ TEST_F(PlayControllerTurnTest, PassiveActionsPlayOnTheController)
     attacker->AreaCode = 2;
     sequencer->Interrupt = nullptr;
     auto* far = Game::BattleUnitList::get_Instance()->Add(nullptr, 2, {18, 18});
-    EXPECT_FALSE(m_Controller->TryQueueSecondTarget(attacker, far));
+    EXPECT_FALSE(m_Controller->attacks.TryQueueSecondTarget(attacker, far));
     EXPECT_EQ(attacker->SecondTarget, nullptr);
     EXPECT_EQ(sequencer->Interrupt, nullptr);
-    EXPECT_TRUE(m_Controller->TryQueueSecondTarget(attacker, target));
+    EXPECT_TRUE(m_Controller->attacks.TryQueueSecondTarget(attacker, target));
     EXPECT_EQ(attacker->SecondTarget, target);
     ASSERT_NE(sequencer->Interrupt, nullptr);
     EXPECT_EQ(sequencer->Interrupt->Kind, 1);
@@ -1761,7 +1761,7 @@ TEST_F(PlayControllerTurnTest, ADarkFieldsRollStartsTheEnemiesTimedMaterialEffec
     auto started = [&] {
         int32_t count = 0;
         for (int32_t i = 0; effects->types != nullptr && i < effects->types->get_Count(); ++i)
-            count += (*effects->types)[i] == PlayController::kDarkFieldMaterialEffect ? 1 : 0;
+            count += (*effects->types)[i] == Game::PlayTurns::kDarkFieldMaterialEffect ? 1 : 0;
         return count;
     };
     const struct
@@ -1774,8 +1774,8 @@ TEST_F(PlayControllerTurnTest, ADarkFieldsRollStartsTheEnemiesTimedMaterialEffec
     {
         const int32_t before = started();
         m_Controller->isDark = c.dark;
-        Game::ModelTable::get_Instance()->Set(CV_LIT(PlayController::kDarkChanceKey), cv::Str(c.rate));
-        m_Controller->BeginTurn();
+        Game::ModelTable::get_Instance()->Set(CV_LIT(Game::PlayTurns::kDarkChanceKey), cv::Str(c.rate));
+        m_Controller->turns.BeginTurn();
         EXPECT_EQ(started() - before, c.effects) << "dark " << c.dark << " rate " << c.rate;
     }
     m_Controller->isDark = false;
@@ -1795,7 +1795,7 @@ TEST_F(PlayControllerTurnTest, ARandomFieldEffectRunsAtATurnsBeginOnlyOnStageKin
         Game::UserProfile::get_Instance()->SetModeCode(c.mode);
         effect->chancePercent = c.chance;
         effect->runs = effect->checks = 0;
-        m_Controller->BeginTurn();
+        m_Controller->turns.BeginTurn();
         Frame();
         EXPECT_EQ(effect->checks, 1) << "mode " << c.mode << " chance " << c.chance;
         EXPECT_EQ(effect->runs, c.runs) << "mode " << c.mode << " chance " << c.chance;
@@ -1813,10 +1813,10 @@ TEST_F(PlayControllerTurnTest, ATurnOfTypeSevenShowsTheUnitsAuraEffectAndNoBanne
     Game::EffectManager::SetLink(link);
     m_Controller->turnBannerText = cv::Str();
     // Without an aura: nothing; with one, the aura's effect (3, which kicks the stage).
-    m_Controller->BeginUnitTurn(Unit(0), 7);
+    m_Controller->turns.BeginUnitTurn(Unit(0), 7);
     EXPECT_EQ(kicks, 0);
     Unit(1)->auraObject = Script(MakeGameObject("Aura"));
-    m_Controller->BeginUnitTurn(Unit(1), 7);
+    m_Controller->turns.BeginUnitTurn(Unit(1), 7);
     EXPECT_EQ(kicks, 1);
     EXPECT_TRUE(cv::Str::IsNullOrEmpty(m_Controller->turnBannerText)) << "no banner";
     Game::EffectManager::SetLink(saved);
@@ -1829,7 +1829,7 @@ TEST_F(PlayControllerTurnTest, ABlowsShakeMovesTheMainCameraAndPutsItBack)
     m_Controller->mainCamera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
     const Vector3f origin = TransformOf(cameraObject).GetLocalPosition();
     const int32_t shakes = m_Controller->cameraShakes;
-    m_Controller->ShakeCamera(PlayController::kShakeStrong);
+    m_Controller->attacks.ShakeCamera(Game::PlayAttacks::kShakeStrong);
     EXPECT_EQ(m_Controller->cameraShakes, shakes + 1);
     Frame(0.01);
     EXPECT_GT(TransformOf(cameraObject).GetLocalPosition().x, origin.x) << "the first swing is along +x";
@@ -1838,7 +1838,7 @@ TEST_F(PlayControllerTurnTest, ABlowsShakeMovesTheMainCameraAndPutsItBack)
     EXPECT_TRUE(TransformOf(cameraObject).GetLocalPosition() == origin) << "back where it was";
     // Without a main camera nothing shakes (and nothing fails).
     m_Controller->mainCamera = nullptr;
-    m_Controller->ShakeCamera(PlayController::kShakeLight);
+    m_Controller->attacks.ShakeCamera(Game::PlayAttacks::kShakeLight);
     EXPECT_EQ(m_Controller->cameraShakes, shakes + 2);
 }
 
@@ -1858,7 +1858,7 @@ TEST_F(PlayControllerTurnTest, AHitStopFreezesTheAttackersAnimatorUnderTheImpact
     m_Controller->impactEffectObject = Script(impact);
     const Vector3f point(1, 2, 3);
 
-    m_Controller->StartCoroutine(m_Controller->CreateHitStop(attacker, point));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateHitStop(attacker, point));
     EXPECT_FLOAT_EQ(attacker->GetAnimatorSpeed(), 0.0f) << "frozen at once";
     EXPECT_TRUE(screen->get_enabled());
     EXPECT_TRUE(TransformOf(impact).GetPosition() == point) << "the impact effect at the point";
@@ -1870,7 +1870,7 @@ TEST_F(PlayControllerTurnTest, AHitStopFreezesTheAttackersAnimatorUnderTheImpact
     EXPECT_EQ(rig->narrowings, 1) << "the view narrows by a degree";
 
     // An attacker without an animator stops nothing.
-    m_Controller->StartCoroutine(m_Controller->CreateHitStop(Unit(1), point));
+    m_Controller->StartCoroutine(m_Controller->attacks.CreateHitStop(Unit(1), point));
     Frame(0.3);
     EXPECT_EQ(rig->narrowings, 1);
     m_Controller->impactEffectObject = nullptr;
@@ -1896,26 +1896,26 @@ TEST_F(PlayControllerTurnTest, APlainActionSpeedsItsAnimatorAndANewClipRestoreSt
     action->unit = unit;
     action->kind = Game::SkillAction::kPlain;
     action->immediate = true;
-    m_Controller->ExecuteAction(action);
+    m_Controller->actions.ExecuteAction(action);
     EXPECT_FLOAT_EQ(unit->GetAnimatorSpeed(), 1.0f) << "an immediate action plays no animation";
     EXPECT_EQ(m_Controller->inspectedUnit, unit);
     action->immediate = false;
-    m_Controller->ExecuteAction(action);
-    EXPECT_FLOAT_EQ(unit->GetAnimatorSpeed(), PlayController::kPlainActionSpeed);
+    m_Controller->actions.ExecuteAction(action);
+    EXPECT_FLOAT_EQ(unit->GetAnimatorSpeed(), Game::PlayActions::kPlainActionSpeed);
 
     Game::PlayRoutine* held = Keep(Game::PlayRoutine::Make(WaitForever()));
-    m_Controller->StartHeldRoutine(m_Controller->clipRestoreRoutine, held);
+    m_Controller->actions.StartHeldRoutine(m_Controller->clipRestoreRoutine, held);
     Frame(0.05);
     EXPECT_FALSE(held->IsFinished());
-    m_Controller->StartClipRestore(unit, cv::Str("Skill01"));
+    m_Controller->actions.StartClipRestore(unit, cv::Str("Skill01"));
     EXPECT_TRUE(held->IsFinished()) << "the held restore is stopped first";
     EXPECT_FALSE(held->completed);
     Game::PlayRoutine* restore = Keep(m_Controller->clipRestoreRoutine);
     ASSERT_NE(restore, held);
     Frame(0.05);
     EXPECT_TRUE(restore->completed) << "not damaged: the clip goes in at once";
-    m_Controller->RestoreInspectedClip();  // no override controller: nothing to restore
-    m_Controller->StartClipRestore(nullptr, cv::Str("Skill01"));
+    m_Controller->actions.RestoreInspectedClip();  // no override controller: nothing to restore
+    m_Controller->actions.StartClipRestore(nullptr, cv::Str("Skill01"));
     EXPECT_EQ(m_Controller->clipRestoreRoutine, restore) << "no unit: the held one stays";
 }
 
@@ -1947,7 +1947,7 @@ TEST_F(PlayControllerTurnTest, APlayerUnitsHitStartsItsTextureFlashForItsTime)
     for (bool lit : {true, false})
     {
         m_Controller->lanternLit = lit;
-        Game::PlayRoutine* flash = m_Controller->CreateTextureFlash(unit, PlayController::kHitFlashTexture);
+        Game::PlayRoutine* flash = m_Controller->attacks.CreateTextureFlash(unit, Game::PlayAttacks::kHitFlashTexture);
         m_Controller->StartCoroutine(flash);
         Frame(0.1);
         EXPECT_FALSE(flash->IsFinished()) << "lit " << lit << ": still flashing after 0.1 s";
@@ -1955,16 +1955,16 @@ TEST_F(PlayControllerTurnTest, APlayerUnitsHitStartsItsTextureFlashForItsTime)
         EXPECT_TRUE(flash->completed) << "lit " << lit << ": back after 0.2 s";
     }
     // An index past the textures is the caller's fault.
-    EXPECT_THROW(m_Controller->CreateTextureFlash(unit, 5)->MoveNext(), System::IndexOutOfRangeException*);
+    EXPECT_THROW(m_Controller->attacks.CreateTextureFlash(unit, 5)->MoveNext(), System::IndexOutOfRangeException*);
     // A hit on the unit flashes it; a body without a renderer, or no textures, has nothing to flash.
     const int32_t hp = unit->GetHp();
-    m_Controller->ApplyDamage(1, 1, false, nullptr, unit, false, false, 0);
+    m_Controller->attacks.ApplyDamage(1, 1, false, nullptr, unit, false, false, 0);
     EXPECT_EQ(unit->GetHp(), hp - 1);
     unit->bodyRenderer = nullptr;
-    EXPECT_TRUE(m_Controller->CreateTextureFlash(unit, 2)->MoveNext() == false) << "no renderer: ends at once";
+    EXPECT_TRUE(m_Controller->attacks.CreateTextureFlash(unit, 2)->MoveNext() == false) << "no renderer: ends at once";
     m_Controller->unitTextures = nullptr;
     unit->bodyRenderer = renderer;
-    EXPECT_FALSE(m_Controller->CreateTextureFlash(unit, 2)->MoveNext()) << "no textures: ends at once";
+    EXPECT_FALSE(m_Controller->attacks.CreateTextureFlash(unit, 2)->MoveNext()) << "no textures: ends at once";
     m_Controller->lanternLit = true;
 }
 
@@ -1984,7 +1984,7 @@ TEST_F(PlayControllerTurnTest, AChargeRunsAtItsFirstTargetWithTheTurnsPausedThen
     auto* targets = cv::New<cv::List<BattleUnit*>>();
     targets->Add(enemy);
 
-    m_Controller->StartChargeSequence(unit, targets);
+    m_Controller->attacks.StartChargeSequence(unit, targets);
     EXPECT_EQ(m_Controller->chargeStarts, 1);
     EXPECT_TRUE(timed->paused);
     EXPECT_EQ(timed->pauses, pauses + 1);
@@ -2003,16 +2003,16 @@ TEST_F(PlayControllerTurnTest, AChargeRunsAtItsFirstTargetWithTheTurnsPausedThen
     ASSERT_NE(motion->lastTargets, nullptr);
     EXPECT_EQ((*motion->lastTargets)[0], enemy);
     const Vector3f gap = enemy->root->get_position() - unit->root->get_position();
-    EXPECT_LE(gap.x * gap.x + gap.z * gap.z, PlayController::kChargeReach * PlayController::kChargeReach + 1e-4f);
+    EXPECT_LE(gap.x * gap.x + gap.z * gap.z, Game::PlayAttacks::kChargeReach * Game::PlayAttacks::kChargeReach + 1e-4f);
     EXPECT_FALSE(unit->RepeatLastHit);
     EXPECT_FALSE(timed->paused);
     EXPECT_EQ(timed->resumes, resumes + 1);
 
     // Without targets it goes straight to its motion; without a motion the charge just ends.
-    m_Controller->StartChargeSequence(unit, nullptr);
+    m_Controller->attacks.StartChargeSequence(unit, nullptr);
     EXPECT_EQ(motion->plays, 2);
     unit->CurrentSlot = 3;
-    m_Controller->StartChargeSequence(unit, targets);
+    m_Controller->attacks.StartChargeSequence(unit, targets);
     EXPECT_EQ(motion->plays, 2);
     EXPECT_FALSE(timed->paused);
     EXPECT_FALSE(unit->RepeatLastHit);
@@ -2031,26 +2031,26 @@ TEST_F(PlayControllerTurnTest, AValueLabelFloatsOverTheUnitAndABossRefreshesItsG
     Game::BattleUnitList::get_Instance()->EngageEnemy(enemy);
     enemy->RefreshStats();
     auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
-    m_Controller->ShowValueLabel(Unit(0), true, 12.5f);
+    m_Controller->attacks.ShowValueLabel(Unit(0), true, 12.5f);
     EXPECT_EQ(display->floatingTexts, 0) << "no field messages: nothing";
     m_Controller->fieldMessages = display;
 
-    m_Controller->ShowValueLabel(Unit(0), true, 12.5f);
+    m_Controller->attacks.ShowValueLabel(Unit(0), true, 12.5f);
     EXPECT_EQ(display->floatingTexts, 1);
     EXPECT_EQ(Utf8Of(display->floatingText), "+12.5%");
     EXPECT_EQ(display->floatingFollow, Unit(0)->root);
     EXPECT_EQ(display->floatingUnit, Unit(0)->GetControllerData());
     EXPECT_TRUE(display->floatingColour == ColorRGBAf(0, 1, 1, 1)) << "cyan";
     EXPECT_FALSE(display->bossGaugeShown) << "a player unit has no boss gauge";
-    m_Controller->ShowValueLabel(Unit(0), false, 3.0f);
+    m_Controller->attacks.ShowValueLabel(Unit(0), false, 3.0f);
     EXPECT_EQ(Utf8Of(display->floatingText), "-3.0%");
 
     // An enemy boss refreshes the gauge only with the variant set.
     ASSERT_TRUE(enemy->GetTeam());
     enemy->boss = true;
-    m_Controller->ShowValueLabel(enemy, false, 1.0f);
+    m_Controller->attacks.ShowValueLabel(enemy, false, 1.0f);
     EXPECT_FALSE(display->bossGaugeShown);
-    m_Controller->ShowValueLabel(enemy, true, 1.0f);
+    m_Controller->attacks.ShowValueLabel(enemy, true, 1.0f);
     EXPECT_TRUE(display->bossGaugeShown);
     EXPECT_EQ(display->bossId, enemy->Controller->GetKey());
     EXPECT_EQ(display->bossHp, enemy->GetHp());
@@ -2068,7 +2068,7 @@ TEST_F(PlayControllerTurnTest, AValueLabelFloatsOverTheUnitAndABossRefreshesItsG
                 std::to_string(halved) + std::to_string(absorbed);
     };
     Game::PlayActionLink::Set(link);
-    m_Controller->ShowFieldMessageAtUnit(Unit(0), 7, 1, 0, 1, 0);
+    m_Controller->attacks.ShowFieldMessageAtUnit(Unit(0), 7, 1, 0, 1, 0);
     Game::PlayActionLink::Set(saved);
     EXPECT_EQ(shown, "7:1010");
     m_Controller->fieldMessages = nullptr;
@@ -2091,7 +2091,7 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
         EXPECT_EQ(unit->RemainingTurns, -1) << "unlimited from the start";
         unit->RemainingTurns = c.remaining;
         m_Controller->actingUnit = nullptr;
-        m_Controller->BeginUnitTurn(unit, 0);
+        m_Controller->turns.BeginUnitTurn(unit, 0);
         EXPECT_EQ(m_Controller->actingUnit == unit, c.takesTurn) << c.remaining;
         EXPECT_EQ(units->FallenUnits->Contains(unit), !c.takesTurn) << c.remaining;
         EXPECT_EQ(unit->FallenMark, !c.takesTurn) << c.remaining;
@@ -2104,10 +2104,10 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
     // A unit that has not appeared yet takes no turn: the delayed step runs instead.
     BattleUnit* hidden = units->Add(nullptr, 0, {6, 6});
     hidden->Appeared = false;
-    m_Controller->BeginUnitTurn(hidden, 1);
+    m_Controller->turns.BeginUnitTurn(hidden, 1);
     EXPECT_NE(m_Controller->delayedStepRoutine, nullptr);
     EXPECT_TRUE(cv::Str::IsNullOrEmpty(m_Controller->turnBannerText)) << "no banner for it";
-    m_Controller->BeginUnitTurn(Unit(0), 1);
+    m_Controller->turns.BeginUnitTurn(Unit(0), 1);
     EXPECT_NE(Utf8Of(m_Controller->turnBannerText).find("battle_turn_message_1"), std::string::npos)
         << Utf8Of(m_Controller->turnBannerText);
 
@@ -2115,12 +2115,12 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->playLostPending = true;
     m_Controller->actingUnit = nullptr;
-    m_Controller->BeginUnitTurn(Unit(0), 0);
+    m_Controller->turns.BeginUnitTurn(Unit(0), 0);
     EXPECT_EQ(m_Controller->playLosses, 1);
     EXPECT_EQ(m_Controller->actingUnit, nullptr);
     // Without the pending loss the mark is cleared and the turn goes on.
     m_Controller->playLostPending = false;
-    m_Controller->BeginUnitTurn(Unit(0), 0);
+    m_Controller->turns.BeginUnitTurn(Unit(0), 0);
     EXPECT_EQ(m_Controller->actingUnit, Unit(0));
     EXPECT_EQ(m_Controller->playLosses, 1);
 
@@ -2131,7 +2131,7 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
     Rec().calls.clear();
     m_Controller->actingUnit = nullptr;
     const int32_t sequences = m_Controller->turnSequences;
-    m_Controller->BeginUnitTurn(Unit(1), 0);
+    m_Controller->turns.BeginUnitTurn(Unit(1), 0);
     EXPECT_EQ(m_Controller->actingUnit, nullptr);
     EXPECT_EQ(m_Controller->turnSequences, sequences + 1);
     for (int i = 0; i < 4; ++i)
@@ -2144,7 +2144,7 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
 
     // An empty player side loses the play outside the final state.
     units->PlayerUnits->Clear();
-    m_Controller->BeginUnitTurn(hidden, 0);
+    m_Controller->turns.BeginUnitTurn(hidden, 0);
     EXPECT_EQ(m_Controller->playLosses, 2);
 }
 
@@ -2154,7 +2154,7 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     // The open popups close at a turn's begin unless the chat popup (26) is open.
     static bool chatOpen = false;
     Game::PlayStageLink popups = Game::PlayStageLink::Get();
-    popups.popupOpen = [](int32_t id) { return id == PlayController::kChatPopup && chatOpen; };
+    popups.popupOpen = [](int32_t id) { return id == Game::PlayTurns::kChatPopup && chatOpen; };
     popups.closeAllPopups = [] { Rec().calls.push_back("close"); };
     Game::PlayStageLink::Set(popups);
     Rec().calls.clear();
@@ -2168,7 +2168,7 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     const int32_t begun = timed->stepsBegun, ended = timed->stepsEnded;
     for (int turn = 1; turn <= 2; ++turn)
     {
-        m_Controller->BeginTurn();
+        m_Controller->turns.BeginTurn();
         EXPECT_EQ(timed->stepsBegun, begun + turn);
         EXPECT_TRUE(timed->stepRunning);
         EXPECT_EQ(m_Controller->stallCount, 0);
@@ -2185,7 +2185,7 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     EXPECT_EQ((*timed->unitData)[0], enemy->effects);
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->turnRunning = false;
-    m_Controller->EndTurn();
+    m_Controller->turns.EndTurn();
     EXPECT_EQ(timed->stepsEnded, ended + 1);
     EXPECT_EQ(m_Controller->turnReports, 0);
     EXPECT_EQ(m_Controller->controlReturns, 1);
@@ -2194,7 +2194,7 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
     EXPECT_EQ(m_Controller->turnCount, 3) << "the next turn began: the enemy remains";
     // Stage kind 3: the end of a turn does nothing.
     Game::UserProfile::get_Instance()->SetModeCode(3);
-    m_Controller->EndTurn();
+    m_Controller->turns.EndTurn();
     EXPECT_EQ(m_Controller->controlReturns, 1);
     EXPECT_EQ(timed->stepsEnded, ended + 1);
 }
@@ -2202,7 +2202,7 @@ TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWit
 TEST_F(PlayControllerTurnTest, ThreeStalledReportsStopAutoPlayAndTheLimitDamagesTheParty)
 {
     InBattle();
-    m_Controller->BeginTurn();
+    m_Controller->turns.BeginTurn();
     Auto(true);
     const auto stand = [&] {
         for (int i = 0; i < 3; ++i)
@@ -2220,7 +2220,7 @@ TEST_F(PlayControllerTurnTest, ThreeStalledReportsStopAutoPlayAndTheLimitDamages
     {
         stand();
         Unit(1)->SetCell(r.moved ? GridPoint{2, 2} : (*m_Controller->readyCells)[1]);
-        m_Controller->ReportProgress(1, 20);
+        m_Controller->turns.ReportProgress(1, 20);
         EXPECT_EQ(m_Controller->stallCount, r.stalls) << r.moved;
         EXPECT_FALSE(Unit(0)->MotionEnded) << "read and cleared";
         EXPECT_TRUE(late->MotionEnded);
@@ -2246,7 +2246,7 @@ TEST_F(PlayControllerTurnTest, ThreeStalledReportsStopAutoPlayAndTheLimitDamages
     {
         Auto(true);
         (*Game::BattleUnitList::get_Instance()->EngagedEnemies)[0]->Appeared = appeared;
-        m_Controller->ReportProgress(18, 18);
+        m_Controller->turns.ReportProgress(18, 18);
         EXPECT_FALSE(Game::UserOptions::get_Instance()->IsAutoActive());
         EXPECT_EQ(m_Controller->limitSequences, appeared ? 1 : 0);
         EXPECT_EQ(m_Controller->progressShown, 19);
@@ -2272,7 +2272,7 @@ TEST_F(PlayControllerTurnTest, SettlingFallenUnitsShowsTheLostUnitMessageOncePer
         units->MoveToFallen(unit);
         fallen.push_back(unit);
     }
-    m_Controller->SettleFallenUnits();
+    m_Controller->turns.SettleFallenUnits();
     EXPECT_EQ(m_Controller->lostUnitMessages, 1);
     EXPECT_EQ(fallen[0]->GetRosterState(), -1);
     EXPECT_EQ(fallen[1]->GetRosterState(), -1);
@@ -2299,7 +2299,7 @@ TEST_F(PlayControllerTurnTest, ATurnsBeginPreparesThePlayerUnitsAndGivesTheEnemi
     GameObject* gauge = MakeGameObject("Gauge");
     Unit(1)->HudGauge = static_cast<VexraEngine::GameObject*>(Wrap(gauge));
     gauge->Deactivate();
-    m_Controller->BeginTurn();
+    m_Controller->turns.BeginTurn();
     Game::PlayStageLink::Set(saved);
     ASSERT_EQ(prepared.size(), 3u);
     EXPECT_EQ(prepared[0], Unit(0));
@@ -2361,8 +2361,8 @@ TEST_F(PlayControllerTurnTest, ALostPlayReportsOnceByPlayModeAndEndsThePlay)
         m_Controller->lossReports = m_Controller->playEnds = 0;
         m_Controller->profileNumber = 0;
         Rec().calls.clear();
-        m_Controller->LosePlay();
-        m_Controller->LosePlay();
+        m_Controller->turns.LosePlay();
+        m_Controller->turns.LosePlay();
         EXPECT_EQ(m_Controller->lossReports, c.reports) << "mode " << c.mode;
         EXPECT_EQ(m_Controller->playEnds, c.ends) << "mode " << c.mode;
         EXPECT_EQ(Joined(), c.calls) << "mode " << c.mode;
@@ -2383,7 +2383,7 @@ TEST_F(PlayControllerTurnTest, TheRetireQuestionConfirmsThroughPopup32OrDeclines
     battle.beginBusy = [] { ++busy; };
     battle.endBusy = [] { --busy; };
     Game::PlayBattleLink::Set(battle);
-    m_Controller->AskRetire();
+    m_Controller->turns.AskRetire();
     ASSERT_EQ(s_Dialogs.size(), 1u);
     EXPECT_EQ(s_Dialogs[0], "battle_retire_confirm");
     EXPECT_EQ(busy, 1);
@@ -2394,12 +2394,12 @@ TEST_F(PlayControllerTurnTest, TheRetireQuestionConfirmsThroughPopup32OrDeclines
               "1");
 
     Rec().calls.clear();
-    m_Controller->AskRetire();
+    m_Controller->turns.AskRetire();
     ASSERT_NE(s_Confirm, nullptr);
     s_Confirm->Invoke();
     EXPECT_TRUE(m_Controller->finishing);
     EXPECT_EQ(Joined(), "popup32:-1");
-    m_Controller->OnResultPopupClosed();
+    m_Controller->turns.OnResultPopupClosed();
     EXPECT_EQ(Utf8Of(Game::ParameterStore::Get(CV_LIT(Game::GameSceneManager::kRetirePromptParameter),
                                                cv::BoxValue<int32_t>(0))),
               "2")
@@ -2419,12 +2419,12 @@ TEST_F(PlayControllerTurnTest, AFinishedCommandDropsThePendingActionsOrEndsTheUn
     Game::PlayActionLink::Set(link);
     m_Controller->waitingActions->Add(cv::New<Game::SkillAction>());
     Unit(0)->set_Marker(false);
-    m_Controller->FinishUnitCommand(Unit(0));
+    m_Controller->turns.FinishUnitCommand(Unit(0));
     EXPECT_TRUE(Unit(0)->doneMark);
     EXPECT_EQ(m_Controller->waitingActions->get_Count(), 0);
     EXPECT_TRUE(ended.empty()) << "the pending actions go instead";
     m_Controller->actingUnit = Unit(1);
-    m_Controller->FinishUnitCommand(nullptr);
+    m_Controller->turns.FinishUnitCommand(nullptr);
     ASSERT_EQ(ended.size(), 1u);
     EXPECT_EQ(ended[0], Unit(1)) << "no unit: the acting one";
     Game::PlayActionLink::Set(saved);
@@ -2439,14 +2439,14 @@ namespace
 TEST_F(PlayControllerTurnTest, TheFormationWalksNearUnitsPutsFarOnesAndLeavesOccupiedCells)
 {
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
     // An enemy on the second unit's cell; the last unit stands 5 cells off on the first one's row.
     BattleUnit* enemy = units->Add(nullptr, 2, {9, 10});
     Unit(2)->SetCell({10, 5});
     Unit(2)->root->set_position(Vector3f(10 - 30.0f, 0.5f, 5 - 30.0f));
-    m_Controller->StartTurnChange(true, 0.0f);
+    m_Controller->turns.StartTurnChange(true, 0.0f);
     for (int i = 0; i < 60 && Battle().calls.empty(); ++i)
         Frame();
     ASSERT_EQ(Battle().calls.size(), 1u);
@@ -2474,7 +2474,7 @@ TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport
 {
     Game::PlayBattleLink::Set({});
     BuildStage();
-    m_Controller->BeginStage();
+    m_Controller->stage.BeginStage();
     RunIntro();
     Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
     units->Clear();
@@ -2508,7 +2508,7 @@ TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport
         enemies.push_back(unit);
     }
     enemies[0]->SetHp(1);
-    m_Controller->StartTurnChange(true, 0.0f);
+    m_Controller->turns.StartTurnChange(true, 0.0f);
     for (int i = 0; i < 60 && hero != m_Controller->actingUnit; ++i)
         Frame();
     ASSERT_EQ(Game::ActionSequencer::get_Instance()->Listener, static_cast<Game::ISequencerListener*>(m_Controller));
@@ -2544,7 +2544,7 @@ namespace
 TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheMachine)
 {
     InBattle();
-    m_Controller->PrepareBattle();
+    m_Controller->turns.PrepareBattle();
     Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
     ASSERT_NE(model, nullptr);
     model->unitKey = 77001;
@@ -2553,16 +2553,16 @@ TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheM
     BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
     unit->RefreshStats();
     ASSERT_NE(unit->GetControllerData(), 0);
-    m_Controller->BeginTurnForRecord(unit->GetControllerData() + 1, 0);
+    m_Controller->turns.BeginTurnForRecord(unit->GetControllerData() + 1, 0);
     EXPECT_EQ(m_Controller->actingUnit, nullptr) << "no unit has the data";
-    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    m_Controller->turns.BeginTurnForRecord(unit->GetControllerData(), 0);
     EXPECT_EQ(m_Controller->actingUnit, unit);
     EXPECT_TRUE(m_Controller->commandStateMachine->get_Beginning()) << "a player unit waits for its command";
     ASSERT_NE(unit->Actions, nullptr);
     EXPECT_GT(unit->Actions->get_Count(), 0) << "its reach was built";
     unit->RemainingTurns = 1;
     m_Controller->commandStateMachine->Reset();
-    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    m_Controller->turns.BeginTurnForRecord(unit->GetControllerData(), 0);
     EXPECT_TRUE(unit->FallenMark);
     EXPECT_TRUE(Game::BattleUnitList::get_Instance()->FallenUnits->Contains(unit));
 }
@@ -2605,7 +2605,7 @@ TEST_F(PlayControllerTurnTest, ALostPlaysEndStepRaisesEveryPlayerUnitsTurnEventF
 
     Game::UserProfile::get_Instance()->SetModeCode(6);
     m_Controller->playLostPending = true;
-    m_Controller->BeginUnitTurn(standing, 0);
+    m_Controller->turns.BeginUnitTurn(standing, 0);
     EXPECT_EQ(m_Controller->playLosses, 1);
     EXPECT_EQ(events, (std::vector<int32_t>{3, 4})) << "on the field first, then off it";
     EXPECT_EQ(standing->GetHp(), 57);
@@ -2616,7 +2616,7 @@ TEST_F(PlayControllerTurnTest, ALostPlaysEndStepRaisesEveryPlayerUnitsTurnEventF
     // An empty player side outside the final state loses the play without the end step.
     Game::UserProfile::get_Instance()->SetModeCode(2);
     units->PlayerUnits->Clear();
-    m_Controller->BeginUnitTurn(fallen, 0);
+    m_Controller->turns.BeginUnitTurn(fallen, 0);
     EXPECT_EQ(m_Controller->playLosses, 2);
     EXPECT_EQ(fallen->eventsRaised, 1);
 }
@@ -2634,7 +2634,7 @@ TEST_F(PlayControllerTurnTest, TheTurnKeepsTheUnitsEntryCountsEndsTheirPerTurnEf
     unit->Entries = cv::New<cv::List<System::Object*>>();
     unit->Entries->Add(m_Controller);
     unit->Entries->Add(m_Controller);
-    m_Controller->BeginTurn();
+    m_Controller->turns.BeginTurn();
     EXPECT_EQ(unit->entryCount, 2);
     EXPECT_TRUE(mark->IsActive()) << "ready: hit points left, no done mark";
     auto* effect = cv::New<Game::UnitEffect>();
@@ -2645,7 +2645,7 @@ TEST_F(PlayControllerTurnTest, TheTurnKeepsTheUnitsEntryCountsEndsTheirPerTurnEf
     unit->EffectListener = BattleUnit::EffectRemovedHandler::FromLambda(
         [](BattleUnit*, int32_t, int32_t, Game::UnitEffect*) { ++removed; });
     unit->Entries->RemoveAt(0);
-    m_Controller->EndTurn();
+    m_Controller->turns.EndTurn();
     EXPECT_EQ(unit->entryCount, 1) << "counted again at the end";
     EXPECT_EQ(removed, 1);
     EXPECT_FALSE(unit->effects->Contains(effect));
@@ -2665,16 +2665,16 @@ TEST_F(PlayControllerTurnTest, TheTurnKeepsTheUnitsEntryCountsEndsTheirPerTurnEf
         for (int i = 0; i < c.entries; ++i)
             unit->Entries->Add(m_Controller);
         unit->actionState = -1;
-        m_Controller->BeginUnitTurn(unit, 0);
+        m_Controller->turns.BeginUnitTurn(unit, 0);
         EXPECT_EQ(unit->actionState, c.state) << c.special << " " << c.entries;
     }
     // A finished command hides the mark; an enemy never shows one.
-    m_Controller->FinishUnitCommand(unit);
+    m_Controller->turns.FinishUnitCommand(unit);
     EXPECT_FALSE(mark->IsActive());
     BattleUnit* enemy = ModelledUnit({9, 9}, 512, 80, true);
     enemy->MarkerObject = unit->MarkerObject;
     const int32_t shown = m_Controller->readyMarksShown;
-    m_Controller->RefreshUnitMark(enemy);
+    m_Controller->turns.RefreshUnitMark(enemy);
     EXPECT_EQ(m_Controller->readyMarksShown, shown);
     EXPECT_FALSE(mark->IsActive());
 }
@@ -2687,20 +2687,20 @@ TEST_F(PlayControllerTurnTest, APlayerUnitHealedInBattleShowsItsNumber)
     auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
     m_Controller->fieldMessages = display;
     BattleUnit* healer = ModelledUnit({4, 4}, 521, 100);
-    healer->actionName = cv::Str(CV_LIT(PlayController::kHealActionName));
+    healer->actionName = cv::Str(CV_LIT(Game::PlayAttacks::kHealActionName));
     ModelOf(healer)->attack = 12;
     healer->RefreshStats();
     GameObject* body = MakeGameObject("Healed");
     MakeGameObject("Model", &TransformOf(body));
     auto* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
     ASSERT_NE(model, nullptr);
-    BattleUnit* healed = m_Controller->AddPartyUnit(static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(body))), model);
+    BattleUnit* healed = m_Controller->stage.AddPartyUnit(static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(body))), model);
     ASSERT_NE(healed, nullptr);
     ASSERT_NE(healed->RecoveryListener, nullptr) << "registered with the controller's listeners";
     healed->RefreshStats();
     healed->SetHp(10);
     const int32_t texts = display->floatingTexts;
-    m_Controller->PerformBasicAction(healer, healed, false, 0);
+    m_Controller->attacks.PerformBasicAction(healer, healed, false, 0);
     const int32_t gained = healed->GetHp() - 10;
     EXPECT_GT(gained, 0);
     EXPECT_EQ(display->floatingTexts, texts + 1);
@@ -2727,7 +2727,7 @@ namespace
 TEST_F(PlayControllerTurnTest, AnEndedUnitTurnEndsTheMachinesTurnOfThatUnitWithoutTheHook)
 {
     InBattle();
-    m_Controller->PrepareBattle();
+    m_Controller->turns.PrepareBattle();
     const Game::PlayActionLink saved = Game::PlayActionLink::Get();
     Game::PlayActionLink link = saved;
     link.endUnitTurn = nullptr;
@@ -2742,7 +2742,7 @@ TEST_F(PlayControllerTurnTest, AnEndedUnitTurnEndsTheMachinesTurnOfThatUnitWitho
     ASSERT_NE(otherModel, nullptr);
     otherModel->unitKey = 77003;
     BattleUnit* other = Game::BattleUnitList::get_Instance()->Add(otherModel, 0, {6, 4});
-    m_Controller->BeginTurnForRecord(unit->GetControllerData(), 0);
+    m_Controller->turns.BeginTurnForRecord(unit->GetControllerData(), 0);
     Game::UnitActionMachine* machine = m_Controller->commandStateMachine;
     ASSERT_NE(machine->get_Current(), nullptr);
     ASSERT_EQ(machine->get_Current()->Unit, unit);
@@ -2805,7 +2805,7 @@ TEST_F(PlayControllerTurnTest, ASuppressedAttackRaisesNoMoreHitEventsUntilTheNex
              m_Controller->Strike(attacker);
          }},
         {"a unit's turn, then a hit", [&] {
-             m_Controller->BeginUnitTurn(attacker, 0);
+             m_Controller->turns.BeginUnitTurn(attacker, 0);
              EXPECT_FALSE(m_Controller->suppressHitEvents) << "the turn's start clears the request";
              m_Controller->ResolveAction(attacker, target, 1, 0, 0);
          }},
@@ -2871,7 +2871,7 @@ TEST_F(PlayControllerTurnTest, TheSurvivalSkillPlaysTheUnitEffectOnceAtTheHolder
         const int32_t plays = m_Controller->healEffectPlays;
         const int32_t max = row.holder->Controller->GetMaxHp();
         row.holder->SetHp(max);
-        m_Controller->ApplyDamage(1, max + 50, false, row.striker, row.holder, false, false, 0);
+        m_Controller->attacks.ApplyDamage(1, max + 50, false, row.striker, row.holder, false, false, 0);
         EXPECT_EQ(row.holder->GetHp(), 1);
         EXPECT_FALSE(row.holder->defeated) << "the saved holder does not fall";
         EXPECT_EQ(m_Controller->healEffectPlays, plays + 1);
@@ -2881,7 +2881,7 @@ TEST_F(PlayControllerTurnTest, TheSurvivalSkillPlaysTheUnitEffectOnceAtTheHolder
         EXPECT_NEAR(at.z, row.expected.z, 1e-4f);
         Frame();
         Frame();
-        m_Controller->ApplyDamage(1, max + 50, false, row.striker, row.holder, false, false, 0);
+        m_Controller->attacks.ApplyDamage(1, max + 50, false, row.striker, row.holder, false, false, 0);
         EXPECT_EQ(m_Controller->healEffectPlays, plays + 1) << "once: the second deadly hit plays nothing";
         EXPECT_LE(row.holder->GetHp(), 0);
     }

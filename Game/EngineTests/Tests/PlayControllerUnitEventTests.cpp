@@ -10,8 +10,8 @@
 #include "Game/Battle/BattleHit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
-#include "Game/Flow/PlayControllerTypes.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 
 namespace
@@ -145,7 +145,7 @@ TEST_F(PlayControllerUnitEventTest, ADefeatUnderManyHitsInOneFrameIsHandledOnceA
     m_Controller->waitingActions->Add(allyAction);
 
     for (int hit = 0; hit < 4; ++hit)
-        m_Controller->ApplyDamage(1, 6, false, hero, enemy, false, false, 0);
+        m_Controller->attacks.ApplyDamage(1, 6, false, hero, enemy, false, false, 0);
 
     ASSERT_NE(m_Controller->defeatedUnits, nullptr);
     EXPECT_EQ(m_Controller->defeatedUnits->get_Count(), 1) << "four hits, one defeat";
@@ -175,7 +175,7 @@ TEST_F(PlayControllerUnitEventTest, ADefeatUnderManyHitsInOneFrameIsHandledOnceA
     EXPECT_TRUE(Vanished(enemy)) << "the vanish ends with the body hidden";
 
     // A defeat reported again later changes nothing.
-    m_Controller->OnUnitDefeated(hero, enemy, 0, false);
+    m_Controller->attacks.OnUnitDefeated(hero, enemy, 0, false);
     EXPECT_EQ(m_Controller->defeatedUnits->get_Count(), 1);
     EXPECT_EQ(m_Controller->knockbackStarts, 1);
 }
@@ -187,7 +187,7 @@ TEST_F(PlayControllerUnitEventTest, ADefeatedPlayerUnitLeavesTheRenumberedPartyA
     BattleUnit* third = Unit("Third", {7, 5});
     BattleUnit* enemy = Unit("Enemy", {8, 5}, true);
     third->set_PartyIndex(2);
-    m_Controller->OnUnitDefeated(enemy, second, 0, false);
+    m_Controller->attacks.OnUnitDefeated(enemy, second, 0, false);
     Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
     EXPECT_EQ(units->get_Count(), 2);
     EXPECT_TRUE(units->FallenUnits->Contains(second));
@@ -195,16 +195,16 @@ TEST_F(PlayControllerUnitEventTest, ADefeatedPlayerUnitLeavesTheRenumberedPartyA
     EXPECT_EQ(third->PartyIndex, 1) << "renumbered";
     EXPECT_EQ(m_Controller->knockbackStarts, 0) << "a player unit is not pushed";
     EXPECT_EQ(m_Controller->leader, first) << "the leader refreshed: the party's first";
-    m_Controller->OnUnitDefeated(enemy, first, 0, false);
+    m_Controller->attacks.OnUnitDefeated(enemy, first, 0, false);
     EXPECT_EQ(m_Controller->leader, third) << "the next one leads";
     EXPECT_EQ(third->PartyIndex, 0);
-    m_Controller->OnUnitDefeated(enemy, third, 0, false);
+    m_Controller->attacks.OnUnitDefeated(enemy, third, 0, false);
     EXPECT_EQ(units->get_Count(), 0);
     EXPECT_EQ(m_Controller->leader, third) << "the last member's fall refreshes no leader";
 
     Step(35);
     EXPECT_TRUE(Vanished(second)) << "the fallen member vanished";
-    m_Controller->OnUnitDefeated(first, enemy, 0, true);
+    m_Controller->attacks.OnUnitDefeated(first, enemy, 0, true);
     Step(2);
     EXPECT_TRUE(enemy->IsGone()) << "destroyed at once";
     EXPECT_EQ(m_Controller->knockbackStarts, 0);
@@ -246,10 +246,10 @@ TEST_F(PlayControllerUnitEventTest, TheKnockbackMovesCellByCellOverTheTileTopsAn
             Unit("Blocker", c.blockerCell, true);
         const int32_t before = m_Controller->knockbackSteps;
         LogCapture capture;
-        m_Controller->StartKnockback(unit, pusher, c.steps, c.commit);
+        m_Controller->attacks.StartKnockback(unit, pusher, c.steps, c.commit);
         ASSERT_NE(m_Controller->knockbackRoutine, nullptr);
         // A second push while one runs is ignored.
-        m_Controller->StartKnockback(pusher, unit, 1, 1);
+        m_Controller->attacks.StartKnockback(pusher, unit, 1, 1);
         StepUntilPushed();
         if (std::string(c.name) == "into a blocked cell")
         {
@@ -269,12 +269,12 @@ TEST_F(PlayControllerUnitEventTest, APushTakesItsTimeAtSixtyFramesASecondAndAtUn
 {
     BattleUnit* pusher = Unit("Pusher", {10, 10});
     BattleUnit* unit = Unit("Pushed", {11, 10}, true);
-    m_Controller->StartKnockback(unit, pusher, 1, 1);
+    m_Controller->attacks.StartKnockback(unit, pusher, 1, 1);
     const int frames = StepUntilPushed(100, 1.0 / 60.0);
     EXPECT_GE(frames, 10) << "a frame's wait and a cell at 6 a second";
     EXPECT_LE(frames, 12);
     ExpectNear(At(unit), Top({12, 10}), "one cell on");
-    m_Controller->StartKnockback(unit, pusher, 1, 1);
+    m_Controller->attacks.StartKnockback(unit, pusher, 1, 1);
     for (double seconds : {0.05, 0.3, 0.01, 0.5})
         Step(1, seconds);
     EXPECT_EQ(m_Controller->knockbackRoutine, nullptr);
@@ -291,18 +291,18 @@ TEST_F(PlayControllerUnitEventTest, APushThatEndsEarlyLetsTheNextOneStart)
     BattleUnit* next = Unit("Next", {10, 12}, true);
 
     // Destroyed during the push.
-    m_Controller->StartKnockback(doomed, pusher, 3, 1);
+    m_Controller->attacks.StartKnockback(doomed, pusher, 3, 1);
     Step(2);
     VexraEngine::Object::DestroyImmediate(doomed->root->get_gameObject());
     Step();
     EXPECT_EQ(m_Controller->knockbackRoutine, nullptr) << "ended with its unit";
-    m_Controller->StartKnockback(next, pusher, 1, 1);
+    m_Controller->attacks.StartKnockback(next, pusher, 1, 1);
     ASSERT_NE(m_Controller->knockbackRoutine, nullptr) << "the next push starts";
     StepUntilPushed();
     EXPECT_EQ(next->GetCell(), (GridCell{10, 13}));
 
     // Disposed by its holder.
-    m_Controller->StartKnockback(next, pusher, 2, 1);
+    m_Controller->attacks.StartKnockback(next, pusher, 2, 1);
     Step();
     m_Controller->knockbackRoutine->Dispose();
     EXPECT_EQ(m_Controller->knockbackRoutine, nullptr);
@@ -312,7 +312,7 @@ TEST_F(PlayControllerUnitEventTest, APushThatEndsEarlyLetsTheNextOneStart)
     GameObject* bare = MakeGameObject("Bare");
     Game::GameSceneManager::GetInstance()->PlaceObject(
         {10, 14}, static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(bare))));
-    m_Controller->StartKnockback(next, pusher, 1, 1);
+    m_Controller->attacks.StartKnockback(next, pusher, 1, 1);
     {
         LogCapture capture;
         Step(2);
@@ -320,7 +320,7 @@ TEST_F(PlayControllerUnitEventTest, APushThatEndsEarlyLetsTheNextOneStart)
     }
     EXPECT_EQ(m_Controller->knockbackRoutine, nullptr) << "cleared by the failure";
     EXPECT_EQ(next->GetCell(), (GridCell{10, 13}));
-    m_Controller->StartKnockback(pusher, next, 1, 1);
+    m_Controller->attacks.StartKnockback(pusher, next, 1, 1);
     EXPECT_NE(m_Controller->knockbackRoutine, nullptr) << "and the next push starts";
 }
 
@@ -347,7 +347,7 @@ TEST_F(PlayControllerUnitEventTest, ACommittedPushResumesTheBattlesStateHoweverI
         SCOPED_TRACE(c.name);
         machine->PauseCurrent();
         ASSERT_TRUE(machine->Settle->Paused);
-        m_Controller->StartKnockback(unit, pusher, 1, c.commit);
+        m_Controller->attacks.StartKnockback(unit, pusher, 1, c.commit);
         if (c.dispose)
             m_Controller->knockbackRoutine->Dispose();
         StepUntilPushed();
@@ -372,16 +372,16 @@ TEST_F(PlayControllerUnitEventTest, TheMarksAndAShotWithoutAProjectileThatStrike
 
     // Move type 2 reaches the unit's cell and its four neighbours.
     archer->moveType = 2;
-    m_Controller->TryMarkTarget(archer, far);
+    m_Controller->attacks.TryMarkTarget(archer, far);
     EXPECT_EQ(archer->get_Partner(), nullptr) << "out of its reach";
     EXPECT_EQ(effects->types->get_Count(), 0);
-    m_Controller->TryMarkTarget(archer, near);
+    m_Controller->attacks.TryMarkTarget(archer, near);
     EXPECT_EQ(archer->get_Partner(), near);
     ASSERT_EQ(effects->types->get_Count(), 1);
-    EXPECT_EQ((*effects->types)[0], PlayController::kMarkMaterialEffect);
-    m_Controller->SetUnitLink(archer, far);
+    EXPECT_EQ((*effects->types)[0], Game::PlayAttacks::kMarkMaterialEffect);
+    m_Controller->attacks.SetUnitLink(archer, far);
     EXPECT_EQ(archer->linkedObject, far);
-    EXPECT_EQ((*effects->types)[1], PlayController::kLinkMaterialEffect);
+    EXPECT_EQ((*effects->types)[1], Game::PlayAttacks::kLinkMaterialEffect);
 
     // A shot without a projectile object strikes its target at once, from the shot's slot.
     Game::BattleHitCalculator scripted;
@@ -395,18 +395,18 @@ TEST_F(PlayControllerUnitEventTest, TheMarksAndAShotWithoutAProjectileThatStrike
     link.playSound = [](int32_t kind, System::Object*) { Sounds().push_back(kind); };
     Game::PlayActionLink::Set(link);
     archer->shotSound = archer;
-    m_Controller->OnShot(archer->GetControllerData(), 1);
+    m_Controller->attacks.OnShot(archer->GetControllerData(), 1);
     EXPECT_EQ(archer->shotSlot, 1);
     const int32_t struck = near->GetHp();
     EXPECT_LT(struck, 100) << "struck in the same call";
     ASSERT_FALSE(Sounds().empty());
     EXPECT_EQ(Sounds()[0], Game::PlayActionLink::kShotSound);
-    m_Controller->OnShot(-5, 0);
+    m_Controller->attacks.OnShot(-5, 0);
     EXPECT_EQ(near->GetHp(), struck) << "no unit of the data: nothing";
 
     // A landed shot strikes from the acting unit by default.
     m_Controller->actingUnit = archer;
-    m_Controller->AttackWithActive(nullptr, near);
+    m_Controller->attacks.AttackWithActive(nullptr, near);
     EXPECT_LT(near->GetHp(), struck);
 }
 }  // namespace
@@ -441,11 +441,11 @@ TEST_F(PlayControllerUnitEventTest, TheUnitEventsClearTheMessagePanelsEntriesSho
         std::vector<std::string> expected;
     };
     const std::vector<Case> cases = {
-        {"a player unit falls", [&] { m_Controller->OnUnitDefeated(brute, ally, 0, false); }, {"badge Ally", "party panel"}},
-        {"an opponent of the first kind falls", [&] { m_Controller->OnUnitDefeated(hero, scout, 0, false); }, {"clear Scout"}},
-        {"a second-kind opponent is removed", [&] { m_Controller->OnUnitDefeated(hero, brute, 0, true); }, {"clear Brute"}},
-        {"a duel of two first-kind units", [&] { m_Controller->StartDuel(hero, ally, scout, nullptr); }, {"duel Hero Ally"}},
-        {"a duel with a second-kind unit", [&] { m_Controller->StartDuel(hero, imp, imp, nullptr); }, {}},
+        {"a player unit falls", [&] { m_Controller->attacks.OnUnitDefeated(brute, ally, 0, false); }, {"badge Ally", "party panel"}},
+        {"an opponent of the first kind falls", [&] { m_Controller->attacks.OnUnitDefeated(hero, scout, 0, false); }, {"clear Scout"}},
+        {"a second-kind opponent is removed", [&] { m_Controller->attacks.OnUnitDefeated(hero, brute, 0, true); }, {"clear Brute"}},
+        {"a duel of two first-kind units", [&] { m_Controller->attacks.StartDuel(hero, ally, scout, nullptr); }, {"duel Hero Ally"}},
+        {"a duel with a second-kind unit", [&] { m_Controller->attacks.StartDuel(hero, imp, imp, nullptr); }, {}},
     };
     for (const Case& c : cases)
     {

@@ -16,7 +16,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/DailyRecords.h"
 #include "Game/Player/Stores/ItemInventory.h"

@@ -9,7 +9,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/Scene/IntTag.h"

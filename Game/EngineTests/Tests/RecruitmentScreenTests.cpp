@@ -7,7 +7,7 @@
 #include <string>
 
 #include "Game/EngineTests/Tests/UnitGrowthFixture.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/ProfileRecords.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

@@ -4,7 +4,7 @@
 // the game log's lines captured (CapturedLog.h).
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 
 class ResultPopupClockTest : public GameClockSceneTest
 {

@@ -14,7 +14,7 @@
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/Profile/UserProfile.h"

@@ -10,7 +10,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Units/CharacterBondManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

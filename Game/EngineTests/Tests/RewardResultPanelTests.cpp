@@ -11,7 +11,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/ResultPopupFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Results/UserValueRecord.h"

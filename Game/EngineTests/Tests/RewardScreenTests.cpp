@@ -15,7 +15,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"

@@ -9,7 +9,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/PrefabResourceTest.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Links/GameUi.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

@@ -15,7 +15,7 @@
 #include "Game/EngineTests/Tests/PopupSessionFixture.h"
 #include "Game/EngineTests/Tests/RouteWalkScript.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/UI/Screens/Misc/RandomPickPanel.h"
 #include "Kits/NGUI/UILabel.h"

@@ -1,7 +1,7 @@
 // The scene manager's child operations on real transforms: which children count as active, the
 // pool's free entry, switching them, and the layouts that move only the children active themselves.
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 
 namespace
 {

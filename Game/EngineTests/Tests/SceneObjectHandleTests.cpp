@@ -10,8 +10,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
-#include "Game/Flow/PlayController.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Scene/SceneNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Server/Stores/HashedNames.h"
@@ -343,7 +343,7 @@ TEST_F(SceneObjectHandleTest, TheClipRestoreWaitsOutTheDamagedStateThenSwapsTheS
 
     unit->PlayStateHash(Entry(HashedNames::kDamaged), false);
     animator->Update(0.0f);
-    Game::PlayRoutine* routine = Keep(PlayController::CreateClipRestoreRoutine(unit, cv::Str("Skill01")));
+    Game::PlayRoutine* routine = Keep(Game::PlayActions::CreateClipRestoreRoutine(unit, cv::Str("Skill01")));
     EXPECT_TRUE(routine->MoveNext());
     EXPECT_TRUE(routine->MoveNext()) << "still damaged: it waits";
     EXPECT_NE(clips->get_Item(slot), skillClip);
@@ -355,7 +355,7 @@ TEST_F(SceneObjectHandleTest, TheClipRestoreWaitsOutTheDamagedStateThenSwapsTheS
     EXPECT_EQ(clips->get_Item(slot), skillClip);
     EXPECT_EQ(unit->GetStateHash(), Entry(HashedNames::kJump)) << "the strike state, without a cross-fade";
 
-    PlayController::SwapStrikeClip(unit, cv::Str("Missing"));
+    Game::PlayActions::SwapStrikeClip(unit, cv::Str("Missing"));
     EXPECT_EQ(clips->get_Item(slot), clips->get_Item(cv::Str("Strike"))) << "an empty slot plays its own clip";
     EXPECT_NE(clips->get_Item(slot), skillClip);
 

@@ -26,8 +26,8 @@
 #include "Kits/UIKit/UserDefaults.h"
 
 #include "Game/Common/Json/JsonUtil.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayControllerTypes.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
@@ -1638,7 +1638,7 @@ TEST_F(ConnectionTest, ALostPlaysReportAndAWonBattlesResultGoOutAndTheirOutcomes
         m_Server->SetResult(1309, result);
         controller->playLost = false;
         controller->lossReports = controller->playEnds = 0;
-        controller->LosePlay();
+        controller->turns.LosePlay();
         ASSERT_EQ(controller->lossReports, 1) << LogText();
         EXPECT_EQ(controller->playEnds, 0) << "until the report's outcome";
         ASSERT_TRUE(PumpUntil([&] { return controller->playEnds > 0; })) << LogText();
@@ -1934,7 +1934,7 @@ TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlay
         controller->enemyRoster = cv::New<cv::List<int64_t>>();
         controller->enemyRoster->Add(501);
         controller->controlReturns = controller->turnReports = 0;
-        controller->EndTurn();
+        controller->turns.EndTurn();
         EXPECT_EQ(controller->turnReports, 1);
         EXPECT_TRUE(controller->inputLocked) << "until the report's outcome";
         if (c.dropped)
@@ -1983,7 +1983,7 @@ TEST_F(ConnectionTest, AGoalRecordPendingWithoutAReadyAccountGoesOutOnceOnTheNex
     session->SetPlayerId(0);
     DataRecordSet::get_Instance()->SetPendingRecord(6);
     GameTests::ClearLog();
-    controller->ReportGoalResult();
+    controller->stage.ReportGoalResult();
     EXPECT_EQ(controller->goalRecordsKept, 1);
     EXPECT_EQ(controller->goalExits, 1) << "the stage is left without waiting";
     EXPECT_FALSE(DataRecordSet::get_Instance()->HasPendingRecord());
@@ -2019,11 +2019,11 @@ std::vector<std::string> gGoalPopups;  // the goal's result popups: number and b
 TEST_F(ConnectionTest, TheGoalsResultGoesOutBeforeItsPopupAndAPendingRecordInsteadOfIt)
 {
     InstallUiHooks();
-    PlayController::GoalLink goal = PlayController::GetGoalLink();
+    PlayController::GoalLink goal = PlayStage::GetGoalLink();
     goal.showResultPopup = [](int32_t number, int32_t badge, PlayController*) {
         gGoalPopups.push_back(std::to_string(number) + ":" + std::to_string(badge));
     };
-    PlayController::SetGoalLink(goal);
+    PlayStage::SetGoalLink(goal);
     UserProfile* profile = UserProfile::get_Instance();
     profile->Reset();
     profile->loaded = true;
@@ -2044,7 +2044,7 @@ TEST_F(ConnectionTest, TheGoalsResultGoesOutBeforeItsPopupAndAPendingRecordInste
         m_Server->SetResult(1309, result);
         controller->resultRequested = false;
         const size_t before = m_Server->SeenCount();
-        controller->ReportGoalResult();
+        controller->stage.ReportGoalResult();
         EXPECT_TRUE(gGoalPopups.empty()) << "not before the answer";
         ASSERT_TRUE(PumpUntil([&] { return !gGoalPopups.empty(); })) << LogText();
         ASSERT_TRUE(GameTests::WaitFor([&] { return m_Server->SeenCount() > before; }));
@@ -2065,7 +2065,7 @@ TEST_F(ConnectionTest, TheGoalsResultGoesOutBeforeItsPopupAndAPendingRecordInste
     m_Server->SetPayload(1400, GameTests::ReplyWriter().Int32(6).Text(R"({"popupText":"none"})").Get());
     DataRecordSet::get_Instance()->SetPendingRecord(6);
     controller->goalExits = 0;
-    controller->ReportGoalResult();
+    controller->stage.ReportGoalResult();
     ASSERT_TRUE(PumpUntil([&] { return controller->goalExits > 0; })) << LogText();
     EXPECT_EQ(SeenCode(1400), 1u);
     EXPECT_EQ(controller->goalRecordsSent, 1);

@@ -22,7 +22,7 @@
 #include "Game/UI/GameClasses.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Common/GzipStream.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Transport/ServerUrlConfig.h"

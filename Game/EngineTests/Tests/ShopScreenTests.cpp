@@ -13,7 +13,7 @@
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/ProfileRecords.h"
 #include "Game/Player/Results/TermRewards.h"
 #include "Game/Player/Profile/UserProfile.h"

@@ -18,7 +18,7 @@
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Data/Items/UserItemData.h"
 #include "Game/Data/Master/MasterTablePatch.h"
 #include "Game/Player/Units/CharacterUnitModel.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/UI/Store/PurchaseService.h"
 #include "Game/UI/Store/StorePurchaser.h"

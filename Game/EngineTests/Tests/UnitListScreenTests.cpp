@@ -11,7 +11,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/RosterRequestParts.h"
 #include "Game/EngineTests/Tests/PartyBonusValues.h"

@@ -18,7 +18,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Model/StatBlock.h"
 #include "Game/Player/Stages/FieldTargetSearch.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stages/GuideMarker.h"
 #include "Game/Player/Stages/IPlayController.h"
 #include "Game/Player/Units/CharacterUnitModel.h"

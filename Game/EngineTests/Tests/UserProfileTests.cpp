@@ -28,7 +28,7 @@
 #include "Game/Server/Stores/KeyTextStore.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"

@@ -37,7 +37,7 @@ TEST_F(BattleActionTest, AReachOfThreeSearchesSixCellsAndStrikesWithinFour)
     unit->reach = 3;
     BattleUnit* near = Unit(true, {24, 20});
     BattleUnit* far = Unit(true, {25, 25});
-    controller->BuildMoveTargets(unit, true);
+    controller->actions.BuildMoveTargets(unit, true);
 
     // The own cell first (kind 7), then every free field cell within 6, no opponent's cell.
     ASSERT_GT(unit->Actions->get_Count(), 1);
@@ -64,10 +64,10 @@ TEST_F(BattleActionTest, AReachOfThreeSearchesSixCellsAndStrikesWithinFour)
 
     // A unit that cannot move keeps its own cell alone; hiding clears the highlighter.
     unit->MovePoints = 0;
-    controller->BuildMoveTargets(unit, true);
+    controller->actions.BuildMoveTargets(unit, true);
     EXPECT_EQ(unit->Actions->get_Count(), 1);
     const int32_t clears = controller->highlightClears;
-    controller->BuildMoveTargets(unit, false);
+    controller->actions.BuildMoveTargets(unit, false);
     EXPECT_EQ(controller->highlightClears, clears + 1);
 }
 
@@ -97,7 +97,7 @@ TEST_F(BattleActionTest, AnAllysCellIsASwapOnlyWhenBothMoveTypesReachAnOpenOppon
         opponent->markerComponent = c.flagged;
         unit->rooted = c.rooted;
         ally->busyFlag = c.busy;
-        controller->BuildMoveTargets(unit, true);
+        controller->actions.BuildMoveTargets(unit, true);
         CellAction* record = RecordAt(unit, {11, 10});
         EXPECT_EQ(record == nullptr ? 0 : record->kind, c.kind) << c.name;
     }
@@ -113,12 +113,12 @@ TEST_F(BattleActionTest, TheSlotPickKeepsALiveMarkerAndElseTakesTheFirstActiveSk
     (*skills)[2] = Skill(unit);
     model->slotSkills = skills;
     unit->CurrentSlot = 3;
-    PlayController::PickUsableSkillSlot(unit);
+    PlayActions::PickUsableSkillSlot(unit);
     EXPECT_EQ(unit->CurrentSlot, 2);
     EXPECT_NE(unit->ActiveSkill, nullptr);
     // No skill is active: no slot.
     (*skills)[2] = nullptr;
-    PlayController::PickUsableSkillSlot(unit);
+    PlayActions::PickUsableSkillSlot(unit);
     EXPECT_EQ(unit->CurrentSlot, -1);
 }
 
@@ -133,9 +133,9 @@ TEST_F(BattleActionTest, AManualActionWaitsForItsTargetAndARefusalShowsItsNotice
     BattleUnit* unit = Unit(false, {1, 1});
     Unit(true, {2, 1});
     unit->manualChoice = true;
-    PlayController::PickUsableSkillSlot(unit);
+    PlayActions::PickUsableSkillSlot(unit);
 
-    ASSERT_TRUE(controller->TryUseSkill(unit));
+    ASSERT_TRUE(controller->actions.TryUseSkill(unit));
     ASSERT_NE(controller->currentAction, nullptr);
     EXPECT_EQ(controller->currentAction->unit, unit);
     EXPECT_EQ(controller->startedActions->get_Count(), 0) << "a manual action waits for its target";
@@ -144,12 +144,12 @@ TEST_F(BattleActionTest, AManualActionWaitsForItsTargetAndARefusalShowsItsNotice
     // Still counting down (refusal 2): the pending notice with the count, no action, the aim ends.
     controller->currentAction = nullptr;
     Model(unit)->countdown = 3;
-    EXPECT_FALSE(controller->TryUseSkill(unit));
+    EXPECT_FALSE(controller->actions.TryUseSkill(unit));
     EXPECT_EQ(controller->currentAction, nullptr);
     EXPECT_FALSE(controller->aimShown);
     EXPECT_EQ(notices, (std::vector<std::string>{"battle_notice_pending 3"}));
     // No unit and no acting unit: nothing.
-    EXPECT_FALSE(controller->TryUseSkill(nullptr));
+    EXPECT_FALSE(controller->actions.TryUseSkill(nullptr));
 }
 
 TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
@@ -166,7 +166,7 @@ TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
     auto* display = cv::New<GameTests::RecordingFieldMessages>();
     const uint32_t displayHandle = cv::NewStrongHandle(display);
     controller->fieldMessages = display;
-    ASSERT_TRUE(controller->ChooseSkillSlot(unit));
+    ASSERT_TRUE(controller->actions.ChooseSkillSlot(unit));
     ASSERT_NE(controller->currentAction, nullptr);
     EXPECT_EQ(controller->currentAction->unit, unit);
     EXPECT_TRUE(controller->aimShown);
@@ -176,7 +176,7 @@ TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
     EXPECT_EQ(Utf8(display->skillText), id + "_description");
     EXPECT_EQ(Utf8(display->skillName), "Ally");
     // The aim shown: the tap cancels it, and the unit's command goes on (false).
-    EXPECT_FALSE(controller->ChooseSkillSlot(unit));
+    EXPECT_FALSE(controller->actions.ChooseSkillSlot(unit));
     EXPECT_EQ(controller->currentAction, nullptr);
     EXPECT_FALSE(controller->aimShown);
     EXPECT_FALSE(display->skillInfoShown) << "the skill's texts go with the aim";
@@ -186,7 +186,7 @@ TEST_F(BattleActionTest, TheOwnCellTapAimsTheSlotsSkillAndASecondCancelsIt)
     // A unit without an active skill has no slot to choose.
     BattleUnit* plain = Unit(false, {1, 2});
     Model(plain)->slotSkills = cv::Array<SkillRecord*>::New(4);
-    EXPECT_FALSE(controller->ChooseSkillSlot(plain));
+    EXPECT_FALSE(controller->actions.ChooseSkillSlot(plain));
     EXPECT_EQ(controller->currentAction, nullptr);
 }
 
@@ -200,20 +200,20 @@ TEST_F(BattleActionTest, ATappedOpponentTakesTheAimedSkillFromItsNearestStrikeCe
     BattleUnit* ahead = Unit(true, {12, 11});
     BattleUnit* far = Unit(true, {19, 10});
     controller->actingUnit = unit;
-    controller->BuildMoveTargets(unit, true);
-    PlayController::PickUsableSkillSlot(unit);
+    controller->actions.BuildMoveTargets(unit, true);
+    PlayActions::PickUsableSkillSlot(unit);
     auto command = [&](GridCell cell) {
         machine->AwaitingCommand = true;
         unit->Partner = nullptr;
         machine->Move->Destination = GridCell{0, 0};
-        return controller->StrikeTappedUnit(cell);
+        return controller->stage.StrikeTappedUnit(cell);
     };
 
     // Nothing aimed: an opponent's cell commands nothing.
     EXPECT_FALSE(command(beside->GetCell()));
     EXPECT_TRUE(machine->AwaitingCommand);
 
-    ASSERT_TRUE(controller->ChooseSkillSlot(unit));
+    ASSERT_TRUE(controller->actions.ChooseSkillSlot(unit));
     ASSERT_NE(controller->currentAction, nullptr);
     // Out of every strike cell's reach, or no unit on the cell: nothing, and the aim stays.
     for (GridCell cell : {far->GetCell(), GridCell{10, 12}})
@@ -257,15 +257,15 @@ TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
     BattleUnit* enemy = Unit(true, {5, 5});
     BattleUnit* other = Unit(true, {6, 6});
     Unit(false, {4, 5});
-    PlayController::PickUsableSkillSlot(enemy);
-    PlayController::PickUsableSkillSlot(other);
+    PlayActions::PickUsableSkillSlot(enemy);
+    PlayActions::PickUsableSkillSlot(other);
 
     // An automatic unit's action starts at once; its second waits behind the first.
-    ASSERT_TRUE(controller->TryUseSkill(enemy));
+    ASSERT_TRUE(controller->actions.TryUseSkill(enemy));
     SkillAction* first = controller->currentAction;
-    ASSERT_TRUE(controller->TryUseSkill(enemy));
+    ASSERT_TRUE(controller->actions.TryUseSkill(enemy));
     SkillAction* second = controller->currentAction;
-    ASSERT_TRUE(controller->TryUseSkill(other));
+    ASSERT_TRUE(controller->actions.TryUseSkill(other));
     SkillAction* third = controller->currentAction;
     EXPECT_TRUE(first->IsRunning());
     EXPECT_FALSE(second->IsRunning());
@@ -276,12 +276,12 @@ TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
     // Reactivating the waiting one while the first runs queues it again rather than start it.
     controller->currentAction = second;
     controller->waitingActions->Clear();
-    controller->ReactivateAction();
+    controller->actions.ReactivateAction();
     EXPECT_FALSE(second->IsRunning());
     EXPECT_EQ(controller->waitingActions->get_Count(), 1);
 
     // The first ends: the second starts and becomes the current one.
-    controller->OnActionFinished(enemy->GetControllerData());
+    controller->actions.OnActionFinished(enemy->GetControllerData());
     EXPECT_TRUE(first->IsFinished());
     EXPECT_TRUE(second->IsRunning());
     EXPECT_EQ(controller->currentAction, second);
@@ -290,7 +290,7 @@ TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
     for (SkillAction* active : *controller->startedActions)
         running += active->unit == enemy && active->IsRunning() ? 1 : 0;
     EXPECT_EQ(running, 1);
-    EXPECT_TRUE(controller->HasActionInProgress());
+    EXPECT_TRUE(controller->actions.HasActionInProgress());
 
     // A skill use that would start at once (the unit's own argument, beside another unit's current
     // use) waits too while its unit runs an action.
@@ -306,13 +306,13 @@ TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
     controller->currentAction = second;
 
     // Everything ends: no active, current or pending action is left; the units are done.
-    controller->EndAllActions();
+    controller->actions.EndAllActions();
     EXPECT_EQ(controller->startedActions->get_Count(), 0);
     EXPECT_EQ(controller->currentAction, nullptr);
     EXPECT_FALSE(second->IsRunning());
     EXPECT_FALSE(third->IsRunning());
     EXPECT_EQ(enemy->actionState, 2);
-    EXPECT_FALSE(controller->HasActionInProgress());
+    EXPECT_FALSE(controller->actions.HasActionInProgress());
 }
 
 TEST_F(BattleActionTest, EndingAnActionEndsEveryActiveActionOfItsName)
@@ -330,7 +330,7 @@ TEST_F(BattleActionTest, EndingAnActionEndsEveryActiveActionOfItsName)
     make("guard");
     make("strike");
     controller->currentAction = a;
-    controller->EndAction(nullptr);
+    controller->actions.EndAction(nullptr);
     ASSERT_EQ(controller->startedActions->get_Count(), 1);
     EXPECT_EQ(Utf8(controller->startedActions->get_Item(0)->nameText), "guard");
     EXPECT_EQ(controller->currentAction, nullptr);
@@ -339,7 +339,7 @@ TEST_F(BattleActionTest, EndingAnActionEndsEveryActiveActionOfItsName)
     // The last action of a unit with no opponent left ends its turn.
     SkillAction* guard = controller->startedActions->get_Item(0);
     controller->currentAction = guard;
-    controller->OnActionFinished(unit->GetControllerData());
+    controller->actions.OnActionFinished(unit->GetControllerData());
     ASSERT_NE(controller->endedUnitTurns, nullptr);
     EXPECT_EQ(controller->endedUnitTurns->get_Count(), 1);
     EXPECT_TRUE(unit->doneMark);
@@ -349,7 +349,7 @@ TEST_F(BattleActionTest, ASkillRowTheActionCannotUseIsRefusedWithALogLineAndTheT
 {
     BattleUnit* unit = Unit(true, {8, 8});
     Unit(false, {9, 8});
-    PlayController::PickUsableSkillSlot(unit);
+    PlayActions::PickUsableSkillSlot(unit);
     SkillRecord* skill = Skill(unit);
     struct Case
     {
@@ -374,7 +374,7 @@ TEST_F(BattleActionTest, ASkillRowTheActionCannotUseIsRefusedWithALogLineAndTheT
         model->slotLevels = cv::Array<int32_t>::New(4);
         for (int32_t i = 0; i < 4; ++i)
             (*model->slotLevels)[i] = c.level;
-        EXPECT_FALSE(controller->TryUseSkill(unit)) << c.name;
+        EXPECT_FALSE(controller->actions.TryUseSkill(unit)) << c.name;
         EXPECT_EQ(controller->currentAction, nullptr) << c.name;
         ASSERT_EQ(Errors().size(), 1u) << c.name;
         EXPECT_EQ(Errors()[0], c.line) << c.name;
@@ -383,7 +383,7 @@ TEST_F(BattleActionTest, ASkillRowTheActionCannotUseIsRefusedWithALogLineAndTheT
     // The reach refuses the cells too; a sound row is used again.
     Errors().clear();
     unit->reach = 1000;
-    controller->BuildMoveTargets(unit, true);
+    controller->actions.BuildMoveTargets(unit, true);
     EXPECT_EQ(unit->Actions->get_Count(), 0);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0], "Enemy: a reach of 1000 cells is past the field; the action is refused.");
@@ -391,7 +391,7 @@ TEST_F(BattleActionTest, ASkillRowTheActionCannotUseIsRefusedWithALogLineAndTheT
     skill->areaCode = 36;
     skill->costBase = 5;
     skill->costGrowth = 0;
-    EXPECT_TRUE(controller->TryUseSkill(unit));
+    EXPECT_TRUE(controller->actions.TryUseSkill(unit));
 }
 }  // namespace
 
@@ -405,18 +405,18 @@ TEST_F(BattleActionTest, AnAimedActionPaysItsShareOfTheCostAndLocksTheInput)
     skill->areaCode = 2;
     skill->costBase = 4;
     unit->SkillCostPercent = 150;
-    PlayController::PickUsableSkillSlot(unit);
-    ASSERT_TRUE(controller->TryUseSkill(unit));
+    PlayActions::PickUsableSkillSlot(unit);
+    ASSERT_TRUE(controller->actions.TryUseSkill(unit));
     SkillAction* action = controller->currentAction;
     ASSERT_EQ(action->kind, SkillAction::kAimed);
-    controller->ExecuteAction(action);
+    controller->actions.ExecuteAction(action);
     EXPECT_EQ(unit->GetSp(), 94) << "trunc(150 / 100 x 4) = 6 of 100";
     EXPECT_TRUE(controller->inputLocked);
     EXPECT_EQ(controller->inspectedUnit, unit);
     EXPECT_FALSE(controller->aimShown);
     // A skill paid with hit points takes them instead.
     skill->kindKey = cv::Str("skill_hp_cost");
-    controller->ExecuteAction(action);
+    controller->actions.ExecuteAction(action);
     EXPECT_EQ(unit->GetHp(), 44);
     EXPECT_EQ(unit->GetSp(), 94);
 }

@@ -96,18 +96,18 @@ TEST_F(BattleDamageTest, TheDamageTable)
         bool oneDamage;
         int32_t hpAfter, shieldAfter, shown, style;
     } cases[] = {
-        {"7.9 truncates to 7", 7.9f, 1.0f, 0, false, 43, 0, 7, PlayController::kStyleNormal},
-        {"-7.9 truncates toward zero, then at least 1", -7.9f, 1.0f, 0, false, 49, 0, 1, PlayController::kStyleNormal},
-        {"0.99 is 0: at least 1", 0.99f, 1.0f, 0, false, 49, 0, 1, PlayController::kStyleNormal},
+        {"7.9 truncates to 7", 7.9f, 1.0f, 0, false, 43, 0, 7, PlayAttacks::kStyleNormal},
+        {"-7.9 truncates toward zero, then at least 1", -7.9f, 1.0f, 0, false, 49, 0, 1, PlayAttacks::kStyleNormal},
+        {"0.99 is 0: at least 1", 0.99f, 1.0f, 0, false, 49, 0, 1, PlayAttacks::kStyleNormal},
         {"the modifier in float, truncated again: 7 x 0.55 = 3.85", 7.9f, 0.55f, 0, false, 47, 0, 3,
-         PlayController::kStyleNormal},
-        {"NaN saturates to the fixed value: at least 1", nan, 1.0f, 0, false, 49, 0, 1, PlayController::kStyleNormal},
-        {"past 32 bits saturates too", 3.0e9f, 1.0f, 0, false, 49, 0, 1, PlayController::kStyleNormal},
-        {"a shield absorbing all", 7.0f, 1.0f, 10, false, 50, 3, 0, PlayController::kStyleAbsorbed},
-        {"a shield absorbing part", 7.0f, 1.0f, 4, false, 47, 0, 3, PlayController::kStyleAbsorbed},
-        {"a shield absorbing exactly all", 7.0f, 1.0f, 7, false, 50, 0, 0, PlayController::kStyleAbsorbed},
-        {"the one-damage mode", 40.0f, 1.0f, 0, true, 49, 0, 1, PlayController::kStyleNormal},
-        {"more than the hit points leaves none, the whole blow shown", 80.0f, 1.0f, 0, false, 0, 0, 80, PlayController::kStyleNormal},
+         PlayAttacks::kStyleNormal},
+        {"NaN saturates to the fixed value: at least 1", nan, 1.0f, 0, false, 49, 0, 1, PlayAttacks::kStyleNormal},
+        {"past 32 bits saturates too", 3.0e9f, 1.0f, 0, false, 49, 0, 1, PlayAttacks::kStyleNormal},
+        {"a shield absorbing all", 7.0f, 1.0f, 10, false, 50, 3, 0, PlayAttacks::kStyleAbsorbed},
+        {"a shield absorbing part", 7.0f, 1.0f, 4, false, 47, 0, 3, PlayAttacks::kStyleAbsorbed},
+        {"a shield absorbing exactly all", 7.0f, 1.0f, 7, false, 50, 0, 0, PlayAttacks::kStyleAbsorbed},
+        {"the one-damage mode", 40.0f, 1.0f, 0, true, 49, 0, 1, PlayAttacks::kStyleNormal},
+        {"more than the hit points leaves none, the whole blow shown", 80.0f, 1.0f, 0, false, 0, 0, 80, PlayAttacks::kStyleNormal},
     };
     for (const Case& c : cases)
     {
@@ -145,9 +145,9 @@ TEST_F(BattleDamageTest, ABlowsStylesAMissAndTheHalvedKind)
     link.playSound = [](int32_t kind, System::Object*) { sounds.push_back(kind); };
     PlayActionLink::Set(link);
     Scripted().missed = 1;
-    controller->PerformBasicAction(attacker, target, false, 0);
+    controller->attacks.PerformBasicAction(attacker, target, false, 0);
     EXPECT_EQ(target->GetHp(), 50);
-    EXPECT_EQ(LastNumber(), std::make_pair(0, int32_t(PlayController::kStyleMissed)));
+    EXPECT_EQ(LastNumber(), std::make_pair(0, int32_t(PlayAttacks::kStyleMissed)));
     EXPECT_EQ(Scripted().events, (std::vector<std::string>{"14"}));
     EXPECT_EQ(sounds, (std::vector<int32_t>{PlayActionLink::kMissSound}));
     EXPECT_EQ(controller->cameraShakes, 0);
@@ -158,34 +158,34 @@ TEST_F(BattleDamageTest, ABlowsStylesAMissAndTheHalvedKind)
     Scripted().events.clear();
     Scripted().hit = HitResult{.damage = 9, .critical = true, .floatDamage = 0};
     attacker->DamageFactor = 1.5f;
-    controller->PerformBasicAction(attacker, target, false, 0);
+    controller->attacks.PerformBasicAction(attacker, target, false, 0);
     EXPECT_EQ(target->GetHp(), 37) << "trunc(1.5 x 9) = 13";
-    EXPECT_EQ(LastNumber(), std::make_pair(13, int32_t(PlayController::kStyleCritical)));
+    EXPECT_EQ(LastNumber(), std::make_pair(13, int32_t(PlayAttacks::kStyleCritical)));
     EXPECT_EQ(attacker->LastDamage, 9);
     EXPECT_TRUE(attacker->LastCritical);
     EXPECT_EQ(Scripted().events, (std::vector<std::string>{"10:9"}));
     EXPECT_EQ(controller->cameraShakes, 1);
     EXPECT_EQ(controller->hitStops, 1);
-    EXPECT_EQ(controller->shakeAmplitude, PlayController::kShakeStrong);
+    EXPECT_EQ(controller->shakeAmplitude, PlayAttacks::kShakeStrong);
     attacker->DamageFactor = 1.0f;
 
     // Kind 1 halved: 7 applies 3, style 3; any other kind applies the full amount.
-    controller->ApplyDamage(1, 7, false, attacker, target, false, true, 1);
+    controller->attacks.ApplyDamage(1, 7, false, attacker, target, false, true, 1);
     EXPECT_EQ(target->GetHp(), 34);
-    EXPECT_EQ(LastNumber(), std::make_pair(3, int32_t(PlayController::kStyleHalved)));
-    controller->ApplyDamage(2, 7, false, attacker, target, false, true, 1);
+    EXPECT_EQ(LastNumber(), std::make_pair(3, int32_t(PlayAttacks::kStyleHalved)));
+    controller->attacks.ApplyDamage(2, 7, false, attacker, target, false, true, 1);
     EXPECT_EQ(target->GetHp(), 27);
 
     // A hit on a player unit updates its panel; an enemy's has none.
     Scripted().panels.clear();
-    controller->ApplyDamage(1, 5, false, target, attacker, false, false, 0);
+    controller->attacks.ApplyDamage(1, 5, false, target, attacker, false, false, 0);
     EXPECT_EQ(Scripted().panels, (cv::ScannedVector<BattleUnit*>{attacker}));
     EXPECT_EQ(controller->playerFlashes, 1);
 
     // The one-damage mode leaves basic blows as they are.
     controller->oneDamageMode = true;
     Scripted().hit = HitResult{.damage = 5};
-    controller->PerformBasicAction(attacker, target, false, 0);
+    controller->attacks.PerformBasicAction(attacker, target, false, 0);
     EXPECT_EQ(target->GetHp(), 22);
 }
 
@@ -203,9 +203,9 @@ TEST_F(BattleDamageTest, HealingGoesToTheNearestOfTheHealersSideAndStopsAtTheMax
     for (BattleUnit* unit : {healer, near1, near2, far, second, target, attacker})
         unit->RecoveryListener = BattleUnit::RecoveryHandler::FromLambda(
             [](BattleUnit*, bool, float amount) { sink->Add(int32_t(amount)); });
-    healer->actionName = CV_LIT(PlayController::kHealActionName);
+    healer->actionName = CV_LIT(PlayAttacks::kHealActionName);
     healer->Attack = 20;
-    controller->PerformBasicAction(healer, attacker, false, 0);
+    controller->attacks.PerformBasicAction(healer, attacker, false, 0);
     EXPECT_EQ(attacker->GetHp(), 50) << "the opponent is not healed";
     EXPECT_EQ(near1->GetHp(), 95);
     EXPECT_EQ(second->GetHp(), 95) << "a second-kind unit is passed by";
@@ -215,7 +215,7 @@ TEST_F(BattleDamageTest, HealingGoesToTheNearestOfTheHealersSideAndStopsAtTheMax
     EXPECT_EQ(controller->shownNumbers, nullptr) << "a heal shows no damage number";
     // An ally aimed at keeps the heal.
     Model(far)->hp = 50;
-    controller->PerformBasicAction(healer, far, false, 0);
+    controller->attacks.PerformBasicAction(healer, far, false, 0);
     EXPECT_EQ(far->GetHp(), 70);
 }
 
@@ -227,7 +227,7 @@ TEST_F(BattleDamageTest, TheQuietEndsChangeNothing)
     controller->ResolveAction(attacker, nullptr, 1, 0, 0);
     controller->ResolveAction(nullptr, target, 1, 0, 0);
     // No target and no partner.
-    controller->PerformBasicAction(attacker, nullptr, false, 0);
+    controller->attacks.PerformBasicAction(attacker, nullptr, false, 0);
     EXPECT_EQ(controller->shownNumbers, nullptr);
     EXPECT_EQ(Model(target)->hpChanges->get_Count(), 0);
     // A target whose transform was destroyed (a transform without its engine object).
@@ -235,15 +235,15 @@ TEST_F(BattleDamageTest, TheQuietEndsChangeNothing)
     target->root = cv::New<VexraEngine::Transform>();
     ASSERT_TRUE(target->IsGone());
     controller->ResolveAction(attacker, target, 1, 0, 0);
-    controller->PerformBasicAction(attacker, target, false, 0);
-    controller->ApplyDamage(1, 5, false, attacker, target, false, false, 0);
+    controller->attacks.PerformBasicAction(attacker, target, false, 0);
+    controller->attacks.ApplyDamage(1, 5, false, attacker, target, false, false, 0);
     EXPECT_EQ(controller->shownNumbers, nullptr);
     EXPECT_EQ(target->GetHp(), 50);
     target->root = nullptr;
     // With a partner the basic action strikes it.
     Model(target)->hp = 50;
     attacker->set_Partner(target);
-    controller->PerformBasicAction(attacker, nullptr, false, 0);
+    controller->attacks.PerformBasicAction(attacker, nullptr, false, 0);
     EXPECT_EQ(target->GetHp(), 41);
 }
 
@@ -253,7 +253,7 @@ TEST_F(BattleDamageTest, AFallRaisesItsEventIsTheAttackersKillAndCanBeAnOverkill
     target->kind = 2;
     Model(target)->hp = 10;
     // 150 is at least 1.5 x 100: an overkill of the second-kind unit.
-    controller->ApplyDamage(1, 150, false, attacker, target, false, false, 0);
+    controller->attacks.ApplyDamage(1, 150, false, attacker, target, false, false, 0);
     EXPECT_EQ(Scripted().events, (std::vector<std::string>{"22:10,150"}));
     EXPECT_TRUE(target->destroyedOutright);
     EXPECT_EQ(attacker->kills, 1);
@@ -265,7 +265,7 @@ TEST_F(BattleDamageTest, AFallRaisesItsEventIsTheAttackersKillAndCanBeAnOverkill
     BattleUnit* boss = Unit(true, {6, 6}, 10);
     boss->kind = 2;
     boss->boss = true;
-    controller->ApplyDamage(1, 150, false, attacker, boss, false, false, 0);
+    controller->attacks.ApplyDamage(1, 150, false, attacker, boss, false, false, 0);
     EXPECT_FALSE(boss->destroyedOutright);
     EXPECT_EQ(attacker->kills, 2);
 
@@ -273,7 +273,7 @@ TEST_F(BattleDamageTest, AFallRaisesItsEventIsTheAttackersKillAndCanBeAnOverkill
     BattleUnit* other = Unit(true, {7, 7}, 3);
     Listen(other);
     Scripted().events.clear();
-    controller->ApplyDamage(1, 20, false, attacker, other, false, true, 1);
+    controller->attacks.ApplyDamage(1, 20, false, attacker, other, false, true, 1);
     EXPECT_EQ(other->GetHp(), 0);
     EXPECT_TRUE(Scripted().events.empty());
     EXPECT_EQ(attacker->kills, 2);
@@ -292,11 +292,11 @@ TEST_F(BattleDamageTest, OnlyTheFirstTrapOfACellFiresAndItStays)
         controller->cellTraps->Add(trap);
     }
     Scripted().hit = HitResult{.damage = 6, .floatDamage = 6.5f};
-    controller->TriggerCellTraps(attacker);
+    controller->attacks.TriggerCellTraps(attacker);
     EXPECT_EQ(attacker->GetHp(), 44);
     EXPECT_EQ(controller->shownNumbers->get_Count(), 2) << "one number: one trap fired";
     controller->oneDamageMode = true;
-    controller->TriggerCellTraps(attacker);
+    controller->attacks.TriggerCellTraps(attacker);
     EXPECT_EQ(attacker->GetHp(), 43);
     EXPECT_EQ(controller->cellTraps->get_Count(), 2);
     // A turn's start on the cell (the unit action machine's cell hazard) fires it as well.
@@ -325,20 +325,20 @@ TEST_F(BattleDamageTest, ACounterTakesOnlyAnAttackerWithinTheTargetsReach)
         const int32_t before = controller->counterStarts;
         cv::List<int32_t>* effects = MaterialEffectManager::get_Instance()->types;
         const int32_t started = effects->get_Count();
-        controller->PerformBasicAction(attacker, target, false, 0);
+        controller->attacks.PerformBasicAction(attacker, target, false, 0);
         EXPECT_EQ(target->counterTarget == attacker, c.counters) << c.from.x << "," << c.from.y << " reach " << c.reach;
         EXPECT_EQ(controller->counterStarts - before, c.counters ? 1 : 0);
         EXPECT_EQ(effects->get_Count() - started, c.counters ? 1 : 0);
         if (c.counters)
         {
-            EXPECT_EQ((*effects)[effects->get_Count() - 1], PlayController::kCounterMaterialEffect);
+            EXPECT_EQ((*effects)[effects->get_Count() - 1], PlayAttacks::kCounterMaterialEffect);
         }
     }
     // No counter check passes: nothing, however near.
     target->sureCounter = false;
     target->counterTarget = nullptr;
     attacker->SetCell({3, 3});
-    controller->PerformBasicAction(attacker, target, false, 0);
+    controller->attacks.PerformBasicAction(attacker, target, false, 0);
     EXPECT_EQ(target->counterTarget, nullptr);
 }
 

@@ -12,7 +12,7 @@
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Kits/Corvic/Runtime.h"
 
 namespace GameTests

@@ -24,7 +24,7 @@ protected:
     static std::string Table(BattleUnit* unit)
     {
         const GridCell own = unit->GetCell();
-        const int32_t range = PlayController::kSearchRange;
+        const int32_t range = PlayActions::kSearchRange;
         std::string text;
         for (int32_t y = own.y - range; y <= own.y + range; ++y)
         {
@@ -48,7 +48,7 @@ TEST_F(CellPlanTest, APlansCodesCoverItsSquareAndFallBackWhenItsOpponentFalls)
     BattleUnit* ally = Unit(false, {11, 10});
     BattleUnit* opponent = Unit(true, {12, 10});
     ally->moveType = 5;
-    controller->BuildMoveTargets(unit, true);
+    controller->actions.BuildMoveTargets(unit, true);
     // 5: two or more steps away; 6: engaged with the opponent (it stands within the unit's reach,
     // one cell, of the entry's cell); 7: the own cell and its neighbours; 8: the swap with the
     // ally; no entry on the opponent's cell.

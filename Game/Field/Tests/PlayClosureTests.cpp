@@ -67,10 +67,10 @@ TEST_F(PlayClosureTest, TheSlotActionResolvesWhenItsMotionReachesATargetStillInT
         actor->slotMotions = nullptr;
         SlotMotion* motion = c.motion ? GiveMotion(actor, 2) : nullptr;
         const int32_t started = effects->types->get_Count();
-        controller->PerformSlotAction(actor, target, 1, 2, 0);
+        controller->attacks.PerformSlotAction(actor, target, 1, 2, 0);
         EXPECT_EQ(target->GetHp(), c.hpAfter);
         ASSERT_EQ(effects->types->get_Count(), started + 1) << "the body's material effect starts first";
-        EXPECT_EQ((*effects->types)[started], PlayController::kSlotActionMaterialEffect);
+        EXPECT_EQ((*effects->types)[started], PlayAttacks::kSlotActionMaterialEffect);
         if (motion != nullptr)
         {
             EXPECT_EQ(motion->plays, 1);
@@ -82,13 +82,13 @@ TEST_F(PlayClosureTest, TheSlotActionResolvesWhenItsMotionReachesATargetStillInT
     GiveMotion(actor, 0);
     Model(target)->hp = 50;
     target->controllerState = 1;
-    controller->PerformSlotAction(actor, target, 1, 1, 0);
+    controller->attacks.PerformSlotAction(actor, target, 1, 1, 0);
     EXPECT_EQ(target->GetHp(), 50);
 }
 
 TEST_F(PlayClosureTest, TheDeferredResolveKeepsWhatItWasGivenUntilItRuns)
 {
-    DeferredResolve* resolve = controller->CreateDeferredResolve(actor, target, 1, 0, 0.0f);
+    DeferredResolve* resolve = controller->attacks.CreateDeferredResolve(actor, target, 1, 0, 0.0f);
     EXPECT_EQ(resolve->actor, actor);
     EXPECT_EQ(resolve->target, target);
     EXPECT_EQ(resolve->owner, controller);
@@ -101,12 +101,12 @@ TEST_F(PlayClosureTest, TheDeferredResolveKeepsWhatItWasGivenUntilItRuns)
     resolve->Run();
     EXPECT_EQ(target->GetHp(), 11);
     // A slot action aimed at nobody resolves nothing.
-    controller->CreateDeferredResolve(actor, nullptr, 1, 0, 0.0f)->Run();
+    controller->attacks.CreateDeferredResolve(actor, nullptr, 1, 0, 0.0f)->Run();
 }
 
 TEST_F(PlayClosureTest, ASkillUsesCapturedScopeFindsItsRepeat)
 {
-    CaptureScope* scope = controller->CreateCaptureScope(actor, 7);
+    CaptureScope* scope = controller->attacks.CreateCaptureScope(actor, 7);
     EXPECT_EQ(scope->owner, controller);
     auto* match = cv::New<SameUseMatch>();
     match->scope = scope;
@@ -147,8 +147,8 @@ TEST_F(PlayClosureTest, ASkillUsesCapturedScopeFindsItsRepeat)
 TEST_F(PlayClosureTest, FindByValueGivesTheSkillRowOfAnId)
 {
     const int32_t id = Skill(actor)->id;
-    EXPECT_EQ(PlayController::FindByValue(id), Skill(actor));
-    EXPECT_EQ(PlayController::FindByValue(319001)->id, 319001) << "a compiled-in row";
-    EXPECT_EQ(PlayController::FindByValue(-5), nullptr);
+    EXPECT_EQ(PlayAttacks::FindByValue(id), Skill(actor));
+    EXPECT_EQ(PlayAttacks::FindByValue(319001)->id, 319001) << "a compiled-in row";
+    EXPECT_EQ(PlayAttacks::FindByValue(-5), nullptr);
 }
 }  // namespace

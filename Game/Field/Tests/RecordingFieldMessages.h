@@ -1,7 +1,7 @@
 #pragma once
 // A field message display for the battle tests below the UI: it keeps the skill information it
 // was last shown, counts the party slot builds and ignores the rest.
-#include "Game/Flow/FieldMessages.h"
+#include "Game/Flow/Field/FieldMessages.h"
 #include "Kits/Corvic/Class.h"
 
 namespace GameTests

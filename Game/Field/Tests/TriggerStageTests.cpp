@@ -133,15 +133,15 @@ TEST_F(TriggerStageTest, QueuedUsesNumbersMarksAndCellMarkers)
     Stage()->ShowUnitNumber(source, 17, 0);
     ASSERT_EQ(controller->shownNumbers->get_Count(), 2);
     EXPECT_EQ((*controller->shownNumbers)[0], 17);
-    EXPECT_EQ((*controller->shownNumbers)[1], PlayController::kStyleNormal);
+    EXPECT_EQ((*controller->shownNumbers)[1], PlayAttacks::kStyleNormal);
 
     auto* cells = cv::New<cv::List<GridCell>>();
     cells->Add({1, 1});
     cells->Add({1, 2});
-    Stage()->MarkCells(cells, PlayController::kAreaColour);
+    Stage()->MarkCells(cells, PlayActions::kAreaColour);
     ASSERT_NE(controller->highlightedCells, nullptr);
     EXPECT_EQ(controller->highlightedCells->get_Count(), 2);
-    EXPECT_EQ(controller->highlightColour, PlayController::kAreaColour);
+    EXPECT_EQ(controller->highlightColour, PlayActions::kAreaColour);
 
     auto* labels = cv::New<cv::List<cv::Str>>();
     labels->Add(cv::Str("skill_text_effect"));

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"

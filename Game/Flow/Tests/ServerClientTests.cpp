@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "Game/Common/GzipStream.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Game/Server/Tests/GameTestClasses.h"

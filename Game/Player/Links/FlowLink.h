@@ -1,5 +1,5 @@
 #pragma once
-// What the player's state asks of the game flow (Game/Flow/GameSceneManager.h), which sits above
+// What the player's state asks of the game flow (Game/Flow/Scene/GameSceneManager.h), which sits above
 // it: start the game flow once the player is ready, return to the title (wiping the account or
 // not), note that the server-error box was closed, redraw the language name and set the scene
 // mode; and what a leaving item's accepted use asks: the party's exit through the field's play

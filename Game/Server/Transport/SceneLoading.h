@@ -1,7 +1,7 @@
 #pragma once
 // The game flow's scene manager as the request layer sees it: the loading indicator it shows while
 // a request waits and whether the build's first scene is active. The scene manager sits above the
-// request layer (Game/Flow/GameSceneManager.h): GameSceneManager::SetInstance installs its answers
+// request layer (Game/Flow/Scene/GameSceneManager.h): GameSceneManager::SetInstance installs its answers
 // here while it has an instance and removes them when it clears the instance. With none installed
 // the request layer keeps its own count of loading holds and shows nothing. Main thread only.
 //

@@ -6,7 +6,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Stores/HashedNames.h"

@@ -22,7 +22,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Array.h"

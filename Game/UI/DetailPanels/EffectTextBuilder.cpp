@@ -2,7 +2,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/ExternalTables.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/UI/Widgets/ScreenParts.h"

@@ -5,7 +5,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Stores/PlayerBonusStore.h"
 #include "Game/Player/UserEquipment/UserStorage.h"

@@ -5,7 +5,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/ExchangeRecords.h"
 #include "Game/Player/Profile/PlayerProfile.h"
 #include "Game/Player/Results/UserValueRecord.h"

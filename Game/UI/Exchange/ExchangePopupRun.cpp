@@ -3,7 +3,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/ExchangeRecords.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Profile/UserProfile.h"

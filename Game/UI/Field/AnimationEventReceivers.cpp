@@ -1,6 +1,6 @@
 #include "Game/UI/Field/AnimationEventReceivers.h"
 
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/TaggedObject.h"
 #include "Game/UI/Field/AnimationEventNames.h"

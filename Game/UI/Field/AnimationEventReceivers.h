@@ -13,8 +13,9 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Kits/Corvic/Delegate.h"
 #include "ScriptingAPI/AnimationClasses.h"
 

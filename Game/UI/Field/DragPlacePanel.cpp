@@ -9,7 +9,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/UI/DetailPanels/MenuScreenParts.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Stores/PlacementRecordStore.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

@@ -1,6 +1,6 @@
 #pragma once
 // The field's HUD while a stage is played: the behaviour the play controller drives (through
-// IFieldMessages, Game/Flow/FieldMessages.h) and that the field's talk points register their
+// IFieldMessages, Game/Flow/Field/FieldMessages.h) and that the field's talk points register their
 // characters with (IFieldCharacters, Game/Field/FieldUi.h). It owns every on-screen element of the
 // field that is not a popup; it decides nothing about the battle: it takes items from its
 // containers (the first inactive child, else a new one from the prefab: a container is a pool
@@ -22,8 +22,8 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Field/FieldUi.h"
-#include "Game/Flow/FieldMessages.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/Field/HitNumberIndex.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Game/UI/Popups/PopupManager.h"

@@ -3,7 +3,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Stores/ServerStorage.h"
 #include "Game/Player/Profile/UserProfile.h"

@@ -1,6 +1,6 @@
 #include "Game/UI/Guide/GuideClasses.h"
 
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Manager/UIManager.h"
 

@@ -1,7 +1,7 @@
 // The UI manager's focus spotlight (UIManager.h): the mask, its shade's hole closing onto a target.
 #include <cmath>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Guide/FocusSpotlight.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"

@@ -1,6 +1,6 @@
 #include "Game/UI/Hub/GeneratedTextureView.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Hub/HubHudRun.h"
 
 namespace Game

@@ -1,6 +1,6 @@
 #include "Game/UI/Hub/HubBackdrop.h"
 
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Server/Stores/HashedNames.h"

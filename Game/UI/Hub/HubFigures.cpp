@@ -7,8 +7,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Units/CharacterSkinRegistry.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/DataRecordSet.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/Hub/HubHudRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Transport/ParamBag.h"

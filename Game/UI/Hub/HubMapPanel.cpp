@@ -8,8 +8,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Session/ServerSession.h"

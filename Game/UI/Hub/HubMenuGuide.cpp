@@ -2,7 +2,7 @@
 // a finished guide track unlocks.
 #include "Game/UI/Hub/HubMenuPanel.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Game/UI/Hub/HubButtonDescriptor.h"
 #include "Game/UI/Hub/HubMenuParts.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubHudParts.h"

@@ -2,8 +2,8 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Roster/UnitDispatchManager.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/Manager/SceneLoader.h"
 
 #include "Game/Flow/FlowNames.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 
 namespace Game
 {

@@ -1,6 +1,6 @@
 #include "Game/UI/Manager/UIManager.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Game/Common/GameLog.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "Game/Common/Singleton.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/UI/PlayHud/GaugeCountdown.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/EventDelegate.h"

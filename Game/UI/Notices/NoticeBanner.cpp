@@ -1,6 +1,6 @@
 #include "Game/UI/Notices/NoticeBanner.h"
 
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "ScriptingAPI/YieldInstructions.h"
 

@@ -4,10 +4,11 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnit.h"
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/PlayHud/FollowTargetHud.h"
 
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 
 namespace Game
 {

@@ -4,15 +4,16 @@
 
 #include <cstdint>
 
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Profile/ProgressCardModel.h"
 #include "Game/UI/PlayHud/GaugeCountdown.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Session/SessionRecord.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"

@@ -1,9 +1,10 @@
 // What the HUD's elements read of the play scene: the play controller and its busy state.
 #include "Game/UI/Manager/UIManager.h"
 
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Flow/Play/PlayController.h"
 
 namespace Game
 {

@@ -2,9 +2,10 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Stores/ServerStorage.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/Popups/PopupSteps.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"

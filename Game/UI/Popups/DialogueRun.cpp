@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Profile/UserProfileData.h"
 #include "Game/UI/Popups/PopupManager.h"

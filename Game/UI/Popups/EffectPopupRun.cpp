@@ -1,7 +1,7 @@
 #include "Game/UI/Popups/EffectPopupRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/Widgets/ScreenParts.h"

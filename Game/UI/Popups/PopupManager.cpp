@@ -1,6 +1,6 @@
 #include "Game/UI/Popups/PopupManager.h"
 
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 
 #include <algorithm>
@@ -16,10 +16,11 @@
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Session/ServerSession.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Runtime.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UIButton.h"
 

@@ -8,8 +8,8 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"

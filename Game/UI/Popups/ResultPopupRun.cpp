@@ -1,7 +1,7 @@
 #include "Game/UI/Popups/ResultPopupRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"

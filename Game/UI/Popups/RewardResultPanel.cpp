@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/BonusCapData.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserCollectionModel.h"

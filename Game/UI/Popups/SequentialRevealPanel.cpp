@@ -3,7 +3,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterText.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Server/Stores/HashedNames.h"

@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/PopupSetupPanels.h"
 #include "Kits/Corvic/Collections.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"

@@ -6,8 +6,8 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Player/Profile/UserProfile.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/Rewards/ResultPopups.h"
 
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/UI/DetailPanels/EffectTextBuilder.h"
 #include "Game/UI/Widgets/ScreenParts.h"

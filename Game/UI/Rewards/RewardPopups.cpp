@@ -5,8 +5,8 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
-#include "Game/Flow/PlayRoutine.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Units/CharacterBondManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/Rewards/RewardScreenRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Transport/ServerClient.h"

@@ -7,7 +7,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/PlayerProfile.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Results/ServerResultHandlers.h"

@@ -7,7 +7,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/UI/Store/StorePurchaser.h"
 #include "Kits/Purchasing/Purchasing.h"

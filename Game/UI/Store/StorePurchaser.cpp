@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Store/PurchaseService.h"
 #include "Kits/Purchasing/Purchasing.h"
 #include "ScriptingAPI/ApplicationClasses.h"

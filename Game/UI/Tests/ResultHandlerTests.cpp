@@ -15,7 +15,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Stores/PlayerBonusStore.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/Player/Stores/AreaRewardProgress.h"
 #include "Game/Server/Stores/NoticeService.h"

@@ -3,7 +3,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/ExternalTables.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

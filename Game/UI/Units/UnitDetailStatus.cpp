@@ -8,7 +8,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterBondManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Stages/FieldServiceData.h"

@@ -1,6 +1,6 @@
 // The unit list's first-use guides: party formation (17), unit timers (23) and the leader's
 // level-up (18), each a chain of pages through the guide manager.
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Scene/IntTag.h"

@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Units/NodeBoardManager.h"
 #include "Game/Player/Results/RewardManager.h"

@@ -5,7 +5,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Stores/ServerStorage.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

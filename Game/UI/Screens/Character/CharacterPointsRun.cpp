@@ -4,7 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterBondManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Transport/ServerClient.h"

@@ -9,7 +9,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/PlayerProfile.h"
 #include "Game/Player/Results/RewardManager.h"

@@ -3,7 +3,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/UserValueRecord.h"
 
 namespace Game

@@ -3,7 +3,7 @@
 #include <cfloat>
 
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Popups/PopupManager.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Scene/IntTag.h"

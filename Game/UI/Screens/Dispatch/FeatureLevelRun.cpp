@@ -5,7 +5,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/FeatureLevelManager.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Profile/UserProfile.h"

@@ -4,7 +4,7 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/UiNameCode.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/FeatureLevelManager.h"
 #include "Game/Player/Profile/PlayerProfile.h"
 #include "Game/Player/Results/RewardManager.h"

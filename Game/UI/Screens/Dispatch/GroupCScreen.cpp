@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Results/MissionBoard.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

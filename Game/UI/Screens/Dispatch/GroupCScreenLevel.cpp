@@ -4,8 +4,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/MissionBoard.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"

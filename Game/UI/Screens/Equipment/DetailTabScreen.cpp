@@ -11,7 +11,7 @@
 #include "Game/Common/ValueConvert.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Profile/PlayerProfile.h"
 #include "Game/Player/Results/RewardManager.h"

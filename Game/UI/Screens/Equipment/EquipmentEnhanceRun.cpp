@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/Equipment/EquipmentEnhanceRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"

@@ -1,4 +1,4 @@
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Server/Records/ListEntry.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"

@@ -1,7 +1,7 @@
 #include "Game/UI/Screens/Misc/AreaEnterRun.h"
 
 #include "Game/Common/GameLog.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Roster/UnitRosterManager.h"

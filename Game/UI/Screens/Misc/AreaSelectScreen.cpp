@@ -6,7 +6,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Roster/PartyCollection.h"

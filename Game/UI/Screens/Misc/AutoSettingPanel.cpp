@@ -1,6 +1,6 @@
 #include "Game/UI/Screens/Misc/AutoSettingPanel.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"

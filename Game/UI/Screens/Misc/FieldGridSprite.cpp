@@ -1,6 +1,6 @@
 #include "Game/UI/Screens/Misc/FieldGridSprite.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game

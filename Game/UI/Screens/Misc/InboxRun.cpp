@@ -2,7 +2,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/GiftBox.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"

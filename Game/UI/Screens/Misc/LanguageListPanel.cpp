@@ -5,7 +5,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/LanguageTextStore.h"
 #include "Game/Server/Session/DeviceInfo.h"
 #include "Game/UI/Widgets/LocalizedLabel.h"

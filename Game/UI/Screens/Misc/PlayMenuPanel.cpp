@@ -4,7 +4,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Common/ValueConvert.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/Player/Stores/ServerStorage.h"

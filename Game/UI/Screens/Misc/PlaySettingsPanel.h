@@ -18,9 +18,10 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
-#include "Game/Flow/PlayController.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "ScriptingAPI/EngineObjectClasses.h"
+#include "Game/Flow/Play/PlayController.h"
 
 namespace Game
 {

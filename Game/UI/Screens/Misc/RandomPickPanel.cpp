@@ -7,7 +7,7 @@
 #include "Game/Data/IdKind.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"

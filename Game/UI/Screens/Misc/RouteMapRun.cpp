@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Game/Device/SecurePrefs.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"

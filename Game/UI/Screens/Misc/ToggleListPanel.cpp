@@ -2,8 +2,8 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
-#include "Game/Flow/GameFieldManager.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/GiftBox.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Profile/UserProfile.h"

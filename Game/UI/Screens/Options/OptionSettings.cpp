@@ -8,7 +8,7 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Account/AccountProviderRegistry.h"
 #include "Game/Flow/FlowNames.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Common/Localization.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/UI/Account/TitleScreenRules.h"

@@ -1,6 +1,6 @@
 #include "Game/UI/Screens/RankedEvent/RankedOpponentIntro.h"
 
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"

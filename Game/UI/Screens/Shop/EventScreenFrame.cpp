@@ -4,7 +4,7 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameFieldManager.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Stores/GiftBox.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Transport/RequestCallbacks.h"

@@ -11,7 +11,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Stores/CharacterPresetStore.h"
 #include "Game/Player/Units/CharacterText.h"
 #include "Game/Player/Results/TermRewards.h"

@@ -5,7 +5,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/ServerClock.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
-#include "Game/Flow/GameSceneManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Player/Profile/UserProfile.h"

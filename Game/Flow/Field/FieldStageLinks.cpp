@@ -1,0 +1,377 @@
+// The battle stage's links of its field to the play flow (FieldStageLinks.h).
+#include "Game/Flow/Field/FieldStageLinks.h"
+
+#include "Game/Common/RandomUtil.h"
+#include "Game/Common/SeededRandomSource.h"
+#include "Game/Data/Stages/StageDraws.h"
+#include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Player/Stages/FieldRegistry.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Scene/Field/FieldBuildLink.h"
+#include "Game/Scene/Field/FieldBuildNames.h"
+#include "Game/Scene/Field/FieldLink.h"
+#include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Scene/Field/FieldNames.h"
+#include "Game/Scene/Field/FieldUnitViews.h"
+#include "Game/Scene/SceneObjects.h"
+#include "Kits/Corvic/Runtime.h"
+
+namespace Game
+{
+namespace
+{
+// The start area's pattern: the square of radius 1; the enemy spread's 5: radius 2; 8: the four
+// neighbours.
+cv::List<GridCell>* AreaCells(int32_t pattern, GridCell centre)
+{
+    auto* cells = cv::New<cv::List<GridCell>>();
+    if (pattern == 8)
+    {
+        for (GridCell d : {GridCell{1, 0}, GridCell{-1, 0}, GridCell{0, 1}, GridCell{0, -1}})
+            cells->Add(GridCell{centre.x + d.x, centre.y + d.y});
+        return cells;
+    }
+    const int32_t r = pattern == 5 ? 2 : 1;
+    for (int32_t dx = -r; dx <= r; ++dx)
+        for (int32_t dy = -r; dy <= r; ++dy)
+            if (dx != 0 || dy != 0)
+                cells->Add(GridCell{centre.x + dx, centre.y + dy});
+    return cells;
+}
+
+constexpr int32_t kPropSlots = 4;
+
+GameSceneManager* Grid() { return GameSceneManager::GetInstance(); }
+
+// A cell's standing position: the top of its object's collider, or the cell's world point without one.
+Vector3f StandingPosition(GridCell c)
+{
+    return Grid()->GetObjectByIndex(c) != nullptr ? Grid()->GetCellTopPosition(c) : GameSceneManager::WorldOfCell(c);
+}
+
+SceneBehaviour07* CurrentField() { return cv::As<SceneBehaviour07>(FieldRegistry::get_Instance()->GetCurrentField()); }
+
+// The stage the links serve and what was drawn for it, kept under strong handles: the drawn rows
+// outlive the frames between the field's questions.
+struct DrawnStage
+{
+    int32_t stageId = 0;
+    bool drawn = false;
+    StageMapRecord* map = nullptr;
+    uint32_t mainList = 0, specialList = 0, events = 0, props = 0;
+};
+DrawnStage& Drawn()
+{
+    static DrawnStage drawn;
+    return drawn;
+}
+
+void ForgetDrawn()
+{
+    DrawnStage& d = Drawn();
+    for (uint32_t* handle : {&d.mainList, &d.specialList, &d.events, &d.props})
+        if (*handle != 0)
+        {
+            cv::FreeHandle(*handle);
+            *handle = 0;
+        }
+    d.map = nullptr;
+    d.drawn = false;
+}
+
+StageRecord* CurrentStage()
+{
+    const int32_t id = Drawn().stageId;
+    if (id != 0)
+        return MasterDataRegistry::get_Instance()->get_StageTable()->Get(id);
+    AreaRunManager* runs = AreaRunManager::get_Instance();
+    return runs != nullptr ? runs->GetCurrentStage() : nullptr;
+}
+
+// The stage's map, objects and enemies drawn once, in the builders' order.
+DrawnStage& Draw()
+{
+    DrawnStage& d = Drawn();
+    if (d.drawn)
+        return d;
+    d.drawn = true;
+    auto* main = cv::New<cv::List<FieldEnemyPlacement*>>();
+    d.mainList = cv::NewStrongHandle(main);
+    d.specialList = cv::NewStrongHandle(cv::New<cv::List<FieldEnemyPlacement*>>());
+    auto* events = cv::New<cv::List<FieldObjectRef*>>();
+    d.events = cv::NewStrongHandle(events);
+    auto* props = cv::New<cv::List<GridCell>>();
+    d.props = cv::NewStrongHandle(props);
+    StageRecord* stage = CurrentStage();
+    if (stage == nullptr)
+    {
+        VexraEngine::Debug::LogError(cv::Str("FieldStageLinks: no current stage; the field is built empty"));
+        return d;
+    }
+    // The map row belongs to the master data's table, which holds it.
+    d.map = StageDraws::DrawMap(stage);
+    for (StageObjectRecord* object : *StageDraws::DrawObjects(stage))
+        events->Add(FieldObjectRef::Make(5, object->id, object->key2));
+    for (EnemyRecord* enemy : *StageDraws::DrawEnemies(stage))
+    {
+        auto* record = cv::New<FieldEnemyPlacement>();
+        record->modelName = enemy->modelKey;
+        record->data = enemy;
+        main->Add(record);
+    }
+    // The stage's prop slots, none stored yet.
+    for (int32_t i = 0; i < kPropSlots; ++i)
+        props->Add(GridCell::Invalid());
+    return d;
+}
+
+template <typename T>
+T* Held(uint32_t handle)
+{
+    return handle != 0 ? static_cast<T*>(cv::HandleTarget(handle)) : nullptr;
+}
+
+VexraEngine::MonoBehaviour* MessageDisplayOn(VexraEngine::GameObject* object)
+{
+    cv::Array<VexraEngine::Component*>* parts =
+        object->GetComponents(cv::TypeObjectForClass(VexraEngine::MonoBehaviour::StaticClass()));
+    if (parts != nullptr)
+        for (int32_t i = 0; i < parts->Length(); ++i)
+            if (cv::As<IFieldMessages>((*parts)[i]) != nullptr)
+                return cv::As<VexraEngine::MonoBehaviour>((*parts)[i]);
+    return nullptr;
+}
+
+template <typename T>
+T* LoadResource(cv::Str path)
+{
+    auto* loaded = VexraEngine::Resources::Load<T>(path);
+    return IsLiveObject(loaded) ? loaded : nullptr;
+}
+
+// The resource spawner's least form: the map prefab of the group loaded and instantiated at once,
+// the field handed the prop and decoration prefabs the standard build places, then its builder.
+void LoadMap(SceneBehaviour07* field, cv::Str name, cv::Str group, FieldBuilder builder)
+{
+    const cv::Str path = cv::Concat({cv::Str(FieldNames::kMapResourcePrefix), group, cv::Str("/"), name});
+    auto* prefab = LoadResource<VexraEngine::GameObject>(path);
+    if (prefab == nullptr)
+    {
+        VexraEngine::Debug::LogError(cv::Concat({cv::Str("FieldStageLinks: no map prefab at "), path}), field);
+        return;
+    }
+    if (field->propPrefabs->get_Count() == 0)
+        for (const char* prop : {FieldBuildNames::kPropPrefabA, FieldBuildNames::kPropPrefabB})
+            if (auto* loaded = LoadResource<VexraEngine::GameObject>(cv::Str(prop)))
+                field->propPrefabs->Add(loaded);
+    if (!IsLiveObject(field->decorationPrefab))
+        field->decorationPrefab = LoadResource<VexraEngine::GameObject>(cv::Str(FieldBuildNames::kDecorationPrefab));
+    auto* instance = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
+    field->OnMapLoaded(instance->get_transform(), builder);
+}
+
+FieldLink MakeFieldLink()
+{
+    FieldLink link;
+    link.playControllerOn = [](VexraEngine::GameObject* object) -> VexraEngine::MonoBehaviour* {
+        return object->GetComponent<PlayController>();
+    };
+    link.messageDisplayOn = &MessageDisplayOn;
+    link.cellLayerMask = [](VexraEngine::MonoBehaviour* controller) {
+        PlayController* play = cv::As<PlayController>(controller);
+        return play != nullptr ? play->tileLayerMask : 0;
+    };
+    link.buildGrid = [](VexraEngine::Transform*, SceneBehaviour07*) { Grid()->ScanField(nullptr); };
+    FieldStageLinks::SetGridEntries(link);
+    link.stageInfo = [] {
+        FieldStageInfo info;
+        StageRecord* stage = CurrentStage();
+        if (stage == nullptr)
+            return info;
+        info.theme = stage->areaNumber;
+        if (StageMapRecord* map = Draw().map)
+        {
+            info.mapName = map->mapKey;
+            info.fogEnd = map->fogEndDistance;
+        }
+        return info;
+    };
+    link.loadMap = &LoadMap;
+    link.setSceneMode = [](cv::Str mode) {
+        VexraEngine::Debug::Log(cv::Concat({cv::Str("FieldStageLinks: scene mode "), mode}));
+    };
+    return link;
+}
+
+FieldBuildLink MakeBuildLink()
+{
+    FieldBuildLink link;
+    FieldStageLinks::SetGridEntries(link);
+    link.exitObject = []() -> VexraEngine::Transform* {
+        SceneBehaviour07* field = CurrentField();
+        return field != nullptr && IsLiveObject(field->mapRoot) ? field->mapRoot->Find(cv::Str(FieldBuildNames::kExitAnchor))
+                                                                : nullptr;
+    };
+    link.putOnCell = [](VexraEngine::Transform* t, GridCell c) { t->set_position(GameSceneManager::WorldOfCell(c)); };
+    link.findMapRecord = [](bool, cv::Str, int32_t* timeOfDay, int32_t* fogEnd) {
+        StageMapRecord* map = Draw().map;
+        if (map == nullptr)
+            return false;
+        *timeOfDay = 1;
+        *fogEnd = map->fogEndDistance;
+        return true;
+    };
+    link.mainList = [] { return Held<cv::List<FieldEnemyPlacement*>>(Draw().mainList); };
+    link.specialList = [] { return Held<cv::List<FieldEnemyPlacement*>>(Draw().specialList); };
+    link.eventList = [] { return Held<cv::List<FieldObjectRef*>>(Draw().events); };
+    link.prepareProps = [] { return Held<cv::List<GridCell>>(Draw().props); };
+    link.reportError = [](cv::Str text, SceneBehaviour07* field) {
+        VexraEngine::Debug::LogError(cv::Concat({cv::Str("FieldStageLinks: the field could not be built: "), text}), field);
+    };
+    link.createEnemyView = [](SceneBehaviour07* field, FieldEnemyPlacement* record, VexraEngine::Transform* instance,
+                              GridCell cell) -> System::Object* {
+        return field->CreateEnemyView(record->modelName, instance->get_gameObject(), cell, record->dataKind == 1);
+    };
+    link.setBossUnit = [](System::Object* unit) {
+        if (SceneBehaviour07* field = CurrentField())
+            field->bossUnit = cv::As<FieldUnit>(unit);
+    };
+    link.hasBossUnit = [] {
+        SceneBehaviour07* field = CurrentField();
+        return field != nullptr && field->bossUnit != nullptr;
+    };
+    link.unitCount = [] {
+        SceneBehaviour07* field = CurrentField();
+        return field != nullptr ? field->units->get_Count() : 0;
+    };
+    return link;
+}
+
+FieldViewLink MakeViewLink()
+{
+    FieldViewLink link;
+    link.standingPosition = &StandingPosition;
+    link.cellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
+    link.popFreeCell = [] {
+        return Grid()->freeCells->get_Count() > 0 ? Grid()->TakeRandomFreeCell() : GridCell::Invalid();
+    };
+    return link;
+}
+}  // namespace
+
+void FieldStageLinks::SetGridEntries(FieldLink& link)
+{
+    link.cellUnder = [](int32_t, Vector3f at) { return GameSceneManager::CellOfWorld(at); };
+    link.cellHasObject = [](GridCell c) { return Grid()->GetObjectByIndex(c) != nullptr; };
+    link.takeFreeCell = [](GridCell c) { Grid()->RemoveFreeCell(c); };
+    link.giveFreeCell = [](GridCell c) {
+        if (!Grid()->IsCellFree(c))
+            Grid()->AddFreeCell(c);
+    };
+    link.areaCells = &AreaCells;
+}
+
+void FieldStageLinks::SetGridEntries(FieldBuildLink& link)
+{
+    link.standingPosition = &StandingPosition;
+    link.cellObject = [](GridCell c) { return Grid()->GetObjectByIndex(c); };
+    link.takeCellObject = [](GridCell c) { return Grid()->RemoveObject(c); };
+    link.putCellObject = [](GridCell c, VexraEngine::Transform* t) { Grid()->PlaceObject(c, t); };
+    link.computeSpawnCells = [] { Grid()->CollectCandidateCells(); };
+    link.takeSpawnCell = [] {
+        return Grid()->candidateCells->get_Count() > 0 ? Grid()->TakeRandomCandidateCell() : GridCell::Invalid();
+    };
+    link.takeFreeCell = [] {
+        return Grid()->freeCells->get_Count() > 0 ? Grid()->TakeRandomFreeCell() : GridCell::Invalid();
+    };
+    link.freeCellCount = [] { return Grid()->freeCells->get_Count(); };
+    link.isCellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
+    link.refillCandidates = [] {
+        Grid()->CollectCandidateCells();
+        Grid()->CopyCandidatesToSpare();
+    };
+    link.candidateCount = [] { return Grid()->GetSpareCellCount(); };
+    link.takeCandidate = [] { return Grid()->TakeRandomSpareCell(); };
+    link.removeCandidateNeighbours = [](GridCell c) { Grid()->RemoveSpareNeighbours(c); };
+    link.blockCell = [](GridCell c) { Grid()->MarkCellBlocked(c); };
+}
+
+void FieldStageLinks::Install(int32_t stage)
+{
+    ForgetDrawn();
+    Drawn().stageId = stage;
+    SceneBehaviour07::SetLink(MakeFieldLink());
+    SceneBehaviour07::SetBuildLink(MakeBuildLink());
+    SceneBehaviour07::SetViewLink(MakeViewLink());
+}
+
+void FieldStageLinks::Clear()
+{
+    ForgetDrawn();
+    Drawn().stageId = 0;
+    SceneBehaviour07::SetLink(FieldLink{});
+    SceneBehaviour07::SetBuildLink(FieldBuildLink{});
+    SceneBehaviour07::SetViewLink(FieldViewLink{});
+}
+
+void FieldStageLinks::Awake() { Install(stageId); }
+
+void FieldStageLinks::OnDestroy() { Clear(); }
+
+namespace
+{
+SeededRandomSource*& RunSource()
+{
+    static SeededRandomSource* source = nullptr;
+    return source;
+}
+}  // namespace
+
+void FieldFrameRun::Awake()
+{
+    delete RunSource();
+    RunSource() = new SeededRandomSource(static_cast<uint64_t>(seed));
+    RandomUtil::SetSource(RunSource());
+    UserProfile::get_Instance()->SetStateCode(playKind, false);
+}
+
+void FieldFrameRun::Update()
+{
+    SceneBehaviour07* field = CurrentField();
+    if (field == nullptr)
+        return;
+    if (!logged)
+    {
+        logged = true;
+        const FieldStageInfo info = SceneBehaviour07::Link().stageInfo != nullptr ? SceneBehaviour07::Link().stageInfo()
+                                                                                   : FieldStageInfo{};
+        VexraEngine::Debug::Log(cv::Format(CV_LIT(u"FieldFrame: map {0}, fog {1}, {2} enemies, {3} props, {4} decorations, "
+                                                  u"markers {5}, ready {6}"),
+                                           info.mapName, info.fogEnd, field->units->get_Count(), field->props->get_Count(),
+                                           field->decorations->get_Count(), field->eventMarkers->get_Count(),
+                                           field->fieldReady ? 1 : 0));
+    }
+    if (darkFrame > 0 && VexraEngine::Time::get_frameCount() == darkFrame)
+    {
+        field->SetAtmosphereBrightness(0.0f);
+        VexraEngine::Debug::Log(cv::Str("FieldFrame: brightness 0"));
+    }
+}
+
+void FieldFrameRun::OnDestroy()
+{
+    RandomUtil::SetSource(nullptr);
+    delete RunSource();
+    RunSource() = nullptr;
+}
+
+void RegisterFieldStageLinkClasses(cv::Image* image)
+{
+    cv::RegisterClass<FieldStageLinks>(image);
+    cv::RegisterClass<FieldFrameRun>(image);
+}
+}  // namespace Game

@@ -1,0 +1,646 @@
+// The play controller's stage: its start, its frame, the party's walk over the field and the
+// leader's darkness.
+#include "Game/Flow/Play/PlayControllerTypes.h"
+
+#include "Game/Flow/Field/FieldMessages.h"
+
+#include "Game/Common/GameLog.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/UserOptions.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Battle/Flow/ActionSequencer.h"
+#include "Game/Flow/Play/PlayBattleLink.h"
+#include "Game/Flow/Play/PlayRoutine.h"
+#include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/StageCamera.h"
+#include "Game/Scene/StageField.h"
+#include "Game/Scene/TaggedObject.h"
+#include "Game/Server/Stores/HashedNames.h"
+
+#include <string>
+
+namespace Game
+{
+namespace
+{
+// The top of a tile's collider, or the cell's indexes when the field has no tile there.
+Vector3f TileTop(VexraEngine::Transform* tile)
+{
+    const Vector3f position = tile->get_position();
+    VexraEngine::Collider* collider = tile->GetComponent<VexraEngine::Collider>();
+    if (collider == nullptr)
+        return position;
+    return Vector3f(position.x, VexraEngine::Bounds::get_max(collider->get_bounds()).y, position.z);
+}
+
+float MoveTowardsValue(float current, float target, float maxDelta)
+{
+    if (target - current <= maxDelta && current - target <= maxDelta)
+        return target;
+    return current + (target > current ? maxDelta : -maxDelta);
+}
+
+// The dark tiles' tag.
+constexpr char kDarkTileTag[] = "DarkTile";
+// A unit's animator: the one on its model (null without a model or an animator).
+VexraEngine::Animator* UnitAnimator(BattleUnit* unit)
+{
+    VexraEngine::Transform* model = unit != nullptr && PlayController::IsLive(unit->root) ? unit->GetModel() : nullptr;
+    return model != nullptr ? model->GetComponent<VexraEngine::Animator>() : nullptr;
+}
+
+// The companion's field clips (its body's legacy animation).
+constexpr char16_t kCompanionWalkClip[] = u"walk";
+constexpr char16_t kCompanionIdleClip[] = u"idle";
+
+// The path line and the destination marker: red when the walk ends at a unit, cyan otherwise.
+void TintPath(VexraEngine::LineRenderer* line, VexraEngine::Transform* marker, bool actionable)
+{
+    const ColorRGBAf colour = actionable ? ColorRGBAf(1.0f, 0.2f, 0.2f, 1.0f) : ColorRGBAf(0.0f, 0.9f, 0.9f, 1.0f);
+    VexraEngine::Renderer* renderers[] = {
+        PlayController::IsLive(line) ? line : nullptr,
+        PlayController::IsLive(marker) ? marker->GetComponent<VexraEngine::Renderer>() : nullptr};
+    for (VexraEngine::Renderer* renderer : renderers)
+        if (renderer != nullptr)
+            if (VexraEngine::Material* material = renderer->get_sharedMaterial())
+                material->set_color(colour);
+}
+}  // namespace
+
+void PlayWalk::OnSceneManager(void (*step)(GameSceneManager* manager))
+{
+    GameSceneManager* manager = GameSceneManager::GetExisting();
+    if (manager == nullptr)
+        return;
+    try
+    {
+        step(manager);
+    }
+    catch (System::Exception* failure)
+    {
+        GameLog::Error(cv::Str(CV_LIT(u"Play controller: the scene manager failed: ")) + failure->get_Message());
+    }
+}
+
+int32_t PlayWalk::PlayMode()
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    return profile->GetModeCode();
+}
+
+namespace
+{
+// The effect manager's play-mode entries: the acting unit, the focus the effects aim at. Read at
+// call time, so a controller destroyed with its scene answers null.
+VexraEngine::GameObject* PlayStageActor()
+{
+    PlayController* controller = PlayController::FindTagged();
+    BattleUnit* unit = controller != nullptr ? controller->GetActingUnit() : nullptr;
+    return unit != nullptr && PlayController::IsLive(unit->root) ? unit->root->get_gameObject() : nullptr;
+}
+
+VexraEngine::Transform* PlayFocus()
+{
+    PlayController* controller = PlayController::FindTagged();
+    return controller != nullptr ? controller->GetFocusTransform() : nullptr;
+}
+
+VexraEngine::Transform* PlayStageFocus(bool fieldMode) { return fieldMode ? nullptr : PlayFocus(); }
+
+// The play stage takes over the effects: play mode, and the link's play entries (the field's
+// entries, set by the field screen, stay as they are).
+void TakeOverEffects()
+{
+    EffectLink link = EffectManager::Link();
+    link.stageActor = &PlayStageActor;
+    link.playFocus = &PlayFocus;
+    link.stageFocus = &PlayStageFocus;
+    EffectManager::SetLink(link);
+    if (EffectManager* effects = EffectManager::GetInstance())
+        effects->SetFieldMode(false);
+}
+}  // namespace
+
+IFieldMessages* FindFieldMessages(VexraEngine::GameObject* object)
+{
+    if (!PlayController::IsLive(object))
+        return nullptr;
+    cv::Array<VexraEngine::Component*>* parts =
+        object->GetComponents(cv::TypeObjectForClass(VexraEngine::MonoBehaviour::StaticClass()));
+    if (parts != nullptr)
+        for (int32_t i = 0; i < parts->Length(); ++i)
+            if (IFieldMessages* messages = cv::As<IFieldMessages>((*parts)[i]))
+                return messages;
+    return nullptr;
+}
+
+void PlayController::Start()
+{
+    TakeOverEffects();
+    PlayWalk::OnSceneManager([](GameSceneManager* manager) { manager->ShowBlackScreen(); });
+    mainCamera = VexraEngine::Camera::get_main();
+    rigTransform = get_transform();
+    if (VexraEngine::GameObject* field = FindTaggedObject(PlayStage::kStageFieldTag))
+        stageField = field->GetComponent<SceneBehaviour07>();
+    messageDisplay = FindTaggedObject(PlayStage::kMessageTag);
+    fieldMessages = FindFieldMessages(messageDisplay);
+    if (PlayController::IsLive(mainCamera))
+        cameraRig = mainCamera->GetComponent<CameraFollowOffset>();
+    trackedMarkers = cv::New<cv::List<System::Object*>>();
+    // The dissolve materials' fade property, for the vanish and appear routines.
+    fadePropertyId = VexraEngine::Shader::PropertyToID(cv::Str(CV_LIT(PlayEffects::kFadeProperty)));
+    if (PlayController::IsLive(pickupEffectTransform))
+        pickupParticles = pickupEffectTransform->GetComponent<VexraEngine::ParticleSystem>();
+    if (pathCells == nullptr)
+        pathCells = cv::Array<GridPoint>::New(PlayStage::kPathCapacity);
+    // A stage object that is missing would stop every later operation that needs it silently:
+    // each is named once here.
+    const struct
+    {
+        bool present;
+        const char16_t* role;
+    } roles[] = {
+        {stageField != nullptr, u"the stage field (tag \"StageField\")"},
+        {messageDisplay != nullptr, u"the message panel (tag \"FieldMessage\")"},
+        {PlayController::IsLive(mainCamera), u"the main camera"},
+        {PlayController::IsLive(pickupEffectTransform), u"the pick-up effect"},
+    };
+    missingObjects = 0;
+    for (const auto& role : roles)
+        if (!role.present)
+        {
+            ++missingObjects;
+            GameLog::Error(cv::Str(CV_LIT(u"Play controller: the stage scene lacks ")) + cv::Str(cv::NewString(role.role, static_cast<int32_t>(std::char_traits<char16_t>::length(role.role)))));
+        }
+    UserOptions::get_Instance()->Init(this, targetSearch);
+    stage.ComputeContinueOffer();
+}
+
+void PlayController::Update()
+{
+    // The material effects on the units' bodies run out on the frames' time, paused play or not.
+    MaterialEffectManager::get_Instance()->Advance(VexraEngine::Time::get_deltaTime());
+    if (playPaused)
+        return;
+    if (!UserOptions::get_Instance()->IsAutoActive())
+        walk.HandleInput();
+    if (battleMode)
+    {
+        if (PlayBattleLink::Get().tick != nullptr)
+            PlayBattleLink::Get().tick();
+        else if (ActionSequencer* sequencer = ActionSequencer::get_Instance(); sequencer->Listener == this)
+            sequencer->Update();
+        return;
+    }
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    if (leader == nullptr || !PlayController::IsLive(leader->root))
+        return;
+    const float dt = VexraEngine::Time::get_deltaTime();
+    const float blend = (speedFactor - 0.5f) * 2.0f;
+    if (leader->get_Flag2())
+    {
+        VexraEngine::Transform* body = leader->root;
+        const Vector3f now =
+            VexraEngine::Vector3::MoveTowards(body->get_position(), leader->moveTarget, dt * leader->speedValue * speedFactor);
+        body->set_position(now);
+        if (now == leader->moveTarget)
+        {
+            if (walkHalted || scriptedMovement || pathLength == 0)
+            {
+                walk.SetPartyWalking(false);
+                if (!playPaused)
+                    walk.PlayLeaderWalk(leader, false);
+                if (destinationTile == nullptr)
+                    return;
+                if (arrivalCallback != nullptr)
+                {
+                    Callback* callback = arrivalCallback;
+                    arrivalCallback = nullptr;
+                    callback->Invoke();
+                }
+            }
+            else if (pathProgress < pathCells->Length())
+            {
+                GameSceneManager* field = GameSceneManager::GetInstance();
+                VexraEngine::Transform* tile = field->GetObjectByIndex((*pathCells)[pathProgress]);
+                if (tile != nullptr && !playPaused && walk.IsGoalTile(tile))
+                {
+                    walk.StartGoal();
+                    return;
+                }
+                walk.AdvancePath();
+            }
+        }
+        if (!scriptedMovement)
+            leader->MoveTowards(leader->moveTarget, 5.0f);
+        PlayWalk::SetWalkBlend(leader, blend);
+    }
+    walk.FollowerStep();
+    if (units->get_Count() > 0)
+    {
+        BattleUnit* first = units->GetAt(0);
+        if (first != nullptr && PlayController::IsLive(first->root) && PlayController::IsLive(rigTransform))
+            rigTransform->set_position(first->root->get_position());
+        if (units->get_Count() > 1)
+            if (BattleUnit* last = units->GetAt(units->get_Count() - 1))
+                walk.UpdateCompanion(last->root);
+    }
+    if (destinationActionable)
+        speedFactor = MoveTowardsValue(speedFactor, 1.1f, dt * 2.0f);
+    else if (pathLength - pathProgress < 2 || walkHalted || scriptedMovement)
+        speedFactor = MoveTowardsValue(speedFactor, 0.5f, dt);
+    else
+        speedFactor = MoveTowardsValue(speedFactor, 1.0f, dt);
+}
+
+void PlayWalk::FollowerStep()
+{
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    const float dt = VexraEngine::Time::get_deltaTime();
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    const int32_t count = units->get_Count();
+    for (int32_t i = 1; i < count; ++i)
+    {
+        BattleUnit* unit = units->GetAt(i);
+        BattleUnit* ahead = units->GetAt(i - 1);
+        if (unit == nullptr || ahead == nullptr || !unit->follows || !PlayController::IsLive(unit->root) || !PlayController::IsLive(ahead->root))
+            continue;
+        VexraEngine::Transform* aheadModel = ahead->GetModel();
+        const Vector3f forward =
+            aheadModel != nullptr ? aheadModel->get_forward() : ahead->root->get_forward();
+        const Vector3f behind = ahead->root->get_position() + forward * -0.6f;
+        const Vector3f own = unit->root->get_position();
+        const Vector3f eased = VexraEngine::Vector3::Lerp(own, Vector3f(behind.x, own.y, behind.z), dt * 5.0f);
+        const float y = MoveTowardsValue(eased.y, unit->moveTarget.y, dt * 2.0f);
+        const GridPoint cell = GameSceneManager::CellOfWorld(behind);
+        if (!(cell == unit->GetCell()))
+        {
+            unit->SetCell(cell);
+            if (VexraEngine::Transform* tile = field->GetObjectByIndex(cell))
+                unit->moveTarget = Vector3f(eased.x, TileTop(tile).y, eased.z);
+        }
+        if (unit->get_Flag2())
+        {
+            if (!unit->walkAnimation)
+                if (VexraEngine::Animator* animator = UnitAnimator(unit))
+                {
+                    // Each follower's walk starts a little later in its cycle than the one before.
+                    animator->SetFloat(HashedNames::Get(HashedNames::kAttack), static_cast<float>(i) * 0.4f);
+                    animator->SetBool(HashedNames::Get(HashedNames::kSpeed), true);
+                }
+            unit->walkAnimation = true;
+            unit->root->set_position(Vector3f(eased.x, y, eased.z));
+            SetWalkBlend(unit, (play.speedFactor - 0.5f) * 2.0f);
+            unit->MoveTowards(behind, 10.0f);
+        }
+        else if (unit->walkAnimation)
+        {
+            unit->walkAnimation = false;
+            if (VexraEngine::Animator* animator = UnitAnimator(unit))
+                animator->SetBool(HashedNames::Get(HashedNames::kSpeed), false);
+        }
+    }
+}
+
+void PlayWalk::UpdateCompanion(VexraEngine::Transform* follower)
+{
+    if (!PlayController::IsLive(play.companionTransform) || !PlayController::IsLive(follower))
+        return;
+    const float dt = VexraEngine::Time::get_deltaTime();
+    const Vector3f target = follower->get_position() + follower->get_forward() * -0.8f;
+    const Vector3f own = play.companionTransform->get_position();
+    Vector3f eased = VexraEngine::Vector3::Lerp(own, Vector3f(target.x, own.y, target.z), dt * 5.0f);
+    eased.y = MoveTowardsValue(own.y, play.companionHeight, dt * 2.0f);
+    const GridPoint cell = GameSceneManager::CellOfWorld(target);
+    if (!(cell == play.companionCell))
+    {
+        play.companionCell = cell;
+        if (VexraEngine::Transform* tile = GameSceneManager::GetInstance()->GetObjectByIndex(cell))
+            play.companionHeight = TileTop(tile).y;
+    }
+    VexraEngine::Transform* body = play.companionTransform->get_childCount() > 0 ? play.companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
+    if (play.leader != nullptr && play.leader->get_Flag2())
+    {
+        // The walk clip while the leader walks (its particles started once), the companion turned
+        // towards where it goes.
+        if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionWalkClip)))
+            animation->Play(CV_LIT(kCompanionWalkClip));
+        if (!play.companionEffectsOn)
+        {
+            play.companionEffectsOn = true;
+            if (PlayController::IsLive(play.companionParticles))
+                play.companionParticles->Play();
+        }
+        play.companionTransform->set_position(eased);
+        const Vector3f offset(target.x - eased.x, 0.0f, target.z - eased.z);
+        if (offset.x != 0.0f || offset.z != 0.0f)
+            play.companionTransform->set_rotation(VexraEngine::Quaternion::Lerp(
+                play.companionTransform->get_rotation(), VexraEngine::Quaternion::LookRotation(offset), dt * 10.0f));
+    }
+    else
+        StopCompanionEffects();
+}
+
+void PlayWalk::StopCompanionEffects()
+{
+    if (!PlayController::IsLive(play.companionTransform))
+        return;
+    VexraEngine::Transform* body = play.companionTransform->get_childCount() > 0 ? play.companionTransform->GetChild(0) : nullptr;
+    VexraEngine::Animation* animation = body != nullptr ? body->GetComponent<VexraEngine::Animation>() : nullptr;
+    if (animation != nullptr && !animation->IsPlaying(CV_LIT(kCompanionIdleClip)))
+        animation->Play(CV_LIT(kCompanionIdleClip));
+    if (play.companionEffectsOn && PlayController::IsLive(play.companionParticles))
+        play.companionParticles->Stop();
+    play.companionEffectsOn = false;
+}
+
+void PlayWalk::UpdateMinimap()
+{
+    if (!PlayController::IsLive(play.minimapMaterial) || !PlayController::IsLive(play.rigTransform))
+        return;
+    const Vector3f at = play.rigTransform->get_position();
+    play.minimapMaterial->SetFloat(cv::Str("_OffsetX"), at.x / 60.0f);
+    play.minimapMaterial->SetFloat(cv::Str("_OffsetY"), at.z / 60.0f);
+}
+
+void PlayWalk::SelectDestination(VexraEngine::Transform* tile)
+{
+    if (tile == play.destinationTile)
+        return;
+    play.destinationTile = tile;
+    play.pathLength = 0;
+    const bool isTile = PlayController::IsLive(tile) && tile->GetComponent<SceneBehaviour08>() != nullptr;
+    if (play.battleMode)
+        play.stage.SelectInBattle(tile, isTile);
+    else if (isTile && play.leader != nullptr)
+    {
+        const GridPoint cell = GameSceneManager::GetCellTag(tile);
+        if (play.leader->GetCell() == cell)
+        {
+            if (play.arrivalCallback != nullptr)
+            {
+                PlayController::Callback* callback = play.arrivalCallback;
+                play.arrivalCallback = nullptr;
+                callback->Invoke();
+            }
+        }
+        else
+            SearchPathTo(play.leader->GetCell(), cell);
+        ShowSearchedPath();
+        play.destinationActionable = false;
+        if (play.lanternLit && play.stageField != nullptr)
+        {
+            for (int32_t i = play.pathLength - 1; i >= 0 && !play.destinationActionable; --i)
+                play.destinationActionable = play.stageField->HasUnitAt((*play.pathCells)[i]);
+            if (!play.destinationActionable)
+                play.destinationActionable = play.stageField->HasUnitAt(cell);
+        }
+        TintPath(play.pathLine, play.destinationMarker, play.destinationActionable);
+    }
+    else if (!isTile)
+    {
+        play.ClearGuideLine();
+        if (PlayController::IsLive(play.destinationMarker))
+            play.destinationMarker->get_gameObject()->SetActive(false);
+    }
+    if (PlayController::IsLive(tile))
+    {
+        play.destinationPoint = TileTop(tile);
+        if (PlayController::IsLive(play.destinationMarker))
+        {
+            play.destinationMarker->set_position(play.destinationPoint);
+            play.destinationMarker->get_gameObject()->SetActive(true);
+        }
+    }
+}
+
+void PlayWalk::SearchPathTo(GridPoint from, GridPoint to)
+{
+    play.pathLength = GameSceneManager::GetInstance()->FindPath(play.pathCells, from, to, false, true, nullptr, 100, true, 1);
+    if (play.pathLength == -1)
+    {
+        if (PlayStageLink::Get().showNotice != nullptr)
+            PlayStageLink::Get().showNotice(CV_LIT(u"notice_no_route_title"), CV_LIT(u"notice_no_route"));
+        play.pathLength = 0;
+    }
+}
+
+void PlayWalk::ShowSearchedPath()
+{
+    if (play.pathLength > 0)
+    {
+        play.walkHalted = true;
+        DrawPath();
+    }
+    else
+        play.ClearGuideLine();
+}
+
+void PlayWalk::ConfirmDestination()
+{
+    if (!PlayController::IsLive(play.destinationTile) || play.pathCells == nullptr)
+        return;
+    for (int32_t i = 0, j = play.pathLength - 1; i < j; ++i, --j)
+    {
+        const GridPoint swap = (*play.pathCells)[i];
+        (*play.pathCells)[i] = (*play.pathCells)[j];
+        (*play.pathCells)[j] = swap;
+    }
+    const GridPoint end = GameSceneManager::GetCellTag(play.destinationTile);
+    if (GameSceneManager::GetInstance()->GetObjectByIndex(end) != nullptr && play.pathLength < play.pathCells->Length())
+    {
+        (*play.pathCells)[play.pathLength] = end;
+        ++play.pathLength;
+    }
+    play.pathProgress = 0;
+    if (play.leader != nullptr && !play.leader->get_Flag2())
+        AdvancePath();
+}
+
+void PlayWalk::DrawPath()
+{
+    if (!PlayController::IsLive(play.pathLine) || play.pathLength < 1 || !PlayController::IsLive(play.destinationTile))
+        return;
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    SetPathLinePoints(play.pathLength + 1);
+    const Vector3f lift(0.0f, 0.2f, 0.0f);
+    play.pathLine->SetPosition(0, TileTop(play.destinationTile) + lift);
+    for (int32_t i = 0; i < play.pathLength; ++i)
+    {
+        VexraEngine::Transform* tile = field->GetObjectByIndex((*play.pathCells)[i]);
+        if (tile == nullptr)
+        {
+            SetPathLinePoints(i + 1);
+            return;
+        }
+        play.pathLine->SetPosition(i + 1, TileTop(tile) + lift);
+    }
+}
+
+void PlayWalk::AdvancePath()
+{
+    ++play.pathProgress;
+    GameSceneManager* field = GameSceneManager::GetInstance();
+    if (play.pathProgress < play.pathLength)
+    {
+        if (play.stageField != nullptr)
+            play.stageField->OnPartyStep();
+        const GridPoint cell = (*play.pathCells)[play.pathProgress];
+        VexraEngine::Transform* tile = field->GetObjectByIndex(cell);
+        if (tile == nullptr || play.leader == nullptr)
+            return;
+        UpdateDarknessForTile(tile, false);
+        field->ShowChunksAround(cell);
+        if (play.stageField != nullptr && play.stageField->RevealAround(cell))
+        {
+            // Hidden units came to light: the battle begins (once: a running turn change goes on).
+            if (play.turnRoutine == nullptr)
+                play.turns.StartTurnChange(true, 0.0f);
+            BattleUnit* standing = BattleUnitList::get_Instance()->FindAt(cell);
+            if (standing != nullptr && standing->IsOpposing())
+            {
+                StopWalking(false);
+                return;
+            }
+        }
+        UpdateMinimap();
+        if (PlayController::IsLive(play.pathLine) && play.pathLinePoints > 0)
+            SetPathLinePoints(play.pathLength - play.pathProgress);
+        play.leader->SetCell(cell);
+        if (play.visitedCells != nullptr)
+            play.visitedCells->Add(cell);
+        play.leader->moveTarget = TileTop(tile);
+        if (!play.scriptedMovement)
+        {
+            if (!play.leader->walkAnimation)
+                PlayLeaderWalk(play.leader, true);
+            SetPartyWalking(true);
+        }
+        play.leader->speedValue = play.walkSpeed;
+        play.stage.RollEncounter();
+        return;
+    }
+    if (PlayController::IsLive(play.destinationTile))
+        play.pathLength = 0;
+}
+
+void PlayWalk::StopWalking(bool stopAuto)
+{
+    play.pathLength = 0;
+    if (stopAuto && UserOptions::get_Instance()->IsAutoActive())
+        UserOptions::get_Instance()->StopAuto();
+    if (play.arrivalCallback != nullptr)
+    {
+        PlayController::Callback* callback = play.arrivalCallback;
+        play.arrivalCallback = nullptr;
+        callback->Invoke();
+    }
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+        PlayLeaderWalk(units->GetAt(i), false);
+}
+
+void PlayWalk::SetPartyWalking(bool flag)
+{
+    if (play.leader != nullptr)
+        play.leader->set_Flag2(flag);
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    for (int32_t i = 0; i < units->get_Count(); ++i)
+        if (BattleUnit* unit = units->GetAt(i))
+            unit->set_Flag2(flag);
+}
+
+void PlayWalk::PlayLeaderWalk(BattleUnit* unit, bool flag)
+{
+    if (play.playPaused || unit == nullptr || unit->mounted)
+        return;
+    unit->walkAnimation = flag;
+    if (VexraEngine::Animator* animator = UnitAnimator(unit))
+        animator->SetBool(HashedNames::Get(HashedNames::kSpeed), flag);
+}
+
+void PlayWalk::SetWalkBlend(BattleUnit* unit, float value)
+{
+    if (unit == nullptr)
+        return;
+    unit->walkBlend = value;
+    if (VexraEngine::Animator* animator = UnitAnimator(unit))
+        animator->SetFloat(HashedNames::Get(HashedNames::kGuard), value);
+}
+
+void PlayWalk::HideMarkers()
+{
+    if (PlayController::IsLive(play.destinationMarker))
+        play.destinationMarker->get_gameObject()->SetActive(false);
+}
+
+bool PlayWalk::TryEnterGoal()
+{
+    if (play.playPaused || !IsGoalTile(play.destinationTile))
+        return true;
+    StartGoal();
+    return false;
+}
+
+bool PlayWalk::IsGoalTile(VexraEngine::Transform* tile)
+{
+    if (!PlayController::IsLive(tile) || tile->get_gameObject()->get_layer() != GameSceneManager::kBaseLayer)
+        return false;
+    if (play.goalUnlocked)
+        return true;
+    if (PlayStageLink::Get().showNotice != nullptr)
+        PlayStageLink::Get().showNotice(CV_LIT(u"notice_goal_locked_title"), CV_LIT(u"notice_goal_locked"));
+    return false;
+}
+
+void PlayWalk::StartGoal()
+{
+    SetPartyWalking(false);
+    if (play.goalStarted)
+        return;
+    play.goalStarted = true;
+    ++play.goalStarts;
+    GameLog::Info(CV_LIT(u"Play controller: the party reached the goal"));
+    const Vector3f forward = PlayController::IsLive(play.destinationTile) ? play.destinationTile->get_forward() : Vector3f::zero;
+    play.goalRoutine = play.stage.CreateGoalRoutine(forward);
+    play.StartCoroutine(play.goalRoutine);
+}
+
+void PlayWalk::UpdateDarknessForTile(VexraEngine::Transform* tile, bool force)
+{
+    if (!play.darknessEnabled || !PlayController::IsLive(tile))
+        return;
+    play.effects.SetDark(tile->CompareTag(cv::Str(kDarkTileTag)), force);
+}
+
+void PlayController::SetMoveTarget(System::Object* ground)
+{
+    destinationTile = cv::As<VexraEngine::Transform>(ground);
+}
+
+void PlayController::ClearTargets() { destinationTile = nullptr; }
+
+void PlayController::ClearGuideLine() { walk.SetPathLinePoints(0); }
+
+void PlayWalk::SetPathLinePoints(int32_t count)
+{
+    play.pathLinePoints = count;
+    if (PlayController::IsLive(play.pathLine))
+        play.pathLine->set_positionCount(count);
+}
+
+void PlayController::OnPathFailed()
+{
+    pathLength = 0;
+    ClearGuideLine();
+}
+
+void PlayController::StartMovement()
+{
+    if (pathLength > 0)
+        walk.DrawPath();
+    walk.ConfirmDestination();
+}
+}  // namespace Game
