@@ -330,23 +330,23 @@ StatBlock* BattleUnit::OwnBonuses() { return BonusesOf(View()); }
 StatBlock* BattleUnit::SideBonuses() { return BattleUnitList::get_Instance()->GetUnitBonus(this); }
 StatBlock* BattleUnit::ViewSideBonuses() { return BattleUnitList::get_Instance()->GetSideBonus(View()); }
 
-void BattleUnit::RefreshStats()
+void BattleUnitStats::RefreshStats()
 {
     float m = 1.0f;
-    if (GetTeam() && UserProfile::get_Instance()->GetModeCode() == kFactorMode)
-        m = StageEnemyFactor;
-    Level = Controller->GetLevel();
-    Attack = m * float(Controller->GetAttack());
-    Defense = Trunc(m * float(Controller->GetDefense()));
-    MaxHp = Trunc(m * float(Controller->GetMaxHp()));
-    MaxSp = Trunc(m * float(Controller->GetMaxSp()));
-    MagicDefense = m * float(Controller->GetMagicDefense());
-    StatusPower = float(Controller->GetStatusPower());
-    StatusResistance = float(Controller->GetStatusResistance());
-    CriticalRate = float(Controller->GetCriticalRate());
-    CriticalDamage = float(Controller->GetCriticalDamage());
-    TurnValueStat = float(Controller->GetStatSlot(kTurnValueSlot));
-    TurnEventStat = Controller->GetStatSlot(kTurnEventSlot);
+    if (unit.GetTeam() && UserProfile::get_Instance()->GetModeCode() == kFactorMode)
+        m = BattleUnit::StageEnemyFactor;
+    unit.Level = unit.Controller->GetLevel();
+    unit.Attack = m * float(unit.Controller->GetAttack());
+    unit.Defense = Trunc(m * float(unit.Controller->GetDefense()));
+    unit.MaxHp = Trunc(m * float(unit.Controller->GetMaxHp()));
+    unit.MaxSp = Trunc(m * float(unit.Controller->GetMaxSp()));
+    unit.MagicDefense = m * float(unit.Controller->GetMagicDefense());
+    unit.StatusPower = float(unit.Controller->GetStatusPower());
+    unit.StatusResistance = float(unit.Controller->GetStatusResistance());
+    unit.CriticalRate = float(unit.Controller->GetCriticalRate());
+    unit.CriticalDamage = float(unit.Controller->GetCriticalDamage());
+    unit.TurnValueStat = float(unit.Controller->GetStatSlot(BattleUnit::kTurnValueSlot));
+    unit.TurnEventStat = unit.Controller->GetStatSlot(BattleUnit::kTurnEventSlot);
 }
 
 namespace
@@ -355,30 +355,30 @@ bool IsSkillPowerKind(int32_t kind) { return kind == 2 || kind == 3 || kind == 4
 bool IsMagicKind(int32_t kind) { return kind == 2 || kind == 6; }
 }  // namespace
 
-float BattleUnit::GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta)
+float BattleUnitStats::GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta)
 {
     const bool fromSkill = IsSkillPowerKind(kind) || kind == 7;
-    const float base = fromSkill ? float(Controller->GetSkillValue(slot, flag)) : Attack;
+    const float base = fromSkill ? float(unit.Controller->GetSkillValue(slot, flag)) : unit.Attack;
     return FinishAttackPower(kind, base, delta);
 }
 
-float BattleUnit::FinishAttackPower(int32_t kind, float base, float& delta)
+float BattleUnitStats::FinishAttackPower(int32_t kind, float base, float& delta)
 {
     float x;
     StatModifierHook* hook;
     if (IsSkillPowerKind(kind))
     {
-        IUnitController* view = View();
+        IUnitController* view = unit.View();
         x = float(Trunc((Entry(BonusesOf(view), 5) / 100.0f + 1.0f) * base));
         x = float(Trunc((Entry(BattleUnitList::get_Instance()->GetSideBonus(view), 5) / 100.0f + 1.0f) * x));
-        hook = OnModifySkillPower;
+        hook = unit.OnModifySkillPower;
     }
     else
     {
         x = float(Trunc(base));
-        hook = OnModifyAttack;
+        hook = unit.OnModifyAttack;
     }
-    delta = HookDelta(hook, x);
+    delta = BattleUnit::HookDelta(hook, x);
     return x + delta;
 }
 
@@ -399,54 +399,54 @@ float DefenseAgainst(BattleUnit* unit, int32_t kind, IUnitController*& view, boo
 }
 }  // namespace
 
-float BattleUnit::GetDefenseAgainst(int32_t kind)
+float BattleUnitStats::GetDefenseAgainst(int32_t kind)
 {
     IUnitController* view = nullptr;
     bool team = false;
-    return DefenseAgainst(this, kind, view, team);
+    return DefenseAgainst(&unit, kind, view, team);
 }
 
-AttackInfo* BattleUnit::PrepareAttackRecord(int32_t kind)
+AttackInfo* BattleUnitStats::PrepareAttackRecord(int32_t kind)
 {
-    if (AttackRecord == nullptr)
-        AttackRecord = cv::New<AttackInfo>();
-    AttackRecord->Key = GetControllerData();
-    AttackRecord->Side = IsEnemy ? 2 : 1;
-    AttackRecord->Kind = kind;
-    AttackRecord->StatusPower = Trunc(StatusPower + HookDelta(OnModifyStatusPower, StatusPower));
-    return AttackRecord;
+    if (unit.AttackRecord == nullptr)
+        unit.AttackRecord = cv::New<AttackInfo>();
+    unit.AttackRecord->Key = unit.GetControllerData();
+    unit.AttackRecord->Side = unit.IsEnemy ? 2 : 1;
+    unit.AttackRecord->Kind = kind;
+    unit.AttackRecord->StatusPower = Trunc(unit.StatusPower + BattleUnit::HookDelta(unit.OnModifyStatusPower, unit.StatusPower));
+    return unit.AttackRecord;
 }
 
-DefenseInfo* BattleUnit::PrepareDefenseRecord()
+DefenseInfo* BattleUnitStats::PrepareDefenseRecord()
 {
-    if (DefenseRecord == nullptr)
-        DefenseRecord = cv::New<DefenseInfo>();
-    DefenseRecord->Key = GetControllerData();
-    DefenseRecord->Side = IsEnemy ? 2 : 1;
-    DefenseRecord->StatusResistance = Trunc(StatusResistance + float(TeamBonus(kTeamStatusResistance)) +
-                                            HookDelta(OnModifyStatusResistance, StatusResistance));
-    return DefenseRecord;
+    if (unit.DefenseRecord == nullptr)
+        unit.DefenseRecord = cv::New<DefenseInfo>();
+    unit.DefenseRecord->Key = unit.GetControllerData();
+    unit.DefenseRecord->Side = unit.IsEnemy ? 2 : 1;
+    unit.DefenseRecord->StatusResistance = Trunc(unit.StatusResistance + float(TeamBonus(kTeamStatusResistance)) +
+                                            BattleUnit::HookDelta(unit.OnModifyStatusResistance, unit.StatusResistance));
+    return unit.DefenseRecord;
 }
 
-AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
+AttackInfo* BattleUnitStats::BuildAttackRecord(int32_t kind, int32_t distance)
 {
-    if (AttackRecord == nullptr)
+    if (unit.AttackRecord == nullptr)
     {
-        AttackRecord = cv::New<AttackInfo>();
-        AttackRecord->Key = GetControllerData();
-        AttackRecord->Kind = kind;
+        unit.AttackRecord = cv::New<AttackInfo>();
+        unit.AttackRecord->Key = unit.GetControllerData();
+        unit.AttackRecord->Kind = kind;
     }
-    AttackInfo* record = AttackRecord;
+    AttackInfo* record = unit.AttackRecord;
     // One bound callback per unit serves every hit (equal to a new one bound each time).
-    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != this)
-        record->OnAgainst = cv::Bind<&BattleUnit::GetAttackBonusAgainst>(this);
-    IUnitController* view = View();
+    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != &unit)
+        record->OnAgainst = cv::Bind<&BattleUnit::GetAttackBonusAgainst>(&unit);
+    IUnitController* view = unit.View();
     const bool team = view->GetTeam();
-    record->CriticalRate = float(Trunc(CriticalRate) + (team ? 0 : TeamBonus(kTeamCriticalRate)));
-    record->CriticalRate += float(Trunc(HookDelta(OnModifyCriticalRate, CriticalRate)));
-    record->CriticalDamage = float(Trunc(CriticalDamage));
-    record->CriticalDamage += float(Trunc(HookDelta(OnModifyCriticalDamage, CriticalDamage)));
-    record->BonusPercent = RunHook(OnModifyAttackBonus, 0.0f);
+    record->CriticalRate = float(Trunc(unit.CriticalRate) + (team ? 0 : TeamBonus(kTeamCriticalRate)));
+    record->CriticalRate += float(Trunc(BattleUnit::HookDelta(unit.OnModifyCriticalRate, unit.CriticalRate)));
+    record->CriticalDamage = float(Trunc(unit.CriticalDamage));
+    record->CriticalDamage += float(Trunc(BattleUnit::HookDelta(unit.OnModifyCriticalDamage, unit.CriticalDamage)));
+    record->BonusPercent = BattleUnit::RunHook(unit.OnModifyAttackBonus, 0.0f);
     StatBlock* own = BonusesOf(view);
     float w = 0.0f;
     if (IsMagicKind(kind))
@@ -454,19 +454,19 @@ AttackInfo* BattleUnit::BuildAttackRecord(int32_t kind, int32_t distance)
     else if (kind == 1 || kind == 5)
     {
         record->Penetration = Entry(own, 50);
-        record->Penetration += RunHook(OnModifyPenetration, 0.0f);
+        record->Penetration += BattleUnit::RunHook(unit.OnModifyPenetration, 0.0f);
         const bool ranged = distance >= 2;
         const int32_t entry = ranged ? 27 : 25;
-        const float ownEntry = Entry(own, entry), sideEntry = SideBonusAt(this, team, entry);
+        const float ownEntry = Entry(own, entry), sideEntry = SideBonusAt(&unit, team, entry);
         w = float((ownEntry > 0 ? Trunc(ownEntry) : 0) + (sideEntry > 0 ? Trunc(sideEntry) : 0));
-        w += RunHook(ranged ? OnModifyRangedDamage : OnModifyMeleeDamage, 0.0f);
+        w += BattleUnit::RunHook(ranged ? unit.OnModifyRangedDamage : unit.OnModifyMeleeDamage, 0.0f);
     }
     record->DamageBonus = float(Trunc(w));
     record->Distance = distance;
     return record;
 }
 
-AttackInfo* BattleUnit::BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag)
+AttackInfo* BattleUnitStats::BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag)
 {
     AttackInfo* record = BuildAttackRecord(kind, distance);
     float delta;
@@ -474,7 +474,7 @@ AttackInfo* BattleUnit::BuildAttackInfo(int32_t kind, int32_t distance, int32_t 
     return record;
 }
 
-AttackInfo* BattleUnit::BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base)
+AttackInfo* BattleUnitStats::BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base)
 {
     AttackInfo* record = BuildAttackRecord(kind, distance);
     float delta;
@@ -482,33 +482,33 @@ AttackInfo* BattleUnit::BuildAttackInfoWithBase(int32_t kind, int32_t distance, 
     return record;
 }
 
-DefenseInfo* BattleUnit::BuildDefenseInfo(int32_t kind, int32_t distance)
+DefenseInfo* BattleUnitStats::BuildDefenseInfo(int32_t kind, int32_t distance)
 {
-    if (DefenseRecord == nullptr)
+    if (unit.DefenseRecord == nullptr)
     {
-        DefenseRecord = cv::New<DefenseInfo>();
-        DefenseRecord->Key = GetControllerData();
-        DefenseRecord->StatusResistance = 0;
+        unit.DefenseRecord = cv::New<DefenseInfo>();
+        unit.DefenseRecord->Key = unit.GetControllerData();
+        unit.DefenseRecord->StatusResistance = 0;
     }
-    DefenseInfo* record = DefenseRecord;
-    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != this)
-        record->OnAgainst = cv::Bind<&BattleUnit::GetGuardAgainst>(this);
-    record->Level = Level;
-    record->IsLeader = HasKind1Record();
+    DefenseInfo* record = unit.DefenseRecord;
+    if (record->OnAgainst == nullptr || record->OnAgainst->BoundTarget() != &unit)
+        record->OnAgainst = cv::Bind<&BattleUnit::GetGuardAgainst>(&unit);
+    record->Level = unit.Level;
+    record->IsLeader = unit.HasKind1Record();
     IUnitController* view = nullptr;
     bool team = false;
-    record->Defense = float(Trunc(DefenseAgainst(this, kind, view, team)));
+    record->Defense = float(Trunc(DefenseAgainst(&unit, kind, view, team)));
     StatBlock* own = BonusesOf(view);
-    record->BonusPercent = float(Trunc(Entry(own, 29))) + RunHook(OnModifyDefenseBonus, 0.0f);
+    record->BonusPercent = float(Trunc(Entry(own, 29))) + BattleUnit::RunHook(unit.OnModifyDefenseBonus, 0.0f);
     if (kind == 2 && Entry(own, 32) != 0.0f)
         record->BonusPercent += float(Trunc(Entry(own, 32)));
     if (kind == 1 && Entry(own, 30) != 0.0f)
         record->BonusPercent += float(Trunc(Entry(own, 30)));
     const bool ranged = distance >= 2;
     const int32_t entry = ranged ? 28 : 26;
-    const float t = Entry(own, entry) + SideBonusAt(this, team, entry);
+    const float t = Entry(own, entry) + SideBonusAt(&unit, team, entry);
     float g = t == 0.0f ? 0.0f : float(Trunc(t));
-    g = RunHook(ranged ? OnModifyRangedGuard : OnModifyMeleeGuard, g);
+    g = BattleUnit::RunHook(ranged ? unit.OnModifyRangedGuard : unit.OnModifyMeleeGuard, g);
     record->Guard = g;
     return record;
 }
@@ -532,20 +532,20 @@ float BattleUnit::GetGuardAgainst(AttackInfo* attack)
     return entry > 0 ? float(Trunc(entry)) : 0.0f;
 }
 
-int32_t BattleUnit::GetAttackModifier() { return Trunc(HookDelta(OnModifyAttack, Attack)); }
-int32_t BattleUnit::GetBonusEntry22() { return Trunc(Entry(OwnBonuses(), 22)); }
-float BattleUnit::GetStrikeBonus()
+int32_t BattleUnitStats::GetAttackModifier() { return Trunc(BattleUnit::HookDelta(unit.OnModifyAttack, unit.Attack)); }
+int32_t BattleUnitStats::GetBonusEntry22() { return Trunc(Entry(unit.OwnBonuses(), 22)); }
+float BattleUnitStats::GetStrikeBonus()
 {
-    StatBlock* side = ViewSideBonuses();
-    return side != nullptr ? Entry(side, kStrikeBonusEntry) : 0.0f;
+    StatBlock* side = unit.ViewSideBonuses();
+    return side != nullptr ? Entry(side, BattleUnit::kStrikeBonusEntry) : 0.0f;
 }
 
-int32_t BattleUnit::GetSkillChargeTurns()
+int32_t BattleUnitStats::GetSkillChargeTurns()
 {
-    SkillRecord* skill = Controller->GetSkill(CurrentSlot);
+    SkillRecord* skill = unit.Controller->GetSkill(unit.CurrentSlot);
     if (skill == nullptr)
         throw cv::New<System::NullReferenceException>();
-    const int64_t turns = int64_t(skill->recharge) - Trunc(Entry(OwnBonuses(), 33));
+    const int64_t turns = int64_t(skill->recharge) - Trunc(Entry(unit.OwnBonuses(), 33));
     return turns < 1 ? 1 : SaturateToInt32(turns);
 }
 
@@ -840,91 +840,91 @@ int32_t BattleUnit::GetCategory() const
     return kCategories[fieldObject ? 1 : 0][IsOpposing() ? 1 : 0][get_IsKind2() ? 1 : 0];
 }
 
-SkillRecord* BattleUnit::GetCurrentSkillRecord()
+SkillRecord* BattleUnitSkills::GetCurrentSkillRecord()
 {
-    IUnitController* view = GetController();
-    return view == nullptr || CurrentSlot < 0 ? nullptr : view->GetSkill(CurrentSlot);
+    IUnitController* view = unit.GetController();
+    return view == nullptr || unit.CurrentSlot < 0 ? nullptr : view->GetSkill(unit.CurrentSlot);
 }
 
-int32_t BattleUnit::GetSkillState()
+int32_t BattleUnitSkills::GetSkillState()
 {
     if (GetCurrentSkillRecord() == nullptr)
         return 4;
-    return GetEntryCount() > 0 ? 2 : 0;
+    return unit.GetEntryCount() > 0 ? 2 : 0;
 }
 
-SkillRecord* BattleUnit::SlotSkill(int32_t slot)
+SkillRecord* BattleUnitSkills::SlotSkill(int32_t slot)
 {
-    if (model == nullptr || model->skills == nullptr || slot < 0 || slot >= CharacterUnitModel::kSlotCount)
+    if (unit.model == nullptr || unit.model->skills == nullptr || slot < 0 || slot >= CharacterUnitModel::kSlotCount)
         return nullptr;
-    return (*model->skills)[slot];
+    return (*unit.model->skills)[slot];
 }
 
-bool BattleUnit::IsSlotEnabled(int32_t slot)
+bool BattleUnitSkills::IsSlotEnabled(int32_t slot)
 {
-    if (CharacterUnitModel* view = GetControllerKind1())
+    if (CharacterUnitModel* view = unit.GetControllerKind1())
         return view->IsSlotEnabled(slot);
-    if (model != nullptr)
-        return model->IsSlotEnabled(slot);
+    if (unit.model != nullptr)
+        return unit.model->IsSlotEnabled(slot);
     // Another model's slot is in use while it holds a skill.
-    return Controller != nullptr && slot >= 0 && slot < CharacterUnitModel::kSlotCount && Controller->GetSkill(slot) != nullptr;
+    return unit.Controller != nullptr && slot >= 0 && slot < CharacterUnitModel::kSlotCount && unit.Controller->GetSkill(slot) != nullptr;
 }
-int32_t BattleUnit::SlotLevel(int32_t slot) { return model == nullptr ? 0 : model->GetSkillLevel(slot); }
+int32_t BattleUnitSkills::SlotLevel(int32_t slot) { return unit.model == nullptr ? 0 : unit.model->GetSkillLevel(slot); }
 
-int32_t BattleUnit::SelectCurrentSlot()
+int32_t BattleUnitSkills::SelectCurrentSlot()
 {
-    if (CurrentSlot >= 0 && CurrentSlot < SlotMarkers->Length() &&
-        cv::Ref<VexraEngine::Object>(cv::As<VexraEngine::Object>((*SlotMarkers)[CurrentSlot])) != nullptr)
-        return CurrentSlot;
-    CharacterUnitModel* view = GetControllerKind1();
+    if (unit.CurrentSlot >= 0 && unit.CurrentSlot < unit.SlotMarkers->Length() &&
+        cv::Ref<VexraEngine::Object>(cv::As<VexraEngine::Object>((*unit.SlotMarkers)[unit.CurrentSlot])) != nullptr)
+        return unit.CurrentSlot;
+    CharacterUnitModel* view = unit.GetControllerKind1();
     if (view == nullptr)
         cv::ThrowNullReference();
-    CurrentSlot = -1;
+    unit.CurrentSlot = -1;
     for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
     {
         SkillRecord* skill = view->GetSkill(slot);
         if (skill != nullptr && skill->activeFlag >= 1)
         {
-            CurrentSlot = slot;
+            unit.CurrentSlot = slot;
             break;
         }
     }
-    if (CurrentSlot >= 0 && IsSlotEnabled(CurrentSlot))
-        ActiveSkillFactory::CreateForUnit(Controller->GetSkill(CurrentSlot), this);
-    return CurrentSlot;
+    if (unit.CurrentSlot >= 0 && IsSlotEnabled(unit.CurrentSlot))
+        ActiveSkillFactory::CreateForUnit(unit.Controller->GetSkill(unit.CurrentSlot), &unit);
+    return unit.CurrentSlot;
 }
 
-int32_t BattleUnit::GetAttackKind(int32_t slot)
+int32_t BattleUnitSkills::GetAttackKind(int32_t slot)
 {
-    SkillRecord* skill = Controller == nullptr || slot < 0 ? nullptr : Controller->GetSkill(slot);
+    SkillRecord* skill = unit.Controller == nullptr || slot < 0 ? nullptr : unit.Controller->GetSkill(slot);
     return skill == nullptr ? 1 : BattleCalc::GetKindByName(skill);
 }
 
-int32_t BattleUnit::GetRechargeTurns()
+int32_t BattleUnitSkills::GetRechargeTurns()
 {
-    const int32_t slot = model == nullptr ? -1 : model->FindFirstActiveSlot();
+    const int32_t slot = unit.model == nullptr ? -1 : unit.model->FindFirstActiveSlot();
     SkillRecord* skill = SlotSkill(slot);
     if (skill == nullptr)
         return 1;
     // The bonus is cut toward zero first; a bonus beyond 32 bits saturates.
-    const int64_t turns = int64_t(skill->recharge) - int64_t(ClampToInt32(rechargeBonus));
+    const int64_t turns = int64_t(skill->recharge) - int64_t(ClampToInt32(unit.rechargeBonus));
     return turns < 1 ? 1 : turns > INT32_MAX ? INT32_MAX : int32_t(turns);
 }
 
-cv::Str BattleUnit::LoadSkillAssets(int32_t slot)
+cv::Str BattleUnitSkills::LoadSkillAssets(int32_t slot)
 {
     SkillRecord* skill = SlotSkill(slot);
     if (skill == nullptr || cv::Str::IsNullOrEmpty(skill->assetName))
         return cv::EmptyString();
-    if ((*skillAssets)[slot].IsNull())
-        (*skillAssets)[slot] = cv::Str(kSkillAssetPrefix) + skill->assetName;
-    return (*skillAssets)[slot];
+    if ((*unit.skillAssets)[slot].IsNull())
+        (*unit.skillAssets)[slot] = cv::Str(BattleUnit::kSkillAssetPrefix) + skill->assetName;
+    return (*unit.skillAssets)[slot];
 }
 
-int32_t BattleUnit::GetReserveValue()
+int32_t BattleUnitSkills::GetReserveValue()
 {
-    if (kind == kCharacterKind && model != nullptr && model->data != nullptr)
-        return model->data->get_Property17();
+    if (unit.kind == BattleUnit::kCharacterKind && unit.model != nullptr && unit.model->data != nullptr)
+        return unit.model->data->get_Property17();
     return ModelTable::get_Instance()->GetInt(CV_LIT(u"unit_condition_initial"), 1000);
 }
 
@@ -1353,12 +1353,12 @@ void BattleUnitList::ReleasePlayerAndFallen()
     for (int32_t i = 0; i < PlayerUnits->get_Count(); ++i)
         if (BattleUnit* unit = (*PlayerUnits)[i])
         {
-            unit->ReleaseSkills();
-            unit->ReleaseController();
+            unit->skills.ReleaseSkills();
+            unit->skills.ReleaseController();
         }
     for (int32_t i = 0; i < FallenUnits->get_Count(); ++i)
         if (BattleUnit* unit = (*FallenUnits)[i])
-            unit->ReleaseController();
+            unit->skills.ReleaseController();
     PlayerUnits->Clear();
     FallenUnits->Clear();
 }
@@ -1405,19 +1405,19 @@ void BattleUnitList::Clear()
     EnemyBonus->Clear();
 }
 
-void BattleUnit::ReleaseController()
+void BattleUnitSkills::ReleaseController()
 {
-    IUnitController* view = View();
+    IUnitController* view = unit.View();
     view->AddBonuses(cv::New<StatBlock>());
     view->RecalculateStats(false);
 }
 
-void BattleUnit::ReleaseSkills()
+void BattleUnitSkills::ReleaseSkills()
 {
-    for (int32_t i = 0; i < triggers->get_Count(); ++i)
-        if (SkillEffect* effect = (*triggers)[i])
+    for (int32_t i = 0; i < unit.triggers->get_Count(); ++i)
+        if (SkillEffect* effect = (*unit.triggers)[i])
             effect->Dispose();
-    triggers->Clear();
+    unit.triggers->Clear();
 }
 VexraEngine::Transform* BattleUnit::GetModel()
 {

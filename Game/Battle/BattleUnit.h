@@ -42,15 +42,7 @@
 //     OnModifyPenetration         value   armour penetration of attack kinds 1 and 5
 //
 // Team codes (GetTeamCode): 0 a player unit, 1 a player-model unit on the enemy side, 2 an enemy,
-// 3 an extra ally, 4 an extra enemy. Stat bonus entries read (own: the controller's bonus record;
-// side: BattleUnitList::GetUnitBonus; view side: BattleUnitList::GetSideBonus of the controller):
-// 5 skill power percent, 24 recovery percent, 25/26 melee damage bonus/reduction, 27/28 ranged
-// damage bonus/reduction, 29 defence bonus percent, 30 and 32 extra defence bonus against kinds 1
-// and 2, 31 attack bonus of kinds 2 and 6, 33 charge turn reduction, 34 damage bonus against a
-// leading enemy, 35/36 HP/SP regenerated at turn start, 41/42 damage bonus against enemy-driven
-// and player-model units, 43 damage reduction against player-model units, 46 extra move points,
-// 50 armour penetration. Percentages are whole numbers computed in single precision and
-// truncated toward zero (TruncToInt32).
+// 3 an extra ally, 4 an extra enemy. The stat bonus entries the records read: BattleUnitStats.h.
 //
 // The turn-end chain: AddTurnEndHandler joins a handler to the unit's kind-4 list; the turn end's
 // raise of kind 4 (QueueTurnEndHandlers) queues every handler in invocation order in the table's queue, and ContinueTurnEnd runs the next one with
@@ -58,17 +50,18 @@
 // ContinueTurnEnd (directly or through the continuation it got); a handler that raises is logged
 // and the chain goes on with the next one, so the turn still ends.
 //
-// Skill slots: RefreshSlot takes a slot whose skill is not active and that the model enables;
-// ApplySlotSkill hands a passive-kind (applier-type) skill to the registry's bonus appliers with
-// the slot's level (unless the unit's passives are blocked or the model suppresses them) and builds
-// any other kind as a passive skill effect (SkillRegistry::CreateEffect), which joins the unit's
-// trigger list (its passive skills). Least forms kept for the skill rows (below the unit's
-// members): side 2 is the opposing side for those rows. Main thread only.
+// The unit's collaborators, each with a reference back and no state of its own (BattleUnitPart.h):
+// stats (BattleUnitStats.h: combat numbers, records, evasion, condition) and skills
+// (BattleUnitSkills.h: slots, active and passive skills). The unit keeps one-line forwarders for
+// their callers. Least forms kept for the skill rows (below the unit's members): side 2 is the
+// opposing side for those rows. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <atomic>
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleUnitSkills.h"
+#include "Game/Battle/BattleUnitStats.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
 #include "Game/Battle/Support/HandlerTable.h"
 #include "Game/Player/Stages/GridCell.h"
@@ -419,36 +412,15 @@ public:
     static float StageEnemyFactor;
     static float StageBonusValue;
     static constexpr int32_t kStageBonusMode = 6, kStageBonusEntry = 48;
-    // Copies Level and the nine combat stats from the controller.
-    void RefreshStats();
-    // (value, delta): the base power (the slot's skill value for kinds 2, 3, 4, 6 and 7, else
-    // Attack) through FinishAttackPower.
-    float GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta);
     float GetAttackPowerOfKind(int32_t kind, float& delta) { return GetAttackPower(kind, 0, 1, delta); }
-    float FinishAttackPower(int32_t kind, float base, float& delta);
-    float GetDefenseAgainst(int32_t kind);
-    AttackInfo* PrepareAttackRecord(int32_t kind);
-    DefenseInfo* PrepareDefenseRecord();
-    AttackInfo* BuildAttackRecord(int32_t kind, int32_t distance);
-    AttackInfo* BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag);
-    AttackInfo* BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base);
-    DefenseInfo* BuildDefenseInfo(int32_t kind, int32_t distance);
     // The two record callbacks.
     float GetAttackBonusAgainst(DefenseInfo* defense);
     float GetGuardAgainst(AttackInfo* attack);
-    // Modifier readouts for display: the hook deltas on the unit's stats.
-    int32_t GetAttackModifier();
     float GetStatusPowerModifier() { return HookDelta(OnModifyStatusPower, StatusPower); }
     float GetStatusResistanceModifier() { return HookDelta(OnModifyStatusResistance, StatusResistance); }
     float GetCriticalRateModifier() { return HookDelta(OnModifyCriticalRate, CriticalRate); }
     float GetCriticalDamageModifier() { return HookDelta(OnModifyCriticalDamage, CriticalDamage); }
-    int32_t GetBonusEntry22();
-    // The bonus a strike cell's payload adds to its value: entry 44 of its side's bonus record
-    // (BattleUnitList::GetSideBonus; 0 without one).
     static constexpr int32_t kStrikeBonusEntry = 44;
-    float GetStrikeBonus();
-    // The charge turns of the current slot's skill less entry 33, at least 1.
-    int32_t GetSkillChargeTurns();
 
     // --- hit points, skill points, barriers, move and action points -------------------------------
     void ApplyRecoveryRecord(System::Object* record, bool flag);
@@ -514,18 +486,6 @@ public:
 
     BattleUnit();
 
-    // The current skill as the field's HUD shows it, in its least form until the skill's charges
-    // are built (that work replaces it): the current slot's record of the controller (null
-    // without a current slot or controller), the charges still to run before it is ready (the
-    // unit's entry count, GetEntryCount below) and its state: 4 without a record, 2 while charges
-    // remain, else 0 (ready).
-    SkillRecord* GetCurrentSkillRecord();
-    int32_t GetSkillState();
-    // The skill record of a slot 0-3; null for an empty slot or a unit without a model.
-    SkillRecord* SlotSkill(int32_t slot);
-    // The character view's slot test; else the model's; else whether the controller holds a skill there.
-    bool IsSlotEnabled(int32_t slot);
-    int32_t SlotLevel(int32_t slot);
     bool IsOpposing() const { return side == kOpposingSide; }
     bool get_IsKind2() const { return kind == 2; }
     // The unit's category: a field object 4 on the opposing side and 3 on the player's; any other
@@ -535,30 +495,6 @@ public:
     GridCell get_View() const { return cell; }
     bool HasComponentFlag() const { return markerComponent; }
 
-    // The first slot whose skill is active (-1 when none); when it is enabled, its action.
-    // The current slot and its skill logic object: a selected slot whose marker is alive stands;
-    // else the first slot of the character's skills holding an active skill (its record's
-    // activeFlag 1 or more) becomes CurrentSlot (-1 when none), and when that slot is enabled
-    // ActiveSkill = ActiveSkillFactory::CreateForUnit (its record, this unit). Needs a character
-    // view (NullReferenceException without one). Answers CurrentSlot.
-    int32_t SelectCurrentSlot();
-    // The attack kind of the skill in the slot (BattleCalc::GetKindByName of its record); 1, the
-    // plain attack, for an empty slot or no controller.
-    int32_t GetAttackKind(int32_t slot);
-    // max(1, recharge of the active slot's skill - the recharge bonus cut toward zero); 1 without one.
-    int32_t GetRechargeTurns();
-    // The slot skill's asset path (prefix + assetName), made once per slot; the empty text for a
-    // slot without a skill or a skill without an asset.
-    cv::Str LoadSkillAssets(int32_t slot);
-    // A character unit's condition value (property 17); any other unit the parameter
-    // "unit_condition_initial" (default 1000).
-    int32_t GetReserveValue();
-    // Takes the unit's changed skills: its model's effects are rebuilt (counted in refreshCount).
-    void Refresh();
-    // The end of play: ReleaseController gives the view an empty bonus record and has it recompute
-    // its stats; ReleaseSkills disposes every passive skill effect in order and empties the list.
-    void ReleaseController();
-    void ReleaseSkills();
     int32_t refreshCount = 0;
 
     // The amount event hands over a number (the unit's typed events are its handler table's).
@@ -642,8 +578,6 @@ public:
     int32_t GetRosterState();
     int32_t GetStaggerIndex() const { return excluded ? 0 : PartyIndex; }
     int32_t GetShieldTotal() { return GetBarrierTotal(); }
-    // RefreshStats, then maxStatA from the controller's maximum of stat A (0 without one).
-    void RecomputeStats();
 
     // What the play's turns read of a unit: its remaining turns (-1 unlimited; a unit whose turn
     // begins with 1 left expires), whether it has appeared on the field (a unit that has not takes
@@ -715,30 +649,12 @@ public:
     bool EndTurn();
     bool EndTurnReady();
     bool EndTurnReadyAlt() { return EndTurnReady(); }
-    // The slot effect (SlotEffect, Flow/BattleCommand.h) of the current slot's marker plays on the
-    // target, its completion this unit's EndTurnReady; Ready is cleared in every case. The effect's
-    // answer; false without a current slot, a live marker or an effect on it.
-    bool PlaySlotEffect(BattleUnit* target);
     void NotifyPair(BattleUnit* other);
     void RaiseSelfEvent() { RaiseKind24(this); }
 
-    // 0 usable, 1 not enough HP or SP, 2 still counting down, 3 no target, 4 no slot, 5 blocked by
-    // a status (side swap, status 9; a limited-use skill whose active skill is no LimitedUseSkill
-    // with uses left), 6 no skill; checked in this order.
-    // The kind keys of a limited-use skill ("skill_limited") and of a skill paid with hit points
-    // ("skill_hp_cost").
-    int32_t GetSkillUsability();
-    // The slot skill's cost: costBase + costGrowth * (level - 1) (level at least 1); 0 for no skill.
-    int32_t GetSkillCost(int32_t slot);
 
-    // False for a unit out of play; true while EvadeAllSource is set; false when noRoll or under a
-    // disabling status; else a roll with (evasion hook + trunc(own entry 9)) percent.
     static constexpr int32_t kEvasionEntry = 9;
-    bool RollEvasion(bool noRoll);
     float ApplyDamageTakenHook(float value) { return RunHook(OnModifyDamageTaken, value); }
-    // B + (100 - ((A + s) * 100) / (A + s * 10)) of the two system parameters and the second
-    // scaling stat, in single precision (a missing parameter counts 0).
-    float ComputeRate();
 
     // The other unit's cell (for a leading enemy any cell of pattern 2 around it) is among the cells
     // of this unit's area around its own cell.
@@ -760,14 +676,6 @@ public:
     void SetBarrier(Barrier* barrier, bool add);
     Barrier* FindBarrier(Barrier* barrier);
 
-    // The condition value (a character's data property 17; other units the model table's
-    // "unit_condition_initial", 1000), its penalty ratio (the threshold table's band) and a change
-    // of it: below 1 it is 0, and a new ratio applies the penalty once: each of the first three
-    // parameter adjustments becomes trunc(-ratio * (total without it)), then the stats refresh.
-    int32_t GetConditionValue();
-    float GetThresholdRatio();
-    void ChangeConditionValue(int32_t delta);
-    void ApplyThresholdPenalty(float ratio);
 
     // The model (the transform's first child) turns towards the point, height ignored, by
     // deltaTime * rate of the way; false when the point is where the unit stands.
@@ -783,28 +691,8 @@ public:
     bool get_Ready() const { return Ready; }
     void set_Ready(bool value) { Ready = value; }
 
-    // --- Skill slots, passive skills and placement (Units/BattleUnitSlots.cpp)
-    // Refresh: the controller released, the turn handlers released, the model refreshed, the
-    // skills released, (a character) every equipment skill option not of the applier type built as
-    // a passive skill, the move modifiers emptied and slots 0-3 refreshed; in play mode 6 a player
-    // unit's character takes StageBonusValue into its bonus entry 48 (without a character view a
-    // null-reference failure). RefreshSlot: a slot's
-    // passive skill (its record's activeFlag 0 or less) when the slot is enabled, ApplySlotSkill.
-    // (Refresh passes withAppliers false: the model's own refresh has applied the applier-type
-    // skills of its slots and options already, and a second pass would add their bonuses twice.)
-    void RefreshSlot(int32_t slot, bool withAppliers = true);
-    void ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot);
-    // The passive effect is built with the scene's play controller as its presenter and stage
-    // (ScenePresenter, set by the flow; unset or answering null: none).
-    SkillEffect* AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value);
     static ISkillPresenter* (*ScenePresenter)();
-    SkillEffect* FindPassiveSkill(int32_t skillId);
-    // Loads the slot's marker (a fresh array of four, the object SlotMarkerLoaded makes for the
-    // prefix and the slot skill's asset name); false with that name when none is made, else the
-    // marker's name, deactivated.
-    // The marker path prefix: "Battle/SlotMarkers/".
     static VexraEngine::GameObject* (*SlotMarkerLoaded)(cv::Str path);
-    bool PrepareSlotMarker(int32_t slot, cv::Str& name);
     // Registers (on) or drops a cycle call of the unit with the sequencer and its pair list.
     void SetLinked(bool on, UnitHandler* callback, int32_t value);
 
@@ -909,6 +797,45 @@ public:
     System::Object* VariantEvents = nullptr;
     UnitVariantEvents* GetVariantEvents();
 
+
+    // The collaborators (a reference back each; their state is the fields above) and the
+    // forwarders their callers use.
+    BattleUnitStats stats{*this};
+    BattleUnitSkills skills{*this};
+    friend class BattleUnitStats;
+    friend class BattleUnitSkills;
+    void RefreshStats() { stats.RefreshStats(); }
+    float GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta) { return stats.GetAttackPower(kind, slot, flag, delta); }
+    AttackInfo* PrepareAttackRecord(int32_t kind) { return stats.PrepareAttackRecord(kind); }
+    DefenseInfo* PrepareDefenseRecord() { return stats.PrepareDefenseRecord(); }
+    AttackInfo* BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag) { return stats.BuildAttackInfo(kind, distance, slot, flag); }
+    AttackInfo* BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base) { return stats.BuildAttackInfoWithBase(kind, distance, base); }
+    DefenseInfo* BuildDefenseInfo(int32_t kind, int32_t distance) { return stats.BuildDefenseInfo(kind, distance); }
+    float GetStrikeBonus() { return stats.GetStrikeBonus(); }
+    int32_t GetSkillChargeTurns() { return stats.GetSkillChargeTurns(); }
+    void RecomputeStats() { stats.RecomputeStats(); }
+    bool RollEvasion(bool noRoll) { return stats.RollEvasion(noRoll); }
+    int32_t GetConditionValue() { return stats.GetConditionValue(); }
+    float GetThresholdRatio() { return stats.GetThresholdRatio(); }
+    void ChangeConditionValue(int32_t delta) { stats.ChangeConditionValue(delta); }
+    SkillRecord* GetCurrentSkillRecord() { return skills.GetCurrentSkillRecord(); }
+    int32_t GetSkillState() { return skills.GetSkillState(); }
+    SkillRecord* SlotSkill(int32_t slot) { return skills.SlotSkill(slot); }
+    bool IsSlotEnabled(int32_t slot) { return skills.IsSlotEnabled(slot); }
+    int32_t SlotLevel(int32_t slot) { return skills.SlotLevel(slot); }
+    int32_t SelectCurrentSlot() { return skills.SelectCurrentSlot(); }
+    int32_t GetAttackKind(int32_t slot) { return skills.GetAttackKind(slot); }
+    int32_t GetRechargeTurns() { return skills.GetRechargeTurns(); }
+    cv::Str LoadSkillAssets(int32_t slot) { return skills.LoadSkillAssets(slot); }
+    int32_t GetReserveValue() { return skills.GetReserveValue(); }
+    void Refresh() { skills.Refresh(); }
+    void ReleaseSkills() { skills.ReleaseSkills(); }
+    bool PlaySlotEffect(BattleUnit* target) { return skills.PlaySlotEffect(target); }
+    int32_t GetSkillUsability() { return skills.GetSkillUsability(); }
+    int32_t GetSkillCost(int32_t slot) { return skills.GetSkillCost(slot); }
+    void RefreshSlot(int32_t slot, bool withAppliers = true) { skills.RefreshSlot(slot, withAppliers); }
+    void ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot) { skills.ApplySlotSkill(record, level, slot); }
+    SkillEffect* AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value) { return skills.AddPassiveSkill(record, level, value); }
 
     // The passive skill classes are registered right after the unit is named: the unit lists its
     // effects, which list the units they affect.

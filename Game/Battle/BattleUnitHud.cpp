@@ -13,11 +13,11 @@ int32_t BattleUnit::GetRosterState()
     return character->data->state;
 }
 
-void BattleUnit::RecomputeStats()
+void BattleUnitStats::RecomputeStats()
 {
-    if (Controller == nullptr)
+    if (unit.Controller == nullptr)
         return;
     RefreshStats();
-    maxStatA = MaxHp;
+    unit.maxStatA = unit.MaxHp;
 }
 }  // namespace Game

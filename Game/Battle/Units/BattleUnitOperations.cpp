@@ -192,20 +192,20 @@ bool BattleUnit::EndTurnReady()
     return EndTurn();
 }
 
-bool BattleUnit::PlaySlotEffect(BattleUnit* target)
+bool BattleUnitSkills::PlaySlotEffect(BattleUnit* target)
 {
     SlotEffect* effect = nullptr;
-    if (CurrentSlot >= 0 && SlotMarkers != nullptr && CurrentSlot < SlotMarkers->Length())
-        if (auto* marker = cv::As<VexraEngine::GameObject>((*SlotMarkers)[CurrentSlot]);
+    if (unit.CurrentSlot >= 0 && unit.SlotMarkers != nullptr && unit.CurrentSlot < unit.SlotMarkers->Length())
+        if (auto* marker = cv::As<VexraEngine::GameObject>((*unit.SlotMarkers)[unit.CurrentSlot]);
             cv::Ref<VexraEngine::GameObject>(marker) != nullptr)
             effect = marker->GetComponent<SlotEffect>();
     // Cleared before the effect starts, so an effect that completes at once leaves the unit ready.
-    Ready = false;
+    unit.Ready = false;
     if (cv::Ref<SlotEffect>(effect) == nullptr)
         return false;
     auto* targets = cv::New<cv::List<BattleUnit*>>();
     targets->Add(target);
-    return effect->Play(this, targets, cv::Bind<&BattleUnit::EndTurnReady>(this));
+    return effect->Play(&unit, targets, cv::Bind<&BattleUnit::EndTurnReady>(&unit));
 }
 
 void BattleUnit::NotifyPair(BattleUnit* other)
@@ -216,63 +216,63 @@ void BattleUnit::NotifyPair(BattleUnit* other)
 
 // --- the skill check --------------------------------------------------------------------------------
 
-int32_t BattleUnit::GetSkillCost(int32_t slot)
+int32_t BattleUnitSkills::GetSkillCost(int32_t slot)
 {
-    SkillRecord* skill = Controller == nullptr ? nullptr : Controller->GetSkill(slot);
+    SkillRecord* skill = unit.Controller == nullptr ? nullptr : unit.Controller->GetSkill(slot);
     if (skill == nullptr)
         return 0;
-    const int32_t level = Controller->GetSkillLevel(slot);
+    const int32_t level = unit.Controller->GetSkillLevel(slot);
     return WrapToInt32(skill->costBase + int64_t(skill->costGrowth) * (level > 1 ? level - 1 : 0));
 }
 
-int32_t BattleUnit::GetSkillUsability()
+int32_t BattleUnitSkills::GetSkillUsability()
 {
-    if (CurrentSlot < 0 || !IsSlotEnabled(CurrentSlot))
+    if (unit.CurrentSlot < 0 || !IsSlotEnabled(unit.CurrentSlot))
         return 4;
-    if (GetSkillCountdown() > 0)
+    if (unit.GetSkillCountdown() > 0)
         return 2;
-    if (ActiveSkill == nullptr)
+    if (unit.ActiveSkill == nullptr)
         return 6;
-    if (IsSideSwapped() || HasStatusCode9())
+    if (unit.IsSideSwapped() || unit.HasStatusCode9())
         return 5;
-    SkillRecord* record = Controller->GetSkill(CurrentSlot);
+    SkillRecord* record = unit.Controller->GetSkill(unit.CurrentSlot);
     if (record == nullptr)
         return 6;
     if (record->kindKey == cv::Str(CV_LIT(u"skill_limited")))
-        if (auto* limited = cv::As<LimitedUseSkill>(ActiveSkill->CvObject()); limited == nullptr || !limited->HasUsesLeft())
+        if (auto* limited = cv::As<LimitedUseSkill>(unit.ActiveSkill->CvObject()); limited == nullptr || !limited->HasUsesLeft())
             return 5;
-    const int32_t cost = GetSkillCost(CurrentSlot);
+    const int32_t cost = GetSkillCost(unit.CurrentSlot);
     if (record->kindKey == cv::Str(CV_LIT(u"skill_hp_cost")))
     {
-        if (GetHp() < cost)
+        if (unit.GetHp() < cost)
             return 1;
     }
-    else if (GetSp() < cost && !(IsEnemy || IsExtra))
+    else if (unit.GetSp() < cost && !(unit.IsEnemy || unit.IsExtra))
         return 1;
-    ActiveSkill->Prepare(record, this);
-    return ActiveSkill->GetTargetCount() <= 0 ? 3 : 0;
+    unit.ActiveSkill->Prepare(record, &unit);
+    return unit.ActiveSkill->GetTargetCount() <= 0 ? 3 : 0;
 }
 
 // --- chance and rates -------------------------------------------------------------------------------
 
-bool BattleUnit::RollEvasion(bool noRoll)
+bool BattleUnitStats::RollEvasion(bool noRoll)
 {
-    if (!IsActiveUnit())
+    if (!unit.IsActiveUnit())
         return false;
-    const float p = float(TruncToInt32(OwnBonuses()->GetAt(kEvasionEntry)));
-    const float b = HookDelta(OnModifyEvasion, p);
-    if (EvadeAllSource != nullptr)
+    const float p = float(TruncToInt32(unit.OwnBonuses()->GetAt(BattleUnit::kEvasionEntry)));
+    const float b = BattleUnit::HookDelta(unit.OnModifyEvasion, p);
+    if (unit.EvadeAllSource != nullptr)
         return true;
-    if (noRoll || HasDisablingStatus())
+    if (noRoll || unit.HasDisablingStatus())
         return false;
     return RandomUtil::Chance(double((b + p) * 0.01f));
 }
 
-float BattleUnit::ComputeRate()
+float BattleUnitStats::ComputeRate()
 {
     // The two system parameters by their name keys.
     const float a = ParameterValue(CV_LIT(u"unit_rate_base")), b = ParameterValue(CV_LIT(u"unit_rate_bonus"));
-    const float s = float(GetScalingStat2());
+    const float s = float(unit.GetScalingStat2());
     return b + (100.0f - ((a + s) * 100.0f) / (a + s * 10.0f));
 }
 
@@ -329,37 +329,37 @@ void BattleUnit::SetBarrier(Barrier* barrier, bool add)
 
 // --- the condition value ----------------------------------------------------------------------------
 
-int32_t BattleUnit::GetConditionValue()
+int32_t BattleUnitStats::GetConditionValue()
 {
-    if (CharacterUnitModel* character = GetControllerKind1())
+    if (CharacterUnitModel* character = unit.GetControllerKind1())
         if (character->data != nullptr)
             return character->data->get_Property17();
     return ModelTable::get_Instance()->GetInt(CV_LIT(u"unit_condition_initial"), 1000);
 }
 
-float BattleUnit::GetThresholdRatio()
+float BattleUnitStats::GetThresholdRatio()
 {
     return MasterDataRegistry::get_Instance()->get_BattleThresholdTable()->PenaltyFactor(GetConditionValue());
 }
 
-void BattleUnit::ChangeConditionValue(int32_t delta)
+void BattleUnitStats::ChangeConditionValue(int32_t delta)
 {
-    CharacterUnitModel* character = GetControllerKind1();
+    CharacterUnitModel* character = unit.GetControllerKind1();
     if (character == nullptr || character->data == nullptr)
         cv::ThrowNullReference();
     const int32_t next = WrapToInt32(int64_t(character->data->condition) + delta);
     character->data->condition = next < 1 ? 0 : next;
     const float ratio = GetThresholdRatio();
-    if (ratio != CachedRatio)
+    if (ratio != unit.CachedRatio)
     {
         ApplyThresholdPenalty(ratio);
-        CachedRatio = ratio;
+        unit.CachedRatio = ratio;
     }
 }
 
-void BattleUnit::ApplyThresholdPenalty(float ratio)
+void BattleUnitStats::ApplyThresholdPenalty(float ratio)
 {
-    CharacterUnitModel* character = GetControllerKind1();
+    CharacterUnitModel* character = unit.GetControllerKind1();
     if (character == nullptr)
         cv::ThrowNullReference();
     int32_t* adjustments[] = {&character->battleAdjust1, &character->battleAdjust2, &character->battleAdjust3};

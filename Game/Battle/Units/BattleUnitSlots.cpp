@@ -25,15 +25,15 @@ bool IsApplierType(SkillRecord* record) { return record->triggerKind == RowText(
 VexraEngine::GameObject* (*BattleUnit::SlotMarkerLoaded)(cv::Str path) = nullptr;
 bool (*BattleUnit::OpenFloor)(GridCell from, GridCell to) = nullptr;
 
-void BattleUnit::Refresh()
+void BattleUnitSkills::Refresh()
 {
-    ++refreshCount;
+    ++unit.refreshCount;
     ReleaseController();
-    ReleaseTurnHandlers();
-    View()->RefreshModel();
+    unit.ReleaseTurnHandlers();
+    unit.View()->RefreshModel();
     ReleaseSkills();
-    if (!IsEnemy)
-        if (CharacterUnitModel* character = GetControllerKind1())
+    if (!unit.IsEnemy)
+        if (CharacterUnitModel* character = unit.GetControllerKind1())
             if (character->get_LinkedSet() != nullptr)
                 for (DataEntry* entry : *character->get_LinkedSet()->Slots())
                 {
@@ -44,22 +44,22 @@ void BattleUnit::Refresh()
                         if (option != nullptr && option->IsValid() && !IsApplierType(option->skill))
                             AddPassiveSkill(option->skill, option->skillLevel, 0);
                 }
-    MoveModifiers->Clear();
+    unit.MoveModifiers->Clear();
     for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
         RefreshSlot(slot, false);
     // The stage's bonus of play mode 6 for the player's characters.
-    if (GetTeamCode() == TeamPlayer && UserProfile::get_Instance()->GetModeCode() == kStageBonusMode)
+    if (unit.GetTeamCode() == BattleUnit::TeamPlayer && UserProfile::get_Instance()->GetModeCode() == BattleUnit::kStageBonusMode)
     {
-        CharacterUnitModel* character = GetControllerKind1();
+        CharacterUnitModel* character = unit.GetControllerKind1();
         if (character == nullptr || character->GetBonuses() == nullptr)
             cv::ThrowNullReference();
-        character->GetBonuses()->set_PrimaryAllPercent(StageBonusValue);
+        character->GetBonuses()->set_PrimaryAllPercent(BattleUnit::StageBonusValue);
     }
 }
 
-void BattleUnit::RefreshSlot(int32_t slot, bool withAppliers)
+void BattleUnitSkills::RefreshSlot(int32_t slot, bool withAppliers)
 {
-    IUnitController* view = View();
+    IUnitController* view = unit.View();
     SkillRecord* record = view->GetSkill(slot);
     if (record == nullptr || record->activeFlag > 0 || !IsSlotEnabled(slot))
         return;
@@ -68,7 +68,7 @@ void BattleUnit::RefreshSlot(int32_t slot, bool withAppliers)
     ApplySlotSkill(record, view->GetSkillLevel(slot), slot);
 }
 
-void BattleUnit::ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot)
+void BattleUnitSkills::ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot)
 {
     if (record == nullptr)
         cv::ThrowNullReference();
@@ -77,45 +77,45 @@ void BattleUnit::ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot
         AddPassiveSkill(record, level, slot);
         return;
     }
-    IUnitController* view = View();
-    if (!passivesBlocked && !view->SuppressesPassiveSkills())
+    IUnitController* view = unit.View();
+    if (!unit.passivesBlocked && !view->SuppressesPassiveSkills())
         SkillRegistry::get_Instance()->Apply(record, cv::As<UnitModel>(view->CvObject()), level);
 }
 
 ISkillPresenter* (*BattleUnit::ScenePresenter)() = nullptr;
 
-SkillEffect* BattleUnit::AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value)
+SkillEffect* BattleUnitSkills::AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value)
 {
     if (record == nullptr || record->activeFlag > 0)
         return nullptr;
-    ISkillPresenter* presenter = ScenePresenter != nullptr ? ScenePresenter() : nullptr;
-    SkillEffect* effect = SkillRegistry::get_Instance()->CreateEffect(record, this, level, value, presenter);
+    ISkillPresenter* presenter = BattleUnit::ScenePresenter != nullptr ? BattleUnit::ScenePresenter() : nullptr;
+    SkillEffect* effect = SkillRegistry::get_Instance()->CreateEffect(record, &unit, level, value, presenter);
     if (effect != nullptr)
-        triggers->Add(effect);
+        unit.triggers->Add(effect);
     return effect;
 }
 
-SkillEffect* BattleUnit::FindPassiveSkill(int32_t skillId)
+SkillEffect* BattleUnitSkills::FindPassiveSkill(int32_t skillId)
 {
-    for (SkillEffect* effect : *triggers)
+    for (SkillEffect* effect : *unit.triggers)
         if (effect != nullptr && effect->SkillId == skillId)
             return effect;
     return nullptr;
 }
 
-bool BattleUnit::PrepareSlotMarker(int32_t slot, cv::Str& name)
+bool BattleUnitSkills::PrepareSlotMarker(int32_t slot, cv::Str& name)
 {
     name = cv::EmptyString();
-    SlotMarkers = cv::Array<System::Object*>::New(CharacterUnitModel::kSlotCount);
-    if (slot < 0 || slot >= SlotMarkers->Length())
+    unit.SlotMarkers = cv::Array<System::Object*>::New(CharacterUnitModel::kSlotCount);
+    if (slot < 0 || slot >= unit.SlotMarkers->Length())
         cv::ThrowIndexOutOfRange();
-    SkillRecord* record = Controller == nullptr ? nullptr : Controller->GetSkill(slot);
+    SkillRecord* record = unit.Controller == nullptr ? nullptr : unit.Controller->GetSkill(slot);
     if (record == nullptr)
         cv::ThrowNullReference();
     name = record->assetName;
     VexraEngine::GameObject* marker =
-        SlotMarkerLoaded == nullptr ? nullptr : SlotMarkerLoaded(cv::Str(CV_LIT(u"Battle/SlotMarkers/")) + name);
-    (*SlotMarkers)[slot] = marker;
+        BattleUnit::SlotMarkerLoaded == nullptr ? nullptr : BattleUnit::SlotMarkerLoaded(cv::Str(CV_LIT(u"Battle/SlotMarkers/")) + name);
+    (*unit.SlotMarkers)[slot] = marker;
     if (cv::Ref<VexraEngine::GameObject>(marker) == nullptr)
         return false;
     name = marker->get_name();
