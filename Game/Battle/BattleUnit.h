@@ -873,7 +873,8 @@ public:
              CV_NONSERIALIZED(defeated, projectile, shotSound, shotSlot, linkedObject),
              CV_NONSERIALIZED(projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons),
              CV_NONSERIALIZED(Views),
-             CV_NONSERIALIZED(VariantEvents));
+             CV_NONSERIALIZED(VariantEvents),
+             CV_NATIVE(stats, skills));
 
 private:
     IUnitController* View();
