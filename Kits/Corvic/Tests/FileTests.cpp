@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "Kits/Corvic/File.h"
 
 namespace
@@ -21,7 +23,10 @@ std::string ReadWhole(const std::filesystem::path& path)
 
 TEST(FileTest, WriteFileAtomicallyReplacesTheContents)
 {
-    const std::filesystem::path folder = std::filesystem::path(testing::TempDir()) / "CorvicFileTest";
+    // A folder of this process's own: the suite and the program's collector stress run (which runs
+    // every suite) may run at the same time, and each empties its folder first.
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / ("CorvicFileTest-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     const std::filesystem::path path = folder / "parked.bin";
