@@ -48,9 +48,7 @@ cat >"$work/input.txt" <<'INPUT'
 760 quit
 INPUT
 scripted_play "$player" 780
-# Only lines that start with the run's words: a log line's stack trace, cut at its length limit, can end
-# in the middle of a frame that names the run's class ("...Call<&Game::ShopRun: ").
-grep -E '^(EquipmentEnhanceRun: |PopupTrace: |Equipment enhancement of [0-9]+: )' "$work/player.log" |
+scripted_log_lines 'EquipmentEnhanceRun: |PopupTrace: |Equipment enhancement of [0-9]+: ' |
   sed -E 's/Equipment enhancement of [0-9]+:/Equipment enhancement of the base:/' >"$work/lines" || true
 scripted_frames "$sources"
 scripted_check "$golden" "1204 1400 1400 1400"

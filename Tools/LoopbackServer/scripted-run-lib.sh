@@ -222,6 +222,14 @@ scripted_stops_after() {
     { echo "the server stops after $stop_after requests but the check expects $1"; exit 1; }
 }
 
+# scripted_log_lines PREFIXES: the player log's lines that start with one of PREFIXES (an extended
+# regular expression of alternatives, e.g. 'ShopRun: |PopupTrace: '). Only whole lines: a log line's
+# stack trace, cut at its length limit, can end inside a frame that names the run's class
+# ("...Call<&Game::ShopRun: "), which a match anywhere in the line would take for one of its lines.
+scripted_log_lines() {
+  grep -E "^($1)" "$work/player.log" || true
+}
+
 # scripted_goldens SOURCES: the folder of the golden frames of the bundle whose scenes are SOURCES
 # (Samples/Game keeps them beside its scenes, in Goldens/Frames).
 scripted_goldens() {

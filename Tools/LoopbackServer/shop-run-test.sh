@@ -58,9 +58,7 @@ cat >"$work/input.txt" <<'INPUT'
 440 quit
 INPUT
 scripted_play "$player" 460
-# Only lines that start with the run's words: a log line's stack trace, cut at its length limit, can end
-# in the middle of a frame that names the run's class ("...Call<&Game::ShopRun: ").
-grep -E '^(ShopRun: |PopupTrace: )' "$work/player.log" >"$work/lines" || true
+scripted_log_lines 'ShopRun: |PopupTrace: ' >"$work/lines"
 for frame in waiting offers steps; do
   python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens "$sources")/shop-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
