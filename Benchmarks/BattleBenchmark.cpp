@@ -57,7 +57,7 @@ BattleFixture& Fixture()
         f->opponent->set_CellRaw(kOpponentCell);
         list->EngageEnemy(f->opponent);
         for (BattleUnit* u : {f->unit, f->opponent})
-            u->RefreshStats();
+            u->stats.RefreshStats();
         f->unit->MovePoints = 2;
         PlayActionLink link;
         link.showNumber = [](BattleUnit*, int32_t amount, int32_t, Vector3f) { g_BattleFixture.numbers += amount; };

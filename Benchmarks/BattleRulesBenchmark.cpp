@@ -67,10 +67,10 @@ RulesPair& Units()
 
 DamageResult* ComputeThroughUnits(RulesPair& pair)
 {
-    pair.attacker->PrepareAttackRecord(1);
-    pair.defender->PrepareDefenseRecord();
-    AttackInfo* attack = pair.attacker->BuildAttackInfo(1, 1, 0, 1);
-    DefenseInfo* defense = pair.defender->BuildDefenseInfo(1, 1);
+    pair.attacker->stats.PrepareAttackRecord(1);
+    pair.defender->stats.PrepareDefenseRecord();
+    AttackInfo* attack = pair.attacker->stats.BuildAttackInfo(1, 1, 0, 1);
+    DefenseInfo* defense = pair.defender->stats.BuildDefenseInfo(1, 1);
     DamageCalculator* calculator = pair.defender->Calculator;
     calculator->history->Clear();
     return calculator->Calculate(attack, defense);

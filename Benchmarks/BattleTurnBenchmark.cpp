@@ -123,7 +123,7 @@ TurnFixture& Fixture()
         {
             u->AreaCode = 2;
             u->KeepSequenceEntry = true;
-            u->RefreshStats();
+            u->stats.RefreshStats();
             u->Actions = cv::New<cv::List<CellAction*>>();
         }
         // The cell beside the opponent lists it: arriving there, the unit strikes.

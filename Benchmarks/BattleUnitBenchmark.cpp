@@ -85,10 +85,10 @@ void BM_RecordsThroughHooks(benchmark::State& state)
     Pair& pair = Prepared();
     for (auto _ : state)
     {
-        pair.attacker->PrepareAttackRecord(1);
-        pair.defender->PrepareDefenseRecord();
-        AttackInfo* attack = pair.attacker->BuildAttackInfo(1, 1, 0, 1);
-        DefenseInfo* defense = pair.defender->BuildDefenseInfo(1, 1);
+        pair.attacker->stats.PrepareAttackRecord(1);
+        pair.defender->stats.PrepareDefenseRecord();
+        AttackInfo* attack = pair.attacker->stats.BuildAttackInfo(1, 1, 0, 1);
+        DefenseInfo* defense = pair.defender->stats.BuildDefenseInfo(1, 1);
         benchmark::DoNotOptimize(attack->Power + defense->Defense);
     }
 }

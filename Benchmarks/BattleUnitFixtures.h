@@ -15,7 +15,7 @@ inline Game::BattleUnit* MakeEnemyUnit()
     auto* unit = cv::New<Game::BattleUnit>();
     unit->SetController(Game::EnemyUnitModel::Create(0, 414001));
     unit->IsEnemy = true;
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     unit->Attack = 120.0f;
     unit->Defense = 40;
     unit->CriticalRate = 12.0f;

@@ -248,7 +248,7 @@ void PrepareMarkersAndPlans()
         list->EngageEnemy(enemy);
         for (Game::BattleUnit* u : {member, enemy})
         {
-            u->RefreshStats();
+            u->stats.RefreshStats();
             f.units->Add(u);
         }
     }

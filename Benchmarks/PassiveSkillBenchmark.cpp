@@ -48,7 +48,7 @@ Fixture& Prepared()
         f.holder = cv::New<BattleUnit>();
         f.holder->SetController(EnemyUnitModel::Create(0, kEnemyRow));
         f.holder->IsEnemy = true;
-        f.holder->RefreshStats();
+        f.holder->stats.RefreshStats();
         auto* record = cv::New<SkillRecord>();
         record->id = 9401;
         SkillEffect* effect = SkillEffect::Create(record, nullptr, f.holder, 1, 2);

@@ -61,7 +61,7 @@ Fixture& Prepared()
             auto* unit = cv::New<BattleUnit>();
             unit->SetController(EnemyUnitModel::Create(0, kEnemyRow));
             unit->IsEnemy = true;
-            unit->RefreshStats();
+            unit->stats.RefreshStats();
             cv::NewStrongHandle(unit);
             f.units.push_back(unit);
         }

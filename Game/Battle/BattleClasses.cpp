@@ -93,7 +93,7 @@ BattleLink MakeBattleLink()
         BattleUnit* battleUnit = BattleRegistry::get_Instance()->FindBattleUnit(unitKey);
         if (battleUnit == nullptr)
             return false;
-        battleUnit->Refresh();
+        battleUnit->skills.Refresh();
         return true;
     };
     link.restorePercentA = [](int32_t percent) { BattleUnitList::get_Instance()->RestorePercentA(percent); };

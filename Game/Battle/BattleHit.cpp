@@ -37,7 +37,7 @@ int32_t BattleHitCalculator::CheckHit(BattleUnit* target, AttackInfo* attack, De
 {
     if (hitCalculator.checkHit != nullptr)
         return hitCalculator.checkHit(target, attack, defence);
-    if (target->RollEvasion(false))
+    if (target->stats.RollEvasion(false))
         return 1;
     return attack != nullptr && attack->Accuracy > 0 && HitCalculatorOf(target)->RollEvasion(attack, defence) ? 1 : 0;
 }

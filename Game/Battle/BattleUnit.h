@@ -412,7 +412,7 @@ public:
     static float StageEnemyFactor;
     static float StageBonusValue;
     static constexpr int32_t kStageBonusMode = 6, kStageBonusEntry = 48;
-    float GetAttackPowerOfKind(int32_t kind, float& delta) { return GetAttackPower(kind, 0, 1, delta); }
+    float GetAttackPowerOfKind(int32_t kind, float& delta) { return stats.GetAttackPower(kind, 0, 1, delta); }
     // The two record callbacks.
     float GetAttackBonusAgainst(DefenseInfo* defense);
     float GetGuardAgainst(AttackInfo* attack);
@@ -798,44 +798,12 @@ public:
     UnitVariantEvents* GetVariantEvents();
 
 
-    // The collaborators (a reference back each; their state is the fields above) and the
-    // forwarders their callers use.
+    // The collaborators (a reference back each; their state is the fields above): callers reach
+    // them by name (unit->stats.RefreshStats(), unit->skills.SlotSkill(slot)).
     BattleUnitStats stats{*this};
     BattleUnitSkills skills{*this};
     friend class BattleUnitStats;
     friend class BattleUnitSkills;
-    void RefreshStats() { stats.RefreshStats(); }
-    float GetAttackPower(int32_t kind, int32_t slot, int32_t flag, float& delta) { return stats.GetAttackPower(kind, slot, flag, delta); }
-    AttackInfo* PrepareAttackRecord(int32_t kind) { return stats.PrepareAttackRecord(kind); }
-    DefenseInfo* PrepareDefenseRecord() { return stats.PrepareDefenseRecord(); }
-    AttackInfo* BuildAttackInfo(int32_t kind, int32_t distance, int32_t slot, int32_t flag) { return stats.BuildAttackInfo(kind, distance, slot, flag); }
-    AttackInfo* BuildAttackInfoWithBase(int32_t kind, int32_t distance, float base) { return stats.BuildAttackInfoWithBase(kind, distance, base); }
-    DefenseInfo* BuildDefenseInfo(int32_t kind, int32_t distance) { return stats.BuildDefenseInfo(kind, distance); }
-    float GetStrikeBonus() { return stats.GetStrikeBonus(); }
-    int32_t GetSkillChargeTurns() { return stats.GetSkillChargeTurns(); }
-    void RecomputeStats() { stats.RecomputeStats(); }
-    bool RollEvasion(bool noRoll) { return stats.RollEvasion(noRoll); }
-    int32_t GetConditionValue() { return stats.GetConditionValue(); }
-    float GetThresholdRatio() { return stats.GetThresholdRatio(); }
-    void ChangeConditionValue(int32_t delta) { stats.ChangeConditionValue(delta); }
-    SkillRecord* GetCurrentSkillRecord() { return skills.GetCurrentSkillRecord(); }
-    int32_t GetSkillState() { return skills.GetSkillState(); }
-    SkillRecord* SlotSkill(int32_t slot) { return skills.SlotSkill(slot); }
-    bool IsSlotEnabled(int32_t slot) { return skills.IsSlotEnabled(slot); }
-    int32_t SlotLevel(int32_t slot) { return skills.SlotLevel(slot); }
-    int32_t SelectCurrentSlot() { return skills.SelectCurrentSlot(); }
-    int32_t GetAttackKind(int32_t slot) { return skills.GetAttackKind(slot); }
-    int32_t GetRechargeTurns() { return skills.GetRechargeTurns(); }
-    cv::Str LoadSkillAssets(int32_t slot) { return skills.LoadSkillAssets(slot); }
-    int32_t GetReserveValue() { return skills.GetReserveValue(); }
-    void Refresh() { skills.Refresh(); }
-    void ReleaseSkills() { skills.ReleaseSkills(); }
-    bool PlaySlotEffect(BattleUnit* target) { return skills.PlaySlotEffect(target); }
-    int32_t GetSkillUsability() { return skills.GetSkillUsability(); }
-    int32_t GetSkillCost(int32_t slot) { return skills.GetSkillCost(slot); }
-    void RefreshSlot(int32_t slot, bool withAppliers = true) { skills.RefreshSlot(slot, withAppliers); }
-    void ApplySlotSkill(SkillRecord* record, int32_t level, int32_t slot) { skills.ApplySlotSkill(record, level, slot); }
-    SkillEffect* AddPassiveSkill(SkillRecord* record, int32_t level, int32_t value) { return skills.AddPassiveSkill(record, level, value); }
 
     // The passive skill classes are registered right after the unit is named: the unit lists its
     // effects, which list the units they affect.

@@ -99,7 +99,7 @@ float CellAction::StrikeValue(BattleUnit* owner)
     const int32_t base = int32_t(StrikeParameter(&MasterTexts::kParamStrikeBase));
     const float factor = StrikeParameter(&MasterTexts::kParamStrikeFactor);
     const int32_t stat = view != nullptr ? view->GetAttack() : 0;
-    const float bonus = view != nullptr ? owner->GetStrikeBonus() : 0.0f;
+    const float bonus = view != nullptr ? owner->stats.GetStrikeBonus() : 0.0f;
     return float(base + int32_t(std::trunc(bonus)) + int32_t(std::trunc(factor * (float(stat) / 1000.0f))));
 }
 
@@ -138,7 +138,7 @@ bool CellAction::Refresh()
         return SwapStands(unit) || FallBack();
     if (!IsAreaCode(kind))
         return true;
-    const int32_t mode = ReachMode(unit->GetAttackKind(unit->CurrentSlot));
+    const int32_t mode = ReachMode(unit->skills.GetAttackKind(unit->CurrentSlot));
     BattleUnit* found = FirstUnitInArea(unit);
     if (found == nullptr)
     {

@@ -906,10 +906,10 @@ void SkillBase::CountTargets(BattleCalc* calc, SkillRecord* record, BattleUnit* 
     second = 0;
     for (int32_t slot = 0; slot < CharacterUnitModel::kSlotCount; ++slot)
     {
-        SkillRecord* held = unit->SlotSkill(slot);
+        SkillRecord* held = unit->skills.SlotSkill(slot);
         if (held != nullptr && held->id == record->id)
         {
-            const int32_t level = unit->SlotLevel(slot);
+            const int32_t level = unit->skills.SlotLevel(slot);
             first = calc->GetEffectValueInt(unit->model, record, level, 1);
             second = calc->GetEffectValueInt(unit->model, record, level, 2);
             return;

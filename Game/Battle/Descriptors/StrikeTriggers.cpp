@@ -39,8 +39,8 @@ void SweepStrikeTrigger::OnActedOn(BattleUnit* unit, BattleUnit*)
                                 const int32_t distance = GridCell::GridDistance(source->get_Cell(), unit->get_Cell());
                                 for (BattleUnit* target : *targets)
                                 {
-                                    const int32_t kind = source->GetAttackKind(self->ActionSlot);
-                                    const float power = float(source->BuildAttackInfo(kind, distance, self->ActionSlot, 1)->Power);
+                                    const int32_t kind = source->skills.GetAttackKind(self->ActionSlot);
+                                    const float power = float(source->stats.BuildAttackInfo(kind, distance, self->ActionSlot, 1)->Power);
                                     const int32_t damage = TruncToInt32(power * (self->GetAmount() / 100.0f));
                                     self->Stage->ResolveAction(source, target, 2, side, 0, float(damage));
                                 }

@@ -812,7 +812,7 @@ SkillEffect* FactoryTable::Build(int32_t number, SkillRecord* record, ISkillPres
     if (row->extra == Extra::LowerBonus4)
     {
         ChangeBonus(holder, 4, -float(effect->Value1));
-        holder->RefreshStats();
+        holder->stats.RefreshStats();
     }
     bool first = true;
     for (const ActionRow& a : row->actions)

@@ -51,16 +51,16 @@ int32_t SkillStrikeAction::AttackKindOf(SkillRecord* skill)
 
 void SkillStrikeAction::Apply(BattleUnit* target)
 {
-    Require(get_Source())->PrepareAttackRecord(6);
-    Require(target)->PrepareDefenseRecord();
+    Require(get_Source())->stats.PrepareAttackRecord(6);
+    Require(target)->stats.PrepareDefenseRecord();
     FixedAmount = FixedAmount > 1 ? FixedAmount : 1;
     Require(Presenter)->ResolveAction(get_Source(), target, AttackKind, Slot, float(FixedAmount));
 }
 
 void Kind7StrikeAction::Apply(BattleUnit* target)
 {
-    Require(get_Source())->PrepareAttackRecord(7);
-    Require(target)->PrepareDefenseRecord();
+    Require(get_Source())->stats.PrepareAttackRecord(7);
+    Require(target)->stats.PrepareDefenseRecord();
     FixedAmount = FixedAmount > 1 ? FixedAmount : 1;
     Require(Presenter)->ResolveAction(get_Source(), target, 7, Slot, float(FixedAmount));
 }
@@ -68,8 +68,8 @@ void Kind7StrikeAction::Apply(BattleUnit* target)
 void EvadableStrikeAction::Apply(BattleUnit* target)
 {
     BattleUnit* source = Require(get_Source());
-    AttackInfo* attack = source->PrepareAttackRecord(1);
-    DefenseInfo* defense = Require(target)->PrepareDefenseRecord();
+    AttackInfo* attack = source->stats.PrepareAttackRecord(1);
+    DefenseInfo* defense = Require(target)->stats.PrepareDefenseRecord();
     if (DamageCalculator::TestStatusChance(attack, defense))
     {
         target->RaiseKind14(source);

@@ -40,10 +40,10 @@ void DamageSkill::LogHit(DamageResult* hit)
 
 DamageResult* DamageSkill::CalculateHit(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t distance)
 {
-    attacker->PrepareAttackRecord(kind);
-    target->PrepareDefenseRecord();
-    AttackInfo* attack = attacker->BuildAttackInfo(kind, distance, attacker->CurrentSlot, 1);
-    DefenseInfo* defense = target->BuildDefenseInfo(kind, distance);
+    attacker->stats.PrepareAttackRecord(kind);
+    target->stats.PrepareDefenseRecord();
+    AttackInfo* attack = attacker->stats.BuildAttackInfo(kind, distance, attacker->CurrentSlot, 1);
+    DefenseInfo* defense = target->stats.BuildDefenseInfo(kind, distance);
     if (target->Calculator == nullptr)
         cv::ThrowNullReference();
     DamageResult* hit = target->Calculator->Calculate(attack, defense);
@@ -65,7 +65,7 @@ int32_t DamageSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell, Battl
         return 0;
     if (attacker == nullptr || stage == nullptr)
         cv::ThrowNullReference();
-    const int32_t kind = attacker->GetAttackKind(attacker->CurrentSlot);
+    const int32_t kind = attacker->skills.GetAttackKind(attacker->CurrentSlot);
     const int32_t distance = GridCell::GridDistance(attacker->get_Cell(), target->get_Cell());
     DamageResult* hit = CalculateHit(attacker, target, kind, distance);
     const int32_t perHit = TruncToInt32(float(hit->amount) / float(hitCount > 1 ? hitCount : 1));
@@ -218,14 +218,14 @@ int32_t HealOrStrikeSkill::Execute(int32_t hitCount, int32_t hitIndex, GridCell,
 {
     if (Caster == nullptr || target == nullptr || RecoveryAction == nullptr)
         cv::ThrowNullReference();
-    const int32_t kind = Caster->GetAttackKind(Caster->CurrentSlot);
+    const int32_t kind = Caster->skills.GetAttackKind(Caster->CurrentSlot);
     const int32_t distance = GridCell::GridDistance(Caster->get_Cell(), target->get_Cell());
-    Caster->PrepareAttackRecord(2);
-    target->PrepareDefenseRecord();
+    Caster->stats.PrepareAttackRecord(2);
+    target->stats.PrepareDefenseRecord();
     if (target->GetTeam() == Caster->GetTeam())
     {
         float delta = 0;
-        RecoveryAction->Amount = Caster->GetAttackPower(2, Caster->CurrentSlot, 2, delta);
+        RecoveryAction->Amount = Caster->stats.GetAttackPower(2, Caster->CurrentSlot, 2, delta);
         target->ApplyRecoveryRecord(RecoveryAction, false);
         return 0;
     }

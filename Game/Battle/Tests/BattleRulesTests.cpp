@@ -501,7 +501,7 @@ TEST_F(BattleRulesTest, SweepStrikeStrikesTheSweepButNeverTheUnitThatRaisedIt)
     ASSERT_EQ(stage->kinds->get_Count(), 1);
     EXPECT_EQ(stage->kinds->get_Item(0), 2);
     const int32_t distance = GridCell::GridDistance({4, 4}, {0, 0});
-    const float power = float(source->BuildAttackInfo(source->GetAttackKind(0), distance, 0, 1)->Power);
+    const float power = float(source->stats.BuildAttackInfo(source->skills.GetAttackKind(0), distance, 0, 1)->Power);
     EXPECT_EQ(stage->amounts->get_Item(0), float(TruncToInt32(power * 0.5f)));
     EXPECT_EQ(stage->stepsEnded, 1);
 

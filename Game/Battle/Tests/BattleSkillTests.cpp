@@ -343,19 +343,19 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     // Slot 0 active (310847), 1 passive (310501), 2 a battle trigger (310621), 3 a party skill.
     CharacterUnitModel* model = Unit({310847, 310501, 310621, party->id});
     BattleUnit* unit = BattleUnitList::get_Instance()->Add(model, 0, {3, 3});
-    EXPECT_EQ(unit->SelectCurrentSlot(), 0);
+    EXPECT_EQ(unit->skills.SelectCurrentSlot(), 0);
     ASSERT_NE(unit->ActiveSkill, nullptr);
     EXPECT_NE(cv::As<DamageSkill>(unit->ActiveSkill->CvObject()), nullptr) << "skill_burst is no class key";
     EXPECT_EQ(unit->ActiveSkill->get_StatusKind(), 10) << "the seventh status name";
     ISkill* kept = unit->ActiveSkill;
     EXPECT_EQ(ActiveSkillFactory::CreateForUnit(Skill(312101), unit), kept);
     for (int32_t slot = 0; slot < 4; ++slot)
-        unit->RefreshSlot(slot);
+        unit->skills.RefreshSlot(slot);
     EXPECT_EQ(unit->triggers->get_Count(), 1);
     EXPECT_EQ((*unit->triggers)[0]->SkillId, 310621);
     EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2) << "the passive at level 1";
     unit->passivesBlocked = true;
-    unit->RefreshSlot(1);
+    unit->skills.RefreshSlot(1);
     EXPECT_FLOAT_EQ(model->GetBonuses()->GetAt(0), 2);
 
     // Recharge: 3 less the bonus cut toward zero, at least 1.
@@ -363,25 +363,25 @@ TEST_F(BattleSkillTest, BattleUnitsTakeTheirSlotSkills)
     for (auto [bonus, turns] : recharges)
     {
         unit->rechargeBonus = bonus;
-        EXPECT_EQ(unit->GetRechargeTurns(), turns) << bonus;
+        EXPECT_EQ(unit->skills.GetRechargeTurns(), turns) << bonus;
     }
-    EXPECT_EQ(Utf8(unit->LoadSkillAssets(0)), "Battle/Skills/skill_icon_310847");
-    EXPECT_EQ(unit->LoadSkillAssets(0).Get(), unit->LoadSkillAssets(0).Get()) << "made once";
-    EXPECT_EQ(Utf8(unit->LoadSkillAssets(1)), "");
-    EXPECT_EQ(Utf8(unit->LoadSkillAssets(7)), "");
+    EXPECT_EQ(Utf8(unit->skills.LoadSkillAssets(0)), "Battle/Skills/skill_icon_310847");
+    EXPECT_EQ(unit->skills.LoadSkillAssets(0).Get(), unit->skills.LoadSkillAssets(0).Get()) << "made once";
+    EXPECT_EQ(Utf8(unit->skills.LoadSkillAssets(1)), "");
+    EXPECT_EQ(Utf8(unit->skills.LoadSkillAssets(7)), "");
     model->data->condition = 640;
-    EXPECT_EQ(unit->GetReserveValue(), 640);
+    EXPECT_EQ(unit->skills.GetReserveValue(), 640);
     unit->kind = 2;
-    EXPECT_EQ(unit->GetReserveValue(), 1000);
+    EXPECT_EQ(unit->skills.GetReserveValue(), 1000);
 
     // Without an active slot, or with it closed, no action.
     BattleUnit* plain = BattleUnitList::get_Instance()->Add(Unit({310501}), 0, {0, 1});
-    EXPECT_EQ(plain->SelectCurrentSlot(), -1);
+    EXPECT_EQ(plain->skills.SelectCurrentSlot(), -1);
     EXPECT_EQ(plain->ActiveSkill, nullptr);
-    EXPECT_EQ(plain->GetRechargeTurns(), 1);
+    EXPECT_EQ(plain->skills.GetRechargeTurns(), 1);
     BattleUnit* bare = BattleUnitList::get_Instance()->Add(nullptr, 2, {0, 2});
-    EXPECT_THROW(bare->SelectCurrentSlot(), System::NullReferenceException*) << "no character view";
-    EXPECT_THROW(bare->RefreshSlot(0), System::NullReferenceException*) << "no view";
+    EXPECT_THROW(bare->skills.SelectCurrentSlot(), System::NullReferenceException*) << "no character view";
+    EXPECT_THROW(bare->skills.RefreshSlot(0), System::NullReferenceException*) << "no view";
     // The count and the positions are the player side's; the opposing unit is engaged.
     EXPECT_EQ(BattleUnitList::get_Instance()->get_Count(), 2);
     EXPECT_EQ(BattleUnitList::get_Instance()->GetEngagedEnemyAt(0), bare);

@@ -173,7 +173,7 @@ TEST_F(BattleUnitTest, RefreshStatsCopiesTheControllersTotals)
     model->magicDefense = 12, model->statusPower = 3, model->statusResistance = 4, model->criticalRate = 5;
     model->criticalDamage = 150;
     model->statSlot9 = -4, model->statSlot10 = 9;
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     EXPECT_FLOAT_EQ(unit->TurnValueStat, -4.0f) << "stat slot 9";
     EXPECT_EQ(unit->TurnEventStat, 9) << "stat slot 10";
     EXPECT_EQ(unit->Level, 7);
@@ -210,8 +210,8 @@ TEST_F(BattleUnitTest, AttackRecordsTakeTheirEntriesAndHooksByKindAndDistance)
     };
     for (const Case& c : cases)
     {
-        unit->PrepareAttackRecord(c.kind);
-        AttackInfo* record = unit->BuildAttackInfo(c.kind, c.distance, 0, 1);
+        unit->stats.PrepareAttackRecord(c.kind);
+        AttackInfo* record = unit->stats.BuildAttackInfo(c.kind, c.distance, 0, 1);
         record->Penetration = c.kind == 1 ? record->Penetration : 0;
         EXPECT_EQ(record->Kind, c.kind);
         EXPECT_EQ(record->Side, 1);
@@ -237,7 +237,7 @@ TEST_F(BattleUnitTest, DefenseRecordsTakeTheirEntriesHooksAndTheGuardAgainstTheA
     unit->add_OnModifyDefense(StatModifierHook::FromLambda([](float& delta, float& base) { delta -= base / 2; }));
 
     // Never prepared: the status resistance stays 0.
-    DefenseInfo* record = unit->BuildDefenseInfo(1, 1);
+    DefenseInfo* record = unit->stats.BuildDefenseInfo(1, 1);
     EXPECT_EQ(record->StatusResistance, 0);
     EXPECT_EQ(record->Level, 9);
     EXPECT_EQ(record->Side, 0) << "set by PrepareDefenseRecord";
@@ -246,8 +246,8 @@ TEST_F(BattleUnitTest, DefenseRecordsTakeTheirEntriesHooksAndTheGuardAgainstTheA
     EXPECT_FLOAT_EQ(record->Guard, 0.0f) << "a sum of 0.4 truncates to 0";
 
     unit->StatusResistance = 12.5f;
-    unit->PrepareDefenseRecord();
-    record = unit->BuildDefenseInfo(2, 2);
+    unit->stats.PrepareDefenseRecord();
+    record = unit->stats.BuildDefenseInfo(2, 2);
     EXPECT_EQ(record->Side, 2);
     EXPECT_EQ(record->StatusResistance, 12);
     EXPECT_FLOAT_EQ(record->Defense, 20.0f) << "the magic defence, without OnModifyDefense";
@@ -278,9 +278,9 @@ TEST_F(BattleUnitTest, AttackBonusAgainstALeaderAndBySideAndChargeTurnsAtLeastOn
     skill->recharge = 5;
     model->skill = skill;
     unit->CurrentSlot = 0;
-    EXPECT_EQ(unit->GetSkillChargeTurns(), 1);
+    EXPECT_EQ(unit->stats.GetSkillChargeTurns(), 1);
     Own(33) = 1.5f;
-    EXPECT_EQ(unit->GetSkillChargeTurns(), 4);
+    EXPECT_EQ(unit->stats.GetSkillChargeTurns(), 4);
 }
 
 // A percentage of a maximum is exact in whole numbers: 10 % of 250 is 25 and 30 % of 970 is 291,

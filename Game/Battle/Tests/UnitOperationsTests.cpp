@@ -149,50 +149,50 @@ TEST_F(UnitOperationsTest, SkillUsabilityIsCheckedInItsOrder)
     record->targetRule = RowText(&MasterTexts::kRuleFoeNear);
     record->areaCode = 1;
     own->skill = record;
-    EXPECT_EQ(caster->GetSkillUsability(), 4) << "no slot, no skill object either";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 4) << "no slot, no skill object either";
     caster->CurrentSlot = 0;
     own->countdown = 2;
-    EXPECT_EQ(caster->GetSkillUsability(), 2) << "counting down, before the skill object";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 2) << "counting down, before the skill object";
     own->countdown = 0;
-    EXPECT_EQ(caster->GetSkillUsability(), 6);
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 6);
     ActiveSkillFactory::CreateForUnit(record, caster);
-    EXPECT_EQ(caster->GetSkillUsability(), 0) << "an enemy-driven unit pays no skill points";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 0) << "an enemy-driven unit pays no skill points";
     StatusApplier::ApplyStatus9(700, 0, caster, nullptr, 2);
-    EXPECT_EQ(caster->GetSkillUsability(), 5);
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 5);
     StatusApplier::ResetStatus(caster);
     record->kindKey = cv::Str("skill_hp_cost");
     own->hp = 19;
-    EXPECT_EQ(caster->GetSkillUsability(), 1) << "too few hit points";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 1) << "too few hit points";
     own->hp = 20;
-    EXPECT_EQ(caster->GetSkillUsability(), 0);
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 0);
     // A limited-use record: refused on a plain damage skill, usable on a limited-use skill while
     // it has uses left (OnUsed counts them; the factory keeps the skill a scene builder set).
     record->kindKey = cv::Str("skill_limited");
-    EXPECT_EQ(caster->GetSkillUsability(), 5) << "not of the limited-use class";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 5) << "not of the limited-use class";
     caster->ActiveSkill = nullptr;
     auto* limited = cv::New<LimitedUseSkill>(2);
     caster->ActiveSkill = limited;
     EXPECT_EQ(ActiveSkillFactory::CreateForUnit(record, caster), limited);
     for (int32_t use = 0; use < 2; ++use)
     {
-        EXPECT_EQ(caster->GetSkillUsability(), 0) << "use " << use;
+        EXPECT_EQ(caster->skills.GetSkillUsability(), 0) << "use " << use;
         limited->OnUsed(nullptr);
     }
-    EXPECT_EQ(caster->GetSkillUsability(), 5) << "its two uses spent";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 5) << "its two uses spent";
     EXPECT_EQ(cv::New<LimitedUseSkill>()->UseLimit, 0);
     record->kindKey = cv::Str();
     // The only opponent marked: the nearest rule lists it, but it counts for nothing.
     auto* mark = cv::New<UnitEffect>(800001, 0, nullptr, nullptr, nullptr, 3, 0.0f);
     mark->Attach(opponent, cv::New<CountMark>());
     opponent->AddEffect(mark);
-    EXPECT_EQ(caster->GetSkillUsability(), 3) << "no target";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 3) << "no target";
     mark->Detach(opponent);
     opponent->effects->Clear();
     BattleUnitList::get_Instance()->PlayerUnits->Remove(opponent);
     BattleUnitList::get_Instance()->PlayerUnits->Add(Unit(false, {0, 0}, 10));
     record->targetRule = RowText(&MasterTexts::kRuleFoeNear);
     StatusApplier::ApplyStatus1(701, 0, caster, nullptr, 2);
-    EXPECT_EQ(caster->GetSkillUsability(), 5) << "side-swapped";
+    EXPECT_EQ(caster->skills.GetSkillUsability(), 5) << "side-swapped";
 }
 
 TEST_F(UnitOperationsTest, EvasionAndReach)
@@ -201,10 +201,10 @@ TEST_F(UnitOperationsTest, EvasionAndReach)
     TestUnitController* own = model;
     BattleUnit* other = Unit(false, {4, 5}, 10);
     (*own->bonuses->values)[BattleUnit::kEvasionEntry] = 100.5f;
-    EXPECT_TRUE(unit->RollEvasion(false)) << "100 % evades";
-    EXPECT_FALSE(unit->RollEvasion(true)) << "no roll";
+    EXPECT_TRUE(unit->stats.RollEvasion(false)) << "100 % evades";
+    EXPECT_FALSE(unit->stats.RollEvasion(true)) << "no roll";
     (*own->bonuses->values)[BattleUnit::kEvasionEntry] = 0;
-    EXPECT_FALSE(unit->RollEvasion(false));
+    EXPECT_FALSE(unit->stats.RollEvasion(false));
     // The hit check adds the calculator's roll for a record with an accuracy; a lower miss bound
     // of 250 makes that roll certain.
     ModelTable::get_Instance()->SetValue(cv::Str("check_chance_min"), cv::Str("250").Get());
@@ -217,9 +217,9 @@ TEST_F(UnitOperationsTest, EvasionAndReach)
     attack->Kind = 2;
     EXPECT_EQ(BattleHitCalculator::CheckHit(unit, attack, defence), 0) << "kind 2 is never evaded";
     unit->EvadeAllSource = other;
-    EXPECT_TRUE(unit->RollEvasion(true)) << "the evade-all source wins over everything";
+    EXPECT_TRUE(unit->stats.RollEvasion(true)) << "the evade-all source wins over everything";
     own->hp = 0;
-    EXPECT_FALSE(unit->RollEvasion(false)) << "out of play";
+    EXPECT_FALSE(unit->stats.RollEvasion(false)) << "out of play";
 
     // Area 2 is the cross around the unit's own cell.
     unit->AreaCode = 2;
@@ -315,21 +315,21 @@ TEST_F(UnitOperationsTest, TheConditionValueBandsAndItsPenaltyAppliedOnce)
     for (auto [condition, ratio] : bands)
     {
         character->data->condition = condition;
-        EXPECT_EQ(unit->GetConditionValue(), condition);
-        EXPECT_FLOAT_EQ(unit->GetThresholdRatio(), ratio) << condition;
+        EXPECT_EQ(unit->stats.GetConditionValue(), condition);
+        EXPECT_FLOAT_EQ(unit->stats.GetThresholdRatio(), ratio) << condition;
     }
     character->data->condition = 300;
     unit->CachedRatio = 0;
     const int32_t total = character->GetParam1Total();
     ASSERT_GT(total, 1);
-    unit->ChangeConditionValue(-150);
+    unit->stats.ChangeConditionValue(-150);
     EXPECT_EQ(character->data->condition, 150);
     EXPECT_FLOAT_EQ(unit->CachedRatio, 0.5f);
     EXPECT_EQ(character->battleAdjust1, TruncToInt32(-0.5f * float(total)));
     const int32_t adjusted = character->battleAdjust1;
-    unit->ChangeConditionValue(-20);
+    unit->stats.ChangeConditionValue(-20);
     EXPECT_EQ(character->battleAdjust1, adjusted) << "the same band applies nothing again";
-    unit->ChangeConditionValue(-500);
+    unit->stats.ChangeConditionValue(-500);
     EXPECT_EQ(character->data->condition, 0) << "never below 0";
 }
 }  // namespace

@@ -67,7 +67,7 @@ void BattleUnit::LeavePlay()
     ResetForReentry(false);
     SetSkillCountdown(0);
     ClearAllKinds();
-    ReleaseSkills();
+    skills.ReleaseSkills();
     BattleUnitList* list = BattleUnitList::get_Instance();
     if (GetTeam())
     {

@@ -137,11 +137,11 @@ public:
         if (target->GetHp() <= 0)
             return;
         const int32_t distance = Game::GridCell::GridDistance(unit->get_Cell(), target->get_Cell());
-        unit->PrepareAttackRecord(kind);
-        target->PrepareDefenseRecord();
-        Game::AttackInfo* attack = fixedAmount > 0 ? unit->BuildAttackInfoWithBase(kind, distance, fixedAmount)
-                                                   : unit->BuildAttackInfo(kind, distance, slot, 1);
-        Game::DefenseInfo* defense = target->BuildDefenseInfo(kind, distance);
+        unit->stats.PrepareAttackRecord(kind);
+        target->stats.PrepareDefenseRecord();
+        Game::AttackInfo* attack = fixedAmount > 0 ? unit->stats.BuildAttackInfoWithBase(kind, distance, fixedAmount)
+                                                   : unit->stats.BuildAttackInfo(kind, distance, slot, 1);
+        Game::DefenseInfo* defense = target->stats.BuildDefenseInfo(kind, distance);
         Line("  strikes " + Name(target) + " at " + std::to_string(distance));
         Line("    attack kind " + std::to_string(attack->Kind) + " side " + std::to_string(attack->Side) + " power " +
              std::to_string(attack->Power) + " crit " + Number(attack->CriticalRate) + "/" +

@@ -182,7 +182,7 @@ public:
     {
         unit->NameText = cv::Str(name);
         unit->AreaCode = 2;
-        unit->RefreshStats();
+        unit->stats.RefreshStats();
         Game::ActionSequencer::get_Instance()->RegisterUnit(unit, unit->GetSpeed());
         Join(unit);
         return unit;

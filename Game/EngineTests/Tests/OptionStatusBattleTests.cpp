@@ -218,7 +218,7 @@ protected:
             Command();
         }
         for (BattleUnit* unit : {first, second, third, striker})
-            unit->ReleaseSkills();
+            unit->skills.ReleaseSkills();
         RandomUtil::SetSource(nullptr);
         RouteSearch::SetPathFinder(previousFinder);
         return table;

@@ -1481,7 +1481,7 @@ protected:
         Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
         BattleUnit* attacker = units->Add(model, 0, {11, 12});
         attacker->root = Script(MakeGameObject("Logger"));
-        attacker->RefreshStats();
+        attacker->stats.RefreshStats();
         auto* target = cv::New<BattleUnit>();
         auto* enemyModel = cv::New<Game::EnemyUnitModel>(int64_t{702}, 420513);
         Game::StageEnemyManager::get_Instance()->enemies->Add(enemyModel);
@@ -1490,7 +1490,7 @@ protected:
         target->set_CellRaw({12, 12});
         target->root = Script(MakeGameObject("Logged"));
         units->EngageEnemy(target);
-        target->RefreshStats();
+        target->stats.RefreshStats();
         Game::BattleHitCalculator scripted;
         scripted.compute = [](BattleUnit*, Game::AttackInfo*, Game::DefenseInfo*) {
             return Game::HitResult{.damage = 7, .critical = true, .floatDamage = 7.5f};
@@ -1632,7 +1632,7 @@ TEST_F(PlayControllerTurnTest, PassiveActionsPlayOnTheController)
     auto* record = cv::New<Game::SkillRecord>();
     record->id = 990001;
     record->logicKey = cv::Str("enemy_logic_05");
-    Game::SkillEffect* effect = attacker->AddPassiveSkill(record, 1, 0);
+    Game::SkillEffect* effect = attacker->skills.AddPassiveSkill(record, 1, 0);
     ASSERT_NE(effect, nullptr);
     ASSERT_NE(effect->Presentation, nullptr);
     ASSERT_NE(effect->Reporter, nullptr);
@@ -1928,7 +1928,7 @@ TEST_F(PlayControllerTurnTest, APlayerUnitsHitStartsItsTextureFlashForItsTime)
     ASSERT_NE(model, nullptr);
     BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {11, 12});
     unit->root = Script(MakeGameObject("Flashed"));
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     ASSERT_GT(unit->GetHp(), 10);
     GameObject* body = MakeGameObject("PlayerBody");
     auto* renderer = static_cast<VexraEngine::Renderer*>(Wrap(AddComponent(*body, MeshRenderer::GetClassTypeStatic())));
@@ -2029,7 +2029,7 @@ TEST_F(PlayControllerTurnTest, AValueLabelFloatsOverTheUnitAndABossRefreshesItsG
     enemy->root = Script(MakeGameObject("BossBody"));
     enemy->NameText = CV_LIT(u"Boss");
     Game::BattleUnitList::get_Instance()->EngageEnemy(enemy);
-    enemy->RefreshStats();
+    enemy->stats.RefreshStats();
     auto* display = AddScript<Game::FieldMessageDisplay>(static_cast<GameObject*>(Native(m_Controller->messageDisplay)));
     m_Controller->attacks.ShowValueLabel(Unit(0), true, 12.5f);
     EXPECT_EQ(display->floatingTexts, 0) << "no field messages: nothing";
@@ -2240,7 +2240,7 @@ TEST_F(PlayControllerTurnTest, ThreeStalledReportsStopAutoPlayAndTheLimitDamages
     Game::CharacterUnitModel* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
     ASSERT_NE(model, nullptr);
     BattleUnit* strong = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
-    strong->RefreshStats();
+    strong->stats.RefreshStats();
     const int32_t before = strong->GetHp();
     for (const bool appeared : {false, true})
     {
@@ -2489,7 +2489,7 @@ TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport
     BattleUnit* hero = units->Add(model, 0, {10, 10});
     hero->root = body("Hero", {10, 10});
     hero->NameText = CV_LIT(u"Hero");
-    hero->RefreshStats();
+    hero->stats.RefreshStats();
     m_Controller->leader = hero;
     cv::ScannedVector<BattleUnit*> enemies;
     const GridPoint enemyCells[] = {{12, 10}, {10, 14}};
@@ -2504,7 +2504,7 @@ TEST_F(PlayControllerTurnTest, ATurnOnTheControllerRunsFromTheCommandToTheReport
         unit->root = body(i == 0 ? "Weak" : "Strong", enemyCells[i]);
         unit->NameText = i == 0 ? CV_LIT(u"Weak") : CV_LIT(u"Strong");
         units->EngageEnemy(unit);
-        unit->RefreshStats();
+        unit->stats.RefreshStats();
         enemies.push_back(unit);
     }
     enemies[0]->SetHp(1);
@@ -2551,7 +2551,7 @@ TEST_F(PlayControllerTurnTest, ATurnForARecordFindsItsUnitByDataAndHandsItToTheM
     // The stage's own units have no models (and so no data): the record's unit is the only one.
     Game::BattleUnitList::get_Instance()->PlayerUnits->Clear();
     BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     ASSERT_NE(unit->GetControllerData(), 0);
     m_Controller->turns.BeginTurnForRecord(unit->GetControllerData() + 1, 0);
     EXPECT_EQ(m_Controller->actingUnit, nullptr) << "no unit has the data";
@@ -2578,7 +2578,7 @@ BattleUnit* ModelledUnit(Game::GridCell cell, int64_t key, int32_t hp, bool enem
     model->team = enemy;
     unit->SetController(model);
     unit->IsEnemy = enemy;
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     return unit;
 }
 GameTests::TestUnitController* ModelOf(BattleUnit* unit) { return static_cast<GameTests::TestUnitController*>(unit->Controller); }
@@ -2594,8 +2594,8 @@ TEST_F(PlayControllerTurnTest, ALostPlaysEndStepRaisesEveryPlayerUnitsTurnEventF
     BattleUnit* fallen = ModelledUnit({4, 5}, 502, 30);
     ModelOf(standing)->statSlot9 = 7, ModelOf(standing)->statSlot10 = 3;
     ModelOf(fallen)->statSlot9 = -5, ModelOf(fallen)->statSlot10 = 4;
-    standing->RefreshStats();
-    fallen->RefreshStats();
+    standing->stats.RefreshStats();
+    fallen->stats.RefreshStats();
     units->MoveToFallen(fallen);
     static std::vector<int32_t> events;
     events.clear();
@@ -2689,7 +2689,7 @@ TEST_F(PlayControllerTurnTest, APlayerUnitHealedInBattleShowsItsNumber)
     BattleUnit* healer = ModelledUnit({4, 4}, 521, 100);
     healer->actionName = cv::Str(CV_LIT(Game::PlayAttacks::kHealActionName));
     ModelOf(healer)->attack = 12;
-    healer->RefreshStats();
+    healer->stats.RefreshStats();
     GameObject* body = MakeGameObject("Healed");
     MakeGameObject("Model", &TransformOf(body));
     auto* model = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
@@ -2697,7 +2697,7 @@ TEST_F(PlayControllerTurnTest, APlayerUnitHealedInBattleShowsItsNumber)
     BattleUnit* healed = m_Controller->stage.AddPartyUnit(static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(body))), model);
     ASSERT_NE(healed, nullptr);
     ASSERT_NE(healed->RecoveryListener, nullptr) << "registered with the controller's listeners";
-    healed->RefreshStats();
+    healed->stats.RefreshStats();
     healed->SetHp(10);
     const int32_t texts = display->floatingTexts;
     m_Controller->attacks.PerformBasicAction(healer, healed, false, 0);
@@ -2709,7 +2709,7 @@ TEST_F(PlayControllerTurnTest, APlayerUnitHealedInBattleShowsItsNumber)
     auto* unheardModel = Game::CharacterUnitModel::Create(0, 100003, 0, 0, 5, 0);
     ASSERT_NE(unheardModel, nullptr);
     BattleUnit* unheard = Game::BattleUnitList::get_Instance()->Add(unheardModel, 0, {5, 4});
-    unheard->RefreshStats();
+    unheard->stats.RefreshStats();
     ASSERT_EQ(unheard->RecoveryListener, nullptr);
     unheard->SetHp(10);
     unheard->RecoverHp(5, false);
@@ -2737,7 +2737,7 @@ TEST_F(PlayControllerTurnTest, AnEndedUnitTurnEndsTheMachinesTurnOfThatUnitWitho
     model->unitKey = 77002;
     Game::BattleUnitList::get_Instance()->PlayerUnits->Clear();
     BattleUnit* unit = Game::BattleUnitList::get_Instance()->Add(model, 0, {4, 4});
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     Game::CharacterUnitModel* otherModel = Game::CharacterUnitModel::Create(0, 100002, 0, 0, 5, 0);
     ASSERT_NE(otherModel, nullptr);
     otherModel->unitKey = 77003;

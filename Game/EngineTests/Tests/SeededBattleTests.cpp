@@ -153,7 +153,7 @@ protected:
     BattleUnit* Prepared(BattleUnit* unit, const char* name)
     {
         unit->NameText = cv::Str(name);
-        unit->RefreshStats();
+        unit->stats.RefreshStats();
         ActionSequencer::get_Instance()->RegisterUnit(unit, unit->GetSpeed());
         controller->Join(unit);
         return unit;

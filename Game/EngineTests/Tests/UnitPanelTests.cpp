@@ -229,7 +229,7 @@ TEST_F(UnitPanelTest, TheStatusBarHidesTheShieldAtZero)
     auto* shield = Add<NGUI::UIProgressBar>(bars, "Shield");
     m_Ui->RefreshStatusBar(unit);  // no status bar object yet: nothing
     unit->statusBarObject = status;
-    unit->RecomputeStats();
+    unit->stats.RecomputeStats();
     ASSERT_EQ(unit->maxStatA, 100);
     m_Ui->RefreshStatusBar(unit);
     EXPECT_FLOAT_EQ(hp->get_value(), 0.5f);

@@ -248,7 +248,7 @@ protected:
         held->Line("winner " + Winner());
         if (passives)
             for (BattleUnit* unit : {second, third, healer})
-                unit->ReleaseSkills();
+                unit->skills.ReleaseSkills();
         RandomUtil::SetSource(nullptr);
         RouteSearch::SetPathFinder(previousFinder);
         return table;
@@ -339,8 +339,8 @@ TEST_F(UnitTurnBattleTest, PlayModesLogHitsAndGiveTheStageBonusAndTheSlotEffectE
         ASSERT_EQ(log->get_Hits()->get_Count(), mode == 3 ? 2 : 0) << "mode " << mode;
         for (System::Object* hit : *log->get_Hits())
             EXPECT_NE(cv::As<DamageResult>(hit), nullptr);
-        ally->Refresh();
-        foe->Refresh();
+        ally->skills.Refresh();
+        foe->skills.Refresh();
         EXPECT_FLOAT_EQ(ally->Controller->GetBonuses()->GetAt(BattleUnit::kStageBonusEntry), mode == 6 ? 12.5f : 0.0f)
             << "mode " << mode;
         EXPECT_FLOAT_EQ(foe->Controller->GetBonuses()->GetAt(BattleUnit::kStageBonusEntry), 0.0f) << "an enemy takes none";
@@ -353,18 +353,18 @@ TEST_F(UnitTurnBattleTest, PlayModesLogHitsAndGiveTheStageBonusAndTheSlotEffectE
     // marker's effect plays on the one target and its completion ends the turn with Ready set.
     ally->SlotMarkers = cv::Array<System::Object*>::New(4);
     ally->Ready = true;
-    EXPECT_FALSE(ally->PlaySlotEffect(foe));
+    EXPECT_FALSE(ally->skills.PlaySlotEffect(foe));
     EXPECT_FALSE(ally->Ready);
     auto* marker = cv::New<VexraEngine::GameObject>();
     VexraEngine::GameObject::Internal_CreateGameObject(marker, cv::Str("Marker"));
     (*ally->SlotMarkers)[0] = marker;
     ally->Ready = true;
-    EXPECT_FALSE(ally->PlaySlotEffect(foe)) << "a marker without an effect";
+    EXPECT_FALSE(ally->skills.PlaySlotEffect(foe)) << "a marker without an effect";
     EXPECT_FALSE(ally->Ready);
     marker->AddComponent<SlotEffect>();
     bool finished = false;
     ally->TurnCallback = cv::Delegate<void()>::FromLambda([&finished] { finished = true; });
-    EXPECT_TRUE(ally->PlaySlotEffect(foe));
+    EXPECT_TRUE(ally->skills.PlaySlotEffect(foe));
     EXPECT_TRUE(finished) << "the completion ended the turn";
     EXPECT_TRUE(ally->Ready);
     ally->TurnCallback = nullptr;

@@ -332,7 +332,7 @@ TEST_F(SkillEffectTest, ChosenTargetSkillRunsItsEffectOnTheChosenTarget)
     BattleUnit* near = Unit(2, BattleUnit::kOpposingSide, {1, 0});
     BattleUnit* far = Unit(3, BattleUnit::kOpposingSide, {6, 6});
     BattleUnit* raiser = Unit(4, 0, {2, 2});
-    ASSERT_EQ(owner->SlotSkill(0), data->get_SkillTable()->Get(kSkillId));
+    ASSERT_EQ(owner->skills.SlotSkill(0), data->get_SkillTable()->Get(kSkillId));
 
     SkillBase* skill = ActiveSkillFactory::Build(ActiveSkillFactory::ClassOf(cv::Str("chara_logic_42")), nullptr, nullptr);
     ASSERT_NE(cv::As<ChosenTargetSkill>(skill), nullptr);

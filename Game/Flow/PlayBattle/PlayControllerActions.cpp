@@ -367,7 +367,7 @@ void PlayActions::PickUsableSkillSlot(BattleUnit* unit)
             break;
         }
     }
-    if (unit->CurrentSlot >= 0 && unit->IsSlotEnabled(unit->CurrentSlot))
+    if (unit->CurrentSlot >= 0 && unit->skills.IsSlotEnabled(unit->CurrentSlot))
         ActiveSkillFactory::CreateForUnit(unit->Controller->GetSkill(unit->CurrentSlot), unit);
 }
 
@@ -442,8 +442,8 @@ bool PlayActions::TryUseSkill(BattleUnit* unit)
         return false;
     if (!ValidateAction(unit))
         return false;
-    const int32_t refusal = unit->GetSkillUsability();
-    const bool usable = unit->CurrentSlot >= 0 && unit->IsSlotEnabled(unit->CurrentSlot);
+    const int32_t refusal = unit->skills.GetSkillUsability();
+    const bool usable = unit->CurrentSlot >= 0 && unit->skills.IsSlotEnabled(unit->CurrentSlot);
     const bool automatic = unit->GetTeam() || unit->IsOpposing() || (play.autoDisplay && !unit->manualChoice);
     SkillAction* action = usable ? MakeSlotAction(unit) : nullptr;
     if (automatic)
@@ -475,7 +475,7 @@ bool PlayActions::TryUseSkill(BattleUnit* unit)
         return true;
     case 1:
         notice = kCostNotice;
-        number = cv::Format(CV_LIT(u"{0}"), unit->GetSkillCost(unit->CurrentSlot));
+        number = cv::Format(CV_LIT(u"{0}"), unit->skills.GetSkillCost(unit->CurrentSlot));
         break;
     case 2:
         notice = kPendingNotice;
@@ -557,7 +557,7 @@ void PlayActions::ShowSkillInfo(SkillAction* action)
         cells->Add(unit->GetCell());
     }
     if (!unit->IsOpposing() && !unit->GetTeam())
-        HighlightCells(cells, unit->GetSkillUsability() != 0 ? kRefusedColour : kAreaColour);
+        HighlightCells(cells, unit->skills.GetSkillUsability() != 0 ? kRefusedColour : kAreaColour);
     if (skill == nullptr)
         return;
     play.skillInfoTitle = SkillKey(skill, kTitleSuffix);
@@ -639,7 +639,7 @@ void PlayActions::ExecuteAction(SkillAction* action)
         if (unit->PendingCount > 0)
             return;
         const int32_t cost =
-            TruncToInt32(double(unit->SkillCostPercent) / 100.0 * double(unit->GetSkillCost(action->slot)));
+            TruncToInt32(double(unit->SkillCostPercent) / 100.0 * double(unit->skills.GetSkillCost(action->slot)));
         if (cost != 0)
         {
             // A skill paid with hit points takes them; any other its skill points.

@@ -192,9 +192,9 @@ void PlayController::ResolveAction(BattleUnit* attacker, BattleUnit* target, int
     if (attacker == nullptr || target == nullptr || target->IsGone() || target->GetHp() < 1)
         return;
     const int32_t distance = PlayAttacks::GridDistance(attacker, target);
-    AttackInfo* attack = fixedPower > 0 ? attacker->BuildAttackInfoWithBase(kind, distance, fixedPower)
-                                        : attacker->BuildAttackInfo(kind, distance, slot, 1);
-    DefenseInfo* defence = target->BuildDefenseInfo(kind, distance);
+    AttackInfo* attack = fixedPower > 0 ? attacker->stats.BuildAttackInfoWithBase(kind, distance, fixedPower)
+                                        : attacker->stats.BuildAttackInfo(kind, distance, slot, 1);
+    DefenseInfo* defence = target->stats.BuildDefenseInfo(kind, distance);
     const HitResult hit = BattleHitCalculator::Compute(target, attack, defence);
     int32_t damage = TruncToInt32(hit.floatDamage);
     if (!suppressHitEvents && (kind == 1 || kind == 5))
@@ -224,7 +224,7 @@ void PlayAttacks::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, b
         if (list->GetAllies(attacker) != list->GetAllies(target))
             if (BattleUnit* nearest = NearestOwnSide(attacker))
                 target = nearest;
-        const int32_t power = attacker->BuildAttackInfo(1, distance, 0, 1)->Power;
+        const int32_t power = attacker->stats.BuildAttackInfo(1, distance, 0, 1)->Power;
         target->RecoverHp(power, false);
         if (PlayController::IsLive(play.healEffect) && HasTransform(target))
         {
@@ -237,8 +237,8 @@ void PlayAttacks::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, b
         return;
     }
 
-    const bool missed = BattleHitCalculator::CheckHit(target, attacker->BuildAttackInfo(1, distance, 0, 1),
-                                                      target->BuildDefenseInfo(1, distance)) != 0;
+    const bool missed = BattleHitCalculator::CheckHit(target, attacker->stats.BuildAttackInfo(1, distance, 0, 1),
+                                                      target->stats.BuildDefenseInfo(1, distance)) != 0;
     if (missed)
     {
         target->Raise<14>(attacker);
@@ -260,8 +260,8 @@ void PlayAttacks::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, b
             else if (attacker->attackType == 1 || attacker->attackType == 2)
                 attacker->Raise<7>(attacker, target);
             target->Raise<9>(attacker, target);
-            const HitResult hit = BattleHitCalculator::Compute(target, attacker->BuildAttackInfo(1, distance, 0, 1),
-                                                               target->BuildDefenseInfo(1, distance));
+            const HitResult hit = BattleHitCalculator::Compute(target, attacker->stats.BuildAttackInfo(1, distance, 0, 1),
+                                                               target->stats.BuildDefenseInfo(1, distance));
             damage = hit.damage;
             critical = hit.critical;
             attacker->Raise<8>(target, damage);
@@ -517,8 +517,8 @@ void PlayAttacks::TriggerCellTraps(BattleUnit* unit)
             continue;
         if (trap->owner == nullptr)
             return;
-        AttackInfo* attack = trap->owner->BuildAttackInfoWithBase(2, 0, trap->power);
-        DefenseInfo* defence = unit->BuildDefenseInfo(2, 1);
+        AttackInfo* attack = trap->owner->stats.BuildAttackInfoWithBase(2, 0, trap->power);
+        DefenseInfo* defence = unit->stats.BuildDefenseInfo(2, 1);
         HitResult hit = BattleHitCalculator::Compute(unit, attack, defence);
         if (play.oneDamageMode)
             hit.damage = 1;

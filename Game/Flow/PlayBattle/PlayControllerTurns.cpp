@@ -974,8 +974,8 @@ void PlayController::Strike(BattleUnit* unit)
         actions.ExecuteAction(use);
         if (refusedActions == refusals)
         {
-            unit->PrepareAttackRecord(PlayActions::kSkillStrikeKind);
-            target->PrepareDefenseRecord();
+            unit->stats.PrepareAttackRecord(PlayActions::kSkillStrikeKind);
+            target->stats.PrepareDefenseRecord();
             ResolveAction(unit, target, PlayActions::kSkillStrikeKind, use->slot, 0.0f);
             GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} uses the skill {1} on {2}: {3} to {4} hit points"),
                                      unit->GetDisplayName(), use->skill->id, target->GetDisplayName(), before,
@@ -985,8 +985,8 @@ void PlayController::Strike(BattleUnit* unit)
         return;
     }
     // The blow's records start from the two units' stats (the basic action only fills them).
-    unit->PrepareAttackRecord(1);
-    target->PrepareDefenseRecord();
+    unit->stats.PrepareAttackRecord(1);
+    target->stats.PrepareDefenseRecord();
     attacks.PerformBasicAction(unit, target, false, 0);
     GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} strikes {1}: {2} to {3} hit points"), unit->GetDisplayName(),
                              target->GetDisplayName(), before, target->GetHp()));

@@ -155,7 +155,7 @@ void PlayFieldEvents::DeployUnit(CharacterUnitModel* data)
             return;
         if (playLink.addUnitEntry != nullptr)
             playLink.addUnitEntry(unit);
-        unit->RecomputeStats();
+        unit->stats.RecomputeStats();
         play.stage.RegisterUnit(unit);
         ++play.deployedUnits;
     }

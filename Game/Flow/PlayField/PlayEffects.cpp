@@ -309,7 +309,7 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
     cv::List<BattleUnit*>* party = BattleUnitList::get_Instance()->PlayerUnits;
     if (!party->Contains(unit))
         party->Add(unit);
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     if (PlayBattleLink::Get().registerUnit != nullptr)
         PlayBattleLink::Get().registerUnit(unit);
     for (int32_t i = 0; i < party->get_Count(); ++i)

@@ -157,12 +157,12 @@ void PlayFieldEvents::RefreshUnitsOfCharacter(int64_t unitId)
         BattleUnit* unit = (*units)[i];
         if (unit == nullptr)
             continue;
-        unit->Refresh();
+        unit->skills.Refresh();
         if (unit->GetControllerData() != unitId)
             continue;
         if (link.refreshUnit != nullptr)
             link.refreshUnit(unit, true);
-        unit->RecomputeStats();
+        unit->stats.RecomputeStats();
     }
 }
 

@@ -175,7 +175,7 @@ void PlayStage::ShowDestinationInfo(CellAction* record)
             break;
         default:
             if (record->kind >= 10 && record->kind <= 30 && unit != nullptr)
-                if (SkillRecord* skill = unit->SlotSkill(0))
+                if (SkillRecord* skill = unit->skills.SlotSkill(0))
                 {
                     title = Localization::Get(cv::Format(CV_LIT(u"skill_{0}_name"), skill->id));
                     body = Localization::Get(cv::Format(CV_LIT(u"skill_{0}_info"), skill->id));

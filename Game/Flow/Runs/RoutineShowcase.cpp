@@ -254,7 +254,7 @@ BattleUnit* RoutineShowcase::MakeUnit(const char16_t* prefab, int32_t character,
     unit->hitPoints = unit->maxHitPoints = 100;
     // (the name after the resource folder "Stage/")
     unit->NameText = PlayText(prefab + 6);
-    unit->RefreshStats();
+    unit->stats.RefreshStats();
     unit->root = body;
     if (auto* renderer = body->GetComponentInChildren<VexraEngine::Renderer>())
     {

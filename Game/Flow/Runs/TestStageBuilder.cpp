@@ -199,7 +199,7 @@ void TestStageBuilder::Build()
         if (model != nullptr)
         {
             unit->NameText = Utf16("Party" + std::to_string(i));
-            unit->RefreshStats();
+            unit->stats.RefreshStats();
         }
         unit->root = body;
         unit->moveTarget = body->get_position();
@@ -305,7 +305,7 @@ void TestStageBuilder::BuildEnemies()
         unit->root = body;
         unit->moveTarget = body->get_position();
         unit->NameText = Utf16("Enemy" + std::to_string(i));
-        unit->RefreshStats();
+        unit->stats.RefreshStats();
         units->EngageEnemy(unit);
         enemies->Add(unit);
         body->get_gameObject()->SetActive(false);

@@ -64,7 +64,7 @@ void FieldMessageDisplay::RefreshUnitDetail(BattleUnit* unit)
     detailPanel->SetParent(slot, false);
     detailPanel->set_localPosition(Vector3f::zero);
 
-    SkillRecord* record = unit->GetCurrentSkillRecord();
+    SkillRecord* record = unit->skills.GetCurrentSkillRecord();
     cv::Str iconName = record != nullptr ? record->assetName : cv::Str(kDefaultSkillSprite);
     const int32_t remaining = record != nullptr ? unit->GetEntryCount() : 0;
     VexraEngine::Transform* frame = HudChild(detailPanel, 0);
@@ -74,7 +74,7 @@ void FieldMessageDisplay::RefreshUnitDetail(BattleUnit* unit)
     VexraEngine::Transform* ready = HudChild(detailPanel, 2);
     if (HudLive(icon))
         icon->set_spriteName(iconName);
-    if (unit->GetSkillState() != 0)
+    if (unit->skills.GetSkillState() != 0)
     {
         HudShow(ready, false);
         HudSetText(name, cv::EmptyString());

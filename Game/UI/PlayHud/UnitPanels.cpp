@@ -343,8 +343,8 @@ void UIManager::ShowXpGain(int64_t unitKey, int32_t levels, int32_t value, float
     GameSceneManager::GetInstance()->StartCoroutine(PlayRoutine::Make(XpGainSteps(unit, levels, before, after, delay)));
     if (levels > 0)
     {
-        unit->RecomputeStats();
-        unit->Refresh();
+        unit->stats.RecomputeStats();
+        unit->skills.Refresh();
         RefreshGrowthMarker(unit);
     }
 }

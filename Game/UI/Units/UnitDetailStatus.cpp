@@ -396,8 +396,8 @@ void UnitDetailScreen::OnGrowthConfirmed()
     BattleUnit* inPlay = sentFor != nullptr ? BattleUnitList::get_Instance()->FindByController(sentFor->GetUnitKey()) : nullptr;
     if (inPlay != nullptr)
     {
-        inPlay->RecomputeStats();
-        inPlay->Refresh();
+        inPlay->stats.RecomputeStats();
+        inPlay->skills.Refresh();
         if (UIManager* ui = UIManager::GetInstance())
             ui->RefreshGrowthMarker(inPlay);
     }

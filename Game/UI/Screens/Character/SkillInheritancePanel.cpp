@@ -324,9 +324,9 @@ void SkillInheritancePanel::OnInheritDone()
     // The battle unit (while the character fights) takes the new skill, and the HUD its icon.
     if (BattleUnit* fighter = BattleUnitList::get_Instance()->FindByModel(unitModel))
     {
-        fighter->Refresh();
-        fighter->LoadSkillAssets(targetSlot);
-        fighter->SelectCurrentSlot();
+        fighter->skills.Refresh();
+        fighter->skills.LoadSkillAssets(targetSlot);
+        fighter->skills.SelectCurrentSlot();
         UIManager::GetInstance()->RefreshSlotIcon(fighter);
     }
     const cv::Str text = cv::Format(Localization::Get(CV_LIT(kResultKey)), pending->level,
