@@ -1419,24 +1419,4 @@ void BattleUnitSkills::ReleaseSkills()
             effect->Dispose();
     unit.triggers->Clear();
 }
-VexraEngine::Transform* BattleUnit::GetModel()
-{
-    if (cv::Ref<VexraEngine::Transform>(root) == nullptr || root->get_childCount() == 0)
-        return nullptr;
-    return root->GetChild(0);
-}
-
-void BattleUnit::MoveTowards(Vector3f point, float rate)
-{
-    VexraEngine::Transform* model = GetModel();
-    if (model == nullptr)
-        return;
-    Vector3f direction = point - model->get_position();
-    direction.y = 0.0f;
-    // Already there (or too close to have a direction): the model keeps its turn.
-    if (direction.x * direction.x + direction.z * direction.z < 1e-10f)
-        return;
-    const Quaternionf goal = VexraEngine::Quaternion::LookRotation(direction, Vector3f(0, 1, 0));
-    model->set_rotation(VexraEngine::Quaternion::Slerp(model->get_rotation(), goal, VexraEngine::Time::get_deltaTime() * rate));
-}
 }  // namespace Game

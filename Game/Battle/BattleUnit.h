@@ -51,15 +51,17 @@
 // and the chain goes on with the next one, so the turn still ends.
 //
 // The unit's collaborators, each with a reference back and no state of its own (BattleUnitPart.h):
-// stats (BattleUnitStats.h: combat numbers, records, evasion, condition) and skills
-// (BattleUnitSkills.h: slots, active and passive skills). The unit keeps one-line forwarders for
-// their callers. Least forms kept for the skill rows (below the unit's members): side 2 is the
-// opposing side for those rows. Main thread only.
+// stats (BattleUnitStats.h: combat numbers, records, evasion, condition), skills
+// (BattleUnitSkills.h: slots, active and passive skills) and field (BattleUnitField.h: its model,
+// turns, world point and renderer); callers name them (unit->stats.RefreshStats()). Least forms
+// kept for the skill rows (below the unit's members): side 2 is the opposing side for those rows.
+// Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <atomic>
 #include <cstdint>
 
 #include "Game/Battle/BattleEffects.h"
+#include "Game/Battle/BattleUnitField.h"
 #include "Game/Battle/BattleUnitSkills.h"
 #include "Game/Battle/BattleUnitStats.h"
 #include "Game/Battle/Flow/SequenceEntry.h"
@@ -548,10 +550,6 @@ public:
     void SetCell(GridCell value) { cell = value; }
     bool get_Flag2() const { return walking; }
     void set_Flag2(bool value) { walking = value; }
-    // The model (first child of the transform); null without a transform or a child.
-    VexraEngine::Transform* GetModel();
-    // Turns the model towards the point about the vertical axis, by deltaTime x rate of the way.
-    void MoveTowards(Vector3f point, float rate);
 
     // What the play controller's presentation and battle input read of a unit (least forms): its
     // model's kind text (the field clips' prefix), its ground ring's renderer, and its mount's
@@ -560,8 +558,6 @@ public:
     VexraEngine::Renderer* groundRing = nullptr;
     VexraEngine::Animator* mountAnimator = nullptr;
     VexraEngine::Renderer* mountShadow = nullptr;
-    // The override controller of the model's animator; null without one.
-    VexraEngine::AnimatorOverrideController* GetOverrideController();
     // The action entry of a cell; null when none.
     CellAction* FindTargetEntry(GridCell at);
 
@@ -677,13 +673,6 @@ public:
     Barrier* FindBarrier(Barrier* barrier);
 
 
-    // The model (the transform's first child) turns towards the point, height ignored, by
-    // deltaTime * rate of the way; false when the point is where the unit stands.
-    bool FaceTowards(float rate, Vector3f point);
-    bool FaceUnit(BattleUnit* other, float rate);
-    bool FaceTowards3D(float rate, Vector3f point);
-    bool IsInAnimation24();
-    bool IsInAnimatorState25();
     bool HasMarkerObject() { return cv::Ref<VexraEngine::GameObject>(MarkerObject) != nullptr; }
     int32_t GetRunCount() { return sequenceEntry == nullptr ? 0 : sequenceEntry->RunCount; }
     int32_t get_StepCount() const { return StepCount; }
@@ -760,14 +749,6 @@ public:
     bool CheckCounter(int32_t attackerType);
     // The kill of the target is the unit's (its skills hear of it through their events).
     virtual void OnKill(BattleUnit*) { ++kills; }
-    // The unit's transform was made and is destroyed now (a unit without one, as the headless
-    // battles make them, is never gone).
-    bool IsGone() const;
-    // The unit's world position: its transform's, else the surface of its cell (CellPosition), else
-    // the origin.
-    Vector3f GetWorldPoint();
-    void SetWorldPosition(float x, float y, float z, float offset);
-    void ShowRenderer(float x, float y, float z, float offset);
     // Cell, the controller's MoveTo, and for an enemy the area cells of its area code that the
     // grid's open-floor test (OpenFloor, all when unset) lets through.
     void SetCell(GridCell cell, bool follow);
@@ -802,8 +783,10 @@ public:
     // them by name (unit->stats.RefreshStats(), unit->skills.SlotSkill(slot)).
     BattleUnitStats stats{*this};
     BattleUnitSkills skills{*this};
+    BattleUnitField field{*this};
     friend class BattleUnitStats;
     friend class BattleUnitSkills;
+    friend class BattleUnitField;
 
     // The passive skill classes are registered right after the unit is named: the unit lists its
     // effects, which list the units they affect.
@@ -842,7 +825,7 @@ public:
              CV_NONSERIALIZED(projectileSpeed, muzzle, weaponModelA, weaponModelB, levelBadge, statusIcons),
              CV_NONSERIALIZED(Views),
              CV_NONSERIALIZED(VariantEvents),
-             CV_NATIVE(stats, skills));
+             CV_NATIVE(stats, skills, field));
 
 private:
     IUnitController* View();

@@ -1,5 +1,7 @@
-// What the play controller reads of a unit on the field: its override controller and its
-// reachable-cell records.
+// A unit on the field (its model, turns, world point and renderer) and the play controller's
+// reachable-cell records of it.
+#include "Game/Battle/BattleUnitField.h"
+
 #include "Game/Battle/BattleUnit.h"
 
 #include <cmath>
@@ -12,12 +14,41 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/MasterTable.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Server/Stores/HashedNames.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/Format.h"
 
 namespace Game
 {
-VexraEngine::AnimatorOverrideController* BattleUnit::GetOverrideController()
+namespace
+{
+// The horizontal or full turn of the model's local rotation towards the point.
+bool TurnModel(BattleUnitField& field, BattleUnit& unit, float rate, Vector3f point, bool flat)
+{
+    VexraEngine::Transform* model = field.GetModel();
+    if (model == nullptr)
+        return false;
+    Vector3f d = point - unit.GetPosition();
+    if (flat)
+        d.y = 0;
+    if (d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f)
+        return false;
+    const Quaternionf look = VexraEngine::Quaternion::LookRotation(flat ? Vector3f(d.x, 0, d.z) : d, Vector3f(0, 1, 0));
+    model->set_localRotation(
+        VexraEngine::Quaternion::Lerp(model->get_localRotation(), look, VexraEngine::Time::get_deltaTime() * rate));
+    return true;
+}
+}  // namespace
+
+VexraEngine::Transform* BattleUnitField::GetModel()
+{
+    VexraEngine::Transform* root = unit.root;
+    if (cv::Ref<VexraEngine::Transform>(root) == nullptr || root->get_childCount() == 0)
+        return nullptr;
+    return root->GetChild(0);
+}
+
+VexraEngine::AnimatorOverrideController* BattleUnitField::GetOverrideController()
 {
     VexraEngine::Transform* body = GetModel();
     if (body == nullptr)
@@ -28,6 +59,59 @@ VexraEngine::AnimatorOverrideController* BattleUnit::GetOverrideController()
     return cv::As<VexraEngine::AnimatorOverrideController>(animator->get_runtimeAnimatorController());
 }
 
+void BattleUnitField::MoveTowards(Vector3f point, float rate)
+{
+    VexraEngine::Transform* model = GetModel();
+    if (model == nullptr)
+        return;
+    Vector3f direction = point - model->get_position();
+    direction.y = 0.0f;
+    // Already there (or too close to have a direction): the model keeps its turn.
+    if (direction.x * direction.x + direction.z * direction.z < 1e-10f)
+        return;
+    const Quaternionf goal = VexraEngine::Quaternion::LookRotation(direction, Vector3f(0, 1, 0));
+    model->set_rotation(VexraEngine::Quaternion::Slerp(model->get_rotation(), goal, VexraEngine::Time::get_deltaTime() * rate));
+}
+
+bool BattleUnitField::FaceTowards(float rate, Vector3f point) { return TurnModel(*this, unit, rate, point, true); }
+bool BattleUnitField::FaceUnit(BattleUnit* other, float rate) { return FaceTowards(rate, other->GetPosition()); }
+bool BattleUnitField::FaceTowards3D(float rate, Vector3f point) { return TurnModel(*this, unit, rate, point, false); }
+bool BattleUnitField::IsInAnimation24() { return unit.GetStateHash() == HashedNames::Get(HashedNames::kHitAgain); }
+bool BattleUnitField::IsInAnimatorState25()
+{
+    return unit.HasAnimator() && unit.GetStateHash() == HashedNames::Get(HashedNames::kJump);
+}
+
+bool BattleUnitField::IsGone() const
+{
+    return unit.root != nullptr && cv::Ref<VexraEngine::Transform>(unit.root) == nullptr;
+}
+
+Vector3f BattleUnitField::GetWorldPoint()
+{
+    if (unit.root != nullptr && !IsGone())
+        return unit.root->get_position();
+    if (BattleUnit::CellPosition != nullptr)
+        return BattleUnit::CellPosition(unit.cell);
+    return Vector3f::zero;
+}
+
+void BattleUnitField::SetWorldPosition(float x, float y, float z, float offset)
+{
+    if (cv::Ref<VexraEngine::Transform>(unit.root) == nullptr)
+        return;
+    unit.root->set_position(Vector3f(x, y, z));
+    ShowRenderer(x, y, z, offset);
+}
+
+void BattleUnitField::ShowRenderer(float, float y, float, float offset)
+{
+    VexraEngine::Renderer* renderer = unit.partRenderer;
+    if (cv::Ref<VexraEngine::Renderer>(renderer) == nullptr)
+        return;
+    renderer->get_material()->SetFloat(HashedNames::Get(HashedNames::kCutoff), y + offset);
+    renderer->get_gameObject()->SetActive(true);
+}
 namespace
 {
 float StrikeParameter(const System::String* name)

@@ -3,8 +3,8 @@
 // levels, the active skill's selection, attack kind, recharge, asset, cost and usability, the slot
 // effect, and the passive skills its slots and equipment build (Refresh, RefreshSlot,
 // ApplySlotSkill, AddPassiveSkill) with their release. The state it works on is the unit's
-// (CurrentSlot, ActiveSkill, triggers, skillAssets, SlotMarkers); the unit owns it and forwards
-// its callers here.
+// (CurrentSlot, ActiveSkill, triggers, skillAssets, SlotMarkers); the unit owns it and its
+// callers reach it as unit->skills.
 //
 //     unit->skills.Refresh();
 //     if (unit->skills.GetSkillUsability() == 0)

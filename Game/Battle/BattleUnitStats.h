@@ -3,7 +3,7 @@
 // RecomputeStats), the attack power and defence through the modifier hooks (BattleUnit.h lists
 // them), the attack and defence records of a hit with their bonus entries, the evasion roll, the
 // rate and the condition value with its threshold penalty. The state it works on is the unit's
-// (the stats, the records, the hooks); the unit owns it and forwards its callers here.
+// (the stats, the records, the hooks); the unit owns it and its callers reach it as unit->stats.
 //
 //     float delta = 0;
 //     float power = unit->stats.GetAttackPower(kind, slot, 1, delta);

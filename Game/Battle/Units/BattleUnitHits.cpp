@@ -17,17 +17,4 @@ bool BattleUnit::CheckCounter(int32_t attackerType)
     return RandomUtil::ChancePercent(counterRate);
 }
 
-bool BattleUnit::IsGone() const
-{
-    return root != nullptr && cv::Ref<VexraEngine::Transform>(root) == nullptr;
-}
-
-Vector3f BattleUnit::GetWorldPoint()
-{
-    if (root != nullptr && !IsGone())
-        return root->get_position();
-    if (CellPosition != nullptr)
-        return CellPosition(cell);
-    return Vector3f::zero;
-}
 }  // namespace Game

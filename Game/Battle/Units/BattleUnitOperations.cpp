@@ -33,23 +33,6 @@ float ParameterValue(cv::Str name)
         [&](SystemParameterRecord* r) { return r->nameKey == name; });
     return row == nullptr ? 0.0f : row->value;
 }
-
-// The horizontal or full turn of the model towards the point.
-bool TurnModel(BattleUnit* unit, float rate, Vector3f point, bool flat)
-{
-    VexraEngine::Transform* model = unit->GetModel();
-    if (model == nullptr)
-        return false;
-    Vector3f d = point - unit->GetPosition();
-    if (flat)
-        d.y = 0;
-    if (d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f)
-        return false;
-    const Quaternionf look = VexraEngine::Quaternion::LookRotation(flat ? Vector3f(d.x, 0, d.z) : d, Vector3f(0, 1, 0));
-    model->set_localRotation(
-        VexraEngine::Quaternion::Lerp(model->get_localRotation(), look, VexraEngine::Time::get_deltaTime() * rate));
-    return true;
-}
 }  // namespace
 
 Vector3f (*BattleUnit::CellPosition)(GridCell cell) = nullptr;
@@ -369,14 +352,4 @@ void BattleUnitStats::ApplyThresholdPenalty(float ratio)
     RefreshStats();
 }
 
-// --- facing and presentation ----------------------------------------------------------------------
-
-bool BattleUnit::FaceTowards(float rate, Vector3f point) { return TurnModel(this, rate, point, true); }
-bool BattleUnit::FaceUnit(BattleUnit* other, float rate) { return FaceTowards(rate, other->GetPosition()); }
-bool BattleUnit::FaceTowards3D(float rate, Vector3f point) { return TurnModel(this, rate, point, false); }
-bool BattleUnit::IsInAnimation24() { return GetStateHash() == HashedNames::Get(HashedNames::kHitAgain); }
-bool BattleUnit::IsInAnimatorState25()
-{
-    return HasAnimator() && GetStateHash() == HashedNames::Get(HashedNames::kJump);
-}
 }  // namespace Game

@@ -145,22 +145,6 @@ void BattleUnit::SetLinked(bool on, UnitHandler* callback, int32_t value)
         }
 }
 
-void BattleUnit::SetWorldPosition(float x, float y, float z, float offset)
-{
-    if (cv::Ref<VexraEngine::Transform>(root) == nullptr)
-        return;
-    root->set_position(Vector3f(x, y, z));
-    ShowRenderer(x, y, z, offset);
-}
-
-void BattleUnit::ShowRenderer(float, float y, float, float offset)
-{
-    if (cv::Ref<VexraEngine::Renderer>(partRenderer) == nullptr)
-        return;
-    partRenderer->get_material()->SetFloat(HashedNames::Get(HashedNames::kCutoff), y + offset);
-    partRenderer->get_gameObject()->SetActive(true);
-}
-
 void BattleUnit::SetCell(GridCell at, bool follow)
 {
     cell = at;

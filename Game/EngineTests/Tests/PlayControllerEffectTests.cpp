@@ -154,7 +154,7 @@ protected:
     static VexraEngine::Material* MaterialOf(BattleUnit* unit) { return PlayController::UnitMaterial(unit); }
     void Animate(BattleUnit* unit)
     {
-        GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+        GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
         unit->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
     }
     // A pooled effect's prefab under the pool's resource path.
@@ -289,7 +289,7 @@ TEST_F(PlayControllerEffectTest, ASkillEffectTakesHoldAndLeavesOneUnitWithItsTex
     m_Controller->ShowSkillEffect(unit, 990501, nullptr, 0, 0);
     VexraEngine::Transform* shown = instance("Shield");
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->GetComponent<Game::ObjectMover>()->target, unit->GetModel()) << "follows the model";
+    EXPECT_EQ(shown->GetComponent<Game::ObjectMover>()->target, unit->field.GetModel()) << "follows the model";
     EXPECT_EQ(cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer())->get_sharedMaterial(), unit->BaseMaterial)
         << "no fade look for another effect";
 

@@ -104,7 +104,7 @@ protected:
     // the clips named are the controller's further clips (its override slots).
     VexraEngine::AnimatorOverrideController* WithStrikeClips(BattleUnit* unit, std::vector<const char*> clips)
     {
-        GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+        GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
         auto* animator = static_cast<Animator*>(AddComponent(*model, Animator::GetClassTypeStatic()));
         m_Animators.push_back(animator);
         auto clipNamed = [this](const char* name) {
@@ -229,7 +229,7 @@ TEST_F(PlayControllerMoveAttackTest, TheWalkAndActWalksToItsDestinationStopsThen
             EXPECT_TRUE(routine->completed);
             EXPECT_TRUE(unit->doneMark);
             EXPECT_EQ(m_Controller->supportRoutine, nullptr);
-            EXPECT_GT(unit->GetModel()->get_forward().x, 0.5f) << "it faced its way and its target";
+            EXPECT_GT(unit->field.GetModel()->get_forward().x, 0.5f) << "it faced its way and its target";
             if (entry != nullptr)
             {
                 EXPECT_TRUE(entry->IsDone) << "the entry is finished";
@@ -250,7 +250,7 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitFiresItsShotAtTheEndAndAUnitOffT
         Game::BattleUnitList::get_Instance()->Clear();
         BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
         BattleUnit* target = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
-        GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+        GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
         unit->SetLegacyAnimation(
             static_cast<VexraEngine::Animation*>(Wrap(AddComponent(*model, Animation::GetClassTypeStatic()))));
         unit->propObject = prop ? m_Controller : nullptr;
@@ -474,11 +474,11 @@ TEST_F(PlayControllerMoveAttackTest, TheMultiAttackHoldsTheBattleThroughEachTarg
         Step(*times, 2);
         EXPECT_TRUE(unit->busyFlag);
         EXPECT_EQ(unit->get_Partner(), east);
-        EXPECT_GT(unit->GetModel()->get_forward().x, 0.99f) << "turned to the first at once";
+        EXPECT_GT(unit->field.GetModel()->get_forward().x, 0.99f) << "turned to the first at once";
         const double took = RunToEnd(routine, *times);
         EXPECT_GE(took, 0.4 - 0.2);
         EXPECT_EQ(unit->get_Partner(), north);
-        EXPECT_GT(unit->GetModel()->get_forward().z, 0.99f);
+        EXPECT_GT(unit->field.GetModel()->get_forward().z, 0.99f);
         EXPECT_EQ(targets->get_Count(), 0);
         EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"multi-attack Knight: start", "multi-attack Knight: target Wolf",
                                                          "multi-attack Knight: target Bat", "multi-attack Knight: end"}));
@@ -607,7 +607,7 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitsPartnerAttackPlaysItsHitClipTur
 {
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
     BattleUnit* partner = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
-    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
     auto* animation = static_cast<Animation*>(AddComponent(*model, Animation::GetClassTypeStatic()));
     for (const char* name : {Game::SceneNames::kSequenceBClip, Game::SceneNames::kSequenceBFollowClip,
                              Game::SceneNames::kIdleClip})
@@ -632,7 +632,7 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitsPartnerAttackPlaysItsHitClipTur
     EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"partner-attack Archer: Hit"}));
     Step(kSteady, 20);
     EXPECT_EQ(TakeTrace(), (std::vector<std::string>{"partner-attack Archer: turned", "partner-attack Archer: area"}));
-    EXPECT_GT(unit->GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
+    EXPECT_GT(unit->field.GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
     Step(kSteady, 5);
     EXPECT_FALSE(routine->IsFinished()) << "it waits while the clip plays";
     animation->Stop();

@@ -111,7 +111,7 @@ TEST_F(PlayControllerSequenceTest, AUnitWithoutALegacyAnimationTurnsToItsPartner
     EXPECT_EQ(m_Controller->unitAttacks, 0);
     EXPECT_FALSE(unit->doneMark);
     // Facing +x now (towards the partner): the model's forward.
-    const Vector3f forward = unit->GetModel()->get_forward();
+    const Vector3f forward = unit->field.GetModel()->get_forward();
     EXPECT_GT(forward.x, 0.9f);
 
     // Without a prop the same end sets the done mark.
@@ -271,7 +271,7 @@ TEST_F(PlayControllerSequenceTest, AnApproachPlaysItsOneShotOrTurnsTheMirrorAsTh
         EXPECT_FALSE(m_Controller->eventApproachRunning) << noClip;
     }
 
-    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
     unit->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
     GameObject* limb = MakeGameObject("Limb", &TransformOf(model));
     GameObject* mirror = MakeGameObject("Mirror");
@@ -334,7 +334,7 @@ TEST_F(PlayControllerSequenceTest, TheLastPlayerUnitsFallLosesThePlay)
     EXPECT_TRUE(last->lost);
     EXPECT_EQ(m_Controller->playLosses, 1);
     // The target turned to face its attacker (+x).
-    EXPECT_GT(last->GetModel()->get_forward().x, 0.99f);
+    EXPECT_GT(last->field.GetModel()->get_forward().x, 0.99f);
 
     // Another stage kind loses the unit for good only while the play records are in their final
     // state (halved: no defeat handling).
@@ -360,7 +360,7 @@ TEST_F(PlayControllerSequenceTest, AnAimedActionsAttackHoldsTheBattleUntilTheUni
 {
     MakeGroundAndScan(8, 8, 14, 12);
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(-20, 0.5f, -20));
-    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
     unit->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
     unit->onField = true;
     GameObject* marker = MakeGameObject("SlotMarker");
@@ -437,7 +437,7 @@ TEST_F(PlayControllerSequenceTest, ThePartnerAttackSoundsItsStrikeAndTurnsToItsP
     EXPECT_FALSE(attack->IsFinished()) << "turning: 0.3 s";
     Step(4);
     EXPECT_TRUE(attack->IsFinished());
-    EXPECT_GT(unit->GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
+    EXPECT_GT(unit->field.GetModel()->get_forward().x, 0.9f) << "facing its partner (+x)";
 
     unit->onField = false;
     attack = m_Controller->attacks.CreatePartnerAttackRoutine(unit);

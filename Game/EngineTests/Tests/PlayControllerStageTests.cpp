@@ -557,7 +557,7 @@ TEST_F(PlayControllerStageTest, TheTurnStateAccessorsAndTheFieldLightingSwitch)
     m_Controller->focusTarget = Unit(0)->root;
     m_Controller->focusTransform = Unit(0)->root;
     EXPECT_EQ(Native(m_Controller->GetFocusTransform()), Native(Unit(0)->root));
-    EXPECT_EQ(Native(static_cast<VexraEngine::Transform*>(m_Controller->GetFocusPoint())), Native(Unit(0)->GetModel()));
+    EXPECT_EQ(Native(static_cast<VexraEngine::Transform*>(m_Controller->GetFocusPoint())), Native(Unit(0)->field.GetModel()));
 
     // The lighting switch: nothing while a turn runs; the spot light ignores requests while locked.
     m_Controller->turnRunning = true;
@@ -1846,7 +1846,7 @@ TEST_F(PlayControllerTurnTest, AHitStopFreezesTheAttackersAnimatorUnderTheImpact
 {
     InBattle();
     BattleUnit* attacker = Unit(0);
-    GameObject* model = static_cast<GameObject*>(Native(attacker->GetModel()->get_gameObject()));
+    GameObject* model = static_cast<GameObject*>(Native(attacker->field.GetModel()->get_gameObject()));
     attacker->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
     GameObject* cameraObject = MakeGameObject("StopCamera");
     m_Controller->mainCamera = static_cast<VexraEngine::Camera*>(Wrap(AddComponent(*cameraObject, Camera::GetClassTypeStatic())));
@@ -1890,7 +1890,7 @@ TEST_F(PlayControllerTurnTest, APlainActionSpeedsItsAnimatorAndANewClipRestoreSt
 {
     InBattle();
     BattleUnit* unit = Unit(0);
-    GameObject* model = static_cast<GameObject*>(Native(unit->GetModel()->get_gameObject()));
+    GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
     unit->animator = static_cast<VexraEngine::Animator*>(Wrap(AddComponent(*model, Animator::GetClassTypeStatic())));
     auto* action = Keep(cv::New<Game::SkillAction>());
     action->unit = unit;

@@ -206,7 +206,7 @@ TEST_F(PlayControllerUnitEventTest, ADefeatedPlayerUnitLeavesTheRenumberedPartyA
     EXPECT_TRUE(Vanished(second)) << "the fallen member vanished";
     m_Controller->attacks.OnUnitDefeated(first, enemy, 0, true);
     Step(2);
-    EXPECT_TRUE(enemy->IsGone()) << "destroyed at once";
+    EXPECT_TRUE(enemy->field.IsGone()) << "destroyed at once";
     EXPECT_EQ(m_Controller->knockbackStarts, 0);
 
     // A revived unit can fall again.

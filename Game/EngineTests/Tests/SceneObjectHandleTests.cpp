@@ -339,7 +339,7 @@ TEST_F(SceneObjectHandleTest, TheClipRestoreWaitsOutTheDamagedStateThenSwapsTheS
     const cv::Str slot("Strike");
     VexraEngine::AnimationClip* skillClip = clips->get_Item(cv::Str("Skill01"));
     ASSERT_NE(skillClip, nullptr);
-    ASSERT_EQ(unit->GetOverrideController(), clips);
+    ASSERT_EQ(unit->field.GetOverrideController(), clips);
 
     unit->PlayStateHash(Entry(HashedNames::kDamaged), false);
     animator->Update(0.0f);

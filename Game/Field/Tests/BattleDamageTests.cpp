@@ -233,7 +233,7 @@ TEST_F(BattleDamageTest, TheQuietEndsChangeNothing)
     // A target whose transform was destroyed (a transform without its engine object).
     Model(target)->hp = 50;
     target->root = cv::New<VexraEngine::Transform>();
-    ASSERT_TRUE(target->IsGone());
+    ASSERT_TRUE(target->field.IsGone());
     controller->ResolveAction(attacker, target, 1, 0, 0);
     controller->attacks.PerformBasicAction(attacker, target, false, 0);
     controller->attacks.ApplyDamage(1, 5, false, attacker, target, false, false, 0);

@@ -34,7 +34,7 @@ bool TextHoldsMarker(cv::Str text, const char16_t* marker)
 }
 
 // A unit the display shows anything over: a model and the shown flag.
-bool ShowsOverUnit(BattleUnit* unit) { return unit != nullptr && unit->onField && PlayController::IsLive(unit->GetModel()); }
+bool ShowsOverUnit(BattleUnit* unit) { return unit != nullptr && unit->onField && PlayController::IsLive(unit->field.GetModel()); }
 
 void SetAttachmentShown(System::Object* object, bool shown)
 {
@@ -93,14 +93,14 @@ void PlayController::ApplyFieldDarkTexture(BattleUnit* unit) { SetUnitTexture(un
 void PlayController::ShowUnitText(BattleUnit* unit, cv::Str text)
 {
     if (ShowsOverUnit(unit) && fieldMessages != nullptr)
-        fieldMessages->ShowFloatingText(unit->GetControllerData(), unit->GetModel(), text, kTextColour);
+        fieldMessages->ShowFloatingText(unit->GetControllerData(), unit->field.GetModel(), text, kTextColour);
 }
 
 void PlayController::ShowSkillEffect(BattleUnit* unit, int32_t skillId, cv::List<cv::Str>* keys, int32_t, int32_t amount)
 {
     if (!ShowsOverUnit(unit))
         return;
-    VexraEngine::Transform* model = unit->GetModel();
+    VexraEngine::Transform* model = unit->field.GetModel();
     const int64_t unitId = unit->GetControllerData();
     const cv::Str unset(CV_LIT(PlayEffects::kUnsetFlagText));
     const cv::Str name = Localization::Get(cv::Concat({cv::DecimalText(skillId), cv::Str(CV_LIT(PlayEffects::kSkillNameSuffix))}));

@@ -46,14 +46,14 @@ Vector3f AttackCellTop(BattleUnit* unit, GridCell cell)
 {
     if (GameSceneManager* manager = GameSceneManager::GetExisting())
         return manager->GetCellTopPosition(cell);
-    return unit->GetWorldPoint();
+    return unit->field.GetWorldPoint();
 }
 
 // The clip of the unit's override controller under the action slot: the key's clip (none found,
 // or no key: the slot emptied). A unit without an override controller keeps its clips.
 void SetActionClip(BattleUnit* unit, cv::Str clipKey)
 {
-    VexraEngine::AnimatorOverrideController* clips = unit->GetOverrideController();
+    VexraEngine::AnimatorOverrideController* clips = unit->field.GetOverrideController();
     if (!PlayController::IsLive(clips))
         return;
     clips->set_Item(cv::Str(CV_LIT(PlayAttacks::kActionClipSlot)),
@@ -124,7 +124,7 @@ cv::Coroutine AttackSteps(PlayController* owner, AttackRoutine* routine, BattleU
         co_yield nullptr;
     }
     // It stands on its own cell again, however short the action state was.
-    if (unit->root != nullptr && !unit->IsGone())
+    if (unit->root != nullptr && !unit->field.IsGone())
         unit->root->set_position(home);
     owner->actions.ShowActiveMarker();
     routine->Release();
@@ -223,8 +223,8 @@ cv::Coroutine PlayAttacks::TurnToPartner(BattleUnit* unit, BattleUnit* partner, 
     while (unit->GetStateHash() == stateHash || timer < kTurnHold)
     {
         timer += AttackFrameTime();
-        if (partner != nullptr && partner->GetModel() != nullptr)
-            unit->FaceUnit(partner, 10.0f);
+        if (partner != nullptr && partner->field.GetModel() != nullptr)
+            unit->field.FaceUnit(partner, 10.0f);
         co_yield nullptr;
     }
 }
@@ -274,7 +274,7 @@ void PlayAttacks::PlaySkillVisual(BattleUnit* unit, SkillVisual* visual)
     if (visual->sound != nullptr && !unit->get_IsKind2() && link.playSound != nullptr)
         link.playSound(PlayActionLink::kSkillSound, visual->sound);
     if (visual->effectId >= 0)
-        if (VexraEngine::Transform* model = unit->GetModel())
+        if (VexraEngine::Transform* model = unit->field.GetModel())
             if (EffectManager* effects = EffectManager::GetInstance())
                 effects->PlayEffectAtTarget(model, visual->effectId);
     ++play.skillVisualPlays;

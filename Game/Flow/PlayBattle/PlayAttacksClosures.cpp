@@ -77,7 +77,7 @@ void UnitSnapshot::Add(BattleUnit* unit)
     records->Add(record);
 }
 
-void FaceAll::Visit(BattleUnit* unit) { unit->MoveTowards(point, 10.0f); }
+void FaceAll::Visit(BattleUnit* unit) { unit->field.MoveTowards(point, 10.0f); }
 
 ReachScope* ReachScope::Make(BattleUnit* unit, int32_t reach)
 {

@@ -115,7 +115,7 @@ Vector3f PartyCentre()
         {
             if (unit == nullptr)
                 continue;
-            const Vector3f at = unit->GetWorldPoint();
+            const Vector3f at = unit->field.GetWorldPoint();
             sum = sum + at;
             if (topHeight < at.y)
                 topHeight = at.y;

@@ -121,7 +121,7 @@ cv::Coroutine KnockbackSteps(KnockbackRoutine* push)
         {
             push->position = VexraEngine::Vector3::MoveTowards(
                 push->position, push->tileTop, VexraEngine::Time::get_deltaTime() * PlayAttacks::kKnockbackSpeed);
-            unit->SetWorldPosition(push->position.x, push->position.y, push->position.z, PlayAttacks::kKnockbackLift);
+            unit->field.SetWorldPosition(push->position.x, push->position.y, push->position.z, PlayAttacks::kKnockbackLift);
             co_yield nullptr;
             if (!PlayController::IsLive(unit->root))
                 co_return;

@@ -51,7 +51,7 @@ public:
     {
         RestoreLight();
         HandBack();
-        Trace(completed && !unit->IsGone() ? "end" : "stopped");
+        Trace(completed && !unit->field.IsGone() ? "end" : "stopped");
     }
     void Start(cv::Coroutine steps) { Bind(steps); }
     CV_CLASS(MoveAttackRoutine, PlayRoutine, CV_NONSERIALIZED(owner, unit, target, endRecord, tinted));
@@ -88,7 +88,7 @@ public:
     void OnEnd() override
     {
         Release();
-        Trace(cv::Str(completed && !unit->IsGone() ? "end" : "stopped"));
+        Trace(cv::Str(completed && !unit->field.IsGone() ? "end" : "stopped"));
     }
     void Start(cv::Coroutine steps) { Bind(steps); }
     CV_CLASS(MultiAttackRoutine, PlayRoutine, CV_NONSERIALIZED(owner, unit, targets, held, unitBusy));
@@ -142,7 +142,7 @@ void PlaySound(int32_t kind, System::Object* clip)
 // slot and is logged once), then the strike state at once.
 void SwapInStrikeClip(PlayController* owner, BattleUnit* unit, cv::Str clip)
 {
-    VexraEngine::AnimatorOverrideController* clips = unit->GetOverrideController();
+    VexraEngine::AnimatorOverrideController* clips = unit->field.GetOverrideController();
     if (PlayController::IsLive(clips) && !cv::Str::IsNullOrEmpty(clip) && clips->get_Item(clip) == nullptr)
     {
         if (owner->missingStrikeClips == nullptr)
@@ -159,8 +159,8 @@ void SwapInStrikeClip(PlayController* owner, BattleUnit* unit, cv::Str clip)
 
 bool TargetStands(BattleUnit* target)
 {
-    return target != nullptr && !target->IsGone() && PlayController::IsLive(target->root) &&
-           target->GetModel() != nullptr;
+    return target != nullptr && !target->field.IsGone() && PlayController::IsLive(target->root) &&
+           target->field.GetModel() != nullptr;
 }
 
 cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
@@ -170,7 +170,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         routine->target = PlayAttacks::CreateSubstituteTarget(unit);
     BattleUnit* target = routine->target;
     unit->set_Partner(target);
-    Vector3f position = unit->GetWorldPoint();
+    Vector3f position = unit->field.GetWorldPoint();
     float speed = PlayAttacks::kWalkActSpeed;
     const Vector3f destination = unit->WalkDestination;
     bool strikeVariant = false;
@@ -179,7 +179,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
     {
         routine->Tint();
         strikeVariant = !unit->get_IsKind2() && !unit->HasLegacyAnimation() &&
-                        PlayController::IsLive(unit->GetOverrideController());
+                        PlayController::IsLive(unit->field.GetOverrideController());
     }
     else
         speed = PlayAttacks::kWalkPlainSpeed;
@@ -187,7 +187,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
     if (strikeVariant)
     {
         co_yield cv::New<VexraEngine::WaitForSeconds>(PlayAttacks::kStrikeDelay);
-        if (unit->IsGone())
+        if (unit->field.IsGone())
             co_return;
         owner->SetMoving(unit, false, true);
         cv::Str clip;
@@ -199,10 +199,10 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         owner->attacks.TraceRoutine(CV_LIT(u"move-attack"), unit,
                             cv::Str("strike ") + (cv::Str::IsNullOrEmpty(clip) ? cv::Str("without a clip") : clip));
         if (EffectManager* effects = EffectManager::GetInstance())
-            effects->PlayEffect(PlayAttacks::kStrikeEffect, unit->GetWorldPoint());
+            effects->PlayEffect(PlayAttacks::kStrikeEffect, unit->field.GetWorldPoint());
         const Vector3f strikePoint = TargetStands(target) ? target->root->get_position() : destination;
         co_yield nullptr;
-        if (unit->IsGone())
+        if (unit->field.IsGone())
             co_return;
         if (RandomUtil::Range(0, 2) == 1)
             PlaySound(PlayActionLink::kVoiceSound, unit->damageVoiceClip);
@@ -214,9 +214,9 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         {
             soundTimer += PlayFrameTime();
             owner->SetUnitPosition(unit, position, PlayAttacks::kWalkLift);
-            unit->FaceTowards(PlayAttacks::kTurnRate, strikePoint);
+            unit->field.FaceTowards(PlayAttacks::kTurnRate, strikePoint);
             co_yield nullptr;
-            if (unit->IsGone())
+            if (unit->field.IsGone())
                 co_return;
             position = VexraEngine::Vector3::Lerp(position, destination, PlayFrameTime() * speed);
         }
@@ -230,14 +230,14 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         {
             position = VexraEngine::Vector3::MoveTowards(position, destination, PlayFrameTime() * speed);
             owner->SetUnitPosition(unit, position, PlayAttacks::kWalkLift);
-            unit->MoveTowards(destination, PlayAttacks::kTurnRate);
+            unit->field.MoveTowards(destination, PlayAttacks::kTurnRate);
             co_yield nullptr;
-            if (unit->IsGone())
+            if (unit->field.IsGone())
                 co_return;
         }
         owner->SetMoving(unit, false, true);
         co_yield nullptr;
-        if (unit->IsGone())
+        if (unit->field.IsGone())
             co_return;
         const int32_t skill = Entry(HashedNames::kSkill);
         unit->PlayStateHash(skill, true);
@@ -247,9 +247,9 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         {
             strikeTimer += PlayFrameTime();
             if (TargetStands(target))
-                unit->FaceUnit(target, PlayAttacks::kTurnRate);
+                unit->field.FaceUnit(target, PlayAttacks::kTurnRate);
             co_yield nullptr;
-            if (unit->IsGone())
+            if (unit->field.IsGone())
                 co_return;
         }
     }
@@ -270,7 +270,7 @@ cv::Coroutine MoveAttackSteps(PlayController* owner, MoveAttackRoutine* routine)
         {
             finishTimer += PlayFrameTime();
             co_yield nullptr;
-            if (unit->IsGone())
+            if (unit->field.IsGone())
                 co_return;
         }
         if (unit->propObject == nullptr)
@@ -297,18 +297,18 @@ cv::Coroutine MultiAttackSteps(MultiAttackRoutine* routine)
         while (unit->GetStateHash() == skill)
         {
             co_yield nullptr;
-            if (unit->IsGone())
+            if (unit->field.IsGone())
                 co_return;
         }
         while (owner->supportRoutine != nullptr && !owner->supportRoutine->IsFinished())
         {
             co_yield nullptr;
-            if (unit->IsGone())
+            if (unit->field.IsGone())
                 co_return;
         }
         BattleUnit* target = (*targets)[0];
         if (TargetStands(target))
-            unit->FaceUnit(target, 1000.0f);
+            unit->field.FaceUnit(target, 1000.0f);
         unit->set_Partner(target);
         unit->PlayStateHash(skill, true);
         routine->Trace(cv::Str("target ") + (target != nullptr ? target->NameText : cv::Str("none")));
@@ -317,7 +317,7 @@ cv::Coroutine MultiAttackSteps(MultiAttackRoutine* routine)
         {
             timer += PlayFrameTime();
             co_yield nullptr;
-            if (unit->IsGone())
+            if (unit->field.IsGone())
                 co_return;
         }
         targets->RemoveAt(0);
@@ -370,12 +370,12 @@ BattleUnit* PlayAttacks::CreateSubstituteTarget(BattleUnit* unit)
         return nullptr;
     BattleUnit* nearest = nullptr;
     float best = 0;
-    const Vector3f at = unit->GetWorldPoint();
+    const Vector3f at = unit->field.GetWorldPoint();
     for (BattleUnit* each : *opponents)
     {
-        if (each == nullptr || each == unit || each->GetHp() < 1 || each->IsGone())
+        if (each == nullptr || each == unit || each->GetHp() < 1 || each->field.IsGone())
             continue;
-        const Vector3f d = each->GetWorldPoint() - at;
+        const Vector3f d = each->field.GetWorldPoint() - at;
         const float distance = d.x * d.x + d.y * d.y + d.z * d.z;
         if (nearest == nullptr || distance < best)
         {

@@ -52,7 +52,7 @@ cv::Coroutine UnitActionSteps(PlayController* owner, BattleUnit* unit, BattleUni
     owner->actions.SetHighlight(cells, PlayAttacks::kRangeColour);
     if (unit->hitSoundClip != nullptr)
         PlaySequenceSound(unit->hitSoundClip);
-    if (!unit->onField || partner == nullptr || partner->GetModel() == nullptr)
+    if (!unit->onField || partner == nullptr || partner->field.GetModel() == nullptr)
     {
         unit->set_Marker(true);
         owner->unitActionRoutine = nullptr;
@@ -140,7 +140,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
         moveTime = instant ? 0.5f : 0.4f;
         holdTime = 0.3f;
     }
-    VexraEngine::Transform* model = unit->GetModel();
+    VexraEngine::Transform* model = unit->field.GetModel();
     Vector3f approach = point;
     if (model != nullptr)
     {
@@ -153,7 +153,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
     while (timer < moveTime)
     {
         timer += SequenceFrameTime();
-        unit->FaceTowards(10.0f, point);
+        unit->field.FaceTowards(10.0f, point);
         if (model != nullptr)
             model->set_position(VexraEngine::Vector3::MoveTowards(model->get_position(), approach,
                                                                   PlayAttacks::kApproachSpeed * SequenceFrameTime()));
@@ -168,7 +168,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
     while (timer < holdTime)
     {
         timer += SequenceFrameTime();
-        unit->FaceTowards(10.0f, point);
+        unit->field.FaceTowards(10.0f, point);
         if (model != nullptr)
             model->set_position(approach);
         co_yield nullptr;
@@ -190,7 +190,7 @@ cv::Coroutine EventApproachSteps(PlayController* owner, BattleUnit* unit)
 
 cv::Coroutine WalkToTargetSteps(BattleUnit* unit, float hold, cv::Delegate<void()>* onStepDone)
 {
-    if (unit->root == nullptr || unit->IsGone())
+    if (unit->root == nullptr || unit->field.IsGone())
         co_return;
     bool first = true;
     for (;;)
@@ -206,8 +206,8 @@ cv::Coroutine WalkToTargetSteps(BattleUnit* unit, float hold, cv::Delegate<void(
         }
         if (next == unit->moveTarget)
             break;
-        unit->SetWorldPosition(next.x, next.y, next.z, 0.01f);
-        unit->FaceTowards(10.0f, unit->moveTarget);
+        unit->field.SetWorldPosition(next.x, next.y, next.z, 0.01f);
+        unit->field.FaceTowards(10.0f, unit->moveTarget);
         co_yield nullptr;
     }
     unit->walking = false;

@@ -56,7 +56,7 @@ void PlayAttacks::OnUnitDefeated(BattleUnit* attacker, BattleUnit* unit, int32_t
     unit->KeepSequenceEntry = false;
     if (PlayController::IsLive(play.defeatParticles))
     {
-        play.defeatParticles->set_position(unit->GetWorldPoint() + Vector3f(0.0f, kDefeatParticleLift, 0.0f));
+        play.defeatParticles->set_position(unit->field.GetWorldPoint() + Vector3f(0.0f, kDefeatParticleLift, 0.0f));
         PlayStage::PlayParticles(play.defeatParticles);
     }
     HandOverActions(&play, unit);

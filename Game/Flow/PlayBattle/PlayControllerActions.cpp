@@ -42,7 +42,7 @@ constexpr char kTitleSuffix[] = "_title";
 constexpr char kDescriptionSuffix[] = "_description";
 constexpr char kActionTextSuffix[] = "_action";
 
-bool ActionHasTransform(BattleUnit* unit) { return unit != nullptr && unit->root != nullptr && !unit->IsGone(); }
+bool ActionHasTransform(BattleUnit* unit) { return unit != nullptr && unit->root != nullptr && !unit->field.IsGone(); }
 
 int32_t ActionCellsApart(GridCell a, GridCell b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
 int32_t ActionManhattan(GridCell a, GridCell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
@@ -124,9 +124,9 @@ void PlayActionCue(int32_t cue)
 
 cv::Coroutine ClipRestoreSteps(BattleUnit* unit, cv::Str clipKey)
 {
-    while (!unit->IsGone() && unit->GetStateHash() == HashedNames::Get(HashedNames::kDamaged))
+    while (!unit->field.IsGone() && unit->GetStateHash() == HashedNames::Get(HashedNames::kDamaged))
         co_yield nullptr;
-    if (!unit->IsGone())
+    if (!unit->field.IsGone())
         PlayActions::SwapStrikeClip(unit, clipKey);
 }
 
@@ -135,7 +135,7 @@ cv::Coroutine TurnTowardSteps(BattleUnit* unit, Vector3f point)
     // A few frames towards the point, then placed facing it.
     for (int32_t frame = 0; frame < 10; ++frame)
     {
-        if (unit->IsGone() || !unit->FaceTowards(10.0f, point))
+        if (unit->field.IsGone() || !unit->field.FaceTowards(10.0f, point))
             co_return;
         co_yield nullptr;
     }
@@ -507,7 +507,7 @@ void PlayActions::BeginAim(SkillAction* action)
 {
     BattleUnit* unit = action->unit;
     play.effects.SetUnitRing(unit, 3);
-    if (PlayController::IsLive(play.aimMarker) && unit->root != nullptr && !unit->IsGone())
+    if (PlayController::IsLive(play.aimMarker) && unit->root != nullptr && !unit->field.IsGone())
     {
         play.aimMarker->set_position(unit->root->get_position() + Vector3f(0.0f, 0.3f, 0.0f));
         play.aimMarker->get_gameObject()->SetActive(true);
@@ -605,12 +605,12 @@ void PlayActions::ShowSkillArea(SkillAction* action)
     auto* slotObject = unit->SlotMarkers != nullptr && action->slot >= 0 && action->slot < unit->SlotMarkers->Length()
                            ? cv::As<VexraEngine::GameObject>((*unit->SlotMarkers)[action->slot])
                            : nullptr;
-    VexraEngine::Transform* model = unit->GetModel();
-    if (!PlayController::IsLive(slotObject) || model == nullptr || unit->IsGone())
+    VexraEngine::Transform* model = unit->field.GetModel();
+    if (!PlayController::IsLive(slotObject) || model == nullptr || unit->field.IsGone())
         return;
     VexraEngine::Transform* placed = slotObject->get_transform();
     placed->set_rotation(VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0.0f, 1.0f, 0.0f)));
-    placed->set_position(manager != nullptr ? manager->GetCellTopPosition(unit->SkillTargetCell) : unit->GetWorldPoint());
+    placed->set_position(manager != nullptr ? manager->GetCellTopPosition(unit->SkillTargetCell) : unit->field.GetWorldPoint());
     slotObject->SetActive(true);
     if (EffectManager* effects = EffectManager::GetInstance())
         effects->set_Flag(false);
@@ -693,8 +693,8 @@ void PlayActions::ExecuteAction(SkillAction* action)
             play.aimMarker->get_gameObject()->SetActive(false);
         play.aimShown = false;
     }
-    if (GameSceneManager* manager = GameSceneManager::GetExisting(); manager != nullptr && !unit->IsGone())
-        unit->MoveTowards(manager->GetCellTopPosition(unit->SkillTargetCell), 100.0f);
+    if (GameSceneManager* manager = GameSceneManager::GetExisting(); manager != nullptr && !unit->field.IsGone())
+        unit->field.MoveTowards(manager->GetCellTopPosition(unit->SkillTargetCell), 100.0f);
 }
 
 // --- the queue ----------------------------------------------------------------------------------
@@ -881,7 +881,7 @@ void PlayActions::CancelAim()
     ShowTargetCells(play.actingUnit);
     play.FocusCamera(play.actingUnit, kCameraSpeed);
     if (BattleUnit* partner = play.actingUnit->get_Partner(); partner != nullptr && partner->GetControllerData() != 0)
-        StartHeldRoutine(play.turnToRoutine, CreateTurnTowardRoutine(play.actingUnit, partner->GetWorldPoint()));
+        StartHeldRoutine(play.turnToRoutine, CreateTurnTowardRoutine(play.actingUnit, partner->field.GetWorldPoint()));
     PlayActionCue(PlayActionLink::kCancelCue);
     if (play.currentAction != nullptr)
         play.startedActions->Remove(play.currentAction);
@@ -900,7 +900,7 @@ void PlayActions::ShowUnitPanel(BattleUnit* unit)
 void PlayActions::ShowActiveMarker()
 {
     play.activeMarkerShown = play.actingUnit != nullptr;
-    if (!play.activeMarkerShown || !PlayController::IsLive(play.activeMarker) || play.actingUnit->IsGone() || play.actingUnit->root == nullptr)
+    if (!play.activeMarkerShown || !PlayController::IsLive(play.activeMarker) || play.actingUnit->field.IsGone() || play.actingUnit->root == nullptr)
         return;
     play.activeMarker->set_position(play.actingUnit->root->get_position());
     play.activeMarker->get_gameObject()->SetActive(true);
@@ -946,14 +946,14 @@ PlayRoutine* PlayActions::CreateTurnTowardRoutine(BattleUnit* unit, Vector3f poi
 
 void PlayActions::SwapStrikeClip(BattleUnit* unit, cv::Str clipKey)
 {
-    if (VexraEngine::AnimatorOverrideController* clips = unit->GetOverrideController(); PlayController::IsLive(clips))
+    if (VexraEngine::AnimatorOverrideController* clips = unit->field.GetOverrideController(); PlayController::IsLive(clips))
         clips->set_Item(cv::Str(CV_LIT(kStrikeClipSlot)), cv::Str::IsNullOrEmpty(clipKey) ? nullptr : clips->get_Item(clipKey));
     unit->PlayStateHash(HashedNames::Get(HashedNames::kJump), false);
 }
 
 void PlayActions::RestoreInspectedClip()
 {
-    if (play.inspectedUnit == nullptr || play.inspectedUnit->IsGone() || !PlayController::IsLive(play.inspectedUnit->GetOverrideController()))
+    if (play.inspectedUnit == nullptr || play.inspectedUnit->field.IsGone() || !PlayController::IsLive(play.inspectedUnit->field.GetOverrideController()))
         return;
     SwapStrikeClip(play.inspectedUnit, cv::Str(CV_LIT(kDefaultStrikeClip)));
 }

@@ -34,7 +34,7 @@ float OverkillRatio(bool boss)
     return row == nullptr || row->value <= 0 ? -1.0f : row->value;
 }
 
-bool HasTransform(BattleUnit* unit) { return unit != nullptr && unit->root != nullptr && !unit->IsGone(); }
+bool HasTransform(BattleUnit* unit) { return unit != nullptr && unit->root != nullptr && !unit->field.IsGone(); }
 
 // The unit of the healer's own side nearest to it by walking distance (the last of equally near
 // ones), skipping the healer and second-kind units; null when none qualifies.
@@ -83,7 +83,7 @@ cv::Coroutine HitStopSteps(PlayController* owner, BattleUnit* attacker, Vector3f
     if (PlayController::IsLive(owner->impactEffectObject))
     {
         owner->impactEffectObject->set_position(point);
-        if (VexraEngine::Transform* model = attacker->GetModel())
+        if (VexraEngine::Transform* model = attacker->field.GetModel())
             owner->impactEffectObject->set_rotation(
                 VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0, 1, 0)));
         PlayStage::PlayParticles(owner->impactEffectObject);
@@ -135,7 +135,7 @@ cv::Coroutine ChargeSteps(PlayController* owner, BattleUnit* unit, cv::List<Batt
         unit->root->set_position(
             VexraEngine::Vector3::MoveTowards(at, Vector3f(to.x, at.y, to.z),
                                               VexraEngine::Time::get_deltaTime() * PlayAttacks::kChargeSpeed));
-        unit->MoveTowards(to, 12.0f);
+        unit->field.MoveTowards(to, 12.0f);
         co_yield nullptr;
     }
     if (SlotMotion* motion = unit->GetSlotMotion(unit->CurrentSlot))
@@ -189,7 +189,7 @@ int32_t PlayAttacks::GridDistance(BattleUnit* a, BattleUnit* b)
 
 void PlayController::ResolveAction(BattleUnit* attacker, BattleUnit* target, int32_t kind, int32_t slot, float fixedPower)
 {
-    if (attacker == nullptr || target == nullptr || target->IsGone() || target->GetHp() < 1)
+    if (attacker == nullptr || target == nullptr || target->field.IsGone() || target->GetHp() < 1)
         return;
     const int32_t distance = PlayAttacks::GridDistance(attacker, target);
     AttackInfo* attack = fixedPower > 0 ? attacker->stats.BuildAttackInfoWithBase(kind, distance, fixedPower)
@@ -214,7 +214,7 @@ void PlayAttacks::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, b
 {
     if (target == nullptr)
         target = attacker->get_Partner();
-    if (target == nullptr || target->IsGone())
+    if (target == nullptr || target->field.IsGone())
         return;
     const int32_t distance = GridDistance(attacker, target);
 
@@ -275,7 +275,7 @@ void PlayAttacks::PerformBasicAction(BattleUnit* attacker, BattleUnit* target, b
     }
     if (critical)
         attacker->Raise<13>(attacker, target);
-    if (target->IsGone())
+    if (target->field.IsGone())
         return;
     if (attacker->attackType == 4)
     {
@@ -363,7 +363,7 @@ PlayRoutine* PlayAttacks::CreateChargeSequence(BattleUnit* unit, cv::List<Battle
 void PlayAttacks::ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleUnit* attacker, BattleUnit* target,
                                  bool critical, bool halve, int32_t)
 {
-    if (target == nullptr || target->IsGone())
+    if (target == nullptr || target->field.IsGone())
         return;
     const int32_t hpBefore = target->GetHp();
     const int32_t shield = target->GetShieldTotal();
@@ -397,7 +397,7 @@ void PlayAttacks::ApplyDamage(int32_t kind, int32_t amount, bool missed, BattleU
                      : halve        ? kStyleHalved
                                     : kStyleNormal);
     if (attacker != nullptr && HasTransform(attacker) && HasTransform(target))
-        if (VexraEngine::Transform* model = target->GetModel())
+        if (VexraEngine::Transform* model = target->field.GetModel())
         {
             Vector3f d = attacker->root->get_position() - target->root->get_position();
             d.y = 0;
@@ -536,7 +536,7 @@ void PlayAttacks::ShowDamageNumber(BattleUnit* unit, int32_t amount, int32_t sty
     play.shownNumbers->Add(style);
     const PlayActionLink& link = PlayActionLink::Get();
     if (link.showNumber != nullptr)
-        link.showNumber(unit, amount, style, unit->GetWorldPoint());
+        link.showNumber(unit, amount, style, unit->field.GetWorldPoint());
 }
 
 void PlayAttacks::ShowFieldMessageAtUnit(BattleUnit* unit, int32_t amount, int32_t critical, int32_t missed,
@@ -544,7 +544,7 @@ void PlayAttacks::ShowFieldMessageAtUnit(BattleUnit* unit, int32_t amount, int32
 {
     const PlayActionLink& link = PlayActionLink::Get();
     if (link.showMessage != nullptr)
-        link.showMessage(unit, amount, critical, missed, halved, absorbed, unit->GetWorldPoint());
+        link.showMessage(unit, amount, critical, missed, halved, absorbed, unit->field.GetWorldPoint());
 }
 
 void PlayAttacks::ShowValueLabel(BattleUnit* unit, bool variant, float value)

@@ -1008,7 +1008,7 @@ void PlayController::SetUnitPosition(BattleUnit* unit, Vector3f position, float 
     if (PlayController::IsLive(unit->root))
         unit->root->set_position(position);
 }
-void PlayController::FaceTowards(BattleUnit* unit, Vector3f point) { unit->MoveTowards(point, 10.0f); }
+void PlayController::FaceTowards(BattleUnit* unit, Vector3f point) { unit->field.MoveTowards(point, 10.0f); }
 void PlayController::SetMoving(BattleUnit* unit, bool moving, bool)
 {
     unit->walkAnimation = moving;

@@ -164,7 +164,7 @@ struct FormationPlan
                 PlayWalk::SetWalkBlend(unit, 1.0f);
                 unit->walkAnimation = false;
             }
-            unit->MoveTowards(focus, kFormationTurnRate);
+            unit->field.MoveTowards(focus, kFormationTurnRate);
             return;
         }
         moving = true;
@@ -177,7 +177,7 @@ struct FormationPlan
         if (walk != nullptr && next == point && walk->next + 1 < walk->points.size())
             ++walk->next;
         unit->root->set_position(next);
-        unit->MoveTowards(point, kFormationTurnRate);
+        unit->field.MoveTowards(point, kFormationTurnRate);
     }
 };
 
@@ -257,7 +257,7 @@ cv::Coroutine TurnChangeSteps(PlayController* owner, bool toBattle, float delay)
         {
             float waited = 0.0f;
             while (waited < PlayStage::kLanternWait &&
-                   (!owner->lanternAttached || (owner->leader != nullptr && owner->leader->IsInAnimatorState25())))
+                   (!owner->lanternAttached || (owner->leader != nullptr && owner->leader->field.IsInAnimatorState25())))
             {
                 waited += VexraEngine::Time::get_deltaTime();
                 co_yield nullptr;

@@ -19,7 +19,7 @@ Vector3f PlayEffects::UnitEffectPoint(BattleUnit* unit)
 
 void PlayController::PlayUnitEffect(BattleUnit* unit)
 {
-    if (unit == nullptr || unit->root == nullptr || unit->IsGone())
+    if (unit == nullptr || unit->root == nullptr || unit->field.IsGone())
         return;
     const Vector3f point = effects.UnitEffectPoint(unit);
     effects.PlayHealEffectAt(point.x, point.y, point.z);

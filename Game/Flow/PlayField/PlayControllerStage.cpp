@@ -46,7 +46,7 @@ constexpr char kDarkTileTag[] = "DarkTile";
 // A unit's animator: the one on its model (null without a model or an animator).
 VexraEngine::Animator* UnitAnimator(BattleUnit* unit)
 {
-    VexraEngine::Transform* model = unit != nullptr && PlayController::IsLive(unit->root) ? unit->GetModel() : nullptr;
+    VexraEngine::Transform* model = unit != nullptr && PlayController::IsLive(unit->root) ? unit->field.GetModel() : nullptr;
     return model != nullptr ? model->GetComponent<VexraEngine::Animator>() : nullptr;
 }
 
@@ -233,7 +233,7 @@ void PlayController::Update()
             }
         }
         if (!scriptedMovement)
-            leader->MoveTowards(leader->moveTarget, 5.0f);
+            leader->field.MoveTowards(leader->moveTarget, 5.0f);
         PlayWalk::SetWalkBlend(leader, blend);
     }
     walk.FollowerStep();
@@ -266,7 +266,7 @@ void PlayWalk::FollowerStep()
         BattleUnit* ahead = units->GetAt(i - 1);
         if (unit == nullptr || ahead == nullptr || !unit->follows || !PlayController::IsLive(unit->root) || !PlayController::IsLive(ahead->root))
             continue;
-        VexraEngine::Transform* aheadModel = ahead->GetModel();
+        VexraEngine::Transform* aheadModel = ahead->field.GetModel();
         const Vector3f forward =
             aheadModel != nullptr ? aheadModel->get_forward() : ahead->root->get_forward();
         const Vector3f behind = ahead->root->get_position() + forward * -0.6f;
@@ -292,7 +292,7 @@ void PlayWalk::FollowerStep()
             unit->walkAnimation = true;
             unit->root->set_position(Vector3f(eased.x, y, eased.z));
             SetWalkBlend(unit, (play.speedFactor - 0.5f) * 2.0f);
-            unit->MoveTowards(behind, 10.0f);
+            unit->field.MoveTowards(behind, 10.0f);
         }
         else if (unit->walkAnimation)
         {

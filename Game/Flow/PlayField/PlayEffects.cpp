@@ -49,7 +49,7 @@ public:
     {
         if (PlayController::IsLive(sweep) && sweep->active)
             sweep->SetOff();
-        if (frozen && unit != nullptr && !unit->IsGone() && unit->HasAnimator())
+        if (frozen && unit != nullptr && !unit->field.IsGone() && unit->HasAnimator())
             unit->SetAnimatorSpeed(1.0f);
         frozen = false;
     }
@@ -86,7 +86,7 @@ public:
     void OnEnd() override
     {
         // Stopped while fading in: the unit's own look and speed come back.
-        if (dissolving && unit != nullptr && !unit->IsGone())
+        if (dissolving && unit != nullptr && !unit->field.IsGone())
         {
             if (auto* body = cv::As<VexraEngine::Renderer>(unit->get_BodyRenderer()); PlayController::IsLive(body))
                 body->set_material(unit->BaseMaterial);
@@ -137,7 +137,7 @@ cv::Coroutine ProjectileSteps(PlayController* owner, BattleUnit* unit, BattleUni
         unit->get_IsKind2() && PlayController::IsLive(unit->muzzle) ? unit->muzzle : nullptr;
     const Vector3f up = VexraEngine::Vector3::get_up();
     const Vector3f start = muzzle != nullptr ? muzzle->get_position()
-                                             : unit->GetWorldPoint() + up * PlayEffects::kProjectileLift;
+                                             : unit->field.GetWorldPoint() + up * PlayEffects::kProjectileLift;
     projectile->set_position(start);
     projectile->set_forward(aimPoint - start);
     projectile->get_gameObject()->SetActive(true);
@@ -187,7 +187,7 @@ cv::Coroutine ImpactSteps(PlayController* owner, ImpactRoutine* routine, BattleU
     if (VexraEngine::Transform* impact = owner->impactEffectObject; PlayController::IsLive(impact))
     {
         impact->set_position(point);
-        if (VexraEngine::Transform* model = unit->GetModel(); PlayController::IsLive(model))
+        if (VexraEngine::Transform* model = unit->field.GetModel(); PlayController::IsLive(model))
             impact->set_forward(model->get_forward());
         if (impact->get_childCount() > 0)
             PlayStage::PlayParticles(impact->GetChild(0));
@@ -203,7 +203,7 @@ cv::Coroutine ImpactSteps(PlayController* owner, ImpactRoutine* routine, BattleU
         routine->sweep->SetOff();
     if (PlayController::IsLive(owner->cameraRig))
         owner->cameraRig->NarrowView();
-    if (!unit->IsGone() && unit->HasAnimator())
+    if (!unit->field.IsGone() && unit->HasAnimator())
         unit->SetAnimatorSpeed(1.0f);
     routine->frozen = false;
     ++owner->impactsShown;
@@ -341,7 +341,7 @@ cv::Coroutine AppearSteps(PlayController* owner, AppearRoutine* routine, BattleU
     SetAppearMaterial(unit, unit->BaseMaterial);
     if (PlayController::IsLive(owner->spawnEffectTransform))
     {
-        owner->spawnEffectTransform->set_position(unit->GetWorldPoint() +
+        owner->spawnEffectTransform->set_position(unit->field.GetWorldPoint() +
                                                   VexraEngine::Vector3::get_up() * PlayEffects::kAppearEffectLift);
         PlayStage::PlayParticles(owner->spawnEffectTransform);
     }

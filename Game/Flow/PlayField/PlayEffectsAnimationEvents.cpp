@@ -52,7 +52,7 @@ void PlayEffects::DropHeldObject()
         return;
     play.heldObject->get_gameObject()->SetActive(true);
     play.heldObject->SetParent(nullptr, true);
-    VexraEngine::Transform* model = play.actingUnit != nullptr ? play.actingUnit->GetModel() : nullptr;
+    VexraEngine::Transform* model = play.actingUnit != nullptr ? play.actingUnit->field.GetModel() : nullptr;
     if (VexraEngine::Object::op_Implicit(model))
         play.heldObject->set_position(model->get_position() + model->get_right() * PlayController::kHeldDropOffset);
 }

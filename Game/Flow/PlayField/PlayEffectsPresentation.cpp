@@ -98,7 +98,7 @@ void PlayEffects::RefreshLeader(bool carry)
     bool moveMount = false;
     if (play.leader != nullptr && play.leader != next)
     {
-        if (VexraEngine::AnimatorOverrideController* clips = play.leader->GetOverrideController())
+        if (VexraEngine::AnimatorOverrideController* clips = play.leader->field.GetOverrideController())
         {
             const cv::Str prefix = GetClipPrefix(play.leader->kindKey);
             clips->set_Item(prefix + CV_LIT(kClipA), play.savedClipA);
@@ -116,7 +116,7 @@ void PlayEffects::RefreshLeader(bool carry)
     const bool changed = play.leader != next;
     play.leader = next;
     if (play.leader != nullptr && changed)
-        if (VexraEngine::AnimatorOverrideController* clips = play.leader->GetOverrideController())
+        if (VexraEngine::AnimatorOverrideController* clips = play.leader->field.GetOverrideController())
         {
             const cv::Str prefix = GetClipPrefix(play.leader->kindKey);
             play.savedClipA = clips->get_Item(prefix + CV_LIT(kClipA));
@@ -152,7 +152,7 @@ void PlayEffects::AttachLantern()
     if (play.battleMode)
     {
         play.lanternTransform->SetParent(nullptr, true);
-        VexraEngine::Transform* model = play.leader->GetModel();
+        VexraEngine::Transform* model = play.leader->field.GetModel();
         const Vector3f right = model != nullptr ? model->get_right() : play.leader->root->get_right();
         Vector3f at = play.lanternTransform->get_position() + right * -0.1f;
         at.y = play.leader->root->get_position().y + 0.3f;
@@ -175,7 +175,7 @@ void PlayEffects::AttachLanternForBattle()
         play.lanternTransform->get_gameObject()->SetActive(true);
     if (play.leader == nullptr)
         return;
-    VexraEngine::AnimatorOverrideController* clips = play.leader->GetOverrideController();
+    VexraEngine::AnimatorOverrideController* clips = play.leader->field.GetOverrideController();
     if (clips == nullptr)
         return;
     if (!play.battleMode)
@@ -184,7 +184,7 @@ void PlayEffects::AttachLanternForBattle()
         return;
     }
     clips->set_Item(CV_LIT(kClipD), play.lanternClip);
-    if (VexraEngine::Transform* model = play.leader->GetModel())
+    if (VexraEngine::Transform* model = play.leader->field.GetModel())
         if (VexraEngine::Animator* animator = model->GetComponent<VexraEngine::Animator>())
             animator->CrossFade(CV_LIT(kCarryState), 0.1f);
 }
@@ -229,7 +229,7 @@ void PlayEffects::MountLeader(BattleUnit* unit)
         unit->mountShadow =
             body->get_childCount() > 1 ? body->GetChild(1)->GetComponentInChildren<VexraEngine::Renderer>() : nullptr;
     }
-    VexraEngine::Transform* model = unit->GetModel();
+    VexraEngine::Transform* model = unit->field.GetModel();
     if (model != nullptr)
         if (VexraEngine::Animator* animator = model->GetComponent<VexraEngine::Animator>())
             animator->Play(CV_LIT(kRiderState));
@@ -257,7 +257,7 @@ void PlayEffects::DismountLeader(BattleUnit* unit)
         if (EffectManager* effects = EffectManager::GetInstance())
             effects->PlayEffect(kMountEffect, unit->mount->get_transform()->get_position());
     }
-    VexraEngine::Transform* model = unit->GetModel();
+    VexraEngine::Transform* model = unit->field.GetModel();
     if (unit->get_Flag2())
         unit->walkAnimation = true;
     else if (model != nullptr)

@@ -140,14 +140,14 @@ cv::Coroutine CloseUpSteps(PlayController* owner, int32_t index, Vector3f direct
         {
             const Vector3f gap = body->get_position() - predecessor->root->get_position();
             body->set_position(body->get_position() - gap * (dt * kCloseUpRate));
-            unit->MoveTowards(predecessor->root->get_position(), kCloseUpTurn);
+            unit->field.MoveTowards(predecessor->root->get_position(), kCloseUpTurn);
         }
         else
         {
             const Vector3f from = body->get_position();
             body->set_position(from - direction * (dt * kCloseUpRate));
-            unit->MoveTowards(from - direction, kCloseUpTurn);
-            VexraEngine::Transform* model = unit->GetModel();
+            unit->field.MoveTowards(from - direction, kCloseUpTurn);
+            VexraEngine::Transform* model = unit->field.GetModel();
             if (model != nullptr && PlayController::IsLive(unit->mount) && unit->mount->get_activeSelf())
                 unit->mount->get_transform()->set_localRotation(model->get_localRotation());
         }

@@ -317,7 +317,7 @@ void FieldEventRun::RunStageEnd()
         if (!PlayController::IsLive(controller->healEffect))
             if (GameSceneManager* field = GameSceneManager::GetInstance())
                 controller->healEffect = field->InstantiateResourceAtRoot(PlayText(kHealEffect));
-        const Vector3f at = leader->GetWorldPoint();
+        const Vector3f at = leader->field.GetWorldPoint();
         controller->effects.PlayHealEffectAt(at.x, at.y, at.z);
         Trace(CV_LIT(u"the heal effect at the leader"));
     }

@@ -62,7 +62,7 @@ void RoutineShowcase::StartDuel()
     controller->playPaused = true;
     target->root->get_gameObject()->SetActive(true);
     walker->WalkDestination = target->root->get_position() - Vector3f(1.0f, 0.0f, 0.0f);
-    striker->WalkDestination = striker->GetWorldPoint() + Vector3f(0.5f, 0.0f, 0.0f);
+    striker->WalkDestination = striker->field.GetWorldPoint() + Vector3f(0.5f, 0.0f, 0.0f);
     striker->LoadController(PlayText(kStrikeController));
     striker->kindKey = PlayText(kStrikeKind);
     if (auto* sound = VexraEngine::Resources::Load<VexraEngine::GameObject>(PlayText(kStrikeSound)))
@@ -284,7 +284,7 @@ void RoutineShowcase::StartPartnerAttack()
     // The fourth party character, its key after the appeared unit's.
     BattleUnit* unit = MakeUnit(kPartnerUnit, 3, 4);
     BattleUnit* partner = Enemy(0);
-    if (unit == nullptr || partner == nullptr || unit->AttachLegacyAnimation(unit->GetModel()) == nullptr)
+    if (unit == nullptr || partner == nullptr || unit->AttachLegacyAnimation(unit->field.GetModel()) == nullptr)
     {
         GameLog::Error(CV_LIT(u"RoutineShow: no legacy-animated ally and enemy for the partner attack"));
         return;

@@ -255,7 +255,7 @@ Vector3f TestStageBuilder::GetLeaderPosition()
 System::Object* TestStageBuilder::GetLeaderAnchor()
 {
     BattleUnit* leader = BattleUnitList::get_Instance()->GetAt(0);
-    return leader != nullptr ? leader->GetModel() : nullptr;
+    return leader != nullptr ? leader->field.GetModel() : nullptr;
 }
 
 FieldTarget* TestStageBuilder::FindNextTarget(GridCell, Vector3f)
