@@ -17,6 +17,7 @@
 #include "Kits/Corvic/File.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Scanned.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -114,6 +115,7 @@ std::string ToUtf8(const cv::Str& text)
 
 NotificationManager* NotificationManager::get_Instance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // it makes a scene object
     ManagerStatics& statics = NotificationState();
     if (cv::Ref<VexraEngine::Object>(statics.instance) != nullptr || statics.quitting)
         return statics.quitting ? nullptr : statics.instance;
@@ -263,6 +265,7 @@ LocalNotification* LocalNotificationScheduler::Build(cv::Str title, cv::Str text
 
 bool LocalNotificationScheduler::Setup(bool handleReceived_, int32_t firstId, bool incrementalIds_)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     LoadParked();
     remoteEnabled = PlayerPrefs::GetInt(CV_LIT(kRemoteKey), 1) != 0;
     SetEnabledCore(PlayerPrefs::GetInt(CV_LIT(kEnabledKey), 1) != 0, true);
@@ -452,6 +455,7 @@ bool LocalNotificationScheduler::SetRemoteEnabled(bool on)
 
 void LocalNotificationScheduler::DismissDelivered(LocalNotification* delivered)
 {
+    VEXRA_ASSERT(delivered != nullptr);
     const int32_t unit = static_cast<int32_t>(delivered->get_repeatInterval());
     if (unit >= 3)
     {
@@ -679,6 +683,7 @@ void LocalNotificationScheduler::RemoveDuplicates()
 
 void LocalNotificationScheduler::Update()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (!initialized)
         return;
     if (remoteRegistrationPending)

@@ -4,6 +4,7 @@
 
 #include "Game/Common/Utf8Text.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -117,6 +118,7 @@ constexpr size_t kSmallestRecord = 1 + 1 + 8 + 4 + 1 + 4;
 
 bool ReadParkedNotifications(const std::string& bytes, ParkedList* into, std::string& error)
 {
+    VEXRA_ASSERT_MSG(into != nullptr, "the caller gives the list to fill");
     Reader reader(bytes);
     int32_t count = 0;
     if (!reader.Fixed(count))
@@ -158,6 +160,7 @@ bool ReadParkedNotifications(const std::string& bytes, ParkedList* into, std::st
 
 std::string WriteParkedNotifications(ParkedList* list)
 {
+    VEXRA_ASSERT(list != nullptr);
     std::string out;
     PutFixed<int32_t>(out, list->get_Count());
     for (int32_t i = 0; i < list->get_Count(); ++i)

@@ -36,8 +36,9 @@ public:
 
 using ParkedList = cv::List<ParkedNotification*>;
 
-// Appends the records of `bytes` to `into`; false (with `error`) when the bytes end or break off
-// early (what was read stays in `into`).
+// Appends the records of `bytes` to `into` (not null); false (with `error`) when the bytes end
+// or break off early (what was read stays in `into`).
 bool ReadParkedNotifications(const std::string& bytes, ParkedList* into, std::string& error);
+// The file's bytes of `list` (not null).
 std::string WriteParkedNotifications(ParkedList* list);
 }  // namespace Game

@@ -7,6 +7,7 @@
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Network.h"
 #include "ScriptingAPI/ApplicationClasses.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -60,6 +61,7 @@ cv::Str PlatformIdentity::GetNetworkAddress()
 
 cv::Str PlatformIdentity::GetDeviceId()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     using VexraEngine::PlayerPrefs;
     const cv::Str idKey = CV_LIT(kDeviceIdKey), flagKey = CV_LIT(kGeneratedKey);
     const int32_t storedFlag = PlayerPrefs::GetString(flagKey, CV_LIT(u"0")) == "1" ? 1 : 0;

@@ -7,6 +7,7 @@
 #include "Game/Common/CryptoUtil.h"
 #include "Kits/Analytics/Analytics.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -73,6 +74,7 @@ PushMessageHandler* PushMessageHandler::get_Instance()
 
 void PushMessageHandler::Subscribe()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // the notification manager is set up here
     try
     {
         analytics::AddTokenReceivedHandler(&OnTokenReceived, nullptr);

@@ -13,6 +13,7 @@
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/DebugClasses.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "ScriptingAPI/PlayerPrefsBytes.h"
 
 namespace Game
@@ -234,6 +235,7 @@ bool SecurePrefs::HasKey(cv::Str key) { return VexraEngine::PlayerPrefs::HasKey(
 
 cv::Str SecurePrefs::GetString(cv::Str key, cv::Str defaultValue)
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // the preference store is the main thread's
     if (cv::Str::IsNullOrEmpty(key))
         return CV_LIT(u"");
     // The stored text's bytes straight from the preference store (no managed text of it).
@@ -254,6 +256,7 @@ cv::Str SecurePrefs::GetString(cv::Str key, cv::Str defaultValue)
 
 void SecurePrefs::SetString(cv::Str key, cv::Str value)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (cv::Str::IsNullOrEmpty(key))
         return;
     std::string stored;

@@ -11,6 +11,7 @@
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -102,6 +103,7 @@ VexraEngine::AnimationClip* FigureClipLibrary::Find(cv::Str key)
 
 UiPanelRegistry* UiPanelRegistry::GetInstance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // it finds or makes a scene object
     UiPanelRegistry* registry = FindOrMakeComponent<UiPanelRegistry>(UPR::RegistrySlot(), kObjectName);
     // A new registry takes the first library as child 0 at once.
     if (registry->get_transform()->get_childCount() == 0)

@@ -1,6 +1,7 @@
 #include "Game/Player/Links/UserViewBinder.h"
 
 #include "Game/Server/Records/PlayProgress.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -37,6 +38,7 @@ void UserViewBinder::Add(int64_t item)
 
 void UserViewBinder::Show(UserViewEntry* entry)
 {
+    VEXRA_ASSERT(entry != nullptr);
     entry->state = UserViewEntry::kShown;
     entry->view->get_gameObject()->SetActive(true);
 }

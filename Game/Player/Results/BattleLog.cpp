@@ -4,6 +4,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Server/Transport/ResponseReader.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -42,6 +43,7 @@ void BattleLog::LogOut(int64_t byOwner, int64_t outOwner)
 
 bool BattleLog::ReadResults(ResponseReader* reader)
 {
+    VEXRA_ASSERT(reader != nullptr);
     const int32_t length = reader->Payload()->Length();
     const int32_t count = reader->ReadInt32();
     if (count < 0 || count > (length - reader->cursor) / kEntryBytes)

@@ -19,6 +19,7 @@
 #include "Game/Data/UiNameCode.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -476,6 +477,7 @@ float MissionBoard::GetProgress() const
 
 int32_t MissionBoard::StatOfKind(CharacterUnitModel* unit, int32_t kind)
 {
+    VEXRA_ASSERT(unit != nullptr);
     return kind == 2 ? unit->GetParam3Total() : kind == 1 ? unit->GetParam2Total() : unit->GetParam1Total();
 }
 

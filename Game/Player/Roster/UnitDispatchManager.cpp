@@ -20,6 +20,7 @@
 #include "Game/Common/Localization.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -161,6 +162,7 @@ int32_t UnitDispatchManager::GetDuration(int32_t band) const
 
 DateTime UnitDispatchManager::GetDispatchEnd(CharacterUnitModel* unit) const
 {
+    VEXRA_ASSERT(unit != nullptr && unit->get_Data() != nullptr);
     return unit->get_Data()->dispatchStart.AddSeconds(static_cast<double>(GetDuration(unit->GetBand())));
 }
 

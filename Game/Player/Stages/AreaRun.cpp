@@ -12,6 +12,7 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Server/Records/UserUnitData.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -398,6 +399,7 @@ bool StageEnemyManager::BuildForAreaRun(AreaRun* run)
 
 void StageEnemyManager::RestoreForAreaRun(AreaRun* run)
 {
+    VEXRA_ASSERT_MSG(run != nullptr && run->progress != nullptr, "a run with its progress");
     Reset();
     const cv::Str text = run->progress->enemySaveText;
     if (cv::Str::IsNullOrEmpty(text))

@@ -9,6 +9,7 @@
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -187,6 +188,7 @@ bool StageObjectManager::Generate(AreaRun* run)
 
 void StageObjectManager::Restore(AreaRun* run)
 {
+    VEXRA_ASSERT_MSG(run != nullptr && run->progress != nullptr, "a run with its progress");
     Clear();
     const cv::Str text = run->progress->objectSaveText;
     if (text.IsNull())

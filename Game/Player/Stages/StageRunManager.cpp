@@ -13,6 +13,7 @@
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Kits/Corvic/Format.h"
 #include "ScriptingAPI/EngineObjectClasses.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -133,6 +134,7 @@ bool StageRunManager::StartForGroup(cv::Str searchText)
 
 void StageRunManager::Begin(cv::List<int32_t>* ids, cv::Str searchText, int32_t mode)
 {
+    VEXRA_ASSERT_MSG(ids != nullptr && ids->get_Count() > 0, "the starts refuse a search without entries");
     IsReady = true;
     EntryIds = ids;
     Enemies->Clear();

@@ -4,11 +4,13 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game::RegistryStore
 {
 bool Contains(cv::List<cv::Str>* entries, cv::Str entry)
 {
+    VEXRA_ASSERT(entries != nullptr);
     for (int32_t i = 0; i < entries->get_Count(); ++i)
         if ((*entries)[i] == entry)
             return true;
@@ -24,6 +26,7 @@ void Register(cv::List<cv::Str>* entries, cv::Str key, cv::Str entry)
 
 void Unregister(cv::List<cv::Str>* entries, cv::Str key, cv::Str entry)
 {
+    VEXRA_ASSERT(entries != nullptr);
     for (int32_t i = 0; i < entries->get_Count(); ++i)
         if ((*entries)[i] == entry)
         {
@@ -35,6 +38,7 @@ void Unregister(cv::List<cv::Str>* entries, cv::Str key, cv::Str entry)
 
 cv::List<cv::Str>* Load(cv::Str key, bool& damaged)
 {
+    VEXRA_ASSERT_MSG(!cv::Str::IsNullOrEmpty(key), "the registry names its storage key");
     damaged = false;
     cv::Str text = SecurePrefs::GetString(key, cv::EmptyString());
     if (cv::Str::IsNullOrEmpty(text))
@@ -53,5 +57,10 @@ cv::List<cv::Str>* Load(cv::Str key, bool& damaged)
     }
 }
 
-void Save(cv::List<cv::Str>* entries, cv::Str key) { SecurePrefs::SetString(key, JsonUtil::Serialize(entries)); }
+void Save(cv::List<cv::Str>* entries, cv::Str key)
+{
+    VEXRA_ASSERT(entries != nullptr);
+    VEXRA_ASSERT_MSG(!cv::Str::IsNullOrEmpty(key), "the registry names its storage key");
+    SecurePrefs::SetString(key, JsonUtil::Serialize(entries));
+}
 }  // namespace Game::RegistryStore

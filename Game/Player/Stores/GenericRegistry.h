@@ -44,7 +44,7 @@ public:
     cv::List<cv::Str>* entries = nullptr;
 
     GenericRegistry() : entries(cv::New<cv::List<cv::Str>>()) {}
-    // The preference key of this registry.
+    // The preference key of this registry (not empty).
     virtual cv::Str GetStorageKey() = 0;
 
     bool Contains(cv::Str entry) { return RegistryStore::Contains(entries, entry); }

@@ -7,6 +7,7 @@
 #include "Game/Server/Stores/ModelTable.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Corlib.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -27,6 +28,7 @@ CharacterSkinRegistry::CharacterSkinRegistry()
 
 void CharacterSkinRegistry::Own(SkinEntry* entry, CharacterPresetRecord* row)
 {
+    VEXRA_ASSERT(entry != nullptr && row != nullptr);
     owned->Add(entry);
     if (row->scope == RowText(&MasterTexts::kScopeGlobal))
     {

@@ -23,6 +23,7 @@
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/ServerCallGate.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -313,6 +314,7 @@ void UserStorage::ClearPending()
 
 int64_t UserStorage::AddEntry(DataEntry* entry, bool save, bool addPending)
 {
+    VEXRA_ASSERT(entry != nullptr);
     const int64_t uid = entry->GetUidIfValid();
     if (entries->ContainsKey(uid))
         return 0;
@@ -529,6 +531,7 @@ DataEntryValue* UserStorage::SetPlusLevelValue(int64_t uid, int32_t level)
 bool UserStorage::SendRequest(int32_t mode, DataEntry* entry, cv::Str value, RequestListener* onSuccess,
                               RequestListener* onError)
 {
+    VEXRA_ASSERT(entry != nullptr);
     auto* bag = cv::New<ParamBag>();
     bag->Set(CV_LIT(ResultKeys::kind), cv::BoxValue<int32_t>(mode));
     bag->Set(CV_LIT(ResultKeys::argA), cv::DecimalText(entry->get_First()->uid).Get());

@@ -8,6 +8,7 @@
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game
@@ -43,6 +44,7 @@ void EffectManager::SetLink(const EffectLink& link) { CurrentLink() = link; }
 
 EffectManager* EffectManager::GetInstance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // it finds or makes a scene object
     return FindOrMakeComponent<EffectManager>(ManagerSlot(), EffectNames::kManagerObjectName);
 }
 

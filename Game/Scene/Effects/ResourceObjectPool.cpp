@@ -7,6 +7,7 @@
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Server/Stores/ObjectMover.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -21,6 +22,7 @@ System::Object** PoolSlot()
 
 ResourceObjectPool* ResourceObjectPool::get_Instance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // it finds or makes a scene object
     return FindOrMakeComponent<ResourceObjectPool>(PoolSlot(), EffectNames::kPoolObjectName);
 }
 
@@ -33,6 +35,7 @@ void ResourceObjectPool::Awake()
 
 VexraEngine::Transform* ResourceObjectPool::MakeInstance(VexraEngine::GameObject* prefab, InstanceList* list)
 {
+    VEXRA_ASSERT_MSG(prefab != nullptr && list != nullptr, "the callers check the prefab is live");
     auto* instance = cv::As<VexraEngine::Transform>(VexraEngine::Object::Instantiate(prefab->get_transform()));
     if (!IsLiveObject(instance))
         return nullptr;

@@ -2,11 +2,13 @@
 
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/SceneObjects.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
 VexraEngine::Transform* TransformPathHelper::FindChild(VexraEngine::Transform* root, cv::Str name)
 {
+    VEXRA_ASSERT(root != nullptr);
     // A transform without children finds no name (its Find neither): the leaves, most of a tree,
     // cost one call.
     const int32_t count = root->get_childCount();

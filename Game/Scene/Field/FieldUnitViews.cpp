@@ -7,6 +7,7 @@
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/SceneObjects.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 #include <cmath>
 
@@ -113,6 +114,7 @@ VexraEngine::GameObject* SceneBehaviour07::LoadModelPrefab(cv::Str modelKey)
 
 void SceneBehaviour07::SetupUnitView(FieldUnit* unit, int32_t id, VexraEngine::GameObject* marker)
 {
+    VEXRA_ASSERT(unit != nullptr);
     unit->idText = cv::Concat({cv::DecimalText(id), cv::Str(FieldNames::kUnitIdSuffix)});
     if (VexraEngine::Transform* model = unit->Model(); model != nullptr)
         if (VexraEngine::Transform* part = model->Find(cv::Str(FieldNames::kModelPartName)); IsLiveObject(part))
@@ -206,6 +208,7 @@ FieldUnit* SceneBehaviour07::AddPartyView(VexraEngine::GameObject* instance, cv:
 
 void SceneBehaviour07::PlaceUnitAtCell(FieldUnit* unit, GridCell cell)
 {
+    VEXRA_ASSERT(unit != nullptr);
     unit->cell = cell;
     unit->occupied->Clear();
     unit->occupied->Add(cell);

@@ -10,6 +10,7 @@
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Game/Server/Records/UserUnitData.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -52,6 +53,7 @@ void RosterLineupBehaviour::ArrangeRoster()
 
 VexraEngine::Transform* RosterLineupBehaviour::CreateFigure(CharacterUnitModel* unit)
 {
+    VEXRA_ASSERT(unit != nullptr);
     UserUnitData* data = unit->get_Data();
     if (data == nullptr || data->get_State() < 0)
     {

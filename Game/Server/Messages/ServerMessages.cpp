@@ -18,6 +18,7 @@
 #include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Game/Server/Messages/WireKeys.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "ScriptingAPI/NetworkingClasses.h"
 
 namespace Game
@@ -329,7 +330,11 @@ const MessageDescriptor* FindMessageDescriptor(int32_t code)
 }
 
 int32_t MessageDescriptorCount() { return static_cast<int32_t>(std::size(kDescriptors)); }
-const MessageDescriptor& MessageDescriptorAt(int32_t index) { return kDescriptors[index]; }
+const MessageDescriptor& MessageDescriptorAt(int32_t index)
+{
+    VEXRA_ASSERT(index >= 0 && index < MessageDescriptorCount());
+    return kDescriptors[index];
+}
 
 #define GAME_DECLARE_TABLE_MESSAGE(code)                                                            \
     static_assert(IsListedRequestCode(code), "a table message of a listed code");                  \

@@ -11,6 +11,7 @@
 #include "Game/Server/Messages/WireKeys.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -128,6 +129,7 @@ void LoginController::Reset()
 
 bool LoginController::AcceptLogin(LoginAnswer* answer)
 {
+    VEXRA_ASSERT(answer != nullptr);
     ServerRequestManager* manager = ServerRequestManager::GetInstance();
     defaultServerId = answer->defaultServerId;
     manager->restrictionLifted = answer->restrictionLifted;
@@ -231,6 +233,7 @@ bool LoginController::ApplyServerList(int32_t preferredId, cv::Str json)
 
 void LoginController::SelectServer(ServerListEntry* entry)
 {
+    VEXRA_ASSERT_MSG(entry != nullptr, "the list's null entries are skipped before");
     selectedServer = entry;
     ServerRequestManager* manager = ServerRequestManager::GetInstance();
     manager->session->serverId = entry->id;
@@ -304,6 +307,7 @@ void LoginController::OnLogin(int32_t, RequestCallbacks* message)
 
 bool LoginController::ParseVersion(cv::Str text, int32_t* components, int32_t* count)
 {
+    VEXRA_ASSERT(components != nullptr && count != nullptr);
     *count = 0;
     if (cv::Str::IsNullOrEmpty(text))
     {
@@ -347,6 +351,7 @@ bool LoginController::ParseVersion(cv::Str text, int32_t* components, int32_t* c
 
 bool LoginController::CompareVersions(cv::Str a, cv::Str b, int32_t* result)
 {
+    VEXRA_ASSERT(result != nullptr);
     int32_t left[kMaxVersionComponents];
     int32_t right[kMaxVersionComponents];
     int32_t leftCount = 0;

@@ -9,6 +9,7 @@
 #include "Game/Server/Transport/ServerUrlConfig.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -90,6 +91,7 @@ void ServerClient::Start()
 RequestCallbacks* ServerClient::CreateMessage(int32_t requestCode, ResultHandler* handler, RequestListener* completed,
                                               RequestListener* failed, System::Object* userData)
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // every send starts here
     RequestCallbacks* message = MessageFactory::Create(requestCode);
     if (message == nullptr)
         return nullptr;
@@ -251,6 +253,7 @@ void ServerClient::ShowLoading(int32_t mode)
 
 void ServerClient::HandleHttpResult(WwwResponse* request)
 {
+    VEXRA_ASSERT(request != nullptr);
     Init();
     ++completedCount;
     request->deliveryKind = static_cast<int32_t>(DeliveryKind::Reply);
@@ -284,6 +287,7 @@ void ServerClient::HandleHttpResult(WwwResponse* request)
 
 void ServerClient::OnSuccess(ServerRequest* request)
 {
+    VEXRA_ASSERT(request != nullptr);
     bool accepted = true;
     if (responseFilter != nullptr)
     {
@@ -309,6 +313,7 @@ void ServerClient::OnSuccess(ServerRequest* request)
 
 void ServerClient::OnError(ServerRequest* request, int32_t code, cv::Str message, bool toCaller)
 {
+    VEXRA_ASSERT(request != nullptr);
     if (request->resultCode != code)
     {
         request->resultCode = code;

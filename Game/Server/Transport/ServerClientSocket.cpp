@@ -13,6 +13,7 @@
 #include "Game/Server/Transport/SocketConnection.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -82,6 +83,7 @@ double SinceSent(ServerRequest* request)
 
 SocketRequest* ServerClient::CreateSocketRequest(RequestCallbacks* message, ParamBag* params, bool blocking)
 {
+    VEXRA_ASSERT(message != nullptr);
     message->Header->sequence = ServerUrlConfig::RequestCounter() - 1;
     auto* request = cv::New<SocketRequest>();
     request->sequence = message->Header->sequence;
@@ -237,6 +239,7 @@ void ServerClient::PrepareHeartbeat()
 
 void ServerClient::Update()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (connection == nullptr)
         return;
     SocketConnection* current = connection;
@@ -249,6 +252,7 @@ void ServerClient::Update()
 
 void ServerClient::HandleSocketReply(SocketRequest* request)
 {
+    VEXRA_ASSERT(request != nullptr);
     ++completedCount;
     request->deliveryKind = static_cast<int32_t>(DeliveryKind::Reply);
     if (IsSocketSuccess(request->resultCode))
@@ -267,6 +271,7 @@ bool ServerClient::AwaitsResend(const SocketRequest* request) const
 
 void ServerClient::HandleSocketPush(SocketRequest* request)
 {
+    VEXRA_ASSERT(request != nullptr);
     try
     {
         if (request->requestCode == 1)
@@ -429,6 +434,7 @@ bool ServerClient::CheckPendingTimeouts(int64_t skipKey)
 
 void ServerClient::FailUnanswered(ServerRequest* request)
 {
+    VEXRA_ASSERT(request != nullptr);
     request->timedOut = true;
     request->resultCode = 102;
     request->errorMessage = CV_LIT(u"The server did not answer");

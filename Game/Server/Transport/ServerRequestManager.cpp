@@ -14,6 +14,7 @@
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Game/Common/ServerClock.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "ScriptingAPI/NetworkingClasses.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
@@ -218,6 +219,7 @@ void ServerRequestManager::LoadTunables()
 
 void ServerRequestManager::SetState(int32_t newState)
 {
+    VEXRA_ASSERT_MSG((newState >= 0 && newState <= 5) || newState == 100, "a connection state of the sequence");
     const int32_t old = state;
     state = newState;
     stateChangedAt = Now();
@@ -353,6 +355,7 @@ bool ServerRequestManager::StartTicking()
 
 void ServerRequestManager::Tick()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     AdvanceTextDownload();
     if (halted)
         return;
@@ -483,6 +486,7 @@ bool ServerRequestManager::SendDirect(int32_t requestCode, System::Object* param
 
 ServerRequestManager* ServerRequestManager::GetInstance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     RequestManagerState& state = cv::Statics<RequestManagerState>();
     if (state.instance == nullptr)
         state.instance = cv::New<ServerRequestManager>();

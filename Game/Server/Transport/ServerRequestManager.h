@@ -134,6 +134,7 @@ public:
     // Reads the five tunables through ModelTable (the defaults above when absent).
     void LoadTunables();
 
+    // One of the connection states above (0-5, 100).
     void SetState(int32_t newState);
     bool AdvanceState();
     static void NotifyConnected();

@@ -21,6 +21,7 @@
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/ApplicationClasses.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -788,6 +789,7 @@ bool SocketConnection::SendBytes(cv::Array<uint8_t>* body)
 
 bool SocketConnection::Send(SocketRequest* request)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (core == nullptr || request == nullptr || request->message == nullptr || request->message->Body == nullptr)
         return false;
     {
@@ -865,6 +867,7 @@ void SocketConnection::SendHeartbeat()
 
 SocketRequest* SocketConnection::DequeueCompleted()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (core == nullptr)
         return nullptr;
     return FirstReadyLocked(core->completedLock, queues->completed, true, true);
@@ -872,6 +875,7 @@ SocketRequest* SocketConnection::DequeueCompleted()
 
 SocketRequest* SocketConnection::DequeuePush()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (core == nullptr)
         return nullptr;
     SocketRequest* push = FirstReadyLocked(core->pushesLock, queues->pushes, false, true);
@@ -882,6 +886,7 @@ SocketRequest* SocketConnection::DequeuePush()
 
 bool SocketConnection::WaitForDelivery(int32_t timeoutMs)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (core == nullptr)
         return false;
     auto waiting = [&] {
@@ -930,6 +935,7 @@ int32_t SocketConnection::FramesReadByWaiter() const
 
 bool SocketConnection::WaitUntilAnswered(uint64_t deadlineNanoseconds)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     // The registry stays locked throughout, so no core goes while this thread sleeps on it.
     std::lock_guard<std::mutex> registry(LiveSocketCoresLock());
     for (;;)
@@ -985,6 +991,7 @@ int32_t SocketConnection::InFlightCount() const
 
 void SocketConnection::SweepTimeouts()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (core == nullptr)
         return;
     SocketRequest* expired = nullptr;
