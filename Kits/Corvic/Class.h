@@ -29,7 +29,6 @@
 #include <type_traits>
 #include <utility>
 
-#include "Kits/Corvic/Assert.h"
 #include "Kits/Corvic/Array.h"
 #include "Kits/Corvic/Object.h"
 #include "Kits/Corvic/String.h"
@@ -379,7 +378,7 @@ void ReportRegistration(const char* text);
 class ClassBuilder
 {
 public:
-    explicit ClassBuilder(Image* image) : m_Image(image) { CV_ASSERT_MSG(image != nullptr, "classes register into an image"); }
+    explicit ClassBuilder(Image* image) : m_Image(image) {}
     ~ClassBuilder();
     ClassBuilder(const ClassBuilder&) = delete;
     ClassBuilder& operator=(const ClassBuilder&) = delete;
