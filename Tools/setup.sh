@@ -6,7 +6,7 @@ packages=(
   "$@"
   cmake ninja-build ccache mold g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev liblz4-dev liblzma-dev libxxhash-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpng-dev libjpeg62-turbo-dev
+  zlib1g-dev liblz4-dev liblzma-dev libxxhash-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core fonts-noto-cjk libpng-dev libjpeg62-turbo-dev
   libstb-dev libpolyclipping-dev rapidjson-dev libbox2d-dev libgc-dev libastcenc-dev
   libsparsehash-dev libcurl4-openssl-dev nettle-dev uuid-dev libprotobuf-dev protobuf-compiler libplist-dev
   libtinyexr-dev libbullet-dev libenet-dev

@@ -6,6 +6,7 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -129,6 +130,7 @@ void BattleRegistry::FoldBonuses(CharacterUnitModel* unit, float (&out)[StatBloc
 
 StatBlock* BattleRegistry::GetUnitBonus(BattleUnit* unit)
 {
+    VEXRA_ASSERT(unit != nullptr);
     if (unit->IsOpposing())
         return get_EnemyBonus();
     if (unit->model == nullptr)

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "Game/Battle/BattleUnitPart.h"
-#include "Runtime/Core/Math/Vector3.h"
+#include "ScriptingAPI/VectorClasses.h"
 
 namespace VexraEngine
 {

@@ -379,6 +379,7 @@ void SkillRegistry::BonusApplier(IUnitController* model, SkillRecord* record, in
 SkillEffect* SkillRegistry::CreateEffect(SkillRecord* skill, BattleUnit* holder, int32_t level, int32_t priority,
                                          ISkillPresenter* presenter)
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // the unit list and the factories are the main thread's
     BattleUnitList* units = BattleUnitList::get_Instance();
     TargetSelector* allies = cv::Bind<&BattleUnitList::GetAllies>(units);
     TargetSelector* opponents = cv::Bind<&BattleUnitList::GetOpponents>(units);

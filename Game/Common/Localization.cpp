@@ -259,6 +259,21 @@ bool Localization::HasKey(cv::Str key)
            (texts != nullptr && (texts->ContainsKey(touchKey) || texts->ContainsKey(key)));
 }
 
+bool Localization::HasOwnText(cv::Str language, cv::Str key)
+{
+    if (cv::Str::IsNullOrEmpty(key) || cv::Str::IsNullOrEmpty(language))
+        return false;
+    EnsureTable();
+    LocalizationStatics& state = LocalizationState();
+    cv::Array<cv::Str>* texts = nullptr;
+    if (state.table == nullptr || state.languages == nullptr || !state.table->TryGetValue(key, texts))
+        return false;
+    for (int32_t column = 0; column < state.languages->Length(); ++column)
+        if ((*state.languages)[column] == language)
+            return column < texts->Length() && !cv::Str::IsNullOrEmpty((*texts)[column]);
+    return false;
+}
+
 bool Localization::Exists(cv::Str key)
 {
     if (cv::Str::IsNullOrEmpty(key))

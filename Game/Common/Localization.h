@@ -44,6 +44,10 @@ public:
     // count); false for a null or empty key. Loads the table on first use.
     static bool HasKey(cv::Str key);
     static bool Has(cv::Str key) { return HasKey(key); }
+    // Whether the table's row of the key has a text of its own in the language's column (an empty
+    // cell, which reads the first language's text, does not count); false for a language the
+    // table does not name. Loads the table on first use.
+    static bool HasOwnText(cv::Str language, cv::Str key);
     // The suffixes of a key's variants for touches and for a game controller, looked up first
     // while the kit's control scheme (NGUI::UICamera::currentScheme) is that one.
     static cv::Str TouchSuffix() { return CV_LIT(u" Mobile"); }

@@ -3,6 +3,7 @@
 #include "Game/Field/FieldTalkPoints.h"
 #include "Game/Field/FieldUiLink.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -31,6 +32,7 @@ void FieldManager::OnDestroy()
 
 void FieldManager::RegisterCharacter(cv::Str characterName, VexraEngine::Transform* character)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (registeredNames == nullptr)
     {
         registeredNames = cv::New<cv::List<cv::Str>>();

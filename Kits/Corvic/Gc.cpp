@@ -23,6 +23,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Kits/Corvic/Assert.h"
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Scanned.h"
@@ -683,6 +684,7 @@ Thread* AttachThread()
 
 void DetachThread(Thread* thread)
 {
+    CV_ASSERT_MSG(thread == nullptr || thread == tThread, "a thread detaches its own record");
     if (thread == nullptr || thread != tThread)
         return;
     const bool isMain = thread->isMain;

@@ -1,4 +1,5 @@
 // Runtime life cycle, images, invocation and the internal-call table.
+#include <atomic>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Corvic/Assert.h"
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -73,9 +75,29 @@ bool NameMatches(const char* wanted, const char* imageName)
 }
 }  // namespace
 
+namespace
+{
+std::atomic<AssertionReporter> s_AssertionReporter{nullptr};
+}  // namespace
+
+void SetAssertionReporter(AssertionReporter reporter) { s_AssertionReporter.store(reporter); }
+
+void ReportAssertionFailure(const char* condition, const char* message, const char* file, int32_t line)
+{
+    if (AssertionReporter reporter = s_AssertionReporter.load())
+    {
+        reporter(condition, message, file, line);
+        return;
+    }
+    std::fprintf(stderr, "%s:%d: Assertion failed: %s%s%s\n", file, int(line), condition, message != nullptr ? ": " : "",
+                 message != nullptr ? message : "");
+    std::abort();
+}
+
 void SetModules(const ModuleEntry* modules, size_t count)
 {
     RuntimeState& state = State();
+    CV_ASSERT_MSG(!state.initialized, "modules are set before Initialize");
     state.modules = modules;
     state.moduleCount = count;
     if (state.images == nullptr)
@@ -127,6 +149,7 @@ void Shutdown()
     RuntimeState& state = State();
     if (!state.initialized)
         return;
+    CV_ASSERT_MSG(IsMainThread(), "the runtime shuts down on its main thread");
     FinalizeAllObjects();
     state.initialized = false;
     // Class records and images stay valid: pointers into them may outlive the runtime's use.

@@ -136,11 +136,26 @@ void LayOut(const NGUIText::Settings& settings, cv::Str text, Layout& layout)
         plain.push_back(chars[i]);
         i += step;
     }
-    s_Requester(settings.font, cv::Str(cv::NewString(plain.data(), static_cast<int32_t>(plain.size()))), size,
+    const float density =
+        settings.pixelDensity > 0.0f && std::isfinite(settings.pixelDensity) ? settings.pixelDensity : 1.0f;
+    const int32_t rasterSize = std::max(1, static_cast<int32_t>(std::lround(static_cast<float>(size) * density)));
+    const float toUnits = static_cast<float>(size) / static_cast<float>(rasterSize);
+    s_Requester(settings.font, cv::Str(cv::NewString(plain.data(), static_cast<int32_t>(plain.size()))), rasterSize,
                 settings.fontStyle);
     for (PrintedChar& printed : layout.chars)
         if (printed.character != u'\n')
-            printed.visible = s_GlyphSource(settings.font, printed.character, size, settings.fontStyle, printed.glyph);
+        {
+            NGUIGlyph& glyph = printed.glyph;
+            printed.visible = s_GlyphSource(settings.font, printed.character, rasterSize, settings.fontStyle, glyph);
+            if (rasterSize != size)
+            {
+                glyph.minX *= toUnits;
+                glyph.maxX *= toUnits;
+                glyph.minY *= toUnits;
+                glyph.maxY *= toUnits;
+                glyph.advance *= toUnits;
+            }
+        }
 
     const float maxWidth = settings.rect.z - settings.rect.x;
     int32_t lineStart = 0;

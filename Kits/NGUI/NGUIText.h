@@ -10,8 +10,11 @@
 //
 // Glyphs come from a glyph source: the default asks the label's dynamic font to put the text's
 // characters into its texture at the size (`Font.RequestCharactersInTexture`) and reads each
-// one's metrics (`Font.GetCharacterInfo`); a test sets its own (`SetGlyphSource`). Main thread
-// only.
+// one's metrics (`Font.GetCharacterInfo`); a test sets its own (`SetGlyphSource`). The size asked
+// for is the one the glyphs cover on the screen: the font size times the settings' pixel density
+// (screen pixels per unit, rounded, at least 1), and the metrics come back divided by the density,
+// so the layout stays in the label's units and the texture holds glyphs at the screen's pixel
+// size. Main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +48,8 @@ public:
         VexraEngine::Font* font = nullptr;
         int32_t fontSize = 16;
         int32_t fontStyle = 0;
+        // Screen pixels per unit of the label's space.
+        float pixelDensity = 1.0f;
         int32_t pivot = UIWidget::kCenter;
         // The rectangle laid out in (left, bottom, right, top).
         Vector4f rect = Vector4f(-50.0f, -50.0f, 50.0f, 50.0f);

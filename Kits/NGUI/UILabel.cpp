@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Kits/NGUI/UIRoot.h"
+
 namespace NGUI
 {
 namespace
@@ -25,7 +27,26 @@ void ListenToFontRebuilds()
 
 int32_t UILabel::GetFontRebuildCount() { return s_FontRebuilds; }
 
-bool UILabel::IsFillStale() const { return mFilledRebuildCount != s_FontRebuilds; }
+bool UILabel::IsFillStale() const
+{
+    return mFilledRebuildCount != s_FontRebuilds || mFilledScaleCount != UIRoot::GetScaleChangeCount();
+}
+
+float UILabel::GetPixelDensity() const
+{
+    if (CvEqualsNull())
+        return 1.0f;
+    // The engine's component lookups are not const; they change nothing here.
+    auto* self = const_cast<UILabel*>(this);
+    UIRoot* root = self->get_gameObject()->GetComponentInParent<UIRoot>();
+    if (!IsAlive(root))
+        return 1.0f;
+    // The label's own scale below the root's (a popup shown larger) enlarges its glyphs too.
+    const float rootScale = std::fabs(root->get_transform()->get_lossyScale().y);
+    const float ownScale = std::fabs(self->get_transform()->get_lossyScale().y);
+    const float relative = rootScale > 0.0f && std::isfinite(ownScale / rootScale) ? ownScale / rootScale : 1.0f;
+    return root->GetPixelDensity() * relative;
+}
 
 void UILabel::SetFontSizeOffsetProvider(FontSizeOffset provider) { s_FontSizeOffset = provider; }
 
@@ -77,6 +98,7 @@ NGUIText::Settings UILabel::GetPrintSettings() const
     settings.font = trueTypeFont;
     settings.fontSize = GetPrintedFontSize();
     settings.fontStyle = mFontStyle;
+    settings.pixelDensity = GetPixelDensity();
     settings.pivot = mPivot;
     settings.rect = get_drawingDimensions();
     settings.wrap = overflowMethod != kResizeFreely;
@@ -119,5 +141,6 @@ void UILabel::OnFill(std::vector<SpriteQuad>& quads)
     NGUIText::Print(GetPrintSettings(), mText, quads);
     // A rebuild the print itself caused (its characters were new) is read by the next print.
     mFilledRebuildCount = s_FontRebuilds;
+    mFilledScaleCount = UIRoot::GetScaleChangeCount();
 }
 }  // namespace NGUI

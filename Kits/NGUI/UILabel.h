@@ -9,7 +9,9 @@
 // provides (none: 0), asked for on every print; the label's own size never includes it. A ticker
 // label hands each new text and its start to the game's ticker hooks (none: it stays a plain
 // clamp-content label). When a
-// font's texture is rebuilt (new characters moved the glyphs), every label fills again. Main
+// font's texture is rebuilt (new characters moved the glyphs), every label fills again, and so
+// it does when a root applies a new screen size: the glyphs are rasterised at the screen's pixel
+// size (the root's pixels per unit times the label's scale below the root, times its size). Main
 // thread only.
 #include <cstdint>
 
@@ -54,6 +56,7 @@ public:
     int32_t overflowMethod = kShrinkContent;
     bool supportEncoding = true;
     int32_t mFilledRebuildCount = 0;
+    int32_t mFilledScaleCount = 0;
 
     cv::Str get_text() const { return mText; }
     void set_text(cv::Str value);
@@ -80,13 +83,17 @@ public:
     void MakePixelPerfect() override;
     VexraEngine::Material* get_material() override;
     void OnFill(std::vector<SpriteQuad>& quads) override;
-    // A font texture was rebuilt (its glyphs moved) since the label filled.
+    // Screen pixels per unit of the label's space: its root's density times its scale below the
+    // root (1 without a root).
+    float GetPixelDensity() const;
+    // A font texture was rebuilt (its glyphs moved), or a root applied a new screen size, since the
+    // label filled.
     bool IsFillStale() const override;
     // How often a font's texture was rebuilt since the first label listened.
     static int32_t GetFontRebuildCount();
 
     CV_CLASS(UILabel, UIWidget, CV_SERIALIZED(trueTypeFont, mText, mFontSize, mFontStyle, overflowMethod, supportEncoding),
-             CV_NONSERIALIZED(mFilledRebuildCount),
+             CV_NONSERIALIZED(mFilledRebuildCount, mFilledScaleCount),
              CV_METHODS(get_text, set_text, get_fontSize, set_fontSize, get_supportEncoding, set_supportEncoding,
                         get_overflowMethod, set_overflowMethod, GetPrintedFontSize, MakePixelPerfect, get_material,
                         Start));

@@ -2,8 +2,16 @@
 
 #include <cmath>
 
+#include "ScriptingAPI/ApplicationClasses.h"
+#include "ScriptingAPI/CameraClasses.h"
+
 namespace NGUI
 {
+namespace
+{
+int32_t s_ScaleChanges = 0;  // main thread only
+}  // namespace
+
 cv::List<UIRoot*>* UIRoot::list = nullptr;
 
 void UIRoot::OnEnable()
@@ -19,6 +27,32 @@ void UIRoot::OnDisable()
     if (list != nullptr)
         list->Remove(this);
 }
+
+void UIRoot::Start() { UpdateScale(); }
+
+void UIRoot::Update() { UpdateScale(); }
+
+void UIRoot::UpdateScale()
+{
+    const int32_t width = VexraEngine::Screen::get_width();
+    const int32_t height = VexraEngine::Screen::get_height();
+    if (CvEqualsNull() || (width == appliedWidth && height == appliedHeight))
+        return;
+    appliedWidth = width;
+    appliedHeight = height;
+    ++s_ScaleChanges;
+    const float halfHeight = static_cast<float>(GetActiveHeight(width, height)) / 2.0f;
+    cv::Array<VexraEngine::Component*>* cameras =
+        get_gameObject()->GetComponentsInChildren(cv::TypeObjectForClass(VexraEngine::Camera::StaticClass()), true);
+    for (VexraEngine::Component* component : *cameras)
+    {
+        auto* camera = static_cast<VexraEngine::Camera*>(component);
+        if (camera->get_orthographic())
+            camera->set_orthographicSize(halfHeight);
+    }
+}
+
+int32_t UIRoot::GetScaleChangeCount() { return s_ScaleChanges; }
 
 void UIRoot::Broadcast(cv::Str methodName) { Broadcast(methodName, nullptr); }
 
@@ -40,6 +74,8 @@ void UIRoot::Broadcast(cv::Str methodName, System::Object* parameter)
 
 int32_t UIRoot::GetActiveHeight(int32_t screenWidth, int32_t screenHeight) const
 {
+    if (scalingStyle == kFlexible)
+        return screenHeight > 0 ? screenHeight : (manualHeight > 0 ? manualHeight : 1);
     const int32_t width = manualWidth > 0 ? manualWidth : 1;
     const int32_t height = manualHeight > 0 ? manualHeight : 1;
     if (screenWidth <= 0 || screenHeight <= 0 || !fitWidth)
@@ -58,5 +94,10 @@ float UIRoot::GetPixelSizeAdjustment(int32_t screenWidth, int32_t screenHeight) 
     if (screenHeight <= 0)
         return 1.0f;
     return static_cast<float>(GetActiveHeight(screenWidth, screenHeight)) / static_cast<float>(screenHeight);
+}
+
+float UIRoot::GetPixelDensity() const
+{
+    return 1.0f / GetPixelSizeAdjustment(VexraEngine::Screen::get_width(), VexraEngine::Screen::get_height());
 }
 }  // namespace NGUI

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Kits/Corvic/Assert.h"
 #include "Runtime/Core/Containers/Format.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -65,6 +67,8 @@ void ReportClassRegistration(const char* text)
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv)
 {
     cv::SetRegistrationReporter(&ReportClassRegistration);
+    // The runtime's contract checks report through the engine's assertion channel.
+    cv::SetAssertionReporter(&::ReportAssertionFailure);
     InstallInternalCallTable();
     ScriptExecutionOrderTable::Create();
     InstallScriptComponentServices();

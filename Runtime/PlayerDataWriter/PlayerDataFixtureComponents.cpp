@@ -14,10 +14,10 @@
 #include "Kits/FMOD/FMOD.h"
 #include "Kits/FMOD/SoundBank.h"
 #include "Runtime/Animation/Animator.h"
-#include "Runtime/Animation/AnimatorControllerSource.h"
+#include "Runtime/AnimationSource/AnimatorControllerSource.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarSource.h"
+#include "Runtime/AnimationSource/AvatarSource.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -1431,7 +1431,10 @@ TextRendering::Font* SceneAssets::FontFromText(const core::string& file, core::s
         error = Format("%s %s", file.c_str(), error.c_str());
         return nullptr;
     }
-    if (font->GetImpl().m_FontData.empty())
+    // A dynamic font that names its families may go without bytes: its faces are found among the
+    // system's fonts by family when it draws.
+    const bool systemFaces = font->GetImpl().IsDynamic() && !font->GetImpl().m_FontNames.empty();
+    if (font->GetImpl().m_FontData.empty() && !systemFaces)
     {
         error = Format("%s: a font needs its data statement (the font file's bytes)", file.c_str());
         return nullptr;

@@ -116,9 +116,9 @@ public:
     AnimationClip* AnimationClipFromText(const core::string& file, core::string& error);
     // The controller of a ".controller" source (made at the first use): "asset <n> <file>" lines
     // name the clip sources its "clip <n>" statements refer to, the rest is the controller source
-    // (Runtime/Animation/AnimatorControllerSource.h); null with the reason in error.
+    // (Runtime/AnimationSource/AnimatorControllerSource.h); null with the reason in error.
     AnimatorController* AnimatorControllerFromText(const core::string& file, core::string& error);
-    // The avatar of an ".avatar" source (Runtime/Animation/AvatarSource.h; made at the first use);
+    // The avatar of an ".avatar" source (Runtime/AnimationSource/AvatarSource.h; made at the first use);
     // null with the reason in error.
     Avatar* AvatarFromText(const core::string& file, core::string& error);
     // A state machine behaviour a controller source names ("script <n> Namespace.Class

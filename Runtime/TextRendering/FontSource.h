@@ -7,7 +7,8 @@
 //       size 16
 //       dynamic                      # rasterised on demand from the font data
 //       family Arial                 # a family name to search (one per line, in order)
-//       data /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf   # the font file's bytes
+//       data /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf   # the font file's bytes (a dynamic
+//                                    # font without them draws from the families' installed faces)
 //       ascent 14.8                  # optional metrics (computed from the faces when absent)
 //       descent -3.8
 //       linespacing 18.6

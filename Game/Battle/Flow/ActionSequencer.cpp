@@ -6,6 +6,7 @@
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Scanned.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -391,6 +392,7 @@ void ActionSequencer::RemoveCycleCall(UnitHandler* callback, BattleUnit* unit)
 
 void ActionSequencer::Begin(int32_t parameter, ISequencerListener* listener, bool resetPosition)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (Deferred->get_Count() > 0)
     {
         cv::ScannedVector<SequenceEntry*> deferred(Deferred->begin(), Deferred->end());
@@ -434,6 +436,7 @@ void ActionSequencer::Begin(int32_t parameter, ISequencerListener* listener, boo
 
 void ActionSequencer::Update()
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     if (!IsRunning)
         return;
     try
@@ -570,6 +573,7 @@ void ActionSequencer::RunNext()
 
 SequenceEntry* ActionSequencer::ActingEntryFor(SequenceEntry* entry)
 {
+    VEXRA_ASSERT(entry != nullptr);
     if (entry->Kind != 0)
         return entry;
     const auto actsFor = [entry](SequenceEntry* copy) {

@@ -7,6 +7,7 @@
 #include "Game/Battle/Flow/RouteSearch.h"
 #include "Game/Battle/CellAction.h"
 #include "ScriptingAPI/EngineObjectClasses.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -104,6 +105,7 @@ void MoveStateBase::Walk(float speed)
 
 void MoveStateBase::Begin(BattleUnit* target)
 {
+    VEXRA_ASSERT_MSG(Unit != nullptr, "the state's unit is set before its walk begins");
     Target = target;
     BattleUnitList* list = BattleUnitList::get_Instance();
     if (!Unit->GetTeam() && Target != nullptr)

@@ -3,6 +3,7 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/CellAction.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -10,6 +11,7 @@ namespace Game
 
 bool UnitActionRoutine::StepOnce(bool)
 {
+    VEXRA_ASSERT_MSG(Machine != nullptr, "the routine is started by its machine");
     if (Machine->Current == nullptr)
     {
         Machine->Routine = nullptr;
@@ -23,6 +25,7 @@ bool UnitActionRoutine::StepOnce(bool)
 
 UnitActionMachine* UnitActionMachine::Make(IActionStage* controller)
 {
+    VEXRA_ASSERT_MSG(controller != nullptr, "the machine's routine runs on its controller");
     auto* machine = cv::New<UnitActionMachine>();
     machine->AwaitingCommand = true;
     machine->ApproachCells = cv::New<cv::List<GridCell>>();
@@ -107,6 +110,7 @@ void UnitActionMachine::StartRoutine()
 
 void UnitActionMachine::BeginUnit(BattleUnit* unit)
 {
+    VEXRA_ASSERT(unit != nullptr);
     if (Beginning)
         return;
     Beginning = true;
@@ -138,6 +142,7 @@ void UnitActionMachine::StartTurn(BattleUnit* unit, int32_t kind, bool enabled)
 
 void UnitActionMachine::CommandUnit(BattleUnit* unit, BattleUnit* target, CellAction* entry)
 {
+    VEXRA_ASSERT(unit != nullptr && entry != nullptr);
     AwaitingCommand = false;
     unit->MovePoints = 0;
     if (entry->kind == 8)
@@ -165,6 +170,7 @@ void UnitActionMachine::CommandUnit(BattleUnit* unit, BattleUnit* target, CellAc
 
 void UnitActionMachine::EndTurn(BattleUnit* unit)
 {
+    VEXRA_ASSERT(unit != nullptr);
     SetState(nullptr);
     if (Routine != nullptr)
         Host->StopRoutine(Routine);

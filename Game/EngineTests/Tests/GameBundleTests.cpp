@@ -623,6 +623,21 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "SkillLevelUpFailed", "SkillResetLevelLow", "SkillResetConfirm", "SkillResetResult"});
             // The progress row's message and the hub captions the language list switches.
             expected.insert({"DataRowNoneOwned", "HubCaption0", "HubCaption1", "HubCaption2", "HubCaption3"});
+            // The screens' captions: the sign-in and name entry popups, the options screen's
+            // controls, buttons, tabs and regions, and the captions the panels store.
+            expected.insert({"SignInTitle", "NameEntrySubmit", "OptionsNotices", "OptionsCameraEffect",
+                             "OptionsLowFrameRate", "OptionsHalfResolution", "OptionsMusicVolume",
+                             "OptionsEffectVolume", "OptionsVoiceVolume", "OptionsLinkKind3", "OptionsLinkKind2",
+                             "OptionsLinkKind4", "OptionsReset", "OptionsLanguage", "OptionsFlag",
+                             "OptionsTabSettings", "OptionsTabProfile", "OptionsTabAccount", "OptionsRegionKR",
+                             "OptionsRegionFR", "OptionsRegionNL", "OptionsRegionPT", "OptionsRegionES",
+                             "OptionsRegionJP", "OptionsRegionCN", "OptionsRegionTW", "OptionsRegionTH",
+                             "OptionsRegionVN", "DetailCaptionInfo", "DetailCaptionDetail", "DetailCaptionRemove",
+                             "DetailCaptionStore", "DetailCaptionTakeOut", "DetailCaptionUse", "DetailCaptionCount",
+                             "DetailCaptionDone", "DetailCaptionSell", "DetailCaptionCombine", "DetailCaptionEquip",
+                             "PlacementName", "PlacementDescription", "StageClearTitle", "LevelPrefix", "SideMenu0",
+                             "SideMenu1", "SideMenu2", "SideMenu3", "SideMenu4", "SideMenu5", "SideMenu6",
+                             "SideMenu7", "SideMenu8", "GradeN", "GradeR", "GradeSr", "GradeSsr", "GradeUr"});
             // The recruitment screen's labels, messages, affinities and candidates' names.
             expected.insert({"RecruitTicketCount", "RecruitTicketWaitMinSec", "RecruitTicketWaitSec",
                              "RecruitLevelFormat", "RecruitAssignsLeft", "RecruitRefreshConfirm",
@@ -796,7 +811,11 @@ TEST_F(GameBundleTest, TheBoxesLabelsNameTheBundlesFontAndTheClickEffectHasItsPa
         auto* font = static_cast<TextRendering::Font*>(label->trueTypeFont->m_CachedPtr);
         ASSERT_NE(font, nullptr);
         EXPECT_STREQ(font->GetName(), "GameFont");
-        EXPECT_FALSE(font->GetImpl().m_FontData.empty()) << "the font file's bytes";
+        // Found by family among the installed fonts (no bytes stored): DejaVu Sans, then the CJK face.
+        EXPECT_TRUE(font->GetImpl().m_FontData.empty());
+        ASSERT_EQ(font->GetImpl().m_FontNames.size(), 2u);
+        EXPECT_STREQ(font->GetImpl().m_FontNames[0].c_str(), "DejaVu Sans");
+        EXPECT_STREQ(font->GetImpl().m_FontNames[1].c_str(), "Noto Sans CJK JP");
         ASSERT_NE(label->get_material(), nullptr);
         EXPECT_NE(label->get_material()->get_mainTexture(), nullptr) << "the glyph texture";
     }

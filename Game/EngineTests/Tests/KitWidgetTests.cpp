@@ -1,9 +1,11 @@
 // The kit's widgets that move engine objects: the wrap content's rows over a scrolled clip window
 // (placement, recycling at both ends, the list's limit) and the text input's on-screen keyboard
 // (opened with the value, the typing cut to the limit, Done submitting, Cancel putting back), and
-// the panel a widget draws on after its object is copied under another parent or moved.
+// the panel a widget draws on after its object is copied under another parent or moved; the root
+// fitting the content to each screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,12 +15,15 @@
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UICenterOnChild.h"
 #include "Kits/NGUI/UIInput.h"
+#include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "Kits/NGUI/UIRoot.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "Runtime/Platform/Keyboard.h"
+#include "Runtime/Textures/ScreenManager.h"
 
 namespace KitWidgetTests
 {
@@ -44,6 +49,54 @@ protected:
         FieldSceneTest::TearDown();
     }
 };
+
+// The game's root (1280 x 800 content, fitted by width and height) over its camera: on every screen
+// the whole content shows, filling the screen's width or its height, and a label below prints at
+// the screen's pixels per unit from the frame the screen changed.
+TEST_F(KitEngineWidgetTest, TheRootShowsTheWholeContentOnEveryScreenAndLabelsFollowItsPixelSize)
+{
+    VexraEngine::GameObject* rootObject = MakeSceneChild(nullptr, "UIRoot");
+    auto* root = rootObject->AddComponent<NGUI::UIRoot>();
+    root->fitWidth = true;
+    VexraEngine::GameObject* eye = MakeSceneChild(rootObject->get_transform(), "UICamera");
+    eye->get_transform()->set_localPosition(Vector3f(0.0f, 0.0f, -10.0f));
+    auto* camera = eye->AddComponent<VexraEngine::Camera>();
+    camera->set_orthographic(true);
+    camera->set_orthographicSize(40.0f);
+    auto* label = MakeSceneChild(rootObject->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
+    std::vector<NGUI::SpriteQuad> quads;
+    struct Case
+    {
+        int32_t width, height;
+        float halfHeight;
+    };
+    // 128 x 80 and 1280 x 800 (the content's own aspect), a phone in portrait (375 x 667 at 2), a
+    // tablet, a wide phone.
+    const Case cases[] = {
+        {128, 80, 400.0f}, {1280, 800, 400.0f}, {750, 1334, 1138.5f}, {2048, 1536, 480.0f}, {2436, 1125, 400.0f}};
+    for (const Case& c : cases)
+    {
+        GetFixedSizeScreenManager().SetSize(c.width, c.height);
+        label->OnFill(quads);
+        ASSERT_FALSE(label->IsFillStale());
+        root->UpdateScale();
+        EXPECT_FLOAT_EQ(camera->get_orthographicSize(), c.halfHeight) << c.width << "x" << c.height;
+        EXPECT_TRUE(label->IsFillStale()) << c.width << "x" << c.height;
+        EXPECT_NEAR(label->GetPixelDensity(), c.height / (2.0f * c.halfHeight), 1e-4f);
+        // The units the camera shows across and top to bottom, over the content's.
+        const float shownHeight = 2.0f * camera->get_orthographicSize();
+        const float shownWidth = shownHeight * static_cast<float>(c.width) / static_cast<float>(c.height);
+        const float shareX = 1280.0f / shownWidth, shareY = 800.0f / shownHeight;
+        EXPECT_NEAR(std::max(shareX, shareY), 1.0f, 0.001f) << c.width << "x" << c.height;
+        EXPECT_LE(std::min(shareX, shareY), 1.001f) << c.width << "x" << c.height;
+        // The same screen again changes nothing.
+        label->OnFill(quads);
+        root->UpdateScale();
+        EXPECT_FALSE(label->IsFillStale());
+    }
+    VexraEngine::Object::DestroyImmediate(rootObject);
+    GetFixedSizeScreenManager().SetSize(0, 0);
+}
 
 // A vertical view 300 x 200 whose six rows, 50 apart, stand for a list of ten.
 TEST_F(KitEngineWidgetTest, WrapContentRowsMoveToTheOtherEndOfTheWindowWithinTheListsLimit)

@@ -133,6 +133,28 @@ TEST_F(LocalizationCaseTest, TheTableOfCases)
     EXPECT_EQ(Text("menu"), "Menu, main");
 }
 
+// A key has its own text in a language only where its row's cell in that column holds one: an
+// empty or missing cell (which reads the first language's text) and a language the header does not
+// name do not count.
+TEST_F(LocalizationCaseTest, AKeyHasItsOwnTextOnlyInTheColumnsWhereItsCellHoldsOne)
+{
+    s_Table = "KEY,en,ja,de\ngreet,Hello,Konnichiwa,Hallo\nmenu,Menu,,\nshort,Short,Mijikai\n";
+    Localization::SetTableLoader(&LoadLanguageAsset);
+    struct Case
+    {
+        const char* language;
+        const char* key;
+        bool own;
+    };
+    const Case cases[] = {
+        {"en", "greet", true},  {"ja", "greet", true},   {"de", "greet", true}, {"ja", "menu", false},
+        {"de", "menu", false},  {"de", "short", false},  {"ja", "short", true}, {"fr", "greet", false},
+        {"en", "nowhere", false}, {"", "greet", false},  {"en", "", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Localization::HasOwnText(cv::Str(c.language), cv::Str(c.key)), c.own) << c.language << " " << c.key;
+}
+
 // A root with a localised label below it (two levels down) and the label's key.
 NGUI::UILabel* LabelUnderNewRoot(const char* rootName, const char* key)
 {

@@ -11,6 +11,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Scene/StageCamera.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -45,6 +46,7 @@ void PlayController::StartPartyExit()
 
 PlayController* PlayController::FindTagged()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // a scene lookup
     try
     {
         cv::Ref<VexraEngine::GameObject> tagged(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(kTag)));

@@ -15,6 +15,7 @@
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Stores/ParameterStore.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 // The per-unit actions: the walk pose on (the walking flag set) or off; a player unit's new
 // place after a unit left (its order and its character record's, not saved); a partner cleared.
@@ -228,6 +229,7 @@ void PlayController::OnTreasureWithItemFailed(ServerRequest*)
 
 void PlayController::StartUnitWalkPose(BattleUnit* unit)
 {
+    VEXRA_ASSERT_MSG(unit != nullptr, "a walk pose starts for a unit on the field");
     unit->set_Flag2(true);
     attacks.SetWalkPose(unit, true);
 }

@@ -1,5 +1,6 @@
 // What the play HUD asks of the play controller, in its least forms (PlayController.h).
 #include "Game/Flow/Play/PlayController.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 // --- What the play HUD asks of the controller (PlayStageHud.cpp) -----------------------
 // Least forms until the stage's own parts build them in place: the busy flag (`busy`), the run
@@ -13,6 +14,7 @@ namespace Game
 {
 void PlayStage::StartUnitRoutine(BattleUnit* unit)
 {
+    VEXRA_ASSERT_MSG(unit != nullptr, "the routine list holds units");
     if (play.unitRoutineStarts == nullptr)
         play.unitRoutineStarts = cv::New<cv::List<BattleUnit*>>();
     play.unitRoutineStarts->Add(unit);

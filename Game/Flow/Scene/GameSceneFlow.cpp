@@ -17,6 +17,7 @@
 #include "Game/Server/Session/ServerSession.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UIPanel.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "ScriptingAPI/YieldInstructions.h"
 
 namespace Game
@@ -245,6 +246,7 @@ int32_t GameSceneManager::SceneNumber(cv::Str name)
 
 void GameSceneManager::ChangeScene(cv::Str name, bool immediate, cv::Delegate<void()>* onFadedOut)
 {
+    VEXRA_ASSERT_MAIN_THREAD();
     currentSceneName = name;
     UserProfile::get_Instance()->SetCurrentScene(SceneNumber(name));
     RefreshPopups();

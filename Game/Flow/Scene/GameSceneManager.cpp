@@ -8,6 +8,7 @@
 #include "Game/Player/Stores/LanguageTextStore.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/DebugClasses.h"
+#include "ScriptingAPI/ManagedAssert.h"
 #include "ScriptingAPI/SceneManagementClasses.h"
 
 namespace Game
@@ -53,6 +54,7 @@ void GameSceneManager::SetInstance(GameSceneManager* manager) { Store(manager, m
 
 GameSceneManager* GameSceneManager::GetInstance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // finds or makes the scene's object
     if (GameSceneManager* manager = Live())
         return manager;
     if (auto* found = VexraEngine::Object::FindObjectOfType<GameSceneManager>())

@@ -20,6 +20,7 @@
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIWidget.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -152,6 +153,7 @@ VexraEngine::Transform* MenuScreenManager::PreparePanel(int32_t slot)
 // (Update steps it).
 void MenuScreenManager::StartFlip(int32_t slot, VexraEngine::Transform* root)
 {
+    VEXRA_ASSERT(slot >= 0 && slot < kSlotCount && root != nullptr);
     if (NGUI::UIPanel* widgets = root->GetComponent<NGUI::UIPanel>(); MenuParts::IsLive(widgets))
         widgets->set_alpha(0.0f);
     root->set_localEulerAngles(Vector3f(0.0f, kFlipStartAngle, 0.0f));

@@ -16,6 +16,7 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -120,6 +121,7 @@ int32_t UIManager::CountOf(const char16_t* what)
 
 VexraEngine::Transform* UIManager::GetInterfaceRoot()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // a scene lookup, kept
     if (interfaceRoot == nullptr)
     {
         try

@@ -11,6 +11,7 @@
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 #include <algorithm>
 
@@ -115,6 +116,7 @@ MessageBoxManager* MessageBoxManager::GetExisting()
 
 MessageBoxManager* MessageBoxManager::GetInstance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // finds or makes the scene's object
     MessageBoxManager*& instance = MessageBoxState().instance;
     if (GetExisting() != nullptr)
         return instance;

@@ -8,6 +8,7 @@
 #include "Game/UI/Notices/PagedListPanel.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -145,6 +146,7 @@ void UIManager::NoticeListRoutine(cv::Str path, cv::Delegate<void(bool)>* callba
 
 void UIManager::StartNoticeListFetch(NoticeListDownload* download)
 {
+    VEXRA_ASSERT(download != nullptr);
     if (gFetcher == nullptr)
     {
         GameLog::Error(cv::Format(CV_LIT(u"UIManager: no list fetcher to download \"{0}\""), download->url));

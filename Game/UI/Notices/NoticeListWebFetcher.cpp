@@ -2,11 +2,13 @@
 
 #include "Game/Common/GameLog.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
 void NoticeListWebFetcher::Fetch(NoticeListDownload* download)
 {
+    VEXRA_ASSERT(download != nullptr);
     NoticeListWebFetcher* fetcher = get_Instance();
     ++fetcher->started;
     fetcher->StartCoroutine(fetcher->FetchRoutine(download));

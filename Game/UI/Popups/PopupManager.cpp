@@ -24,6 +24,7 @@
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Runtime.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -135,6 +136,7 @@ cv::Str PopupManager::MessageText(const char16_t* name)
 
 PopupManager* PopupManager::GetInstance()
 {
+    VEXRA_ASSERT_MAIN_THREAD();  // made on first use
     if (PopupState().instance == nullptr)
         PopupState().instance = cv::New<PopupManager>();
     return PopupState().instance;
@@ -587,6 +589,7 @@ VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System:
                                                 cv::Array<System::Object*>* after)
 {
     // The rows are our own: an index outside them is the caller's fault.
+    VEXRA_ASSERT(index >= 0 && index < kOpenerCount);
     if (index < 0 || index >= kOpenerCount)
         cv::ThrowIndexOutOfRange();
     const PopupOpenerRow& row = kOpenerRows[index];

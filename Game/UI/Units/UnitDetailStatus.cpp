@@ -25,6 +25,7 @@
 #include "Game/UI/Units/UnitDetailScreen.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UISprite.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -155,6 +156,7 @@ NGUI::UILabel* UnitDetailScreen::StatusLabel(int32_t index)
 
 bool UnitDetailScreen::ShowStatusNumbers(int32_t index, NGUI::UILabel* label, int32_t first, int32_t second, bool pair)
 {
+    VEXRA_ASSERT_MSG(label != nullptr && index >= 0 && index < shownTexts->Length(), "a status row of the screen's own labels");
     System::String* held = label->get_text();
     int32_t& shownFirst = (*shownNumbers)[2 * index];
     int32_t& shownSecond = (*shownNumbers)[2 * index + 1];

@@ -277,6 +277,10 @@ TEST_F(KitTest, TheRootFitsItsReferenceSizeToTheScreen)
     root->fitWidth = false;
     EXPECT_FLOAT_EQ(root->GetPixelSizeAdjustment(800, 400), 2.0f);
     EXPECT_FLOAT_EQ(root->GetPixelSizeAdjustment(800, 0), 1.0f);
+    // Flexible: a unit is a screen pixel, whatever the content size.
+    root->scalingStyle = NGUI::UIRoot::kFlexible;
+    EXPECT_EQ(root->GetActiveHeight(1136, 640), 640);
+    EXPECT_FLOAT_EQ(root->GetPixelSizeAdjustment(750, 1334), 1.0f);
 }
 
 TEST_F(KitTest, AButtonShowsItsStateColoursOnItsTargetUnlessTheGamesHookTakesThePress)
@@ -917,6 +921,34 @@ TEST_F(KitLabelTest, MarkupColoursAndLinksAreReadUnlessTheLabelSwitchesThemOff)
 
 // The wrapper gives the lines a label prints, all of them, with the markup where it stood: size 10
 // glyphs advance 5, so a 50-wide line holds ten characters.
+TEST_F(KitLabelTest, GlyphsAreAskedForAtTheScreensPixelSizeAndLaidOutInTheLabelsUnits)
+{
+    struct Case
+    {
+        float density;
+        int32_t rasterSize;
+    };
+    // Size 70 in units: 7 pixels on a 128 x 80 screen of an 800-unit root, 140 at two pixels a
+    // unit; a density that is no number or not above zero prints at the size itself.
+    const Case cases[] = {{1.0f, 70}, {0.1f, 7}, {2.0f, 140}, {0.3f, 21}, {std::nanf(""), 70}, {-1.0f, 70}};
+    NGUI::NGUIText::Settings settings;
+    settings.fontSize = 70;
+    settings.pivot = NGUI::UIWidget::kLeft;
+    settings.rect = Vector4f(0, -100, 1000, 0);
+    for (const Case& c : cases)
+    {
+        RequestedSizes().clear();
+        settings.pixelDensity = c.density;
+        std::vector<NGUI::SpriteQuad> quads;
+        NGUI::NGUIText::Print(settings, cv::Str("ab"), quads);
+        EXPECT_EQ(RequestedSizes(), std::vector<int32_t>{c.rasterSize}) << c.density;
+        // The fixed glyphs advance half their size: 35 units a glyph whatever the raster size.
+        ASSERT_EQ(quads.size(), 2u) << c.density;
+        EXPECT_NEAR(quads[1].x0 - quads[0].x0, 35.0f, 1e-3f) << c.density;
+        EXPECT_NEAR(NGUI::NGUIText::CalculatePrintedSize(settings, cv::Str("ab")).x, 70.0f, 1e-3f) << c.density;
+    }
+}
+
 TEST_F(KitLabelTest, WrappingGivesEveryPrintedLineWithItsMarkupAndDropsTheBreaks)
 {
     struct Case

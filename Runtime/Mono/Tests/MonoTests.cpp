@@ -6,7 +6,10 @@
 #include <mutex>
 #include <string>
 
+#include "Kits/Corvic/Assert.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Containers/ConvertUTF.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Mono/AwakeQueue.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -261,6 +264,31 @@ TEST_F(MonoTest, TheTestAssembliesRegisterWithoutReports)
 
 // The message describer of behaviour classes registers the names of the one list: every message
 // the engine sends to scripts has to be on it.
+// The runtime's contract checks arrive in the engine's assertion channel once the engine started it
+// (and its own contracts are checked in builds where the channel is on).
+TEST_F(MonoTest, TheRuntimesContractChecksReportThroughTheEnginesAssertionChannel)
+{
+    LogCapture capture;
+    const AssertionHook previous = GetAssertionHook();
+    static int s_Hooked = 0;
+    s_Hooked = 0;
+    SetAssertionHook([](const char*, const char*, int32_t) { ++s_Hooked; });
+    cv::ReportAssertionFailure("planted", "a planted contract", __FILE__, __LINE__);
+    int expected = 1;
+#if !defined(NDEBUG)
+    int foreign = 0;
+    cv::DetachThread(reinterpret_cast<cv::Thread*>(&foreign));
+    expected = 2;
+#endif
+    SetAssertionHook(previous);
+    EXPECT_TRUE(capture.Contains("Assertion failed: planted (a planted contract)"));
+    EXPECT_EQ(s_Hooked, expected);
+#if !defined(NDEBUG)
+    EXPECT_TRUE(
+        capture.Contains("Assertion failed: thread == nullptr || thread == tThread (a thread detaches its own record)"));
+#endif
+}
+
 TEST_F(MonoTest, EveryMessageSentToScriptsIsOnTheListOfMessageNames)
 {
 #define VEXRA_MESSAGE_NAME(name) #name,

@@ -12,7 +12,7 @@
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarSource.h"
+#include "Runtime/AnimationSource/AvatarSource.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"

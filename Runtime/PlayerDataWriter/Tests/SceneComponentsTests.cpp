@@ -1515,6 +1515,10 @@ TEST_F(SceneComponentsTest, FontReferencesWriteTheDynamicFontItsGlyphTextureAndM
     } cases[] = {
         {"name A\nsize 12\ntexture 64x32\nmaterial ui-font.material\n",
          "bad.font: a font needs its data statement (the font file's bytes)"},
+        {"name A\nsize 12\ndynamic\ntexture 64x32\nmaterial ui-font.material\n",
+         "bad.font: a font needs its data statement (the font file's bytes)"},
+        {"name A\nsize 12\nfamily DejaVu Sans\ntexture 64x32\nmaterial ui-font.material\n",
+         "bad.font: a font needs its data statement (the font file's bytes)"},
         {"name A\ndata /nowhere/none.ttf\ntexture 64x32\nmaterial ui-font.material\n",
          "bad.font line 2: the font data file cannot be read"},
         {"name A\ntexture 64x0\nmaterial ui-font.material\n",
@@ -1560,6 +1564,28 @@ TEST_F(SceneComponentsTest, FontReferencesWriteTheDynamicFontItsGlyphTextureAndM
                   material->GetSavedProperties().m_TexEnvs.at(ShaderPropertyName::Find("_MainTex")).m_Texture),
               texture);
     EXPECT_EQ(load(5), nullptr) << "one font for both fields";
+}
+
+// A dynamic font that names families and no data file is stored without bytes, its families in
+// order: its faces are the installed fonts of those families, looked up when it draws.
+TEST_F(SceneComponentsTest, ADynamicFontOfFamiliesAloneIsWrittenWithoutBytes)
+{
+    ASSERT_TRUE(WriteText("external \"library/vexra default resources\"\nname UiFont\nshader 1 75\n",
+                          m_Sources + "/ui-font.material"));
+    ASSERT_TRUE(WriteText("name Interface\nsize 12\ndynamic\nfamily DejaVu Sans\nfamily Noto Sans CJK JP\n"
+                          "texture 64x32\nmaterial ui-font.material\n",
+                          m_Sources + "/ui.font"));
+    WriteBundle("A\n+ Sample.Holder atlas=&\"ui.font\"\n");
+    const std::string shared = m_Bundle.Data("sharedassets0.assets").c_str();
+    auto* font = dynamic_cast<TextRendering::Font*>(
+        PPtr<Object>::FromInstanceID(GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(shared.c_str(), 2))
+            .Get());
+    ASSERT_NE(font, nullptr);
+    EXPECT_TRUE(font->GetImpl().IsDynamic());
+    EXPECT_TRUE(font->GetImpl().m_FontData.empty());
+    ASSERT_EQ(font->GetImpl().m_FontNames.size(), 2u);
+    EXPECT_STREQ(font->GetImpl().m_FontNames[0].c_str(), "DejaVu Sans");
+    EXPECT_STREQ(font->GetImpl().m_FontNames[1].c_str(), "Noto Sans CJK JP");
 }
 
 // A ".tone" source (frequency, length) is synthesised into the WAV file its clip is made from, for

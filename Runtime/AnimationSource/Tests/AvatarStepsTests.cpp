@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AvatarSteps.h"
-#include "Runtime/Animation/Tests/HumanoidFixture.h"
+#include "Runtime/AnimationSource/Tests/HumanoidFixture.h"
 #include "Runtime/AnimationEvaluation/BoneMath.h"
 #include "Runtime/AnimationEvaluation/HumanRetarget.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarSource.h"
+#include "Runtime/AnimationSource/AvatarSource.h"
 #include "Runtime/Animation/Tests/GoldenText.h"
 #include "Runtime/AnimationEvaluation/HumanNames.h"
 #include "Runtime/AnimationEvaluation/Tests/HumanoidRig.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarSource.h"
+#include "Runtime/AnimationSource/AvatarSource.h"
 
 namespace humanoidfixture
 {

@@ -11,9 +11,9 @@
 
 #include "Runtime/Animation/AnimationPlayables.h"
 #include "Runtime/Animation/Avatar.h"
-#include "Runtime/Animation/AvatarSource.h"
+#include "Runtime/AnimationSource/AvatarSource.h"
 #include "Runtime/Animation/Tests/GoldenText.h"
-#include "Runtime/Animation/Tests/HumanoidFixture.h"
+#include "Runtime/AnimationSource/Tests/HumanoidFixture.h"
 #include "Runtime/Animation/Tests/TestAnimator.h"
 #include "Runtime/AnimationEvaluation/AnimatedValueNames.h"
 #include "Runtime/AnimationEvaluation/ClipMotion.h"

@@ -1,4 +1,4 @@
-#include "Runtime/IMGUI/GUISkinSource.h"
+#include "Runtime/IMGUISource/GUISkinSource.h"
 
 #include <cerrno>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/AvatarSource.h"
+#include "Runtime/AnimationSource/AvatarSource.h"
 
 #include <cmath>
 #include <cstdlib>

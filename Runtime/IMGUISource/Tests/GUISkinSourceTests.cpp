@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/IMGUI/GUISkinSource.h"
+#include "Runtime/IMGUISource/GUISkinSource.h"
 
 namespace
 {

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "Runtime/Animation/AnimatorControllerPlayable.h"
-#include "Runtime/Animation/AnimatorControllerSource.h"
+#include "Runtime/AnimationSource/AnimatorControllerSource.h"
 #include "Runtime/Animation/AnimatorControllers.h"
 #include "Runtime/Animation/Tests/ControllerTestClasses.h"
 #include "Runtime/Animation/Tests/GoldenText.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Animation/AnimatorControllerSource.h"
+#include "Runtime/AnimationSource/AnimatorControllerSource.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Multiplies the interface geometry of scene and prefab sources by a factor, in place: object
+positions (x and y), widget sizes, font sizes, box collider sizes and centres, grid cells, row
+sizes, clip ranges, softness and offsets, tween end points. Content laid out in the 128 x 80 frame
+moves to the root's 1280 x 800 interface unit with a factor of 10 (Kits/NGUI/README.md says why).
+In a .scene only the objects on a UI layer change; a prefab changes whole.
+
+    python3 Samples/Game/Tools/scale-ui-units.py 10 Samples/Game/Scenes/resources/UI/Popups/Popup3.prefab
+"""
+import re, sys
+
+factor = float(sys.argv[1])
+INT_FIELDS = {"mWidth", "mHeight", "mFontSize", "sizeX", "sizeY", "itemSize", "cellWidth", "cellHeight"}
+FLOAT_FIELDS = {"centerX", "centerY"}
+VEC_FIELDS = {"mClipRange", "mClipSoftness", "mClipOffset", "from", "to"}
+
+def num(v):
+    x = float(v) * factor
+    return str(int(round(x))) if abs(x - round(x)) < 1e-6 else ("%g" % x)
+
+def conv_component(line):
+    def rep(m):
+        key, val = m.group(1), m.group(2)
+        if key in INT_FIELDS or key in FLOAT_FIELDS:
+            return " %s=%s" % (key, num(val))
+        return m.group(0)
+    line = re.sub(r" ([A-Za-z]+)=(-?[0-9.]+)(?=\s|$)", rep, line)
+    def repv(m):
+        key, prefix, vals = m.group(1), m.group(2), m.group(3)
+        if key not in VEC_FIELDS:
+            return m.group(0)
+        parts = vals.split(",")
+        n = len(parts)
+        # clip range/offset/softness: all components; positions from/to: x and y only
+        out = [num(p) if (key.startswith("mClip") or i < 2) else p for i, p in enumerate(parts)]
+        return " %s=%s%s" % (key, prefix, ",".join(out))
+    line = re.sub(r" ([A-Za-z]+)=(vector:|\")?(-?[0-9.]+(?:,-?[0-9.]+)+)\"?", repv, line)
+    return line
+
+def conv_object(line):
+    def rep(m):
+        x, y, z = m.group(1), m.group(2), m.group(3)
+        return "@%s,%s,%s" % (num(x), num(y), z)
+    return re.sub(r"@(-?[0-9.]+),(-?[0-9.]+),(-?[0-9.]+)", rep, line)
+
+for path in sys.argv[2:]:
+    scene = path.endswith(".scene")
+    out, active = [], not scene
+    for line in open(path).read().split("\n"):
+        if line.startswith("#") or line.strip() == "":
+            out.append(line); continue
+        if line.startswith("+"):
+            out.append(conv_component(line) if active else line)
+        else:
+            if scene:
+                active = " layer=UI" in line
+            out.append(conv_object(line) if active else line)
+    open(path, "w").write("\n".join(out))
