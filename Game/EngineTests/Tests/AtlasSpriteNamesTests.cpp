@@ -21,7 +21,7 @@
 namespace
 {
 namespace fs = std::filesystem;
-const fs::path kScenes = fs::path(VEXRA_SOURCE_DIR) / "Samples/Game/Scenes";
+const fs::path kScenes = fs::path(VEXRA_GAME_SOURCES_DIR);
 
 std::string Narrow(const char16_t* text)
 {

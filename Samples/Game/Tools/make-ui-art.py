@@ -4,7 +4,7 @@
 For each atlas block of the description it lays the sprites out in rows (a clear unit between
 neighbours, so that no filtered edge reaches another sprite), draws each one at SCALE texels an
 interface unit (shapes drawn four times finer and reduced, so edges are smooth) in the palette the
-description names, and writes beside the scenes' resources:
+description names, and writes into the resources folder it is given (the build's copy of Scenes/resources):
   - <atlas>.png: the atlas's texture (its tEXt "Comment" says which script wrote it), and
   - <atlas>.atlas: the sprite table (name, rectangle and nine-slice border in interface units) with
     texture="<atlas>.png", which the bundle writer reads (Runtime/TextureSource/AtlasSource.h).
@@ -12,9 +12,10 @@ Each background block writes a ".texture" source of hex rows (bilinear, small: i
 the screen). The outlines of letters are the DejaVu Sans Bold face of Debian's fonts-dejavu-core,
 found through fontconfig (fc-match). Nothing is copied from another picture.
 
-Run it with Debian's Python and Pillow (python3-pil, Tools/setup.sh):
-    /usr/bin/python3 Samples/Game/Tools/make-ui-art.py
-and edit the description or this script, never the files it writes (they say "Written by").
+The build runs it (the game-sources target, Tools/SerializedFileTool/CMakeLists.txt) with Debian's
+Python and Pillow (python3-pil, Tools/setup.sh) into its copy of the scenes; nothing it writes is
+committed. To look at the atlases, write them anywhere:
+    /usr/bin/python3 Samples/Game/Tools/make-ui-art.py /tmp/art
 
 Description lines ('#' lines before a block are copied into the file it writes):
     colour NAME #rrggbb                        a palette entry; colours are names or #rrggbb[aa]
@@ -33,7 +34,6 @@ import sys
 from PIL import Image, ImageDraw, ImageFont, PngImagePlugin
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-RESOURCES = os.path.normpath(os.path.join(HERE, '..', 'Scenes', 'resources'))
 DESCRIPTION = os.path.join(HERE, 'ui-art.txt')
 WRITTEN = 'Written by Samples/Game/Tools/make-ui-art.py from ui-art.txt: edit those, not this file.'
 SCALE = 4        # texels an interface unit in the atlases' textures
@@ -472,7 +472,14 @@ def read_description():
     return palette, blocks
 
 
-def write_atlas(block, palette):
+def output(resources, path):
+    """The file PATH under the resources folder, its folder made."""
+    full = os.path.join(resources, path)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    return full
+
+
+def write_atlas(block, palette, resources):
     width = block['width']
     height = layout(block['sprites'], width, block['line'])
     image = Image.new('RGBA', (width * SCALE, height * SCALE), (0, 0, 0, 0))
@@ -483,7 +490,7 @@ def write_atlas(block, palette):
     texture = stem[:-len('.atlas')] + '-atlas.png'
     info = PngImagePlugin.PngInfo()
     info.add_text('Comment', WRITTEN)
-    image.save(os.path.join(RESOURCES, folder, texture), optimize=True, pnginfo=info)
+    image.save(output(resources, os.path.join(folder, texture)), pnginfo=info)
     lines = ['# ' + WRITTEN] + block['comment']
     lines.append('atlas size=%dx%d material="%s" variants=%s name="%s" texture="%s"' %
                  (width, height, block['material'], VARIANTS, block['name'], texture))
@@ -491,11 +498,11 @@ def write_atlas(block, palette):
         lines += s['comment']
         border = ' border=%s' % ','.join(str(v) for v in s['border']) if any(s['border']) else ''
         lines.append('sprite %s %d,%d,%d,%d%s' % (s['name'], s['x'], s['y'], s['w'], s['h'], border))
-    with open(os.path.join(RESOURCES, block['path']), 'w') as out:
+    with open(output(resources, block['path']), 'w') as out:
         out.write('\n'.join(lines) + '\n')
 
 
-def write_background(block, palette):
+def write_background(block, palette, resources):
     image = draw_background(block['draw'], block['w'], block['h'], palette, block['line'])
     name = os.path.splitext(os.path.basename(block['path']))[0]
     lines = ['# ' + WRITTEN] + block['comment']
@@ -503,15 +510,16 @@ def write_background(block, palette):
     pixels = image.load()
     for y in range(block['h'] - 1, -1, -1):   # the texture's rows from the bottom
         lines.append(' '.join('%02x%02x%02x%02x' % pixels[x, y] for x in range(block['w'])))
-    with open(os.path.join(RESOURCES, block['path']), 'w') as out:
+    with open(output(resources, block['path']), 'w') as out:
         out.write('\n'.join(lines) + '\n')
 
 
 def main():
+    if len(sys.argv) != 2:
+        sys.exit('usage: make-ui-art.py RESOURCES (the folder the atlases and backgrounds are written into)')
     palette, blocks = read_description()
     for block in blocks:
-        (write_atlas if block['kind'] == 'atlas' else write_background)(block, palette)
-        print('wrote', block['path'])
+        (write_atlas if block['kind'] == 'atlas' else write_background)(block, palette, sys.argv[1])
 
 
 if __name__ == '__main__':
