@@ -11,11 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "Game/Player/Units/CharacterBondManager.h"
 #include "Game/UI/Account/TitleScreenRules.h"
+#include "Game/UI/DetailPanels/EffectTextBuilder.h"
 #include "Game/UI/DetailPanels/MenuScreenParts.h"
 #include "Game/UI/Field/DragPlacePanel.h"
+#include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Popups/EffectPopups.h"
+#include "Game/UI/Popups/SmallPopups.h"
 #include "Game/UI/Popups/UnitRevealPanel.h"
+#include "Game/UI/Rewards/TapResultPanel.h"
+#include "Game/UI/Screens/Misc/PlaySettingsPanel.h"
 #include "Game/UI/Screens/Options/SwitchSettingsPanel.h"
+#include "Game/UI/Units/UnitDetailScreen.h"
 #include "Runtime/TextureSource/AtlasSource.h"
 
 namespace
@@ -135,19 +143,49 @@ TEST(AtlasSpriteNamesTest, EverySpriteNameTheCodeComposesIsInItsAtlas)
         {"panel.atlas", Narrow(Game::MenuParts::kLockedSprite)},
         {"panel.atlas", Narrow(Game::MenuParts::kUnlockedSprite)},
         {"popup-parts.atlas", Narrow(Game::SwitchSettingsPanel::kTicked)},
+        // The unit detail's lock button, the play settings' option marks, the result's picture
+        // while it has no class, the number effect's default picture and the unknown bond.
+        {"units.atlas", Narrow(Game::UnitDetailScreen::kLockedSprite)},
+        {"units.atlas", Narrow(Game::UnitDetailScreen::kUnlockedSprite)},
+        {"popup-parts.atlas", Narrow(Game::PlaySettingsPanel::kOptionOnSprite)},
+        {"popup-parts.atlas", Narrow(Game::PlaySettingsPanel::kOptionOffSprite)},
+        {"game.atlas", Narrow(Game::TapResultPanel::kDefaultSpriteName)},
+        {"Acquisition/rewards.atlas", Narrow(Game::EffectPopupB::kDefaultPicture)},
+        {"Acquisition/rewards.atlas", Narrow(Game::CharacterBondManager::NoBondSprite)},
     };
-    // The title's logos of each region, the rarity frames and the reveal's rank badges.
+    // The title's logos of each region.
     for (const char* region : {"US", "JP"})
     {
         cases.push_back({"game.atlas", Narrow(TitleScreenRules::kLogoPrefix1) + region});
         cases.push_back({"game.atlas", Narrow(TitleScreenRules::kLogoPrefix2) + region});
     }
-    for (int band = 1; band <= 5; ++band)
+    // The numbered sprites: a prefix the code composes with a number from `first` to `last`.
+    struct Numbered
     {
-        cases.push_back({"panel.atlas", Narrow(Game::MenuParts::kFramePrefix) + std::to_string(band)});
-        cases.push_back({"game.atlas", Narrow(Game::UnitRevealPanel::kRankSpritePrefix) + std::to_string(band)});
-        cases.push_back({"game.atlas", "frame_rarity_" + std::to_string(band)});
-    }
+        const char* atlas;
+        std::string prefix;
+        int first, last;
+    };
+    const Numbered numbered[] = {
+        // The rarity and band marks, 1 to 5.
+        {"panel.atlas", Narrow(Game::MenuParts::kFramePrefix), 1, 5},
+        {"game.atlas", Narrow(Game::UnitRevealPanel::kRankSpritePrefix), 1, 5},
+        {"game.atlas", "frame_rarity_", 1, 5},
+        {"units.atlas", Narrow(Game::UnitDetailScreen::kRarityPrefix), 1, 5},
+        {"game.atlas", Narrow(Game::TapResultPanel::kBandPrefix), 1, 5},
+        {"popup-parts.atlas", Narrow(Game::EffectTextBuilder::kTypeSpritePrefix), 1, 5},
+        // The quantity picker's digits, the home bar's tabs, each bond level and both states of
+        // the interface size toggle.
+        {"popup-parts.atlas", Narrow(Game::UiPanelBehaviour03::kCountSpritePrefix), 1,
+         Game::UiPanelBehaviour03::kMaxCount},
+        {"hub.atlas", Narrow(Game::UIManager::kTabSpritePrefix), 1, 5},
+        {"Acquisition/rewards.atlas", Narrow(Game::CharacterBondManager::SpritePrefix), 0,
+         Game::CharacterBondManager::kLevels - 1},
+        {"hub.atlas", Narrow(Game::UIManager::kSizeSpritePrefix), 0, 1},
+    };
+    for (const Numbered& n : numbered)
+        for (int number = n.first; number <= n.last; ++number)
+            cases.push_back({n.atlas, n.prefix + std::to_string(number)});
     for (const char* currency : {"icon_coin", "icon_gem", "icon_stamina"})
         cases.push_back({"game.atlas", currency});
     AtlasTables atlases;
