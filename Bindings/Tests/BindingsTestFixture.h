@@ -27,6 +27,7 @@
 #include "Runtime/Objects/Transform/RectTransform.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/ScriptSerialization/ScriptFieldSerialization.h"
+#include "Runtime/Serialize/CommonString.h"
 #include "Runtime/Textures/TextureObjectMap.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -125,6 +126,10 @@ protected:
         static std::once_flag once;
         std::call_once(once, [] {
             LogCapture quiet;
+            // The player's start-up makes the common-string table first: without it every name of
+            // every type tree a bundle load reads is found by a walk of the whole common-string block
+            // (a third of a game bundle's opening).
+            CreateCommonStringTable();
             TypeRegistryStartup();
             SetAssetBundleClassRegistration(&AssetBundle::MakeRegistration);
             RegisterBindingsTestClasses(*GetTypeRegistry());
