@@ -126,7 +126,8 @@ public:
     // Takes answers (Update) until no blocking request is pending, for at most the given seconds of
     // wall-clock time: a scripted run takes an answer in the frame it asked, whatever the server's
     // speed (the replies of the frame are let through, SocketConnection::TakeRepliesNow; the
-    // engine's real time moves only between frames, so it cannot bound this wait).
+    // engine's real time moves only between frames, so it cannot bound this wait). It ends early
+    // once nothing came and the connection is closed: no answer can arrive then.
     void UpdateUntilAnswered(double seconds);
     void RetryPending(int64_t key);
     // skipKey 0 skips nothing. A request past maxAttempts leaves the table with its failure (102).

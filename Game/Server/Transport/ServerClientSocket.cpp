@@ -3,6 +3,7 @@
 #include <chrono>
 #include <climits>
 #include <string>
+#include <thread>
 
 #include "Game/Server/Transport/SceneLoading.h"
 #include "Game/Common/GameLog.h"
@@ -383,7 +384,17 @@ void ServerClient::UpdateUntilAnswered(double seconds)
     // The replies come out in this frame, even to what it sent: this caller waits for them here.
     const SocketConnection::TakeRepliesNow now;
     while (PendingCount() > 0 && std::chrono::steady_clock::now() < until)
+    {
+        const int32_t handled = completedCount;
         Update();
+        if (PendingCount() == 0 || completedCount != handled)
+            continue;
+        // Nothing came: over a connection that is closed (the server hung up, or the request was
+        // never sent) nothing will, and the wait ends; otherwise the reader thread gets the core.
+        if (!IsConnected())
+            break;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
 }
 
 void ServerClient::RetryPending(int64_t key)
