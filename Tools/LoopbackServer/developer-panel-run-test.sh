@@ -20,8 +20,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The developer panel's test scre
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 Backdrop UIRoot @0,0,0 layer=UI
 + UIPanel mDepth=1

@@ -33,8 +33,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The notice list's test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.1,0.1,0.15\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=200 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 Run
 + Game.NoticeListRun openFrame=20 prefab=\"UI/Hub/NoticeList\"
