@@ -28,7 +28,7 @@
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 #include "Runtime/LegacyAnimation/AnimationState.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/ObjectDestruction.h"

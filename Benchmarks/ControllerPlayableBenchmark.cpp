@@ -26,7 +26,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 
 namespace
 {

@@ -10,7 +10,7 @@
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/LegacyAnimation/AnimationCurveBinding.h"

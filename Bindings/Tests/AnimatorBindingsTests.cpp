@@ -18,7 +18,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 
 namespace AnimatorProbe

@@ -76,6 +76,14 @@ std::string ToText(const Picture& picture)
 }
 
 // Runs the player once with its output in log; the exit status (-1 when it did not end normally).
+// The player's environment: the sandbox, and the leak check with the project's suppressions (the
+// libraries' own start-up allocations that no pointer reaches: cmake/lsan-suppressions.txt).
+std::vector<std::string> LeakCheckedEnvironment(const std::string& sandbox)
+{
+    return {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1",
+            std::string("LSAN_OPTIONS=suppressions=") + VEXRA_SOURCE_DIR + "/cmake/lsan-suppressions.txt"};
+}
+
 int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
               const std::string& log)
 {
@@ -177,7 +185,7 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
     const std::string log = sandbox + "/player.log";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", std::to_string(kFrames),
                                 "-screen", kScreen, "-display-mode", "manual"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     const std::string shot = sandbox + "/Documents/" + kShot;
@@ -201,7 +209,7 @@ TEST(SampleBundleLog, TheMainJobLoadsEveryShaderAfterTheDeviceAndNoneIsUnsupport
     // The frames of Tools/play.sh, run unthrottled.
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", "120", "-screen", kScreen,
                                 "-display-mode", "fast"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("-> ran 120 frames"), std::string::npos) << output;
@@ -226,7 +234,7 @@ TEST(GUIBundleScreenshot, TheSampleWindowInTheDefaultSkinMatchesItsGolden)
     const std::string log = sandbox + "/player.log";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_BUNDLE, "-frames", "25", "-screen", kGUIScreen,
                                 "-display-mode", "fast"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("GUISample on 'GUI': skin 'GameSkin'"), std::string::npos) << output;
@@ -273,7 +281,7 @@ TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
                                "14 touch ended finger=1 x=110 y=38\n18 quit\n";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_BUNDLE, "-screen", kGUIScreen, "-scenario",
                                 scenario, "-display-mode", "fast"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     const std::string lines = ExpectLogLinesMatchGolden(output, "GUISample on 'GUI': ", "GUISampleInput.txt");
@@ -298,7 +306,7 @@ int RunGameScenario(const std::string& bundle, const std::string& sandbox, std::
     std::ofstream(scenario) << kGameTouch;
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "150", "-screen", kGameScreen,
                                 "-scenario", scenario, "-display-mode", "manual"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     output = ReadText(log);
     return code;
 }
@@ -395,7 +403,7 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
                                "45 quit\n";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_SCENARIO_BUNDLE, "-screen", "128x128@1",
                                 "-scenario", scenario, "-display-mode", "manual"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     for (const char* line : {"GUIDashboard on 'GUI': clicked Apply, changed on, event type 12 after it\n",
@@ -445,7 +453,7 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
     const std::string log = sandbox + "/player.log";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "190", "-screen", kGameScreen,
                                 "-scenario", scenario, "-display-mode", "manual"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     ExpectLogLinesMatchGolden(output, "PopupTrace: ", "HomePopupTrace.txt");
@@ -514,7 +522,7 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
     const std::string log = sandbox + "/player.log";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "46", "-screen", "64x48@1",
                                 "-display-mode", "manual"},
-                               {"VEXRA_SANDBOX_PATH=" + sandbox, "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1"}, log);
+                               LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
     EXPECT_NE(output.find("LightSwitch on 'Lamp': light off at frame 31"), std::string::npos) << output;

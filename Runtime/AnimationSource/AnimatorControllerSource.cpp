@@ -9,7 +9,7 @@
 #include "Runtime/AnimationEvaluation/ControllerSource.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Utilities/CRC32.h"
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/GraphicsSettingsSource.h"
+#include "Runtime/RenderSources/GraphicsSettingsSource.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Startup/Assert.h"

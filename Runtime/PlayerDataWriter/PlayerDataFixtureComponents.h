@@ -110,7 +110,7 @@ public:
     void SetDataFolder(const core::string& folder) { m_Data = folder; }
     // The clip of a file (made at the first use); null with the reason in error.
     AudioClip* AudioClipFromWav(const core::string& file, core::string& error);
-    // The animation clip of a clip source (Runtime/LegacyAnimation/AnimationClipSource.h; made at the
+    // The animation clip of a clip source (Runtime/ClipSource/AnimationClipSource.h; made at the
     // first use): "sprite <n> <texture file>" and "material <n> <material file>" lines give the
     // objects its "mapping <n>" lines name; null with the reason in error.
     AnimationClip* AnimationClipFromText(const core::string& file, core::string& error);
@@ -161,7 +161,7 @@ public:
     bool AtlasFromText(const core::string& file, core::string& error);
     bool HasAtlases() const { return !m_Atlases.empty(); }
     // The dynamic font of a ".font" source, made at the first use: the statements of
-    // Runtime/TextRendering/FontSource.h (name, size, dynamic, family, data, metrics) and two of its
+    // Runtime/RenderSources/FontSource.h (name, size, dynamic, family, data, metrics) and two of its
     // own, "texture <width>x<height>" (the empty Alpha8 glyph texture the font fills on demand) and
     // "material <file>.material" (the font's material, a source beside it, with the glyph texture
     // as its main texture); font, texture and material are assets. Null with the reason

@@ -15,7 +15,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 
 namespace UIEventTests
 {

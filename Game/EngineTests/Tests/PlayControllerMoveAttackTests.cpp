@@ -29,7 +29,7 @@
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/LegacyAnimation/Animation.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 

@@ -25,7 +25,7 @@
 #include "Runtime/Image/ImageFormat.h"
 #include "Runtime/Textures/Texture2D.h"
 #include "Runtime/LegacyAnimation/Animation.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/Graphics/MeshRenderer.h"
 #include "Runtime/Player/ResourceManager.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 #include "Runtime/LegacyAnimation/AnimationCurveBinding.h"
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/Core/Math/Rotations.h"

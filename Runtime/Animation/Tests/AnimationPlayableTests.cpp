@@ -17,7 +17,7 @@
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 
 using namespace orvane::animation;

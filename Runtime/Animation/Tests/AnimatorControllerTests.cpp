@@ -22,7 +22,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageHandler.h"

@@ -32,7 +32,7 @@
 #include "Runtime/Animation/Tests/LegacyAnimationTestSupport.h"
 #include "Runtime/AnimationEvaluation/StateMachineMemory.h"
 #include "Runtime/Director/DirectorManager.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Threads/JobQueue.h"

@@ -23,7 +23,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
 #include "Runtime/Serialize/CommonString.h"

@@ -19,7 +19,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
 #include "Runtime/Objects/AnimationInterface.h"
 #include "Runtime/Objects/GameObjectUtility.h"

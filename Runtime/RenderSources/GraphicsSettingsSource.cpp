@@ -1,4 +1,4 @@
-#include "Runtime/Camera/GraphicsSettingsSource.h"
+#include "Runtime/RenderSources/GraphicsSettingsSource.h"
 
 #include <cerrno>
 #include <cmath>

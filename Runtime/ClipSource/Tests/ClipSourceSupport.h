@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "Runtime/LegacyAnimation/AnimationClip.h"
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 
 // A new clip from its statements, one per line; a bad statement fails the test. The resolver gives
 // the objects its "mapping" lines name.

@@ -18,7 +18,7 @@
 #include "Runtime/RenderLoop/LightProbeTetrahedra.h"
 #include "Runtime/RenderLoop/Tests/ProbeInterpolation.h"
 #include "Runtime/RenderLoop/LightProbes.h"
-#include "Runtime/RenderLoop/LightProbesSource.h"
+#include "Runtime/RenderSources/LightProbesSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileSource.h"
 #include "Runtime/SerializedFileWriter/SerializedFileWriter.h"
 #include "Runtime/Textures/LightmapSettings.h"

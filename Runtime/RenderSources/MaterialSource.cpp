@@ -1,4 +1,4 @@
-#include "Runtime/Materials/MaterialSource.h"
+#include "Runtime/RenderSources/MaterialSource.h"
 
 #include <cstring>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "Runtime/RenderLoop/LightProbesSource.h"
+#include "Runtime/RenderSources/LightProbesSource.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -8,7 +8,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 #include "Runtime/SerializedFileWriter/SerializedFileSource.h"
 #include "Runtime/Core/Startup/LogCapture.h"

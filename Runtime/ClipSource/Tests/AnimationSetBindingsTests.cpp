@@ -10,7 +10,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/LegacyAnimation/AnimationSetBindings.h"
-#include "Runtime/LegacyAnimation/Tests/ClipSourceSupport.h"
+#include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/LegacyAnimation/Tests/ClipTestSupport.h"
 
 using namespace orvane::animation;

@@ -1,4 +1,4 @@
-#include "Runtime/TextRendering/FontSource.h"
+#include "Runtime/RenderSources/FontSource.h"
 
 #include <cstdio>
 #include <cstdlib>

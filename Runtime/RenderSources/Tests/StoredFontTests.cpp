@@ -7,7 +7,7 @@
 #include "Runtime/Serialize/CheckedBinaryReader.h"
 #include "Runtime/Serialize/RemapPPtrTransfer.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/TextRendering/FontSource.h"
+#include "Runtime/RenderSources/FontSource.h"
 #include "Runtime/TextRendering/FontTransfer.h"
 #include "Runtime/TextRendering/Tests/TextTestFixture.h"
 #include "Runtime/Image/ImageFormat.h"

@@ -1,4 +1,4 @@
-#include "Runtime/LegacyAnimation/AnimationClipSource.h"
+#include "Runtime/ClipSource/AnimationClipSource.h"
 
 #include <cerrno>
 #include <cmath>

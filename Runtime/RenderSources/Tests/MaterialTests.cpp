@@ -14,7 +14,7 @@
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
-#include "Runtime/Materials/MaterialSource.h"
+#include "Runtime/RenderSources/MaterialSource.h"
 #include "Runtime/Materials/Tests/MaterialTestSupport.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/Shaders/ShaderTags.h"
