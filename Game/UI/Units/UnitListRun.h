@@ -13,7 +13,9 @@
 // lists as away (`timerUnitA` and `timerUnitB`, `timerAgoA` and `timerAgoB` seconds before the
 // clock: the roster's answer carries no start), and each key 2 (50) moves the server clock on by
 // `advanceSeconds`, draws the open list again and logs every away unit's countdown text
-// ("UnitListRun: timer 70000009 unit_timer_finished"); key 3 (51) confirms the open box. The
+// ("UnitListRun: timer 70000009 unit_timer_finished"); key 3 (51) confirms the open box; key 4
+// (52) logs the open list's title box in screen pixels through its interface root's camera
+// ("UnitListRun: title 35 x 6 pixels": the same wherever the list is opened from). The
 // server clock follows the frames (a sixtieth of a second each, from a fixed morning), so the
 // countdowns in the frames are the same however fast the run goes.
 //
@@ -35,6 +37,7 @@ public:
     static constexpr int32_t kLogKeyCode = 49;
     static constexpr int32_t kAdvanceKeyCode = 50;
     static constexpr int32_t kConfirmKeyCode = 51;
+    static constexpr int32_t kSizeKeyCode = 52;
 
     int32_t capacity = 50;
     int32_t mode = 0;
@@ -57,6 +60,8 @@ public:
     static void LogParty();
     // Every away unit's countdown text, a line each.
     static void LogTimers();
+    // The open list's title box in screen pixels, a line.
+    static void LogTitleSize();
     CV_CLASS(UnitListRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(capacity, mode, timerUnitA, timerUnitB, timerAgoA, timerAgoB, advanceSeconds), CV_NONSERIALIZED(started, clockShift),
              CV_METHODS(Awake, Update, OnClick));
 };
