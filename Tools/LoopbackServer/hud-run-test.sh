@@ -22,7 +22,7 @@ scripted_start "$server" "$scenario" 6
 cp -r "$sources" "$work/sources"
 scripted_readers HudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
-printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=0.25 noticeFrame=660" >>"$work/sources/Field.scene"
+printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=2.5 noticeFrame=660" >>"$work/sources/Field.scene"
 # Screen points, y from the top: slot 1 at (42, 70), the picker's middle item at (84, 50), the
 # leader at (64, 44), the gauge at (116, 12).
 cat >"$work/input.txt" <<'INPUT'

@@ -7,7 +7,7 @@
 #   1. alone: the title's copy replaced by the unit list runs' test screen (scripted_unit_screen);
 #   2. from home: the title's copy signs in and changes to home at the first touch (tick 5), and
 #      home's copy carries the button under its interface root.
-# The button's tap (tick 200) opens the list; key 4 (tick 240) logs its title's box in screen pixels
+# The button's tap (tick 200) opens the list; key 9 (tick 240) logs its title's box in screen pixels
 # ("UnitListRun: title W x H pixels"), which must be the same line both times (and a box, not 0 x
 # 0). In the manual display mode at the runs' 128 x 80 screen.
 #   unit-list-size-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO
@@ -19,7 +19,7 @@ scripted_start "$server" "$scenario" 4
 readers=""
 size_taps() {
   printf '%s\n' "$@" "200 touch began finger=1 x=64 y=40" "201 touch ended finger=1 x=64 y=40" \
-    "240 key down code=52" "241 key up code=52" "270 quit" >"$work/input.txt"
+    "240 key down code=57" "241 key up code=57" "270 quit" >"$work/input.txt"
 }
 size_line() {
   scripted_log_lines 'UnitListRun: title ' >"$work/$1.size"

@@ -26,6 +26,8 @@ void UnitListRun::Awake()
     // The popups are made under the interface root through the scene manager.
     GameSceneManager::GetInstance();
     PrepareProfile(capacity);
+    if (uiSize >= 0)
+        VexraEngine::PlayerPrefs::SetInt(cv::Str(PopupManager::kUiSizeKey), uiSize);
 }
 
 void UnitListRun::PrepareProfile(int32_t unitCapacity)
