@@ -14,6 +14,7 @@ packages=(
   libsndfile1-dev libopenmpt-dev
   libavformat-dev libavcodec-dev libswscale-dev
   xz-utils lz4
+  python3-pil
   libcpp-httplib-dev libssl-dev libmcrypt-dev libglm-dev libeigen3-dev
 )
 missing=()

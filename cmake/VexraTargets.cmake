@@ -263,6 +263,32 @@ else()
   set(VEXRA_BUNDLE_WRITER_DEPENDS vexra-serialized-file)
 endif()
 
+# The game's sources as every game bundle is written from them: Samples/Game/Scenes copied into the
+# build folder with the drawn interface art added (atlases, their sprite tables and the backgrounds,
+# which Samples/Game/Tools/make-ui-art.py draws from ui-art.txt; none of it is in the repository).
+# The game-sources target (Tools/SerializedFileTool) writes the folder; the game bundle, the
+# scripted runs and the tests that write the bundle read it. The tool needs a Python with Pillow:
+# Debian's (python3-pil, Tools/setup.sh), not whatever python3 comes first on the PATH.
+set(VEXRA_GAME_SOURCES ${CMAKE_BINARY_DIR}/GameSources)
+set(VEXRA_ART_PYTHON "" CACHE FILEPATH "A Python 3 with Pillow that draws the game's interface art (empty: found)")
+if(NOT VEXRA_ART_PYTHON)
+  find_program(vexra_path_python python3 NO_CACHE)
+  foreach(python /usr/bin/python3 ${vexra_path_python})
+    if(EXISTS ${python})
+      execute_process(COMMAND ${python} -c "import PIL.Image, PIL.ImageDraw, PIL.ImageFont"
+                      RESULT_VARIABLE no_pillow OUTPUT_QUIET ERROR_QUIET)
+      if(no_pillow EQUAL 0)
+        set(VEXRA_ART_PYTHON ${python} CACHE FILEPATH "A Python 3 with Pillow that draws the game's interface art" FORCE)
+        break()
+      endif()
+    endif()
+  endforeach()
+  if(NOT VEXRA_ART_PYTHON)
+    message(FATAL_ERROR "No python3 with Pillow draws the game's art: install python3-pil (Tools/setup.sh) "
+                        "or name one with -DVEXRA_ART_PYTHON=")
+  endif()
+endif()
+
 # The fixture shaders of an area's test program: vexra-shader writes each DIR/Tests/Shaders/*.shader
 # (with the GLSL files beside it) to <build>/OUTPUT/<name>.bin under the target SHADERS_TARGET; the
 # program gets that folder as the definition DEFINITION and the built-in shaders' folder as
@@ -497,4 +523,15 @@ function(vexra_source_root_definition)
     set_property(SOURCE "${CMAKE_CURRENT_SOURCE_DIR}/${file}" APPEND PROPERTY COMPILE_DEFINITIONS
                  "VEXRA_SOURCE_DIR=\"${PROJECT_SOURCE_DIR}\"")
   endforeach()
+endfunction()
+
+# Gives the named test files of the current folder the build's copy of the game's sources, with its
+# drawn art (VEXRA_GAME_SOURCES), as VEXRA_GAME_SOURCES_DIR; the program waits for the game-sources
+# target.
+function(vexra_game_sources_definition target)
+  foreach(file IN LISTS ARGN)
+    set_property(SOURCE "${CMAKE_CURRENT_SOURCE_DIR}/${file}" APPEND PROPERTY COMPILE_DEFINITIONS
+                 "VEXRA_GAME_SOURCES_DIR=\"${VEXRA_GAME_SOURCES}\"")
+  endforeach()
+  add_dependencies(${target} game-sources)
 endfunction()

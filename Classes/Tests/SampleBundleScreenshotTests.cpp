@@ -343,7 +343,7 @@ bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
                          const std::function<std::string(const std::string&)>& edit)
 {
     const std::string sources = sandbox + "/sources";
-    std::filesystem::copy(std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Scenes", sources,
+    std::filesystem::copy(std::string(VEXRA_GAME_SOURCES_DIR), sources,
                           std::filesystem::copy_options::recursive);
     std::string list;
     std::istringstream in(ReadText(sources + "/build-settings.txt"));

@@ -1864,8 +1864,8 @@ bool WritePlayerDataFixture(const core::string& folder, core::string& error)
 
 namespace
 {
-// The text, audio clip, texture or controller a resource path names ("resources/<path>.json" or
-// ".txt", ".tone" or ".wav", ".texture" or ".controller"),
+// The text, audio clip, texture, material or controller a resource path names
+// ("resources/<path>.json" or ".txt", ".tone" or ".wav", ".texture", ".material" or ".controller"),
 // made into the assets; false with the error set when there is neither or it cannot be read.
 bool ReadAssetResource(const core::string& sources, const core::string& data, const core::string& resourcePath,
                        SceneAssets& assets, core::string& error)
@@ -1892,10 +1892,12 @@ bool ReadAssetResource(const core::string& sources, const core::string& data, co
             return false;
         }
     const bool texture = IsFileCreated(stem + ".texture");
-    if (texture || IsFileCreated(stem + ".controller"))
+    const bool material = !texture && IsFileCreated(stem + ".material");
+    if (texture || material || IsFileCreated(stem + ".controller"))
     {
-        if (texture ? assets.TextureFromText(file + ".texture", error) != nullptr
-                    : assets.AnimatorControllerFromText(file + ".controller", error) != nullptr)
+        if (texture    ? assets.TextureFromText(file + ".texture", error) != nullptr
+            : material ? assets.MaterialFromText(file + ".material", error) != nullptr
+                       : assets.AnimatorControllerFromText(file + ".controller", error) != nullptr)
             return true;
         // The reason names the file in its folder: name it from the sources folder.
         const size_t folder = resourcePath.rfind('/');
@@ -1903,7 +1905,7 @@ bool ReadAssetResource(const core::string& sources, const core::string& data, co
                        folder == core::string::npos ? "" : core::string(resourcePath.c_str(), folder + 1).c_str(), error.c_str());
         return false;
     }
-    error = Format("no resource '%s' (%s/%s.prefab, .json, .txt, .tone, .wav, .texture or .controller)", resourcePath.c_str(), kResourcesFolder,
+    error = Format("no resource '%s' (%s/%s.prefab, .json, .txt, .tone, .wav, .texture, .material or .controller)", resourcePath.c_str(), kResourcesFolder,
                    resourcePath.c_str());
     return false;
 }

@@ -1313,6 +1313,23 @@ bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
         error = reason.c_str();
         return false;
     }
+    // A drawn texture is named beside the atlas source, as its material is.
+    const size_t slash = file.rfind('/');
+    const core::string folder = slash == core::string::npos ? core::string() : core::string(file.c_str(), slash + 1);
+    if (!source.texture.empty())
+    {
+        core::string png;
+        if (!ReadSource(folder + source.texture.c_str(), "atlas texture", png, error))
+        {
+            error = Format("%s: %s", file.c_str(), error.c_str());
+            return false;
+        }
+        if (!LoadAtlasTexture(source, reinterpret_cast<const uint8_t*>(png.data()), png.size(), reason))
+        {
+            error = Format("%s: %s", file.c_str(), reason.c_str());
+            return false;
+        }
+    }
     if (m_Textures == nullptr)
         m_Textures = VEXRA_NEW(TextureSourceSet, MemLabel::TempAlloc)(m_Data);
     Texture* texture = m_Textures->Make(core::string(source.TextureSourceText().c_str()), file, error);
@@ -1320,9 +1337,7 @@ bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
         return false;
     Add(file, *texture, false);
     // The material source is named beside the atlas source.
-    const size_t slash = file.rfind('/');
-    const core::string materialFile =
-        (slash == core::string::npos ? core::string() : core::string(file.c_str(), slash + 1)) + source.material.c_str();
+    const core::string materialFile = folder + source.material.c_str();
     Material* material = MaterialFromText(materialFile, error);
     if (material == nullptr)
     {

@@ -8,6 +8,8 @@
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Textures/ImageDecoder.h"
+#include "Runtime/Image/ImageFormat.h"
 
 namespace
 {
@@ -197,6 +199,8 @@ private:
                 m_Out.material = value;
             else if (key == "name")
                 m_Out.name = value;
+            else if (key == "texture")
+                m_Out.texture = value;
             else if (key == "variants")
             {
                 const size_t comma = value.find(',');
@@ -223,15 +227,21 @@ private:
         }
         m_Out.width = m_Width;
         m_Out.height = m_Height;
-        m_Out.texels.assign(static_cast<size_t>(m_Width) * m_Height * 4, 0);
+        if (m_Out.texture.empty())
+        {
+            m_Out.texelWidth = m_Width;
+            m_Out.texelHeight = m_Height;
+            m_Out.texels.assign(static_cast<size_t>(m_Width) * m_Height * 4, 0);
+        }
         m_Covered.assign(static_cast<size_t>(m_Width) * m_Height, 0);
         return true;
     }
 
     bool ReadSprite(const std::vector<std::string>& words)
     {
-        if (words.size() < 4)
-            return Fail("expected \"sprite <name> <x>,<y>,<width>,<height> [border=l,r,t,b] <fill>\"");
+        if (words.size() < (m_Out.texture.empty() ? 4u : 3u))
+            return Fail(m_Out.texture.empty() ? "expected \"sprite <name> <x>,<y>,<width>,<height> [border=l,r,t,b] <fill>\""
+                                              : "expected \"sprite <name> <x>,<y>,<width>,<height> [border=l,r,t,b]\"");
         AtlasSprite sprite;
         sprite.name = words[1];
         for (const AtlasSprite& other : m_Out.sprites)
@@ -248,7 +258,7 @@ private:
             return Fail("the sprite '" + sprite.name + "' reaches past the atlas's " + std::to_string(m_Out.width) + "x" +
                         std::to_string(m_Out.height) + " texels");
         size_t next = 3;
-        if (words[next].rfind("border=", 0) == 0)
+        if (next < words.size() && words[next].rfind("border=", 0) == 0)
         {
             int32_t border[4];
             if (!ParseInts(words[next].substr(7), 4, 0, kMaxSide, border))
@@ -265,9 +275,14 @@ private:
             for (int32_t x = sprite.x; x < sprite.x + sprite.width; ++x)
                 if (uint16_t owner = m_Covered[static_cast<size_t>(y) * m_Out.width + x]; owner != 0)
                     return Fail("the sprite '" + sprite.name + "' overlaps '" + m_Out.sprites[owner - 1].name + "'");
-        if (next >= words.size())
+        if (!m_Out.texture.empty())
+        {
+            if (next < words.size())
+                return Fail("the sprite '" + sprite.name + "' has a fill, but its texels are the texture's");
+        }
+        else if (next >= words.size())
             return Fail("the sprite '" + sprite.name + "' has no fill (flat, frame, gradient or glyph)");
-        if (!Paint(sprite, words, next))
+        else if (!Paint(sprite, words, next))
             return false;
         m_Out.sprites.push_back(sprite);
         const uint16_t owner = static_cast<uint16_t>(std::min<size_t>(m_Out.sprites.size(), 65535));
@@ -398,20 +413,58 @@ bool ReadAtlasSource(const std::string& text, const std::string& fileName, Atlas
     return Reader(fileName, out, error).Read(text);
 }
 
+bool LoadAtlasTexture(AtlasSource& atlas, const uint8_t* png, size_t size, std::string& error)
+{
+    const std::string where = atlas.texture + ": ";
+    if (atlas.texture.empty() || atlas.width <= 0 || atlas.height <= 0)
+    {
+        error = where + "the atlas names no texture";
+        return false;
+    }
+    MemorySource source{png, size};
+    PngDecoder decoder;
+    decoder.Open(&source, MemorySource::Read);
+    if (decoder.IsFailed())
+    {
+        error = where + "not a PNG image (" + decoder.GetError().c_str() + ")";
+        return false;
+    }
+    const int32_t w = decoder.GetWidth(), h = decoder.GetHeight();
+    const int32_t scale = w / atlas.width;
+    if (scale < 1 || w != scale * atlas.width || h != scale * atlas.height)
+    {
+        error = where + "its " + std::to_string(w) + "x" + std::to_string(h) + " texels are not a whole multiple of the atlas's " +
+                std::to_string(atlas.width) + "x" + std::to_string(atlas.height);
+        return false;
+    }
+    std::vector<uint8_t> texels(static_cast<size_t>(w) * h * 4);
+    decoder.Decode(texels.data(), w * 4, false, kTexFormatRGBA32);
+    if (decoder.IsFailed())
+    {
+        error = where + "the image does not decode (" + decoder.GetError().c_str() + ")";
+        return false;
+    }
+    atlas.texelWidth = w;
+    atlas.texelHeight = h;
+    atlas.texels = std::move(texels);
+    return true;
+}
+
 std::string AtlasSource::TextureSourceText() const
 {
-    std::string text = "Texture2D size=" + std::to_string(width) + "x" + std::to_string(height) +
-                       " format=RGBA32 mips=0 filter=0 wrap=1 name=\"" + name + "\"\n";
-    text.reserve(text.size() + static_cast<size_t>(width) * height * 9);
+    const int32_t w = texelWidth, h = texelHeight;
+    std::string text = "Texture2D size=" + std::to_string(w) + "x" + std::to_string(h) + " format=RGBA32 mips=0 filter=" +
+                       (texture.empty() ? "0" : "1") + " wrap=1 name=\"" + name + "\"\n";
+    text.reserve(text.size() + static_cast<size_t>(w) * h * 9);
     char texel[10];
-    for (int32_t row = height - 1; row >= 0; --row)
+    for (int32_t row = h - 1; row >= 0; --row)
     {
-        for (int32_t x = 0; x < width; ++x)
+        for (int32_t x = 0; x < w; ++x)
         {
-            const uint8_t* at = &texels[(static_cast<size_t>(row) * width + x) * 4];
+            const uint8_t* at = &texels[(static_cast<size_t>(row) * w + x) * 4];
             std::snprintf(texel, sizeof(texel), "%02x%02x%02x%02x", at[0], at[1], at[2], at[3]);
             text += texel;
-            text += x + 1 < width ? ' ' : '\n';
+            text += x + 1 < w ? ' ' : '\n';
         }
     }
     return text;

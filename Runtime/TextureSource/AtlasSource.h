@@ -13,7 +13,10 @@
 // The atlas statement comes first: size=WxH (1 to 2048 each, required), material="file" (the
 // material source the atlas draws with; its main texture becomes the painted texture; required),
 // variants=A,B (the float shader properties set to 1 on the atlas's two variant materials, each a
-// copy of its material; required) and name="..." (the file's stem when left out).
+// copy of its material; required), name="..." (the file's stem when left out) and texture="file"
+// (a PNG beside the source holding the sprites' texels, drawn by a content tool: its sides are the
+// same whole multiple of the atlas's size, the sprite table stays in atlas units, and the sprites
+// then take no fill; the bundle writer loads it with LoadAtlasTexture).
 // A sprite: its name (unique), its rectangle x,y,width,height in pixels from the texture's top-left
 // corner (inside the texture, no sprite overlapping another), an optional border=left,right,top,
 // bottom (the sliced draw's fixed edges: each 0 or more, left+right at most the width, top+bottom
@@ -23,7 +26,8 @@
 //   gradient <top> <bottom>            top row to bottom row, linear
 //   glyph <char> <ink> <paper>         a 5 x 7 dot glyph stretched over the rectangle
 // A colour is "#rrggbb", "#rrggbbaa" or a colour name. Texels no sprite covers are clear
-// (transparent black). Errors name the file and line: "game.atlas line 3: ...".
+// (transparent black). A painted atlas is point filtered; a texture's, drawn finer than the
+// atlas units, is filtered bilinearly. Errors name the file and line: "game.atlas line 3: ...".
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,13 +44,18 @@ struct AtlasSource
     std::string name;
     std::string material;           // the material source's file, beside the atlas source
     std::string variantProperty[2];  // variant A's and B's switch
-    int32_t width = 0, height = 0;
+    std::string texture;             // the texture's PNG beside the atlas source; empty: painted fills
+    int32_t width = 0, height = 0;   // the atlas units the sprite table counts in
     std::vector<AtlasSprite> sprites;
-    // Painted texels, RRGGBBAA as bytes r, g, b, a; row 0 is the texture's top row.
+    // The texels, texelWidth x texelHeight (the atlas's size painted, a whole multiple of it from a
+    // texture), RRGGBBAA as bytes r, g, b, a; row 0 is the texture's top row. Empty while a
+    // texture's PNG is not loaded.
+    int32_t texelWidth = 0, texelHeight = 0;
     std::vector<uint8_t> texels;
 
-    // The ".texture" source of the painted texels (Runtime/TextureSource/TextureSource.h):
-    // RGBA32, point filtered, clamped, no mips, its rows from the bottom as the texture stores them.
+    // The ".texture" source of the texels (Runtime/TextureSource/TextureSource.h): RGBA32, point
+    // filtered (bilinear from a texture), clamped, no mips, its rows from the bottom as the texture
+    // stores them.
     std::string TextureSourceText() const;
 };
 
@@ -56,3 +65,8 @@ const char* AtlasGlyphCharacters();
 // Reads and paints the atlas of a source; false with "<fileName> line N: ..." (or
 // "<fileName>: ..." for what no line holds) in error, out then unusable.
 bool ReadAtlasSource(const std::string& text, const std::string& fileName, AtlasSource& out, std::string& error);
+
+// The texels of an atlas whose source names a texture, from the PNG's bytes: false with
+// "<texture>: ..." when they do not decode or the image's sides are not one whole multiple of the
+// atlas's, atlas then unchanged.
+bool LoadAtlasTexture(AtlasSource& atlas, const uint8_t* png, size_t size, std::string& error);

@@ -44,5 +44,5 @@ INPUT
 scripted_write "$tool" "$builtin"
 scripted_play "$player" 540
 grep -o -E 'AreaEnterRun: .*|Area select: .*|SceneLoader: activating .*' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1309"

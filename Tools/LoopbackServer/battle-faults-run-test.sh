@@ -44,5 +44,5 @@ scripted_play "$player" 1020
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|RoutineShow: .*|Play controller: .*)' "$work/player.log" |
   sed -E 's/^RoutineShow: [0-9]+ /RoutineShow: /' >"$work/lines" || true
 scripted_requests "$requests"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1208"

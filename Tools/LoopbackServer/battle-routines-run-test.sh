@@ -40,5 +40,5 @@ scripted_play "$player" 1040
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|RoutineShow: .*|Play controller: .*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1208"

@@ -66,5 +66,5 @@ scripted_play "$player" 1240
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|Play controller: .*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1208 1319 1400"

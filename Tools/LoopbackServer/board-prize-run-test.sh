@@ -36,5 +36,5 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_play "$player" 260
 grep -o -E 'BoardPrizeRun: .*' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1400 1400"

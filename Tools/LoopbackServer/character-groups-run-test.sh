@@ -70,5 +70,5 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_play "$player" 340
 grep -o -E '(CharacterGroupRun: .*|PopupTrace: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1205 1228 1400 1309"

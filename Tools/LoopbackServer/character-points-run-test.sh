@@ -59,5 +59,5 @@ INPUT
 scripted_play "$player" 280
 grep -o -E 'CharacterPointsRun: .*|The points ranking row [0-9]+ has a name of [0-9]+ characters; shown cut' \
   "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1232 1232 1231 1231"

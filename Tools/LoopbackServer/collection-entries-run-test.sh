@@ -42,5 +42,5 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_play "$player" 320
 grep -o -E 'CollectionEntriesRun: .*' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1216 1216 1316 1216"

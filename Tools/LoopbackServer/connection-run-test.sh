@@ -7,7 +7,7 @@
 # -scenario in the manual display mode, so the connection's periods are counted in frames. Both
 # servers' request lines and the run's lines of the player's log (with the settle wait the silence
 # costs) match the golden text, and the frame with the lost connection's box (frame 8990) its
-# golden picture beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
+# golden picture in Samples/Game/Goldens/Frames (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
 # rewrites both).
 #   connection-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
@@ -73,6 +73,6 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
   cp "$work/lines" "$golden"
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
-python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/connection-lost.png" "$(dirname "$sources")/Goldens/Frames/connection-lost.ppm.txt" 3 ||
+python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/connection-lost.png" "$(dirname "$0")/../../Samples/Game/Goldens/Frames/connection-lost.ppm.txt" 3 ||
   { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
 echo ok

@@ -50,5 +50,5 @@ scripted_play "$player" 330
   # The commands the server read, in order (the user action's code field).
   sed -n 's/^body 1400 mainArg=\([0-9]*\)$/command \1/p' "$work/server.out"
 } >"$work/lines"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1202 1400 1213 1400 1213 1400 1400"

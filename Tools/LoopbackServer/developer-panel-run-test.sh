@@ -40,7 +40,7 @@ for flags in "" "-developer_commands 1"; do
     -scenario "$work/input.txt" -display-mode manual $flags >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E '^(DebugCommandPanel: .*|developer command.*)' "$work/player.log" >"$work/lines" || true
-  scripted_frames "$sources"
+  scripted_frames
   if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
     cp "$work/lines" "$golden"
   fi

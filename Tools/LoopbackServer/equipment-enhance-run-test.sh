@@ -50,5 +50,5 @@ INPUT
 scripted_play "$player" 780
 scripted_log_lines 'EquipmentEnhanceRun: |PopupTrace: |Equipment enhancement of [0-9]+: ' |
   sed -E 's/Equipment enhancement of [0-9]+:/Equipment enhancement of the base:/' >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1400 1400 1400"

@@ -35,5 +35,5 @@ scripted_play "$player" 1840
 grep -o -E '^(SceneLoader: activating .*|FieldEventRun: .*|PlayController: field request .*|Play controller: .*|TestStage: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 grep '^body ' "$work/server.out" >>"$work/lines" || true
 scripted_requests "$requests"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1208 1402 1319 1400 1400 1400 1400 1400 1400 1309"

@@ -24,4 +24,4 @@ FieldLinks
 FieldRun
 + Game.FieldFrameRun seed=1 playKind=1 darkFrame=20
 $readers"
-scripted_frame_run "$player" 40 "$sources" "$golden" '^(FieldFrame: .*|FieldStageLinks: .*|SceneBehaviour07: .*)'
+scripted_frame_run "$player" 40 "$golden" '^(FieldFrame: .*|FieldStageLinks: .*|SceneBehaviour07: .*)'

@@ -54,5 +54,5 @@ scripted_play "$player" 700
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|FieldHudRun: .*|Play controller: party member .*|PopupManager: .*|GameSceneManager: .*UI/Popups/Popup[0-9]+.*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1208 1319"

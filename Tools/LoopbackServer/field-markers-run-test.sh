@@ -29,4 +29,4 @@ $tiles
 MarkerRun
 + Game.FieldMarkerRun buildFrame=3 fadeFrame=40 cells=\"27,28,5;28,28,6;29,28,7;30,28,8;31,28,9;32,28,11;33,28,12;27,29,13;28,29,14;29,29,15;30,29,16;31,29,17;32,29,18;33,29,19;27,30,20;28,30,23;29,30,24;30,30,25;31,30,26;32,30,27;33,30,28;28,31,29;29,31,30;30,31,1;31,31,2;32,31,3;40,40,7\"
 $readers"
-scripted_frame_run "$player" 80 "$sources" "$golden" '^(FieldMarkers: .*|Marker mesh: .*)'
+scripted_frame_run "$player" 80 "$golden" '^(FieldMarkers: .*|Marker mesh: .*)'

@@ -67,7 +67,7 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_player "$player" 290
 guide_lines 2 "$golden2"
-scripted_frames "$sources"
+scripted_frames
 scripted_stop
 sed -n 's/^request \([0-9]*\) rid=.*/request \1/p; s/^body 1319 \(.*\)$/body 1319 \1/p' "$work/server.out" |
   grep -E '^request |^body 1319 pickB=' >"$work/requests"

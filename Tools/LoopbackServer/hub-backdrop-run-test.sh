@@ -23,4 +23,4 @@ MainCamera @0,2.2,-3.5 ^12,0,0 tag=MainCamera
 BackdropRun
 + Game.HubBackdropRun backdrop=*\"HubBackdrop:Game.SceneCameraBehaviour02\" firstTab=0 secondTab=2 switchFrame=10 progress=9
 $readers"
-scripted_frame_run "$player" 20 "$sources" "$golden" '^HubBackdrop: .*'
+scripted_frame_run "$player" 20 "$golden" '^HubBackdrop: .*'

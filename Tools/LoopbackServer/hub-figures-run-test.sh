@@ -62,5 +62,5 @@ scripted_settled "$work/player.log"
 
 grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|HubSwipeInput: .*|UiAnimatorBehaviour02: .*|UiPanelRegistry: .*)' \
   "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1402 1204"

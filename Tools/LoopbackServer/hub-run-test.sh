@@ -75,7 +75,7 @@ hub_lines() {
   diff -u "$1" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 }
 hub_lines "$golden"
-scripted_frames "$sources"
+scripted_frames
 
 # The second run of the same bundle from a fresh sandbox: the guide's bit is on the server now.
 rm -rf "$work/sandbox"

@@ -45,5 +45,5 @@ scripted_play "$player" 1220
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: a party.*|PlayHudRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1208 1319 1400 1400 1400"

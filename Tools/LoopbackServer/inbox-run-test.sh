@@ -44,5 +44,5 @@ scripted_play "$player" 240
   grep -o -E 'InboxRun: .*|Inbox gift [0-9]+ names no reward.*' "$work/player.log" || true
   sed -n 's/^body 1310 f1310a=\(.*\)$/server: claim of gift \1/p' "$work/server.out"
 } >"$work/lines"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1210 1310 1310"

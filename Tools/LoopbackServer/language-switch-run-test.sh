@@ -45,7 +45,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
   cp "$work/lines" "$golden"
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
-scripted_frames "$sources"
+scripted_frames
 scripted_stop
 scripted_requests "$requests"
 echo ok

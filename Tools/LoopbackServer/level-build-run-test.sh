@@ -31,7 +31,7 @@ LevelRun
 + Game.LevelBuildRun layout=\"field_small\" combineFrame=40
 $readers"
 # Taps at the frame's points (x from the left, y from the top).
-scripted_frame_run "$player" 100 "$sources" "$golden" '^(LevelBuildRun: .*|ResourceSpawner: .*|MeshCombiner.*: .*)' \
+scripted_frame_run "$player" 100 "$golden" '^(LevelBuildRun: .*|ResourceSpawner: .*|MeshCombiner.*: .*)' \
   "20 touch began finger=1 x=64 y=64" "21 touch ended finger=1 x=64 y=64" \
   "80 touch began finger=1 x=64 y=64" "81 touch ended finger=1 x=64 y=64" \
   "90 touch began finger=1 x=55 y=50" "91 touch ended finger=1 x=55 y=50"

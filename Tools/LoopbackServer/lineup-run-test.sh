@@ -71,5 +71,5 @@ scripted_write "$tool" "$builtin"
 scripted_square_player "$player" 190
 grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|RosterLineupBehaviour: .*)' \
   "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1402 1204"

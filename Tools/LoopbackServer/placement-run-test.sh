@@ -57,5 +57,5 @@ INPUT
 scripted_play "$player" 330
 grep -o -E '(PlacementRun: .*|Placement board: .*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1318 1204"

@@ -55,5 +55,5 @@ for line in open(sys.argv[1]):
         print("action", r["code"], [r["text1"], r["text2"], r["text3"]][:2 if r["code"] in (47, 50) else 1])
 ' "$work/server.out"
 } >"$work/lines"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1212 1400 1400 1400 1400"

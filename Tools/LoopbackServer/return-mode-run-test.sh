@@ -43,7 +43,7 @@ return_mode() {
   local update="${VEXRA_UPDATE_GOLDENS:-0}"
   [ "${3:-}" = shared ] && update=0
   VEXRA_UPDATE_GOLDENS="$update" python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/return-mode.png" \
-    "$(scripted_goldens "$sources")/$2.ppm.txt" 3 ||
+    "$(scripted_goldens)/$2.ppm.txt" 3 ||
     { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 }
 return_mode 6 hub-start-page1 shared

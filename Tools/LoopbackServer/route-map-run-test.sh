@@ -25,4 +25,4 @@ scripted_screen "$tool" "$sources" "$builtin" "$screen
 RouteRun
 + Game.RouteMapRun nodes=\"$nodes\" current=4 special=5 title=\"North road\" seed=7 gridFrame=20
 $readers"
-scripted_frame_run "$player" 40 "$sources" "$golden" '^RouteMapRun: .*'
+scripted_frame_run "$player" 40 "$golden" '^RouteMapRun: .*'

@@ -232,17 +232,17 @@ scripted_log_lines() {
   grep -E "^($1)" "$work/player.log" || true
 }
 
-# scripted_goldens SOURCES: the folder of the golden frames of the bundle whose scenes are SOURCES
-# (Samples/Game keeps them beside its scenes, in Goldens/Frames).
+# scripted_goldens: the folder of the game's golden frames, Samples/Game/Goldens/Frames in the
+# source tree (the runs' SOURCES are the build's copy of the scenes, VEXRA_GAME_SOURCES).
 scripted_goldens() {
-  echo "$(dirname "$1")/Goldens/Frames"
+  echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/Samples/Game/Goldens/Frames"
 }
 
-# scripted_frames SOURCES: each frame the readers wrote ($frames) against its golden
-# NAME.ppm.txt in scripted_goldens SOURCES, within 3 a channel.
+# scripted_frames: each frame the readers wrote ($frames) against its golden NAME.ppm.txt in
+# scripted_goldens, within 3 a channel.
 scripted_frames() {
   for name in "${frames[@]}"; do
-    python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens "$1")/$name.ppm.txt" 3 ||
+    python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
       { scripted_keep; echo "--- the run's settle and scene lines:"
         grep -E 'did not settle|SceneLoader: activating' "$work/player.log" || true
         echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
@@ -270,23 +270,23 @@ scripted_check() {
 }
 
 
-# scripted_frame_run PLAYER FRAMES SOURCES GOLDEN PATTERN [INPUT_LINE]...: a run without a server on the bundle in
+# scripted_frame_run PLAYER FRAMES GOLDEN PATTERN [INPUT_LINE]...: a run without a server on the bundle in
 # $work/bundle for FRAMES frames at 128 x 128 (seed 1, the manual display mode), then the frames
-# ($frames) against their goldens in SOURCES and the log's lines matching PATTERN (an extended
+# ($frames) against their goldens (scripted_goldens) and the log's lines matching PATTERN (an extended
 # regular expression) against GOLDEN (VEXRA_UPDATE_GOLDENS=1 rewrites it); VEXRA_KEEP_RUN=DIR keeps
 # the work folder. The input lines (e.g. "20 touch began finger=1 x=64 y=64") come before the quit.
 scripted_frame_run() {
   mkdir -p "$work/sandbox"
-  printf '%s\n' "${@:6}" "$2 quit" >"$work/input.txt"
+  printf '%s\n' "${@:5}" "$2 quit" >"$work/input.txt"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
     -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
-  grep -o -E "$5" "$work/player.log" >"$work/lines" || true
-  scripted_frames "$3"
+  grep -o -E "$4" "$work/player.log" >"$work/lines" || true
+  scripted_frames
   if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
-    cp "$work/lines" "$4"
+    cp "$work/lines" "$3"
   fi
-  diff -u "$4" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
+  diff -u "$3" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
   [ -n "${VEXRA_KEEP_RUN:-}" ] && cp -r "$work" "$VEXRA_KEEP_RUN"
   echo ok
 }

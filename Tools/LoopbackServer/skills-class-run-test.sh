@@ -69,5 +69,5 @@ scripted_play "$player" 320
 grep -o -E 'SkillsClassRun: .*' "$work/player.log" >"$work/lines" || true
 # The commands the server received, in order.
 sed -n 's/^body 1400 mainArg=\([0-9]*\)$/server: command \1/p' "$work/server.out" >>"$work/lines"
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "$requests"

@@ -79,5 +79,5 @@ scripted_write "$tool" "$builtin"
 scripted_play "$player" "$last"
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|Play controller: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "${codeList[*]}"

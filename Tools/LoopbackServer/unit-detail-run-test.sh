@@ -108,5 +108,5 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_play "$player" 490
 grep -o -E '(UnitDetailRun: .*|PopupTrace: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1205 1207 1304 1307"

@@ -50,5 +50,5 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_play "$player" 350
 grep -o -E '(UnitListRun: .*|PopupTrace: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
-scripted_frames "$sources"
+scripted_frames
 scripted_check "$golden" "1204 1205 1208 1400"

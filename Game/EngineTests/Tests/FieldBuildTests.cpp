@@ -983,7 +983,7 @@ protected:
         FieldBuildTest::SetUp();
         CollectAllObjectIds(m_Before);
         core::string error;
-        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game/Scenes"), error)) << error.c_str();
+        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
         UseBundle();
     }
     void TearDown() override

@@ -184,7 +184,7 @@ protected:
         core::string error;
         if (s_Written.empty())
         {
-            ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game/Scenes"), error)) << error.c_str();
+            ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
             s_Written = m_Bundle.folder.c_str();
         }
         else

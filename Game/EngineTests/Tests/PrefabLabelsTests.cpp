@@ -69,7 +69,7 @@ protected:
         m_Preferences = mkdtemp(pattern);
         uikit::UserDefaults::ConfigureStandard(m_Preferences, "com.example.game", 0, nullptr, nullptr);
         core::string error;
-        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_SOURCE_DIR "/Samples/Game/Scenes"), error)) << error.c_str();
+        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
     }
     void TearDown() override
     {

@@ -862,7 +862,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
         {"scene level0\nrequire Sample.Spinner RectTransform\nrequire Sample.Spinner RectTransform\n",
          "build-settings.txt line 3: the class's transform is required twice"},
         {"scene level0\nresource Flow/Missing\n",
-         "no resource 'Flow/Missing' (resources/Flow/Missing.prefab, .json, .txt, .tone, .wav, .texture or .controller)"},
+         "no resource 'Flow/Missing' (resources/Flow/Missing.prefab, .json, .txt, .tone, .wav, .texture, .material or .controller)"},
         {"scene level0\nresource Flow/Broken\n",
          "resources/Flow/Broken.texture line 1: 'size=2' is not size=WxH with sides of 1 to 16384"},
         {"scene level0\nresource Flow/Empty\n", "resources/Flow/Empty.prefab: no game object"},

@@ -1,16 +1,19 @@
 // Atlas sources: the sprite table and the painted texels of each fill, the texture source they
-// give, and bad sources refused with their file and line.
+// give, an atlas drawn into a PNG, and bad sources refused with their file and line.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Runtime/Image/ImageBlit.h"
+#include "Runtime/Image/ImageFormat.h"
 #include "Runtime/TextureSource/AtlasSource.h"
+#include "Runtime/Textures/ImageDecoder.h"
 
 namespace
 {
 std::string Texel(const AtlasSource& atlas, int32_t x, int32_t y)
 {
-    const uint8_t* at = &atlas.texels[(static_cast<size_t>(y) * atlas.width + x) * 4];
+    const uint8_t* at = &atlas.texels[(static_cast<size_t>(y) * atlas.texelWidth + x) * 4];
     char text[10];
     std::snprintf(text, sizeof(text), "%02x%02x%02x%02x", at[0], at[1], at[2], at[3]);
     return text;
@@ -65,6 +68,65 @@ TEST(AtlasSource, EachFillPaintsItsRectangleAndTheSpritesKeepTheirTable)
     EXPECT_EQ(texture.substr(lastRow + 8 * 9, 8), "ffff00ff");
 }
 
+// A PNG of w x h texels whose texel (x, y) (y from the top) is x, y, 7, 255.
+std::vector<uint8_t> TestPng(int32_t w, int32_t h)
+{
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * h * 4);
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x)
+        {
+            // The encoder writes the view's last row first: row h-1-y holds the picture's row y.
+            uint8_t* at = &rgba[(static_cast<size_t>(h - 1 - y) * w + x) * 4];
+            at[0] = static_cast<uint8_t>(x);
+            at[1] = static_cast<uint8_t>(y);
+            at[2] = 7;
+            at[3] = 255;
+        }
+    const ImageReference view{kTexFormatRGBA32, w, h, w * 4, rgba.data()};
+    dynamic_array<uint8_t> png(MemLabel::TempAlloc);
+    EXPECT_TRUE(EncodeImageToPNG(view, png));
+    return std::vector<uint8_t>(png.begin(), png.end());
+}
+
+TEST(AtlasSource, ADrawnTextureKeepsTheTableInAtlasUnitsAndItsTexelsFiltered)
+{
+    const char* const source = "atlas size=8x4 material=\"m.material\" variants=_A,_B texture=\"ui.png\"\n"
+                               "sprite Button 0,0,6,4 border=2,2,1,1\n";
+    AtlasSource atlas;
+    std::string error;
+    ASSERT_TRUE(ReadAtlasSource(source, "a.atlas", atlas, error)) << error;
+    EXPECT_EQ(atlas.texture, "ui.png");
+    EXPECT_TRUE(atlas.texels.empty());
+    const std::vector<uint8_t> png = TestPng(32, 16);
+    ASSERT_TRUE(LoadAtlasTexture(atlas, png.data(), png.size(), error)) << error;
+    EXPECT_EQ((std::vector<int32_t>{atlas.width, atlas.height, atlas.texelWidth, atlas.texelHeight}),
+              (std::vector<int32_t>{8, 4, 32, 16}));
+    EXPECT_EQ(atlas.sprites[0].width, 6);
+    EXPECT_EQ(Texel(atlas, 0, 0), "000007ff");
+    EXPECT_EQ(Texel(atlas, 31, 15), "1f0f07ff");
+    const std::string texture = atlas.TextureSourceText();
+    EXPECT_EQ(texture.substr(0, texture.find('\n')),
+              "Texture2D size=32x16 format=RGBA32 mips=0 filter=1 wrap=1 name=\"a\"");
+
+    struct Case
+    {
+        std::vector<uint8_t> bytes;
+        const char* error;
+    } cases[] = {
+        {{1, 2, 3}, "ui.png: not a PNG image"},
+        {TestPng(30, 15), "ui.png: its 30x15 texels are not a whole multiple of the atlas's 8x4"},
+        {TestPng(32, 12), "ui.png: its 32x12 texels are not a whole multiple of the atlas's 8x4"},
+    };
+    for (const Case& c : cases)
+    {
+        AtlasSource again;
+        ASSERT_TRUE(ReadAtlasSource(source, "a.atlas", again, error)) << error;
+        EXPECT_FALSE(LoadAtlasTexture(again, c.bytes.data(), c.bytes.size(), error));
+        EXPECT_EQ(error.substr(0, std::string(c.error).size()), c.error);
+        EXPECT_TRUE(again.texels.empty());
+    }
+}
+
 TEST(AtlasSource, BadSourcesNameTheirFileAndLine)
 {
     const std::string head = "atlas size=16x16 material=\"m.material\" variants=_A,_B\n";
@@ -97,6 +159,8 @@ TEST(AtlasSource, BadSourcesNameTheirFileAndLine)
         {head + "sprite A 0,0,4,4 frame red blue 3\n", "a.atlas line 2: the frame's thickness '3' is not 1 to 2"},
         {head + "sprite A 0,0,4,4 glyph Q red blue\n", "a.atlas line 2: the glyph 'Q' is not one of \"X+-!?<>OKV^1234567890\""},
         {head + "sprite \"A 0,0,4,4 flat red\n", "a.atlas line 2: a quote is not closed"},
+        {"atlas size=4x4 material=\"m\" variants=_A,_B texture=\"t.png\"\nsprite A 0,0,4,4 flat red\n",
+         "a.atlas line 2: the sprite 'A' has a fill, but its texels are the texture's"},
     };
     for (const Case& c : cases)
     {
