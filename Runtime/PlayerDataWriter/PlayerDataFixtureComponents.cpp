@@ -1332,7 +1332,7 @@ bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
     }
     if (m_Textures == nullptr)
         m_Textures = VEXRA_NEW(TextureSourceSet, MemLabel::TempAlloc)(m_Data);
-    Texture* texture = m_Textures->Make(core::string(source.TextureSourceText().c_str()), file, error);
+    Texture* texture = m_Textures->MakeFromTexels(core::string(source.TextureSourceHeader().c_str()), source.TextureSourceRows(), file, error);
     if (texture == nullptr)
         return false;
     Add(file, *texture, false);

@@ -450,22 +450,35 @@ bool LoadAtlasTexture(AtlasSource& atlas, const uint8_t* png, size_t size, std::
     return true;
 }
 
+std::string AtlasSource::TextureSourceHeader() const
+{
+    return "Texture2D size=" + std::to_string(texelWidth) + "x" + std::to_string(texelHeight) +
+           " format=RGBA32 mips=0 filter=" + (texture.empty() ? "0" : "1") + " wrap=1 name=\"" + name + "\"";
+}
+
+std::vector<uint8_t> AtlasSource::TextureSourceRows() const
+{
+    const size_t rowBytes = static_cast<size_t>(texelWidth) * 4;
+    std::vector<uint8_t> rows(texels.size());
+    for (int32_t row = 0; row < texelHeight; ++row)
+        std::memcpy(&rows[row * rowBytes], &texels[(static_cast<size_t>(texelHeight) - 1 - row) * rowBytes], rowBytes);
+    return rows;
+}
+
 std::string AtlasSource::TextureSourceText() const
 {
-    const int32_t w = texelWidth, h = texelHeight;
-    std::string text = "Texture2D size=" + std::to_string(w) + "x" + std::to_string(h) + " format=RGBA32 mips=0 filter=" +
-                       (texture.empty() ? "0" : "1") + " wrap=1 name=\"" + name + "\"\n";
-    text.reserve(text.size() + static_cast<size_t>(w) * h * 9);
-    char texel[10];
-    for (int32_t row = h - 1; row >= 0; --row)
+    const std::vector<uint8_t> rows = TextureSourceRows();
+    std::string text = TextureSourceHeader() + "\n";
+    text.reserve(text.size() + rows.size() / 4 * 9);
+    static const char kHex[] = "0123456789abcdef";
+    for (size_t at = 0; at < rows.size(); at += 4)
     {
-        for (int32_t x = 0; x < w; ++x)
+        for (size_t c = 0; c < 4; ++c)
         {
-            const uint8_t* at = &texels[(static_cast<size_t>(row) * w + x) * 4];
-            std::snprintf(texel, sizeof(texel), "%02x%02x%02x%02x", at[0], at[1], at[2], at[3]);
-            text += texel;
-            text += x + 1 < w ? ' ' : '\n';
+            text += kHex[rows[at + c] >> 4];
+            text += kHex[rows[at + c] & 15];
         }
+        text += (at / 4 + 1) % static_cast<size_t>(texelWidth) == 0 ? '\n' : ' ';
     }
     return text;
 }

@@ -55,7 +55,10 @@ struct AtlasSource
 
     // The ".texture" source of the texels (Runtime/TextureSource/TextureSource.h): RGBA32, point
     // filtered (bilinear from a texture), clamped, no mips, its rows from the bottom as the texture
-    // stores them.
+    // stores them. The header is its first statement and the rows its texels in that order, for
+    // TextureSourceSet::MakeFromTexels; the text is both written out.
+    std::string TextureSourceHeader() const;
+    std::vector<uint8_t> TextureSourceRows() const;
     std::string TextureSourceText() const;
 };
 

@@ -614,6 +614,15 @@ TextureSourceSet::~TextureSourceSet()
     }
 }
 
+// What a source's text (or a header and its texels) gave: the settings, level 0 of every image in
+// RGBA8 (row 0 first) or the formula for every level.
+struct TextureSourceSet::Parsed
+{
+    Settings settings;
+    std::vector<std::vector<uint8_t>> levelZero;
+    std::vector<Expression> formula;
+};
+
 Texture* TextureSourceSet::Make(const core::string& text, const core::string& fileName, core::string& outError)
 {
     std::vector<SourceLine> lines;
@@ -633,7 +642,6 @@ Texture* TextureSourceSet::Make(const core::string& text, const core::string& fi
         return fail(lines[0].number, "no pixels follow (formula or hex rows)");
 
     const int32_t images = settings.klass->images * settings.depth;
-    const bool volume = settings.klass->layout == Layout::kVolume;
     // Level 0 of every image in RGBA8, or the formula for every level.
     std::vector<std::vector<uint8_t>> levelZero(static_cast<size_t>(images));
     std::vector<Expression> formula;
@@ -696,13 +704,53 @@ Texture* TextureSourceSet::Make(const core::string& text, const core::string& fi
                 return fail(lastNumber, Format("image %d has fewer than %d rows", i, settings.height).c_str());
     }
 
+    Parsed parsed{std::move(settings), std::move(levelZero), std::move(formula)};
+    return Build(parsed, fileName, lines[0].number, outError);
+}
+
+Texture* TextureSourceSet::MakeFromTexels(const core::string& header, std::vector<uint8_t> rows,
+                                          const core::string& fileName, core::string& outError)
+{
+    std::vector<SourceLine> lines;
+    if (!SplitSourceLines(header, fileName, lines, outError))
+        return nullptr;
+    Settings settings;
+    std::string error;
+    if (lines.size() != 1 || !ParseHeader(lines[0], settings, error))
+    {
+        outError = Format("%s: %s", fileName.c_str(), lines.size() != 1 ? "the header is not one statement" : error.c_str()).c_str();
+        return nullptr;
+    }
+    if (settings.klass->images * settings.depth != 1 || rows.size() != static_cast<size_t>(settings.width) * settings.height * 4)
+    {
+        outError = Format("%s: %zu bytes of texels for one %dx%d image", fileName.c_str(), rows.size(), settings.width,
+                          settings.height).c_str();
+        return nullptr;
+    }
+    Parsed parsed{std::move(settings), {}, {}};
+    parsed.levelZero.push_back(std::move(rows));
+    return Build(parsed, fileName, lines[0].number, outError);
+}
+
+Texture* TextureSourceSet::Build(Parsed& parsed, const core::string& fileName, int headerLine, core::string& outError)
+{
+    const Settings& settings = parsed.settings;
+    const std::vector<std::vector<uint8_t>>& levelZero = parsed.levelZero;
+    std::vector<Expression>& formula = parsed.formula;
+    auto fail = [&](int number, const std::string& what) -> Texture* {
+        outError = Format("%s line %d: %s", fileName.c_str(), number, what.c_str()).c_str();
+        return nullptr;
+    };
+    const int32_t images = settings.klass->images * settings.depth;
+    const bool volume = settings.klass->layout == Layout::kVolume;
+    std::string error;
     Target target;
     Texture* texture = CreateTexture(settings, images, target);
     if (texture == nullptr)
-        return fail(lines[0].number, std::string(settings.klass->name) + " is not a class of this build");
+        return fail(headerLine, std::string(settings.klass->name) + " is not a class of this build");
     m_Textures.push_back(texture);
     if (target.data == nullptr)
-        return fail(lines[0].number, "the engine refuses a texture of that size and format");
+        return fail(headerLine, "the engine refuses a texture of that size and format");
     const int32_t format = settings.format->format;
     const int32_t levels = texture->CountMipmaps();
     std::vector<std::vector<uint8_t>> previous;
@@ -742,17 +790,17 @@ Texture* TextureSourceSet::Make(const core::string& text, const core::string& fi
             const int64_t offset = volume ? levelOffset + image * bytes
                                           : static_cast<int64_t>(image * target.imageStride) + levelOffset;
             if (offset < 0 || bytes < 0 || static_cast<uint64_t>(offset + bytes) > target.size)
-                return fail(lines[0].number, "the level does not fit the texture's data");
+                return fail(headerLine, "the level does not fit the texture's data");
             if (settings.format->encoding == Encoding::kBlit)
             {
                 const ImageReference source{kTexFormatRGBA32, w, h, w * 4, rgba.data()};
                 const PixelBufferView view(w, h, w * GetBytesPerPixel(format), format, target.data + offset);
                 if (view.IsEmpty())
-                    return fail(lines[0].number, "the level does not fit the texture's data");
+                    return fail(headerLine, "the level does not fit the texture's data");
                 BlitImage(source, view, kBlitCopy);
             }
             else if (!EncodeLevel(*settings.format, rgba, w, h, target.data + offset, bytes, error))
-                return fail(lines[0].number, error.empty() ? "the level does not fit the texture's data" : error);
+                return fail(headerLine, error.empty() ? "the level does not fit the texture's data" : error);
         }
         previous = std::move(current);
     }
@@ -778,7 +826,7 @@ Texture* TextureSourceSet::Make(const core::string& text, const core::string& fi
         resource.resize((resource.size() + 15) & ~size_t(15));
         const size_t bytes = static_cast<size_t>(target.size);
         if (resource.size() + bytes > UINT32_MAX)
-            return fail(lines[0].number, "the resource file would pass 4 GB");
+            return fail(headerLine, "the resource file would pass 4 GB");
         StreamingInfo info;
         info.path = settings.stream.c_str();
         info.offset = static_cast<uint32_t>(resource.size());

@@ -53,11 +53,20 @@ public:
 
     // The texture of one source; null with "<fileName> line N: ..." in error.
     Texture* Make(const core::string& text, const core::string& fileName, core::string& error);
+    // The texture of a source whose texels are given rather than written out: header is the
+    // source's first statement (a class of one image), rows its width x height texels RRGGBBAA as
+    // bytes, row 0 first, as hex rows would give them. Made exactly as Make makes the same source
+    // in text, without printing and parsing every texel; null with the reason in error.
+    Texture* MakeFromTexels(const core::string& header, std::vector<uint8_t> rows, const core::string& fileName,
+                            core::string& error);
     // Writes every resource file the streamed textures named; false with the reason.
     bool WriteResources(core::string& error) const;
     const std::vector<uint8_t>* GetResource(const std::string& path) const;
 
 private:
+    struct Parsed;
+    Texture* Build(Parsed& parsed, const core::string& fileName, int headerLine, core::string& error);
+
     core::string m_ResourceFolder;
     bool m_SwapTexels;
     std::vector<Texture*> m_Textures;
