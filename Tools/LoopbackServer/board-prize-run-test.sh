@@ -18,6 +18,8 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 3
 scripted_ui_screen_lines "The character board and prize box test screen." "1204"
+# Popup 8 and the prize box are laid out in the interface unit: the screen's root fits them to the frame.
+scripted_ui_screen_in_unit
 scripted_readers FrameReader 80 board-prize-board 180 board-prize-grid
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run

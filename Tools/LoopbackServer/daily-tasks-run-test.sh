@@ -22,6 +22,8 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 7 --body 1400
 scripted_ui_screen_lines "The daily reward and task test screen." "1202"
+# The daily screen is laid out in the interface unit: the screen's root fits it to the frame.
+scripted_ui_screen_in_unit
 scripted_readers FrameReader 80 daily-tasks-calendar 180 daily-tasks-list
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run

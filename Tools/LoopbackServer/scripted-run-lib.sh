@@ -59,6 +59,15 @@ ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
 }
 
+# scripted_ui_screen_in_unit: $screen (scripted_ui_screen_lines) with its root under the game's root
+# rule instead (1280 x 800 fitted to the screen, as on every game scene), for the runs whose
+# popups are laid out in the interface unit.
+scripted_ui_screen_in_unit() {
+  screen="${screen/orthographicSize=40 /}"
+  screen="${screen/UIRoot layer=UI tag=UIRoot/UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1}"
+}
+
 # scripted_reference_screen_lines TITLE CODES: $screen, the lines of a test screen whose camera
 # clears to the title's colour and draws no layer, with the interface root and its camera in the
 # interface's units (a UIRoot fitting 1280 x 800 to the screen, as every game scene's) and a
