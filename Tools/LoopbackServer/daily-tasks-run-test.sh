@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The daily reward and task screen through the player's scripted input against the loopback
-# server, on a test screen: the interface root with its camera in the interface's pixel units, the
+# server, on a test screen: the interface root under the game's root rule, the
 # signed-in session of player 7, a ServerRecordRun (1202: the profile answer with calendar 1's
 # twenty entries, three claimed, today's claimable) and a Game.DailyTasksRun:
 #   key 1 (tick 20)   the side menu's daily button: the screen shows and sends command 54 at once
@@ -22,8 +22,6 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 7 --body 1400
 scripted_ui_screen_lines "The daily reward and task test screen." "1202"
-# The daily screen is laid out in the interface unit: the screen's root fits it to the frame.
-scripted_ui_screen_in_unit
 scripted_readers FrameReader 80 daily-tasks-calendar 180 daily-tasks-list
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The message boxes through the player's scripted input, on a test screen standing in for a game
 # screen: the game bundle's title scene is replaced by a scene whose camera clears to the title's
-# colour and draws no layer, the interface root with its camera in the interface's pixel units (as
+# colour and draws no layer, the interface root under the game's root rule (as
 # at home: the boxes are drawn under it), the home's button that opens popup 3 (the screen) and a
 # Game.MessageBoxRun at time scale 5 (the boxes' 5 s of game time are one second of frames). No
 # game server takes part.

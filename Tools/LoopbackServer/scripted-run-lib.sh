@@ -42,30 +42,22 @@ scripted_screen() {
 }
 
 # scripted_ui_screen_lines TITLE CODES: $screen, the lines of a test screen whose camera clears to
-# the title's colour and draws no layer, with the interface root and its camera in the interface's
-# pixel units, a signed-in session and a ServerRecordRun sending CODES (the script adds its own
-# objects after them).
+# the title's colour and draws no layer, with the interface root and its camera under the game's
+# root rule (1280 x 800 fitted to the screen, as on every game scene), a signed-in session and a
+# ServerRecordRun sending CODES (the script adds its own objects after them).
 scripted_ui_screen_lines() {
   screen="# $1
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 Session
 + Game.ScenarioSession playerId=7
 ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$2\""
-}
-
-# scripted_ui_screen_in_unit: $screen (scripted_ui_screen_lines) with its root under the game's root
-# rule instead (1280 x 800 fitted to the screen, as on every game scene), for the runs whose
-# popups are laid out in the interface unit.
-scripted_ui_screen_in_unit() {
-  screen="${screen/orthographicSize=40 /}"
-  screen="${screen/UIRoot layer=UI tag=UIRoot/UIRoot layer=UI tag=UIRoot
-+ UIRoot fitWidth=1}"
 }
 
 # scripted_reference_screen_lines TITLE CODES: $screen, the lines of a test screen whose camera

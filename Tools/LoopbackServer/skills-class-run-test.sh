@@ -33,8 +33,6 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 requests="1204 1400 1400 1400"
 scripted_start "$server" "$scenario" "$(echo $requests | wc -w)" --body 1400
 scripted_ui_screen_lines "The skill popups' and class change's test screen." "1204"
-# Popup 11 is laid out in the interface unit: the screen's root fits it to the frame.
-scripted_ui_screen_in_unit
 scripted_readers SkillsFrames 50 skills-class-list 120 skills-class-inherit
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run

@@ -9,11 +9,22 @@ its scale (x and y), and it and everything below it keep their numbers: the code
 things in its units stays right. (Not for a button: the game's press feedback sets a button's scale
 back to 1.)
 
+--keep=NAME[,NAME...] keeps the objects of those names and everything below them as they are (the
+templates a scaled layout copies, which are laid out in its units; a popup's world objects).
+
     python3 Samples/Game/Tools/scale-ui-units.py 10 Samples/Game/Scenes/resources/UI/Popups/Popup3.prefab
+    python3 Samples/Game/Tools/scale-ui-units.py 10 --keep=UnitSlot,RevealIntro .../Popups/Popup34.prefab
 """
 import re, sys
 
 factor = float(sys.argv[1])
+keep_names = set()
+paths = []
+for word in sys.argv[2:]:
+    if word.startswith("--keep="):
+        keep_names.update(word[len("--keep="):].split(","))
+    else:
+        paths.append(word)
 INT_FIELDS = {"mWidth", "mHeight", "mFontSize", "sizeX", "sizeY", "itemSize", "cellWidth", "cellHeight"}
 FLOAT_FIELDS = {"centerX", "centerY"}
 VEC_FIELDS = {"mClipRange", "mClipSoftness", "mClipOffset", "from", "to"}
@@ -61,7 +72,7 @@ def object_names(line):
     parent = words[1] if len(words) > 1 and not words[1].startswith(("@", "^")) and "=" not in words[1] else None
     return words[0], parent
 
-for path in sys.argv[2:]:
+for path in paths:
     scene = path.endswith(".scene")
     out, active = [], not scene
     kept = {}   # object name -> below an object that took the factor into its scale (the last of a name)
@@ -77,6 +88,8 @@ for path in sys.argv[2:]:
                 below = kept.get(line.split()[2], False) if len(line.split()) > 2 else False
             on = (" layer=UI" in line) if scene else True
             scaled = re.search(r" scale=", line) is not None
+            if name in keep_names:
+                below = True
             if name is not None:
                 kept[name] = below or (on and scaled)
             out.append(conv_object(line) if on and not below else line)
