@@ -57,6 +57,12 @@ int32_t UIAtlas::GetLastTextureHeight()
     return atlas != nullptr && atlas->textureHeight > 0 ? atlas->textureHeight : 1;
 }
 
+float UIAtlas::GetLastPixelSize()
+{
+    UIAtlas* atlas = GetLast();
+    return atlas != nullptr && atlas->pixelSize > 0.0f ? atlas->pixelSize : 1.0f;
+}
+
 cv::List<cv::Str>* UIAtlas::GetListOfSprites()
 {
     auto* names = cv::New<cv::List<cv::Str>>();

@@ -1,6 +1,7 @@
 #pragma once
-// The kit's atlas: the sprites of one texture (name, pixel rectangle, border), its material, the
-// replacement atlas it defers to, and the two variant materials a game's sprites can draw with
+// The kit's atlas: the sprites of one texture (name, pixel rectangle, border), its pixel size (the
+// interface units one of its pixels covers: a sprite draws its border, its tiles and its pixel-perfect
+// size that many units to a pixel), its material, the replacement atlas it defers to, and the two variant materials a game's sprites can draw with
 // instead of the plain one (a copy of the material with one shader switch on). The variants are
 // made by the maker a game installs (SetVariantMaterialMaker) on first request and kept while they
 // live (an atlas the bundle writer made from its source comes with both made); with no maker a
@@ -51,6 +52,7 @@ public:
     cv::List<UISpriteData*>* spriteList = nullptr;
     int32_t textureWidth = 1;
     int32_t textureHeight = 1;
+    float pixelSize = 1.0f;
     VexraEngine::Material* mVariantA = nullptr;
     VexraEngine::Material* mVariantB = nullptr;
 
@@ -62,13 +64,16 @@ public:
     // The texture size of the last atlas of the chain (at least 1 each).
     int32_t GetLastTextureWidth();
     int32_t GetLastTextureHeight();
+    // The pixel size of the last atlas of the chain (1 without one, or for a size not above 0).
+    float GetLastPixelSize();
     // The sprites' names of the last atlas of the chain, in its order (empty at a loop).
     cv::List<cv::Str>* GetListOfSprites();
     VexraEngine::Material* GetVariantAMaterial() { return GetVariant(kVariantA); }
     VexraEngine::Material* GetVariantBMaterial() { return GetVariant(kVariantB); }
 
     CV_CLASS(UIAtlas, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(material, replacement, spriteList, textureWidth, textureHeight, mVariantA, mVariantB),
+             CV_SERIALIZED(material, replacement, spriteList, textureWidth, textureHeight, pixelSize, mVariantA,
+                           mVariantB),
              CV_METHODS(GetSprite, GetListOfSprites, get_spriteMaterial, GetVariantAMaterial, GetVariantBMaterial));
 
 private:

@@ -74,7 +74,11 @@ void UISprite::MakePixelPerfect()
 {
     UISpriteData* sprite = GetAtlasSprite();
     if (sprite != nullptr && mType == kSimple)
-        SetDimensions(sprite->width, sprite->height);
+    {
+        const float pixel = mAtlas->GetLastPixelSize();
+        SetDimensions(static_cast<int32_t>(std::lround(sprite->width * pixel)),
+                      static_cast<int32_t>(std::lround(sprite->height * pixel)));
+    }
     UIWidget::MakePixelPerfect();
 }
 
@@ -95,17 +99,15 @@ void SplitSpan(float from, float to, float first, float last, float out[4])
     out[2] = to - last;
     out[3] = to;
 }
-// Tiles of the sprite's pixel size from the rectangle's bottom-left corner, rows from the bottom,
+// Tiles of the sprite's size in units (its pixel size times the atlas's units a pixel) from the rectangle's bottom-left corner, rows from the bottom,
 // each left to right; the last column and row keep the share of the tile that fits (quad and
 // texture rectangle cut alike). A sprite of no size gives none.
 template <class Emit>
-void FillTiles(std::vector<SpriteQuad>& quads, const Vector4f& rect, int32_t tileWidth, int32_t tileHeight, float u0,
-               float v0, float u1, float v1, const Emit& emit)
+void FillTiles(std::vector<SpriteQuad>& quads, const Vector4f& rect, float w, float h, float u0, float v0, float u1,
+               float v1, const Emit& emit)
 {
-    if (tileWidth <= 0 || tileHeight <= 0)
+    if (!(w > 0.0f) || !(h > 0.0f))
         return;
-    const float w = static_cast<float>(tileWidth);
-    const float h = static_cast<float>(tileHeight);
     const int32_t columns = static_cast<int32_t>(std::ceil((rect.z - rect.x) / w - 1e-4f));
     const int32_t rows = static_cast<int32_t>(std::ceil((rect.w - rect.y) / h - 1e-4f));
     if (columns <= 0 || rows <= 0)
@@ -134,6 +136,7 @@ void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
         return;
     const float texW = static_cast<float>(mAtlas->GetLastTextureWidth());
     const float texH = static_cast<float>(mAtlas->GetLastTextureHeight());
+    const float pixel = mAtlas->GetLastPixelSize();
     const Vector4f rect = get_drawingDimensions();
     // Texture coordinates from the bottom: the sprite's rectangle is given from the top.
     const float u0 = sprite->x / texW;
@@ -158,7 +161,7 @@ void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
     };
     if (mType == kTiled)
     {
-        FillTiles(quads, rect, sprite->width, sprite->height, u0, v0, u1, v1, mirror);
+        FillTiles(quads, rect, sprite->width * pixel, sprite->height * pixel, u0, v0, u1, v1, mirror);
         return;
     }
     const bool bordered = sprite->borderLeft + sprite->borderRight + sprite->borderTop + sprite->borderBottom > 0;
@@ -171,13 +174,14 @@ void UISprite::FillGeometry(std::vector<SpriteQuad>& quads)
         return;
     }
     // Mirrored, each border lands on the other side: the slices are laid out with the sides swapped.
+    // The borders count atlas pixels: drawn at the atlas's units a pixel, read at one texel each.
     const float left = static_cast<float>(flipX ? sprite->borderRight : sprite->borderLeft);
     const float right = static_cast<float>(flipX ? sprite->borderLeft : sprite->borderRight);
     const float bottom = static_cast<float>(flipY ? sprite->borderTop : sprite->borderBottom);
     const float top = static_cast<float>(flipY ? sprite->borderBottom : sprite->borderTop);
     float xs[4], ys[4];
-    SplitSpan(rect.x, rect.z, left, right, xs);
-    SplitSpan(rect.y, rect.w, bottom, top, ys);
+    SplitSpan(rect.x, rect.z, left * pixel, right * pixel, xs);
+    SplitSpan(rect.y, rect.w, bottom * pixel, top * pixel, ys);
     const float us[4] = {u0, u0 + left / texW, u1 - right / texW, u1};
     const float vs[4] = {v0, v0 + bottom / texH, v1 - top / texH, v1};
     for (int row = 0; row < 3; ++row)

@@ -3,8 +3,9 @@
 // border stays at its pixel size and the middle stretches; a border wider than the widget shrinks
 // in proportion) or tiled (the sprite repeated at its pixel size from the rectangle's bottom-left
 // corner, row by row from the bottom, each row left to right, the last column and row cut to what
-// fits, so a widget of 9 x 10 tiles gives 90 quads in that order). The game's variant flags pick the atlas's variant material A (over B) or B
-// instead of the plain one; setting a flag always marks the sprite for a rebuild. The display mode
+// fits, so a widget of 9 x 10 tiles gives 90 quads in that order). A pixel size is the atlas's pixels
+// in interface units (`UIAtlas::pixelSize`); the texture is read at one texel a pixel. The game's
+// variant flags pick the atlas's variant material A (over B) or B instead of the plain one; setting a flag always marks the sprite for a rebuild. The display mode
 // (`flip`) mirrors the drawn sprite: 1 left to right, 2 top to bottom, 3 both (a sliced sprite's
 // borders go with their side). The grey flag (`isGrey`, not stored with the sprite) draws it in the
 // grey of its colour's luminance (0.299 r + 0.587 g + 0.114 b), its alpha kept. Main thread only.
@@ -66,7 +67,8 @@ public:
     // No atlas: none; else variant A, variant B or the atlas's material.
     VexraEngine::Material* get_material() override;
     UISpriteData* GetAtlasSprite();
-    // A simple sprite takes its sprite's pixel size, then the widget's placement.
+    // A simple sprite takes its sprite's pixel size (times the atlas's pixel size, rounded), then the
+    // widget's placement.
     void MakePixelPerfect() override;
     // The quads to draw (none without a sprite): one for a simple sprite, up to nine sliced, one a
     // tile tiled.

@@ -1350,6 +1350,7 @@ bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
     atlas.name = source.name.c_str();
     atlas.width = source.width;
     atlas.height = source.height;
+    atlas.pixelSize = source.pixelSize;
     atlas.material = material;
     for (const ::AtlasSprite& sprite : source.sprites)
         atlas.sprites.push_back(AtlasSprite{sprite.name.c_str(),
@@ -2126,6 +2127,7 @@ bool SceneAssets::Write(SerializedFileWriter& shared, SerializedFileWriter& scen
                 &atlas.sprites);
             raw.Int("textureWidth", atlas.width);
             raw.Int("textureHeight", atlas.height);
+            raw.Float("pixelSize", atlas.pixelSize);
             raw.PPtr("mVariantA", "PPtr<Material>", 0, pathOf(atlas.variants[0]));
             raw.PPtr("mVariantB", "PPtr<Material>", 0, pathOf(atlas.variants[1]));
             shared.AddRawObject(pathID, kClassIDMonoBehaviour, raw, scriptType);

@@ -274,6 +274,7 @@ private:
         core::string file;
         core::string name;
         int32_t width = 0, height = 0;
+        float pixelSize = 1.0f;
         std::vector<AtlasSprite> sprites;
         Material* material = nullptr;
         Material* variants[2] = {nullptr, nullptr};

@@ -14,6 +14,7 @@
 namespace
 {
 constexpr int32_t kMaxSide = 2048;
+constexpr double kMaxPixelSize = 256.0;
 
 // 5 x 7 dot glyphs: seven rows of five bits each, the top row first, bit 4 the left column.
 struct Glyph
@@ -81,6 +82,20 @@ bool ParseInt(const std::string& text, int32_t low, int32_t high, int32_t& out)
     if (*end != '\0' || errno != 0 || value < low || value > high)
         return false;
     out = static_cast<int32_t>(value);
+    return true;
+}
+
+// A decimal number above 0 and at most high.
+bool ParsePositive(const std::string& text, double high, float& out)
+{
+    if (text.empty())
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || errno != 0 || !(value > 0.0) || !(value <= high))
+        return false;
+    out = static_cast<float>(value);
     return true;
 }
 
@@ -194,6 +209,11 @@ private:
                     return Fail("'" + words[i] + "' is not size=WxH with sides of 1 to 2048");
                 m_Width = w;
                 m_Height = h;
+            }
+            else if (key == "pixelSize")
+            {
+                if (!ParsePositive(value, kMaxPixelSize, m_Out.pixelSize))
+                    return Fail("'" + words[i] + "' is not pixelSize=<units above 0, at most 256>");
             }
             else if (key == "material")
                 m_Out.material = value;

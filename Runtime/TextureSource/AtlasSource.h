@@ -4,13 +4,15 @@
 // atlas is painted. One statement a line; a '#' at the start of a line or followed by a blank starts
 // a comment:
 //
-//     atlas size=64x32 material="ui.material" variants=_Fade,_OutlineColor name="GameAtlas"
+//     atlas size=64x32 pixelSize=2 material="ui.material" variants=_Fade,_OutlineColor name="GameAtlas"
 //     sprite Button 0,0,24,12 border=4,4,4,4 frame #202020 #c0c0c0 2
 //     sprite Window 24,0,24,24 border=6,6,6,6 gradient #404080 #101030
 //     sprite Close 48,0,8,8 glyph X #ffffff #00000000
 //     sprite Dot 56,0,4,4 flat #ff0000
 //
-// The atlas statement comes first: size=WxH (1 to 2048 each, required), material="file" (the
+// The atlas statement comes first: size=WxH (1 to 2048 each, required), pixelSize=N (the interface
+// units one atlas unit covers where its sprites are drawn, above 0 and at most 256, 1 when left
+// out: a sprite's rectangle and border are drawn N units to each of theirs), material="file" (the
 // material source the atlas draws with; its main texture becomes the painted texture; required),
 // variants=A,B (the float shader properties set to 1 on the atlas's two variant materials, each a
 // copy of its material; required), name="..." (the file's stem when left out) and texture="file"
@@ -46,6 +48,7 @@ struct AtlasSource
     std::string variantProperty[2];  // variant A's and B's switch
     std::string texture;             // the texture's PNG beside the atlas source; empty: painted fills
     int32_t width = 0, height = 0;   // the atlas units the sprite table counts in
+    float pixelSize = 1.0f;          // interface units an atlas unit
     std::vector<AtlasSprite> sprites;
     // The texels, texelWidth x texelHeight (the atlas's size painted, a whole multiple of it from a
     // texture), RRGGBBAA as bytes r, g, b, a; row 0 is the texture's top row. Empty while a

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The character board (popup 8) and the prize box panel through the player's scripted input
-# against the loopback server, on a test screen: the interface root with its camera in the
-# interface's pixel units, the signed-in session of player 7, a ServerRecordRun (1204) and a
+# against the loopback server, on a test screen: the interface root under the game's
+# root rule, the signed-in session of player 7, a ServerRecordRun (1204) and a
 # Game.BoardPrizeRun, whose character's first board page holds ten nodes:
 #   key 1 (tick 20)   popup 8: rows 0-3 shown (1 + 2 + 3 + 4 slots), rows 4 and 5 hidden (frame 80)
 #   key 2 (tick 90)   the first node raised: command 43, its labels at the answer's level 2

@@ -31,9 +31,10 @@ scripted_screen "$tool" "$sources" "$builtin" "# The character group run's test 
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.2,0.3,0.5\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 + Game.BackKeyListener
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=5152
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=5152
 + UICamera
 Session
 + Game.ScenarioSession playerId=7

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The character points screens through the player's scripted input against the loopback server, on
-# a test screen: the interface root with its camera in the interface's pixel units, a signed-in
+# a test screen: the interface root under the game's root rule, a signed-in
 # session, a ServerRecordRun (1204) and a Game.CharacterPointsRun, whose keys drive the popups:
 #   key 1 (tick 20)   popup 39 with 299 points: no rank request, the no-rank text (frame 30)
 #   key 2 (tick 60)   300 points: one rank request (1232), its answer's rank 12

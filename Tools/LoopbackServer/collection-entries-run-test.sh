@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The character collection and its entry list (popup 40) through the player's scripted input
-# against the loopback server, on a test screen: the interface root with its camera in the
-# interface's pixel units, the signed-in session of player 7, a ServerRecordRun (1204) and a
+# against the loopback server, on a test screen: the interface root under the game's
+# root rule, the signed-in session of player 7, a ServerRecordRun (1204) and a
 # Game.CollectionEntriesRun over the character table's first ten rows:
 #   key 1 (tick 20)   the collection: eight tiles at the grid's places (frame 40)
 #   key 2 (tick 60)   tile 1's entry-list button: popup 40 for character 100003 and its seven

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The daily reward and task screen through the player's scripted input against the loopback
-# server, on a test screen: the interface root with its camera in the interface's pixel units, the
+# server, on a test screen: the interface root under the game's root rule, the
 # signed-in session of player 7, a ServerRecordRun (1202: the profile answer with calendar 1's
 # twenty entries, three claimed, today's claimable) and a Game.DailyTasksRun:
 #   key 1 (tick 20)   the side menu's daily button: the screen shows and sends command 54 at once

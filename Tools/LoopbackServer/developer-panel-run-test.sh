@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The developer command panel stays out of reach without the development setting: a copy of the
-# game's sources (Samples/Game) whose title scene is a test screen in the interface's reference
-# units (1280 x 800 over the frame: orthographic size 400) with a backdrop window and the panel's
+# game's sources (Samples/Game) whose title scene is a test screen in the interface's units (a
+# UIRoot fitting 1280 x 800 to the screen, as every game scene's) with a backdrop window and the panel's
 # prefab (resources/UI/Developer/DebugCommandPanel) under the interface root. The player runs twice
 # in the manual display mode: as it starts by default, and with the command-line flag
 # "-developer_commands 1" on a build whose option (VEXRA_DEVELOPER_COMMANDS) is off, the default.
@@ -20,8 +20,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The developer panel's test scre
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 Backdrop UIRoot @0,0,0 layer=UI
 + UIPanel mDepth=1

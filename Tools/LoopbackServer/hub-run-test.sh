@@ -43,22 +43,24 @@ cp -r "$sources" "$work/sources"
 scripted_readers HubFrames "$@"
 hub_title "1204"
 printf '%s\n' "$readers" "HubHud" "+ Game.HubHudRun rewardFrame=220 rewardCoins=30 menuFrame=280 environment=501 parameterFrame=5 guideFrame=60 gridFrame=1 nearFrame=200 farFrame=420" >>"$work/sources/Home.scene"
-# The scene change's tap, the guide's two taps on the status panel's button, the drag on the grid.
+# The scene change's tap, the guide's two taps on the status panel's button (at 246,204 in the
+# 1280 x 800 units: 10 a pixel), the drag on the grid (60 pixels: past
+# the touch's drag threshold of 40).
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
 7 touch ended finger=1 x=64 y=40
-170 touch began finger=1 x=105 y=6
-172 touch ended finger=1 x=105 y=6
-210 touch began finger=1 x=105 y=6
-212 touch ended finger=1 x=105 y=6
-410 touch began finger=1 x=64 y=50
-412 touch moved finger=1 x=54 y=50
-414 touch moved finger=1 x=44 y=50
-416 touch moved finger=1 x=34 y=50
-418 touch moved finger=1 x=24 y=50
-420 touch moved finger=1 x=14 y=50
-422 touch moved finger=1 x=4 y=50
-424 touch ended finger=1 x=4 y=50
+170 touch began finger=1 x=89 y=20
+172 touch ended finger=1 x=89 y=20
+210 touch began finger=1 x=89 y=20
+212 touch ended finger=1 x=89 y=20
+410 touch began finger=1 x=64 y=46
+412 touch moved finger=1 x=54 y=46
+414 touch moved finger=1 x=44 y=46
+416 touch moved finger=1 x=34 y=46
+418 touch moved finger=1 x=24 y=46
+420 touch moved finger=1 x=14 y=46
+422 touch moved finger=1 x=4 y=46
+424 touch ended finger=1 x=4 y=46
 630 quit
 INPUT
 scripted_write "$tool" "$builtin"

@@ -22,18 +22,18 @@ scripted_start "$server" "$scenario" 6
 cp -r "$sources" "$work/sources"
 scripted_readers HudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
-printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=0.25 noticeFrame=660" >>"$work/sources/Field.scene"
-# Screen points, y from the top: slot 1 at (42, 70), the picker's middle item at (84, 50), the
+printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=2.5 noticeFrame=660" >>"$work/sources/Field.scene"
+# Screen points, y from the top: slot 1 at (66, 74), the picker's middle item at (84, 64), the
 # leader at (64, 44), the gauge at (116, 12).
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=64 y=40
 7 touch ended finger=1 x=64 y=40
 150 touch began finger=1 x=10 y=75
 152 touch ended finger=1 x=10 y=75
-360 touch began finger=1 x=42 y=70
-362 touch ended finger=1 x=42 y=70
-380 touch began finger=1 x=84 y=50
-382 touch ended finger=1 x=84 y=50
+360 touch began finger=1 x=66 y=74
+362 touch ended finger=1 x=66 y=74
+380 touch began finger=1 x=84 y=64
+382 touch ended finger=1 x=84 y=64
 400 touch began finger=1 x=64 y=44
 402 touch ended finger=1 x=64 y=44
 460 touch began finger=1 x=116 y=12

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The player's scripted inventory runs against the loopback server, on a test screen standing in
 # for the inventory screen: the game bundle's title scene is replaced by a scene whose camera clears
-# to the title's colour and draws no layer, the interface root with its camera in the interface's
-# pixel units (as at home: the message boxes are drawn under it), a ServerRecordRun (the start-up
+# to the title's colour and draws no layer, the interface root under the game's root
+# rule (as at home: the message boxes are drawn under it), a ServerRecordRun (the start-up
 # requests 1204 and 1208) and an InventoryRun. A scripted touch at each of the given ticks runs its
 # next action (use a category-1 item on a unit, combine a material, ...), and the player quits 40
 # ticks after the last. The run's lines (the stacks, each action request's number and record as

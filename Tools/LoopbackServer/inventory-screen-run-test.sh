@@ -28,8 +28,9 @@ screen="# The inventory runs' test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=5152
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=5152
 + UICamera
 Session
 + Game.ScenarioSession playerId=7

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The message boxes through the player's scripted input, on a test screen standing in for a game
 # screen: the game bundle's title scene is replaced by a scene whose camera clears to the title's
-# colour and draws no layer, the interface root with its camera in the interface's pixel units (as
+# colour and draws no layer, the interface root under the game's root rule (as
 # at home: the boxes are drawn under it), the home's button that opens popup 3 (the screen) and a
 # Game.MessageBoxRun at time scale 5 (the boxes' 5 s of game time are one second of frames). No
 # game server takes part.
@@ -26,14 +26,15 @@ scripted_screen "$tool" "$sources" "$builtin" '# The message-box run'"'"'s test 
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor="0.8,0.2,0.2" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 ScreenPanel UIRoot layer=UI
 + UIPanel
-OpenButton ScreenPanel @-40,-28,5 layer=UI
-+ UISprite mAtlas=&"resources/UI/game.atlas" mSpriteName="OpenButton" mType=1 mWidth=32 mHeight=16
-+ BoxCollider sizeX=32 sizeY=16 sizeZ=1
+OpenButton ScreenPanel @-400,-280,5 layer=UI
++ UISprite mAtlas=&"resources/UI/game.atlas" mSpriteName="OpenButton" mType=1 mWidth=320 mHeight=160
++ BoxCollider sizeX=320 sizeY=160 sizeZ=1
 + UIButton
 + Game.PopupOpenButton popup=3
 Run

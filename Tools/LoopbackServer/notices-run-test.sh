@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The notice list against the loopback server's content files, on a test screen standing in for
 # the hub (the game's sources, Samples/Game): the title scene is replaced by a camera that clears
-# and draws no layer, the interface root with its camera in the list's units (640 x 400 over the
-# 128 x 80 frame: orthographic size 200) and a Game.NoticeListRun, which stands in for the hub's
+# and draws no layer, the interface root under the game's root rule (a UIRoot fitting 1280 x 800
+# to the screen, as on the home scene) and a Game.NoticeListRun, which stands in for the hub's
 # banner badge and the list's opener, neither built yet: it asks for the notices as the hub's badge
 # refresh does, logs whether any is unread (HasNews), makes the notice list from its prefab
 # (resources/UI/Hub/NoticeList) at frame 20 and logs the rows as they change. The player's
@@ -33,8 +33,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The notice list's test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.1,0.1,0.15\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=200 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 Run
 + Game.NoticeListRun openFrame=20 prefab=\"UI/Hub/NoticeList\"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The weekly ranked event through the player's scripted input against the loopback server, on a
-# test screen: the interface root with its camera in the interface's pixel units, a
+# test screen: the interface root under the game's root rule (1280 x 800 fitted), a
 # ServerRecordRun (the session, 1204) and a Game.RankedEventRun, whose server clock follows the
 # frames from Wednesday 08:00 and whose keys drive the screens:
 #   key 1 (tick 20)   the event panel with 3 of 5 points and 100 s to the next (frame 24, before
@@ -26,8 +26,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The ranked event's test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.1,0.1,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204\"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The reward result popup through the player's scripted input against the loopback server, on a
 # test screen (the game bundle's title scene replaced by a scene whose camera clears to the title's
-# colour and draws no layer, the interface root with its camera in the interface's pixel units, a
+# colour and draws no layer, the interface root under the game's root rule (1280 x 800 fitted), a
 # ServerRecordRun for the session's 1204 and a Game.ResultPopupRun whose keys set popup 77 up as a
 # result of three items in mode 1):
 #   key 1 (tick 20)   the video stand-in set to completed: two items and the offer (frame 60)
@@ -24,8 +24,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The reward result popup's test 
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204\"

@@ -27,8 +27,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The reward screens' test screen
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.2,0.3,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 Session
 + Game.ScenarioSession playerId=7

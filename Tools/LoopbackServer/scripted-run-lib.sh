@@ -42,16 +42,17 @@ scripted_screen() {
 }
 
 # scripted_ui_screen_lines TITLE CODES: $screen, the lines of a test screen whose camera clears to
-# the title's colour and draws no layer, with the interface root and its camera in the interface's
-# pixel units, a signed-in session and a ServerRecordRun sending CODES (the script adds its own
-# objects after them).
+# the title's colour and draws no layer, with the interface root and its camera under the game's
+# root rule (1280 x 800 fitted to the screen, as on every game scene), a signed-in session and a
+# ServerRecordRun sending CODES (the script adds its own objects after them).
 scripted_ui_screen_lines() {
   screen="# $1
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 Session
 + Game.ScenarioSession playerId=7
@@ -61,7 +62,7 @@ ServerRecords
 
 # scripted_reference_screen_lines TITLE CODES: $screen, the lines of a test screen whose camera
 # clears to the title's colour and draws no layer, with the interface root and its camera in the
-# interface's reference units (1280 x 800 over the 128 x 80 frame: orthographic size 400) and a
+# interface's units (a UIRoot fitting 1280 x 800 to the screen, as every game scene's) and a
 # ServerRecordRun sending CODES (the script adds its own objects after them; the rewards' and the
 # dialogue's runs).
 scripted_reference_screen_lines() {
@@ -78,24 +79,26 @@ scripted_reference_screen_base() {
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=400 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera"
 }
 
 # scripted_unit_screen TOOL SOURCES BUILTIN CODES RUN_SETTINGS: the unit list runs' test screen
 # (scripted_screen) standing in for the hub: the interface root with the back key's listener and
-# its camera over popup 23's units (orthographic size 460: the popup's root scaled 1.15 comes to
-# 10 units a point), the session, a ServerRecordRun for the request codes CODES and the hub's unit
+# its camera under the game's root rule (1280 x 800 fitted to the screen, as on the home scene),
+# the session, a ServerRecordRun for the request codes CODES and the hub's unit
 # button (a collider with Game.UnitListRun and the given settings), then $readers.
 scripted_unit_screen() {
   scripted_screen "$1" "$2" "$3" "# The unit list runs' test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 + Game.BackKeyListener
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=460 depth=1 cullingMask=5152
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=5152
 + UICamera
 Session
 + Game.ScenarioSession playerId=7

@@ -33,8 +33,6 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 requests="1204 1400 1400 1400"
 scripted_start "$server" "$scenario" "$(echo $requests | wc -w)" --body 1400
 scripted_ui_screen_lines "The skill popups' and class change's test screen." "1204"
-# The interface camera shows 10 popup units a pixel, so that the frame holds popup 11 whole.
-screen="${screen/orthographicSize=40 /orthographicSize=400 }"
 scripted_readers SkillsFrames 50 skills-class-list 120 skills-class-inherit
 scripted_screen "$tool" "$sources" "$builtin" "$screen
 Run

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The small popups through the player's scripted input against the loopback server, on a test
 # screen: the game bundle's title scene is replaced by a scene whose camera clears to the title's
-# colour and draws no layer, the interface root with its camera in the interface's pixel units (the
+# colour and draws no layer, the interface root under the game's root rule, 1280 x 800 fitted (the
 # popups are made under it from their prefabs), a ServerRecordRun (the session, 1204) and a
 # Game.SmallPopupRun, whose scripted keys open each popup through its opener:
 #   key 1 (tick 20)   popup 83 over a track charged 7 (frame 60), left alone: its action runs once,
@@ -30,8 +30,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The small popups' test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204\"

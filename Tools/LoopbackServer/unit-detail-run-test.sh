@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The unit detail (popup 2) from the unit list against the loopback server (the game's sources,
-# Samples/Game), on the unit list runs' test screen (scripted_unit_screen: 10 popup units a pixel
-# of the 128 x 80 frame) with a Game.UnitDetailRun beside it; the start-up's roster and party are
+# Samples/Game), on the unit list runs' test screen (scripted_unit_screen at the normal interface
+# size, uiSize=0: 10 popup units a pixel of the 128 x 80 frame) with a Game.UnitDetailRun beside it; the start-up's roster and party are
 # 1204, 1205 and 1207 of unit-detail-run.scenario (three units, 70000003 with five growth points and
 # 70000002 of character 100058, whose first active skill strikes a cross; the party 70000001,
 # 70000002, 70000003; bag pieces for each of the five slots).
@@ -40,7 +40,7 @@ readers="# The detail's log.
 DetailLog
 + Game.UnitDetailRun
 $readers"
-scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1207" "capacity=50"
+scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1207" "capacity=50 uiSize=0"
 # Taps in the window's points (x from the left, y from the top; popup (x, y) is point (64 + x/10,
 # 40 - y/10)): the list's third row at y 31 (x 48), its action menu's detail 8 to the left; the
 # growth stat buttons at y 51 (stat 1 x 16, stat 3 x 52), the confirm bar's confirm (24, 65) and

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The unit list's party formation against the loopback server (the game's sources, Samples/Game):
 # the title's copy is replaced by a test screen standing in for the hub (the interface root with
-# the back key's listener and its camera over the popup's 1280 x 800 units, scaled 1.15 by the
-# large-interface setting: 10 popup units a pixel of the 128 x 80 frame; a ServerRecordRun for
+# the back key's listener under the game's root rule, 1280 x 800 fitted to the screen, and the
+# normal interface size (uiSize=0): 10 popup units a pixel of the 128 x 80 frame; a ServerRecordRun for
 # the start-up's roster and parties, 1204 and 1205 of unit-list.scenario; and the hub's unit
 # button: a collider with Game.UnitListRun, which makes the profile with its capacity of 50).
 #   tick 40   the button opens popup 23 in mode 0 (frame 90: the party first, its three members
@@ -26,7 +26,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 3
 scripted_readers UnitListFrames 90 unit-list-opened 150 unit-list-refused 230 unit-list-dragging 340 unit-list-reopened
-scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205" "capacity=50"
+scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205" "capacity=50 uiSize=0"
 # Taps in the window's points (x from the left, y from the top): the rows 5.6 apart from y 19.8
 # at x 48, the action menu's add 6 to the right of the row's middle, the party slots 11.6 apart
 # from x 80.6 at y 28 (a dragged slot follows the finger through the interface camera).

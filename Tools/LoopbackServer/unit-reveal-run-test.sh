@@ -23,8 +23,9 @@ scripted_screen "$tool" "$sources" "$builtin" "# The unit reveal's test screen.
 MainCamera tag=MainCamera
 + Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 ServerRecords
 + Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"1204\"

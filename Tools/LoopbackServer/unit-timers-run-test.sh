@@ -25,8 +25,9 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 
 scripted_start "$server" "$scenario" 4
 scripted_readers UnitTimerFrames 80 unit-timers-opened 130 unit-timers-advanced 190 unit-timers-unlock 260 unit-timers-boost
-scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1208" "capacity=50 mode=1 timerUnitA=70000008 timerAgoA=61740 timerUnitB=70000009 timerAgoB=3600 advanceSeconds=98400"
-# Taps in the window's points: the first row at (48, 20), the last timer slot at (117, 37),
+scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1208" "capacity=50 uiSize=0 mode=1 timerUnitA=70000008 timerAgoA=61740 timerUnitB=70000009 timerAgoB=3600 advanceSeconds=98400"
+# At the normal interface size (uiSize=0: the large one's 1.15 takes the timer slots past the
+# frame's right side). Taps in the window's points: the first row at (48, 20), the last timer slot at (117, 37),
 # popup 14's use button at (52, 56).
 cat >"$work/input.txt" <<'INPUT'
 40 touch began finger=1 x=64 y=40

@@ -1893,7 +1893,7 @@ TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheC
     EXPECT_EQ(std::string(transform->GetChild(0).GetGameObjectPtr()->GetName()), "CameraHolder");
     EXPECT_EQ(transform->GetChild(4).GetChildrenCount(), 2u) << "the result burst's cyan and yellow children";
     // The cut-in's voice is a clip of its own, and popup 60's atlas holds the picture of result 7
-    // and the default picture.
+    // and the default picture, with the drawn art's pixel size.
     auto* cutInObject = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(root));
     auto* effect = cutInObject->GetComponent<Game::CutInEffect>();
     ASSERT_NE(effect, nullptr);
@@ -1911,6 +1911,7 @@ TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheC
     ASSERT_NE(atlas, nullptr);
     for (const char* sprite : {"7", "effect_default"})
         EXPECT_NE(atlas->GetSprite(cv::Str(sprite)), nullptr) << sprite;
+    EXPECT_EQ(atlas->GetLastPixelSize(), 10.0f) << "the drawn art's atlas unit is ten interface units";
 }
 
 // The result popups' prefabs: each root carries its screen, with the parts the screen takes by

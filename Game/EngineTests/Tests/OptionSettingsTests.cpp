@@ -56,7 +56,7 @@ TEST_F(OptionSettingsTest, AnEmptyStoreShowsTogglesOffKnobsOffAndHalfVolumes)
     for (Toggle toggle : kToggles)
         EXPECT_FALSE(OptionSettings::ToggleValue(toggle));
     for (Switch which : kSwitches)
-        EXPECT_EQ(OptionSettings::KnobX(which), 26.0f);
+        EXPECT_EQ(OptionSettings::KnobX(which), 260.0f);
     for (Volume volume : kVolumes)
         EXPECT_EQ(OptionSettings::VolumeValue(volume), 0.5f);
     // Seven distinct keys; the display ones are the scene manager's.
@@ -82,7 +82,7 @@ TEST_F(OptionSettingsTest, StoredValuesShowByTheirRules)
         bool toggleOn;
         float knobX;
     };
-    for (const Case& c : {Case{1, true, 0.0f}, Case{2, false, 0.0f}, Case{0, false, 26.0f}, Case{-1, false, 0.0f}})
+    for (const Case& c : {Case{1, true, 0.0f}, Case{2, false, 0.0f}, Case{0, false, 260.0f}, Case{-1, false, 0.0f}})
     {
         Prefs::SetInt(toggleKey, c.stored);
         Prefs::SetInt(switchKey, c.stored);

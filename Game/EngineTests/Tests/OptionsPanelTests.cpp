@@ -75,7 +75,7 @@ TEST_F(OptionsPanelTest, AnEmptyStoreShowsTogglesOffKnobsOffAndHalfVolumesAndWri
     for (const char* name : {"ToggleA", "CameraEffect"})
         EXPECT_FALSE(Control(panel, name)->GetComponent<NGUI::UIToggle>()->get_value()) << name;
     for (const char* name : {"LowFrameRate", "HalfResolution"})
-        EXPECT_EQ(KnobX(panel, name), 26.0f) << name;
+        EXPECT_EQ(KnobX(panel, name), 260.0f) << name;
     for (const char* name : {"MusicVolume", "EffectVolume", "SecondEffectVolume"})
         EXPECT_FLOAT_EQ(Slider(panel, name)->get_value(), 0.5f) << name;
     EXPECT_TRUE(OptionStoreRecorder::told.empty()) << "showing the values tells nobody";
@@ -106,7 +106,7 @@ TEST_F(OptionsPanelTest, EachChangeIsStoredAtOnceAndARefusedWriteStopsItBeforeAn
     Control(panel, "HalfResolution")->GetComponent<NGUI::UIButton>()->OnClick();
     Slider(panel, "EffectVolume")->set_value(0.9f);
     EXPECT_TRUE(OptionStoreRecorder::told.empty());
-    EXPECT_EQ(KnobX(panel, "HalfResolution"), 26.0f) << "the refused flip leaves the knob";
+    EXPECT_EQ(KnobX(panel, "HalfResolution"), 260.0f) << "the refused flip leaves the knob";
     EXPECT_EQ(OptionStoreRecorder::errors.size(), 2u);
 }
 

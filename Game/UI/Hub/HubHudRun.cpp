@@ -43,7 +43,10 @@ cv::Str HubRunLastLine(cv::Str text)
 }
 
 // A float as whole units for the run's lines (the positions the scroll arithmetic gives are whole).
-cv::Str HubRunUnits(float value) { return cv::DecimalText(static_cast<int64_t>(value < 0.0f ? value - 0.5f : value + 0.5f)); }
+cv::Str HubRunUnits(float value)
+{
+    return cv::DecimalText(static_cast<int64_t>(value < 0.0f ? value - 0.5f : value + 0.5f));
+}
 }  // namespace
 
 void HubHudRun::Update()
@@ -122,14 +125,13 @@ void HubHudRun::Build()
         GameLog::Error(CV_LIT(u"HubHudRun: no interface root"));
         return;
     }
-    if (auto* camera = root->GetComponentInChildren<VexraEngine::Camera>())
-        camera->set_orthographicSize(static_cast<float>(interfaceHeight) / 2.0f);
-    // The kit's root gives the same layout size to what measures the window or scales a drag.
+    // The scene's root rule lays the hub out (1280 x 800 fitted to the screen); a root without one
+    // gets the game's.
     if (root->GetComponent<NGUI::UIRoot>() == nullptr)
     {
         auto* layout = root->get_gameObject()->AddComponent<NGUI::UIRoot>();
-        layout->manualHeight = interfaceHeight;
-        layout->manualWidth = interfaceHeight * 8 / 5;
+        layout->fitWidth = true;
+        layout->UpdateScale();
     }
     if (environment != 0 && !ServerRequestManager::GetInstance()->SetEnvironment(environment))
         GameLog::Error(cv::Format(CV_LIT(u"HubHudRun: environment {0} refused"), environment));

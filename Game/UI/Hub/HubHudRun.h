@@ -1,8 +1,8 @@
 #pragma once
 // A scene behaviour for scripted player runs in the hub, standing in for the hub screen that shows
 // the hub's HUD (not built yet): once the session is ready it shows the interface at the hub's
-// layout size (the interface camera shows `interfaceHeight` interface pixels top to bottom, and a
-// kit UIRoot of that height on the interface root tells the window's measures the same), gives
+// layout size (the interface root's rule, 1280 x 800 fitted to the screen: a root without a kit
+// UIRoot gets the game's), gives
 // the profile `startCoins` of currency A, makes the status panel, the menu column with the badge of
 // its entry 2, the tab bar and the profile counters (hidden until a counter changes), and asks
 // for the side menu's badge. `rewardFrame` frames later a scripted reward of `rewardCoins` of
@@ -43,7 +43,6 @@ namespace Game
 class HubHudRun final : public VexraEngine::MonoBehaviour
 {
 public:
-    int32_t interfaceHeight = 480;
     int32_t startCoins = 120;
     int32_t rewardFrame = 30;
     int32_t rewardCoins = 30;
@@ -88,10 +87,10 @@ public:
     void ShowSecondGuidePage();
 
     CV_CLASS(HubHudRun, VexraEngine::MonoBehaviour,
-             CV_SERIALIZED(interfaceHeight, startCoins, rewardFrame, rewardCoins, menuFrame, environment, parameterFrame, guideFrame,
+             CV_SERIALIZED(startCoins, rewardFrame, rewardCoins, menuFrame, environment, parameterFrame, guideFrame,
                            guideKind, gridFrame, nearFrame, nearItem, farFrame, farItem),
-             CV_NONSERIALIZED(built, builtFrame, rewarded, menuOpened, shown, parametersAsked, guideAsked, guideSeen, guideEnded,
-                              guideText, panelClicks, grid, nearScrolled, farScrolled, gridX, gridStill),
+             CV_NONSERIALIZED(built, builtFrame, rewarded, menuOpened, shown, parametersAsked, guideAsked, guideSeen,
+                              guideEnded, guideText, panelClicks, grid, nearScrolled, farScrolled, gridX, gridStill),
              CV_METHODS(Update, ShowSecondGuidePage));
 
 private:

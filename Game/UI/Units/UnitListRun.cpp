@@ -17,6 +17,7 @@
 #include "Game/UI/Units/UnitListScreen.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/NGUI/UILabel.h"
 
 namespace Game
 {
@@ -25,6 +26,8 @@ void UnitListRun::Awake()
     // The popups are made under the interface root through the scene manager.
     GameSceneManager::GetInstance();
     PrepareProfile(capacity);
+    if (uiSize >= 0)
+        VexraEngine::PlayerPrefs::SetInt(cv::Str(PopupManager::kUiSizeKey), uiSize);
 }
 
 void UnitListRun::PrepareProfile(int32_t unitCapacity)
@@ -84,6 +87,27 @@ void UnitListRun::Update()
     if (VexraEngine::Input::GetKeyDown(kConfirmKeyCode))
         if (MessageDialog* box = MessageBoxManager::LastDialog())
             box->Confirm();
+    if (VexraEngine::Input::GetKeyDown(kSizeKeyCode))
+        LogTitleSize();
+}
+
+void UnitListRun::LogTitleSize()
+{
+    UnitListScreen* screen = VexraEngine::Object::FindObjectOfType<UnitListScreen>();
+    if (screen == nullptr || screen->CvEqualsNull() || screen->titleLabel == nullptr)
+        return;
+    // The title's box from its lower left corner to its upper right one, through the camera under
+    // the interface root it is drawn under (the topmost object above it).
+    NGUI::UILabel* title = screen->titleLabel;
+    VexraEngine::Camera* camera = title->get_transform()->get_root()->GetComponentInChildren<VexraEngine::Camera>();
+    if (camera == nullptr)
+        return;
+    VexraEngine::Transform* at = title->get_transform();
+    const float w = static_cast<float>(title->get_width()) / 2.0f, h = static_cast<float>(title->get_height()) / 2.0f;
+    const Vector3f low = camera->WorldToScreenPoint(at->TransformPoint(-w, -h, 0.0f));
+    const Vector3f high = camera->WorldToScreenPoint(at->TransformPoint(w, h, 0.0f));
+    const auto pixels = [](float v) { return cv::DecimalText(static_cast<int64_t>(v + 0.5f)); };
+    GameLog::Info(cv::Format(CV_LIT(u"UnitListRun: title {0} x {1} pixels"), pixels(high.x - low.x), pixels(high.y - low.y)));
 }
 
 void UnitListRun::LogTimers()

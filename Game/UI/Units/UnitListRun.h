@@ -13,9 +13,13 @@
 // lists as away (`timerUnitA` and `timerUnitB`, `timerAgoA` and `timerAgoB` seconds before the
 // clock: the roster's answer carries no start), and each key 2 (50) moves the server clock on by
 // `advanceSeconds`, draws the open list again and logs every away unit's countdown text
-// ("UnitListRun: timer 70000009 unit_timer_finished"); key 3 (51) confirms the open box. The
+// ("UnitListRun: timer 70000009 unit_timer_finished"); key 3 (51) confirms the open box; key 9
+// (57) logs the open list's title box in screen pixels through its interface root's camera
+// ("UnitListRun: title 35 x 6 pixels": the same wherever the list is opened from). The
 // server clock follows the frames (a sixtieth of a second each, from a fixed morning), so the
-// countdowns in the frames are the same however fast the run goes.
+// countdowns in the frames are the same however fast the run goes. A `uiSize` of 0 or more is
+// stored as the interface size preference at Awake (0 the normal size: the runs whose taps reach
+// the popups' edges, which the large size's 1.15 takes past a 16:10 screen's sides).
 //
 //     Button layer=UI
 //     + BoxCollider sizeX=200 sizeY=80 sizeZ=1
@@ -35,12 +39,14 @@ public:
     static constexpr int32_t kLogKeyCode = 49;
     static constexpr int32_t kAdvanceKeyCode = 50;
     static constexpr int32_t kConfirmKeyCode = 51;
+    static constexpr int32_t kSizeKeyCode = 57;
 
     int32_t capacity = 50;
     int32_t mode = 0;
     int64_t timerUnitA = 0, timerUnitB = 0;
     int32_t timerAgoA = 0, timerAgoB = 0;
     int32_t advanceSeconds = 0;
+    int32_t uiSize = -1;
     bool started = false;
     // Seconds the advance key added to the frames' clock.
     int64_t clockShift = 0;
@@ -57,7 +63,9 @@ public:
     static void LogParty();
     // Every away unit's countdown text, a line each.
     static void LogTimers();
-    CV_CLASS(UnitListRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(capacity, mode, timerUnitA, timerUnitB, timerAgoA, timerAgoB, advanceSeconds), CV_NONSERIALIZED(started, clockShift),
+    // The open list's title box in screen pixels, a line.
+    static void LogTitleSize();
+    CV_CLASS(UnitListRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(capacity, mode, timerUnitA, timerUnitB, timerAgoA, timerAgoB, advanceSeconds, uiSize), CV_NONSERIALIZED(started, clockShift),
              CV_METHODS(Awake, Update, OnClick));
 };
 }  // namespace Game

@@ -468,6 +468,62 @@ TEST_F(KitTest, ASimpleSpriteIsOneQuadAndASlicedOneKeepsItsBordersOrShrinksThem)
         << "borders wider than the widget shrink in proportion";
 }
 
+// An atlas's pixel size is the units one of its pixels covers: the sprite's pixel-perfect size, its
+// borders and its tiles grow by it (through a replacement, the last atlas's counts), while its texture
+// coordinates stay in texels.
+TEST_F(KitTest, AnAtlasPixelSizeScalesItsSpritesSizeBordersAndTilesButNotItsTexels)
+{
+    struct Case
+    {
+        float pixelSize;
+        bool throughReplacement;
+        float units;  // the units a pixel is drawn at
+    };
+    for (const Case& c : {Case{1.0f, false, 1.0f}, Case{10.0f, false, 10.0f}, Case{0.5f, false, 0.5f},
+                          Case{0.0f, false, 1.0f}, Case{-3.0f, false, 1.0f},
+                          Case{std::numeric_limits<float>::quiet_NaN(), false, 1.0f}, Case{10.0f, true, 10.0f}})
+    {
+        SCOPED_TRACE(testing::Message() << c.pixelSize << (c.throughReplacement ? " through a replacement" : ""));
+        auto* atlas = cv::New<NGUI::UIAtlas>();
+        atlas->textureWidth = 64;
+        atlas->textureHeight = 32;
+        atlas->pixelSize = c.pixelSize;
+        atlas->spriteList->Add(SpriteData("frame", 16, 0, 16, 16, 4));
+        auto* sprite = cv::New<NGUI::UISprite>();
+        if (c.throughReplacement)
+        {
+            auto* first = cv::New<NGUI::UIAtlas>();
+            first->replacement = atlas;
+            sprite->set_atlas(first);
+        }
+        else
+            sprite->set_atlas(atlas);
+        sprite->set_spriteName(cv::Str("frame"));
+        sprite->set_pivot(NGUI::UIWidget::kBottomLeft);
+        sprite->MakePixelPerfect();
+        EXPECT_EQ(sprite->get_width(), static_cast<int32_t>(16 * c.units));
+        EXPECT_EQ(sprite->get_height(), static_cast<int32_t>(16 * c.units));
+
+        const float u = c.units;
+        std::vector<NGUI::SpriteQuad> quads;
+        sprite->set_type(NGUI::UISprite::kSliced);
+        sprite->SetDimensions(static_cast<int32_t>(40 * u), static_cast<int32_t>(24 * u));
+        sprite->FillGeometry(quads);
+        ASSERT_EQ(quads.size(), 9u);
+        EXPECT_EQ((std::vector<float>{quads[0].x1, quads[0].y1, quads[8].x0, quads[8].y0}),
+                  (std::vector<float>{4 * u, 4 * u, 36 * u, 20 * u}));
+        EXPECT_EQ((std::vector<float>{quads[4].u0, quads[4].u1, quads[4].v0, quads[4].v1}),
+                  (std::vector<float>{20.0f / 64, 28.0f / 64, 0.5f + 4.0f / 32, 1.0f - 4.0f / 32}));
+
+        sprite->set_type(NGUI::UISprite::kTiled);
+        sprite->SetDimensions(static_cast<int32_t>(40 * u), static_cast<int32_t>(16 * u));
+        sprite->FillGeometry(quads);
+        ASSERT_EQ(quads.size(), 3u) << "tiles of the sprite's size in units";
+        EXPECT_EQ((std::vector<float>{quads[1].x0, quads[2].x0, quads[2].x1, quads[2].u1}),
+                  (std::vector<float>{16 * u, 32 * u, 40 * u, 0.25f + 0.25f * 0.5f}));
+    }
+}
+
 // Each display mode mirrors the texture coordinates along its axes; a sliced sprite's uneven
 // borders (3 left, 5 right) trade sides, so the mirrored picture keeps each border's pixel size.
 TEST_F(KitTest, ASpritesDisplayModeMirrorsItsTextureAndItsBordersTradeSides)

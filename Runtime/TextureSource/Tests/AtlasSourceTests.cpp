@@ -36,6 +36,7 @@ TEST(AtlasSource, EachFillPaintsItsRectangleAndTheSpritesKeepTheirTable)
     EXPECT_EQ(atlas.material, "ui.material");
     EXPECT_EQ(atlas.variantProperty[0], "_Fade");
     EXPECT_EQ(atlas.variantProperty[1], "_OutlineColor");
+    EXPECT_EQ(atlas.pixelSize, 1.0f) << "an atlas unit is an interface unit unless the atlas says";
     ASSERT_EQ(atlas.sprites.size(), 4u);
     const AtlasSprite& frame = atlas.sprites[0];
     EXPECT_EQ(frame.name, "Frame");
@@ -90,7 +91,7 @@ std::vector<uint8_t> TestPng(int32_t w, int32_t h)
 
 TEST(AtlasSource, ADrawnTextureKeepsTheTableInAtlasUnitsAndItsTexelsFiltered)
 {
-    const char* const source = "atlas size=8x4 material=\"m.material\" variants=_A,_B texture=\"ui.png\"\n"
+    const char* const source = "atlas size=8x4 pixelSize=2.5 material=\"m.material\" variants=_A,_B texture=\"ui.png\"\n"
                                "sprite Button 0,0,6,4 border=2,2,1,1\n";
     AtlasSource atlas;
     std::string error;
@@ -102,6 +103,7 @@ TEST(AtlasSource, ADrawnTextureKeepsTheTableInAtlasUnitsAndItsTexelsFiltered)
     EXPECT_EQ((std::vector<int32_t>{atlas.width, atlas.height, atlas.texelWidth, atlas.texelHeight}),
               (std::vector<int32_t>{8, 4, 32, 16}));
     EXPECT_EQ(atlas.sprites[0].width, 6);
+    EXPECT_EQ(atlas.pixelSize, 2.5f);
     EXPECT_EQ(Texel(atlas, 0, 0), "000007ff");
     EXPECT_EQ(Texel(atlas, 31, 15), "1f0f07ff");
     const std::string texture = atlas.TextureSourceText();
@@ -143,6 +145,9 @@ TEST(AtlasSource, BadSourcesNameTheirFileAndLine)
         {"atlas size=4x4 material=\"m\"\n", "a.atlas line 1: the atlas statement needs variants=<property A>,<property B>"},
         {"atlas size=4x4 material=\"m\" variants=_A\n", "a.atlas line 1: 'variants=_A' is not variants=<property A>,<property B>"},
         {"atlas size=4x4 material=\"m\" variants=_A,_B mips=1\n", "a.atlas line 1: the atlas has no setting 'mips'"},
+        {"atlas size=4x4 pixelSize=0 material=\"m\" variants=_A,_B\n", "a.atlas line 1: 'pixelSize=0' is not pixelSize=<units above 0, at most 256>"},
+        {"atlas size=4x4 pixelSize=300 material=\"m\" variants=_A,_B\n", "a.atlas line 1: 'pixelSize=300' is not pixelSize=<units above 0, at most 256>"},
+        {"atlas size=4x4 pixelSize=ten material=\"m\" variants=_A,_B\n", "a.atlas line 1: 'pixelSize=ten' is not pixelSize=<units above 0, at most 256>"},
         {head + head, "a.atlas line 2: a second atlas statement"},
         {head + "frame A 0,0,1,1 flat red\n", "a.atlas line 2: 'frame' is neither an atlas nor a sprite statement"},
         {head + "sprite A 0,0,1 flat red\n", "a.atlas line 2: '0,0,1' is not a rectangle x,y,width,height with a size of at least 1x1"},

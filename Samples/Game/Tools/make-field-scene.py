@@ -54,17 +54,18 @@ LanternGlow LanternLight @0.1,-0.34,0
 + MeshFilter mesh="resources/Stage/glow.mesh"
 + MeshRenderer materials="resources/Stage/glow.material"
 # The interface root on the layer "UI" with its camera as first child (drawing "UI" and "UIFront",
-# the scene manager's unlocked interface mask; interface units are screen pixels), where the
+# the scene manager's unlocked interface mask; the root shows the 1280 x 800 interface units fitted to the screen), where the
 # message boxes and popups go.
 UIRoot layer=UI tag=UIRoot
++ UIRoot fitWidth=1
 UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 orthographicSize=40 depth=1 cullingMask=4128
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 # The play HUD's containers: the item bar and the gauge's stop element at the bottom, the gauge at
 # the top right (UIManager makes them there on first request), the unit panels' column at the left.
-HudBottom UIRoot @20,-30,0 layer=UI
-HudTop UIRoot @52,28,0 layer=UI
-HudLeft UIRoot @-50,0,0 layer=UI
+HudBottom UIRoot @200,-300,0 layer=UI
+HudTop UIRoot @520,280,0 layer=UI
+HudLeft UIRoot @-500,0,0 layer=UI
 # The field's HUD (resources/UI/Field/FieldHud.prefab): the party slots, panels and containers.
 < UI/Field/FieldHud UIRoot
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,

@@ -3,11 +3,12 @@
 
 For each atlas block of the description it lays the sprites out in rows (a clear unit between
 neighbours, so that no filtered edge reaches another sprite), draws each one at SCALE texels an
-interface unit (shapes drawn four times finer and reduced, so edges are smooth) in the palette the
+atlas unit (shapes drawn four times finer and reduced, so edges are smooth) in the palette the
 description names, and writes into the resources folder it is given (the build's copy of Scenes/resources):
   - <atlas>.png: the atlas's texture (its tEXt "Comment" says which script wrote it), and
-  - <atlas>.atlas: the sprite table (name, rectangle and nine-slice border in interface units) with
-    texture="<atlas>.png", which the bundle writer reads (Runtime/TextureSource/AtlasSource.h).
+  - <atlas>.atlas: the sprite table (name, rectangle and nine-slice border in atlas units) with
+    texture="<atlas>.png" and the atlas's pixelSize (the interface units an atlas unit is drawn at),
+    which the bundle writer reads (Runtime/TextureSource/AtlasSource.h).
 Each background block writes a ".texture" source of hex rows (bilinear, small: it is stretched over
 the screen). The outlines of letters are the DejaVu Sans Bold face of Debian's fonts-dejavu-core,
 found through fontconfig (fc-match). Nothing is copied from another picture.
@@ -19,7 +20,9 @@ committed. To look at the atlases, write them anywhere:
 
 Description lines ('#' lines before a block are copied into the file it writes):
     colour NAME #rrggbb                        a palette entry; colours are names or #rrggbb[aa]
-    atlas PATH material=FILE name=NAME width=W  an atlas (PATH under Scenes/resources), W units wide
+    atlas PATH material=FILE name=NAME width=W [pixelSize=P]
+                                               an atlas (PATH under Scenes/resources), W atlas units
+                                               wide, each drawn P interface units (1 when left out)
     NAME WxH [border=l,r,t,b] KIND ARGS...     one sprite of the atlas above
     background PATH WxH KIND ARGS...           a background texture of WxH texels
 Sprite kinds: button C, window C, tab C, panel C, plate C, bar C, track C, frame C, rarity N,
@@ -36,7 +39,7 @@ from PIL import Image, ImageDraw, ImageFont, PngImagePlugin
 HERE = os.path.dirname(os.path.abspath(__file__))
 DESCRIPTION = os.path.join(HERE, 'ui-art.txt')
 WRITTEN = 'Written by Samples/Game/Tools/make-ui-art.py from ui-art.txt: edit those, not this file.'
-SCALE = 4        # texels an interface unit in the atlases' textures
+SCALE = 4        # texels an atlas unit in the atlases' textures
 FINE = 4         # drawn this much finer, then reduced
 GAP = 1          # clear units between sprites
 VARIANTS = '_Fade,_OutlineColor'
@@ -86,7 +89,7 @@ def shade(colour, amount):
 
 
 class Canvas:
-    """One sprite drawn FINE times finer than its texels; u is one interface unit in fine texels."""
+    """One sprite drawn FINE times finer than its texels; u is one atlas unit in fine texels."""
 
     def __init__(self, w, h, palette):
         self.u = SCALE * FINE
@@ -446,7 +449,8 @@ def read_description():
         elif words[0] == 'atlas':
             settings = dict(word.split('=', 1) for word in words[2:])
             current = {'kind': 'atlas', 'path': words[1], 'comment': comment, 'sprites': [], 'line': number,
-                       'material': settings['material'], 'name': settings['name'], 'width': int(settings['width'])}
+                       'material': settings['material'], 'name': settings['name'], 'width': int(settings['width']),
+                       'pixelSize': settings.get('pixelSize', '1')}
             blocks.append(current)
             comment = []
         elif words[0] == 'background':
@@ -492,8 +496,8 @@ def write_atlas(block, palette, resources):
     info.add_text('Comment', WRITTEN)
     image.save(output(resources, os.path.join(folder, texture)), pnginfo=info)
     lines = ['# ' + WRITTEN] + block['comment']
-    lines.append('atlas size=%dx%d material="%s" variants=%s name="%s" texture="%s"' %
-                 (width, height, block['material'], VARIANTS, block['name'], texture))
+    lines.append('atlas size=%dx%d pixelSize=%s material="%s" variants=%s name="%s" texture="%s"' %
+                 (width, height, block['pixelSize'], block['material'], VARIANTS, block['name'], texture))
     for s in block['sprites']:
         lines += s['comment']
         border = ' border=%s' % ','.join(str(v) for v in s['border']) if any(s['border']) else ''

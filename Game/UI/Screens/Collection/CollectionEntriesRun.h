@@ -27,7 +27,7 @@ class CollectionEntriesRun final : public VexraEngine::MonoBehaviour
 {
 public:
     static constexpr int32_t kRows = 10;
-    static constexpr float kScreenScale = 0.12f;
+    static constexpr float kScreenScale = 1.2f;
     static constexpr const char16_t kCollectionPrefab[] = u"UI/Collection/CharacterCollectionPanel";
 
     CharacterCollectionPanel* collection = nullptr;

@@ -23,8 +23,8 @@ public:
     enum class Volume : int32_t { Music, Effect, SecondEffect };
 
     static constexpr float kDefaultVolume = 0.5f;
-    // A switch knob's local x: 0 when on, 26 (along the right axis) when off.
-    static constexpr float kKnobOnX = 0.0f, kKnobOffX = 26.0f;
+    // A switch knob's local x: 0 when on, 260 (along the right axis, in interface units) when off.
+    static constexpr float kKnobOnX = 0.0f, kKnobOffX = 260.0f;
 
     // Who hears of a stored change. Unset entries do nothing; the default sends the frame rate and
     // resolution to the live scene manager, the volumes to the engine's log and to the sound
