@@ -49,7 +49,7 @@ wait "$pid" 2>/dev/null || true
 pid=
 [ -z "${KEEP_LOG:-}" ] || cp "$work/player.log" "$KEEP_LOG"
 grep -o -E '(DetailPanelRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
-python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/panels.png" "$(scripted_goldens)/detail-panels.ppm.txt" 3 ||
+"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/panels.png" "$(scripted_goldens)/detail-panels.ppm.txt" 3 ||
   { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 [ -z "${KEEP_FRAME:-}" ] || cp "$work/sandbox/Documents/panels.png" "$KEEP_FRAME"
 scripted_check "$golden" "1204 1307 1307 1400 1308"

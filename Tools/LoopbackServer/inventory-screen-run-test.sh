@@ -57,7 +57,7 @@ scripted_stop
 grep -o -E '(InventoryScreenRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
 for shot in "${shots[@]}"; do
   name="${shot#*:}"
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
     { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "$codes"

@@ -69,7 +69,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 for frame in screen notice choice choice-answered timed timed-out; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/message-box-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/message-box-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 echo ok

@@ -65,7 +65,7 @@ notices_run() {
   echo "# $name" >>"$work/lines"
   grep -o -E '^(NoticeListRun: .*|Notices: .*|UIManager: .*)' "$work/player.log" >>"$work/lines" || true
   for frame in "$@"; do
-    python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/${frame%%:*}.png" "$(scripted_goldens)/${frame#*:}.ppm.txt" 3 ||
+    "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/${frame%%:*}.png" "$(scripted_goldens)/${frame#*:}.ppm.txt" 3 ||
       { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
   done
 }

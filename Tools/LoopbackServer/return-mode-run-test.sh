@@ -42,7 +42,7 @@ return_mode() {
   diff -u "$prefix-$1.golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
   local update="${VEXRA_UPDATE_GOLDENS:-0}"
   [ "${3:-}" = shared ] && update=0
-  VEXRA_UPDATE_GOLDENS="$update" python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/return-mode.png" \
+  VEXRA_UPDATE_GOLDENS="$update" "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/return-mode.png" \
     "$(scripted_goldens)/$2.ppm.txt" 3 ||
     { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 }

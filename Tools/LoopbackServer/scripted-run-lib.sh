@@ -240,7 +240,7 @@ scripted_goldens() {
 # scripted_goldens, within 3 a channel.
 scripted_frames() {
   for name in "${frames[@]}"; do
-    python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
+    "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
       { scripted_keep; echo "--- the run's settle and scene lines:"
         grep -E 'did not settle|SceneLoader: activating' "$work/player.log" || true
         echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }

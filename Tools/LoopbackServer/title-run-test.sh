@@ -127,7 +127,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$requests" "$work/requests" || { echo "--- player log:"; tail -80 "$work/player-1.log"; exit 1; }
 compare() {
-  python3 "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
+  "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
 }
 compare title title-first-start
 compare sign-in title-sign-in
