@@ -41,7 +41,7 @@ FrameReader
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 300 -screen 192x120@1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill "$pid" 2>/dev/null || true

@@ -50,7 +50,7 @@ scripted_screen "$tool" "$sources" "$builtin" "$screen"
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 270 -screen 192x120@1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 scripted_stop
 [ -z "${KEEP_LOG:-}" ] || cp "$work/player.log" "$KEEP_LOG"

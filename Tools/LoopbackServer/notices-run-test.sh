@@ -59,7 +59,7 @@ notices_run() {
   shift 3
   rm -f "$work/sandbox/Documents/"*.png
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 200 -screen 128x80@1 \
-    -scenario "$work/$input" -display-mode manual -content_address "$address" >"$work/player.log" 2>&1 ||
+    -scenario "$work/$input" -display-mode manual -unread-frames drop -content_address "$address" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   echo "# $name" >>"$work/lines"

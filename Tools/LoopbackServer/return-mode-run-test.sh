@@ -31,7 +31,7 @@ return_mode() {
   rm -rf "$work/sandbox"
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 170 -screen 128x80@1 \
-    -scenario "$work/input.txt" -display-mode manual -hub_return_mode "$1" >"$work/player.log" 2>&1 ||
+    -scenario "$work/input.txt" -display-mode manual -unread-frames drop -hub_return_mode "$1" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E '^(SceneLoader: activating .*|HubSwipeInput: .*|Message box: .*|.*UI/Popups/Popup[0-9]+.*)' \
