@@ -161,7 +161,11 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     if (samplesChanged || depthChanged || systemSizeChanged || targetSizeChanged)
         CreateSharedDepthGLES(surface);
     if (system || rendering)
+    {
         CreateEngineBuffersGLES(surface);
+        if (this == DisplayManager::Instance().MainDisplay())
+            FilterUnreadFramesOf(surface);
+    }
     IOSClearDisplayActivation(m_Screen);
 }
 

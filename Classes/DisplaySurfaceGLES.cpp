@@ -59,6 +59,29 @@ void ReleaseSurfaceRecord(RenderSurfaceBase*& record)
     record = nullptr;
 }
 
+// The unread frames' filter (DropUnreadFrames): whether this frame dropped a draw into the main
+// display, whether it drew or cleared there, and whether the display holds no picture of the
+// frames before (one was dropped and no read frame has cleared all of its colour since).
+constinit bool s_DropUnreadFrames = false;
+constinit bool s_FrameDropped = false;
+constinit bool s_FrameDrawn = false;
+constinit bool s_PictureStale = false;
+
+bool FilterUnreadDraw(bool clearsWholeColour, void*)
+{
+    if (s_Sink == nullptr && !HasPendingScreenshot())
+    {
+        s_FrameDropped = s_PictureStale = true;
+        return true;
+    }
+    if (!s_FrameDrawn && s_PictureStale && !clearsWholeColour)
+        ErrorString("-unread-frames drop: a read frame drew over the picture of dropped frames without clearing its colour "
+                    "first; run it with -unread-frames draw");
+    s_FrameDrawn = true;
+    s_PictureStale = false;
+    return false;
+}
+
 void HashFrame(const VexraDisplaySurfaceGLES& surface, void*)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(surface.systemW) * surface.systemH * 4);
@@ -319,10 +342,15 @@ void PreparePresentGLES(VexraDisplaySurfaceGLES& surface)
         }
         if (surface.allowScreenshot != 0 && HasPendingScreenshot())
         {
+            if (s_FrameDropped)
+                ErrorString("-unread-frames drop: a screenshot was asked for after its frame's drawing had been dropped; "
+                            "run it with -unread-frames draw");
             BindFramebuffer(1, surface.targetFB != 0 ? surface.targetFB : surface.systemFB);
             CapturePendingScreenshot();
         }
     }
+    if (surface.allowScreenshot != 0)
+        s_FrameDropped = s_FrameDrawn = false;
     SendFrameResolvedToRenderDelegate();
     if (surface.targetColorRT != 0)
     {
@@ -375,6 +403,20 @@ void SetFrameSink(FrameSinkFunction sink, void* userData)
 }
 
 void InstallFrameHashSink() { SetFrameSink(&HashFrame, nullptr); }
+
+void DropUnreadFrames() { s_DropUnreadFrames = true; }
+
+void FilterUnreadFramesOf(VexraDisplaySurfaceGLES& surface)
+{
+    if (!s_DropUnreadFrames || surface.context == nullptr)
+        return;
+    GlesContextScope scope(surface.context);
+    // The framebuffer the engine draws the display's frames into (CreateEngineBuffersGLES).
+    const uint32_t framebuffer = surface.msaaFB != 0 ? surface.msaaFB : (surface.targetFB != 0 ? surface.targetFB : surface.systemFB);
+    Api().SetDrawFilter(Framebuffer(framebuffer), static_cast<int32_t>(surface.targetW), static_cast<int32_t>(surface.targetH),
+                        &FilterUnreadDraw, nullptr);
+    s_PictureStale = false;
+}
 
 uint32_t FrameHash(const std::vector<uint8_t>& rgba) { return XXH32(rgba.data(), rgba.size(), 0); }
 

@@ -63,6 +63,16 @@ void InstallFrameHashSink();
 // The 32-bit hash the frame-hash sink prints for a frame.
 uint32_t FrameHash(const std::vector<uint8_t>& rgba);
 
+// `-unread-frames drop`: a frame that no screenshot takes and no frame sink sees is not drawn into
+// the main display (its draws and clears there are dropped; everything else of the frame runs, the
+// render textures drawn too), so a scripted run on a large screen pays for the pixels only of the
+// frames it reads. A read frame after dropped ones must clear all its colour first, and a
+// screenshot must be asked for before its frame draws: otherwise the log gets an error line
+// starting "-unread-frames drop: ", which fails a scripted run. Set before the surface is made.
+void DropUnreadFrames();
+// The main display's surface whose draws DropUnreadFrames filters (each time its buffers are made).
+void FilterUnreadFramesOf(VexraDisplaySurfaceGLES& surface);
+
 // The surface's screen as the drawable shows it: systemW x systemH RGBA pixels, bottom row first
 // (the last presented frame, or what the engine drew since). False without a system framebuffer.
 bool ReadDisplaySurfacePixels(VexraDisplaySurfaceGLES& surface, std::vector<uint8_t>& rgba);

@@ -4,7 +4,7 @@
 //     vexra-player -bundle <BundleFolder> [-frames N] [-batchmode] [-nographics]
 //     vexra-player -data <DataFolder> [-frames N]          (the bundle is the data folder's parent)
 //         [-screen 667x375@2] [-scenario <file>] [-display-mode realtime|fast|manual]
-//         [-device-model <model>] [-nographics] [-framehash] [-random-seed N]
+//         [-device-model <model>] [-nographics] [-framehash] [-random-seed N] [-unread-frames drop|draw]
 //
 // Without -bundle or -data the folders come from VEXRA_BUNDLE_FOLDER or VEXRA_DATA_FOLDER. Frames
 // follow the display link at the interval of the target frame rate (30 a second while the game
@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <syslog.h>
 #include <unistd.h>
@@ -168,6 +169,20 @@ int main(int argc, char** argv)
     // Tests that compare runs read a hash of every presented frame.
     if (HasARGV("framehash"))
         InstallFrameHashSink();
+    // Scripted runs that read a few frames draw only those into the display (DropUnreadFrames). A
+    // value, not a bare flag: the user defaults' argument domain pairs every option with the next
+    // argument.
+    if (HasARGV("unread-frames"))
+    {
+        const char* unread = GetFirstValueForARGV("unread-frames");
+        if (unread == nullptr || (std::strcmp(unread, "drop") != 0 && std::strcmp(unread, "draw") != 0))
+        {
+            ErrorString("-unread-frames takes drop or draw");
+            return 2;
+        }
+        if (std::strcmp(unread, "drop") == 0)
+            DropUnreadFrames();
+    }
     setenv("VEXRA_BUNDLE_PATH", launch.bundlePath.c_str(), 0);
     ResetPlatformFolders();
 

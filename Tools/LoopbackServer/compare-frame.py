@@ -1,84 +1,68 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 # A frame the player wrote (8-bit RGB or RGBA PNG) against its golden kept as text ("P3" rows top
 # first, as the shell's frame goldens), every channel within the tolerance; with
-# VEXRA_UPDATE_GOLDENS=1 the golden is written from the frame instead.
+# VEXRA_UPDATE_GOLDENS=1 the golden is written from the frame instead. Debian's Python with
+# Debian's Pillow (python3-pil, Tools/setup.sh): the PNG is decoded and the channels compared in
+# Pillow's C code, so a device-size frame (a million pixels) costs a fraction of a second.
 #   compare-frame.py FRAME.png GOLDEN.ppm.txt TOLERANCE
 import os
-import struct
 import sys
-import zlib
+
+from PIL import Image, ImageChops
+
+# The text of each channel value, for writing a golden's rows.
+WORDS = [str(v) for v in range(256)]
+
+
+def read_frame(path):
+    """The frame at path as an RGB image (its alpha dropped)."""
+    with Image.open(path) as frame:
+        if frame.format != "PNG" or frame.mode not in ("RGB", "RGBA"):
+            raise ValueError(path + ": only 8-bit RGB or RGBA PNG")
+        return frame.convert("RGB")
 
 
 def decode_png(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        raise ValueError(path + ": not a PNG")
-    pos, idat, header = 8, b"", None
-    while pos + 8 <= len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-        pos += 12 + length
-    if header is None:
-        raise ValueError(path + ": no header")
-    width, height, depth, colour, _, _, interlace = header
-    if depth != 8 or colour not in (2, 6) or interlace != 0:
-        raise ValueError(path + ": only 8-bit RGB or RGBA without interlace")
-    channels = 3 if colour == 2 else 4
-    stride = width * channels
-    raw = zlib.decompress(idat)
-    rows, previous = [], bytearray(stride)
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - channels] if i >= channels else 0
-            up = previous[i]
-            corner = previous[i - channels] if i >= channels else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - corner
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - corner)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc else corner)) & 255
-            elif kind != 0:
-                raise ValueError(path + ": bad filter")
-        rows.append([v for i, v in enumerate(line) if i % channels < 3])
-        previous = line
-    return width, height, rows
+    """The frame at path as (width, height, rows): each row the bytes of its RGB channels, top first."""
+    picture = read_frame(path)
+    width, height = picture.size
+    data = picture.tobytes()
+    return width, height, [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
+
+
+def write_golden(picture, golden):
+    width, height = picture.size
+    data = picture.tobytes()
+    stride = width * 3
+    with open(golden, "w") as out:
+        out.write("P3\n%d %d\n255\n" % (width, height))
+        for y in range(height):
+            out.write(" ".join(map(WORDS.__getitem__, data[y * stride:(y + 1) * stride])) + "\n")
 
 
 def main():
     frame, golden, tolerance = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    width, height, rows = decode_png(frame)
+    picture = read_frame(frame)
+    width, height = picture.size
     if os.environ.get("VEXRA_UPDATE_GOLDENS") == "1":
-        with open(golden, "w") as out:
-            out.write("P3\n%d %d\n255\n" % (width, height))
-            for row in rows:
-                out.write(" ".join(str(v) for v in row) + "\n")
+        write_golden(picture, golden)
         return 0
-    with open(golden) as f:
+    with open(golden, "rb") as f:
         words = f.read().split()
-    if words[0] != "P3" or int(words[1]) != width or int(words[2]) != height:
-        print("%s: the golden is %s x %s, the frame %d x %d" % (golden, words[1], words[2], width, height))
+    if words[0] != b"P3" or int(words[1]) != width or int(words[2]) != height:
+        print("%s: the golden is %s x %s, the frame %d x %d" % (golden, words[1].decode(), words[2].decode(), width, height))
         return 1
-    values = [int(v) for v in words[4:]]
-    flat = [v for row in rows for v in row]
-    off = [i for i, (a, b) in enumerate(zip(flat, values)) if abs(a - b) > tolerance]
-    if off or len(values) != len(flat):
-        first = off[0] if off else 0
+    values = bytes(map(int, words[4:]))
+    if len(values) != width * height * 3:
+        print("%s: %d channels for a %d x %d frame" % (golden, len(values), width, height))
+        return 1
+    expected = Image.frombytes("RGB", (width, height), values)
+    off = ImageChops.difference(picture, expected).point(lambda v: 255 if v > tolerance else 0).tobytes()
+    count = off.count(255)
+    if count:
+        first = off.find(255)
         print("%s: %d channels off, first at pixel %d,%d (rows from the top)" %
-              (golden, len(off), first // 3 % width, first // 3 // width))
+              (golden, count, first // 3 % width, first // 3 // width))
         return 1
     return 0
 

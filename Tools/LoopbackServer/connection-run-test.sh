@@ -73,6 +73,6 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
   cp "$work/lines" "$golden"
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
-python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/connection-lost.png" "$(dirname "$0")/../../Samples/Game/Goldens/Frames/connection-lost.ppm.txt" 3 ||
+"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/connection-lost.png" "$(dirname "$0")/../../Samples/Game/Goldens/Frames/connection-lost.ppm.txt" 3 ||
   { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
 echo ok

@@ -42,7 +42,7 @@ FrameReader
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 300 -screen 192x120@1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill "$pid" 2>/dev/null || true
@@ -50,7 +50,7 @@ wait "$pid" 2>/dev/null || true
 pid=
 [ -z "${KEEP_LOG:-}" ] || cp "$work/player.log" "$KEEP_LOG"
 grep -o -E '(DetailPanelRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
-python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/panels.png" "$(scripted_goldens)/detail-panels.ppm.txt" 3 ||
+"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/panels.png" "$(scripted_goldens)/detail-panels.ppm.txt" 3 ||
   { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 [ -z "${KEEP_FRAME:-}" ] || cp "$work/sandbox/Documents/panels.png" "$KEEP_FRAME"
 scripted_check "$golden" "1204 1307 1307 1400 1308"

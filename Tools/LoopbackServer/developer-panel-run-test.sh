@@ -37,7 +37,7 @@ for flags in "" "-developer_commands 1"; do
   printf '%s\n' "20 quit" >"$work/input.txt"
   # shellcheck disable=SC2086
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 20 -screen 128x80@1 -random-seed 1 \
-    -scenario "$work/input.txt" -display-mode manual $flags >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+    -scenario "$work/input.txt" -display-mode manual -unread-frames drop $flags >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E '^(DebugCommandPanel: .*|developer command.*)' "$work/player.log" >"$work/lines" || true
   scripted_frames

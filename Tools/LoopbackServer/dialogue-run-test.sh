@@ -56,7 +56,7 @@ FrameReader
 scripted_play "$player" 1150
 grep -o -E '^(DialogueRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in left right score; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/dialogue-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/dialogue-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204"

@@ -40,7 +40,7 @@ INPUT
 scripted_play "$player" 820
 grep -o -E '(EffectPopupRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in success failure number; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/effect-popups-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/effect-popups-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204"

@@ -63,7 +63,7 @@ INPUT
 scripted_play "$player" 490
 grep -o -E '(ExchangePopupRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in step bundle; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/exchange-popup-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/exchange-popup-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1319 1402 1400 1400"

@@ -57,7 +57,7 @@ INPUT
 scripted_write "$tool" "$builtin"
 mkdir -p "$work/sandbox"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 440 -screen 128x128@1 -random-seed 1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 
 grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|HubSwipeInput: .*|UiAnimatorBehaviour02: .*|UiPanelRegistry: .*)' \

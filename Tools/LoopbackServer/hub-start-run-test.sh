@@ -47,7 +47,7 @@ fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 scripted_frames
 # After the back key the hub is as it was before the tap.
-VEXRA_UPDATE_GOLDENS=0 python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/hub-start-closed.png" "$(scripted_goldens)/hub-start-page1.ppm.txt" 3 ||
+VEXRA_UPDATE_GOLDENS=0 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/hub-start-closed.png" "$(scripted_goldens)/hub-start-page1.ppm.txt" 3 ||
   { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 scripted_stop
 scripted_requests "$requests"

@@ -43,7 +43,7 @@ scripted_play "$player" "$((quit + 40))"
 grep -o -E '(InventoryRun: .*|Message box: .*)' "$work/player.log" |
   sed -E 's/ on [0-9]+$/ on UNIT/; s/"text2":"[0-9]{12,}"/"text2":"UNIT"/' >"$work/lines" || true
 if [ -n "$frame" ]; then
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/refused.png" "$picture" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/refused.png" "$picture" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 fi
 scripted_check "$golden" "${codeList[*]}"

@@ -51,14 +51,14 @@ scripted_screen "$tool" "$sources" "$builtin" "$screen"
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 270 -screen 192x120@1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 scripted_stop
 [ -z "${KEEP_LOG:-}" ] || cp "$work/player.log" "$KEEP_LOG"
 grep -o -E '(InventoryScreenRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
 for shot in "${shots[@]}"; do
   name="${shot#*:}"
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
     { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "$codes"

@@ -60,13 +60,13 @@ notices_run() {
   shift 3
   rm -f "$work/sandbox/Documents/"*.png
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 200 -screen 128x80@1 \
-    -scenario "$work/$input" -display-mode manual -content_address "$address" >"$work/player.log" 2>&1 ||
+    -scenario "$work/$input" -display-mode manual -unread-frames drop -content_address "$address" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   echo "# $name" >>"$work/lines"
   grep -o -E '^(NoticeListRun: .*|Notices: .*|UIManager: .*)' "$work/player.log" >>"$work/lines" || true
   for frame in "$@"; do
-    python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/${frame%%:*}.png" "$(scripted_goldens)/${frame#*:}.ppm.txt" 3 ||
+    "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/${frame%%:*}.png" "$(scripted_goldens)/${frame#*:}.ppm.txt" 3 ||
       { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
   done
 }

@@ -128,7 +128,7 @@ mkdir -p "$work/sandbox"
 # $work/events-N, its frames copied to $work/N-<name>.png.
 run() {
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 1100 -screen 128x80@1 \
-    -scenario "$work/input-$1.txt" -display-mode manual >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
+    -scenario "$work/input-$1.txt" -display-mode manual -unread-frames drop >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
   scripted_settled "$work/player-$1.log"
   grep -o "frame [0-9]* goes to\|^Options: .*\|^SceneLoader: activating .*" "$work/player-$1.log" |
     sed 's/ goes to$//' >"$work/events-$1"
@@ -157,7 +157,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$requests" "$work/requests" || { echo "--- player log:"; tail -80 "$work/player-1.log"; exit 1; }
 compare() {
-  python3 "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-${1%%-*}.log"; exit 1; }
+  "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-${1%%-*}.log"; exit 1; }
 }
 compare 1-options options-opened
 compare 2-title options-title-first

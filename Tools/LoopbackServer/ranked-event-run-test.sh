@@ -56,7 +56,7 @@ INPUT
 scripted_play "$player" 660
 grep -o -E 'RankedEventRun: .*' "$work/player.log" >"$work/lines" || true
 for frame in ranked-open ranked-first-page ranked-opponent ranked-opponent-faded ranked-tally; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1221 1221 1309"

@@ -31,7 +31,7 @@ return_mode() {
   rm -rf "$work/sandbox"
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 170 -screen 128x80@1 \
-    -scenario "$work/input.txt" -display-mode manual -hub_return_mode "$1" >"$work/player.log" 2>&1 ||
+    -scenario "$work/input.txt" -display-mode manual -unread-frames drop -hub_return_mode "$1" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E '^(SceneLoader: activating .*|HubSwipeInput: .*|Message box: .*|.*UI/Popups/Popup[0-9]+.*)' \
@@ -42,7 +42,7 @@ return_mode() {
   diff -u "$prefix-$1.golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
   local update="${VEXRA_UPDATE_GOLDENS:-0}"
   [ "${3:-}" = shared ] && update=0
-  VEXRA_UPDATE_GOLDENS="$update" python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/return-mode.png" \
+  VEXRA_UPDATE_GOLDENS="$update" "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/return-mode.png" \
     "$(scripted_goldens)/$2.ppm.txt" 3 ||
     { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 }

@@ -49,7 +49,7 @@ INPUT
 scripted_play "$player" 460
 grep -o -E '(ResultPopupRun: .*|PopupTrace: .*|AdsHelper: .*|RewardResultPanel: .*)' "$work/player.log" >"$work/lines" || true
 for frame in offer row; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-result-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-result-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 # Each 1400 carries command 89, sent once a claim: the offer's second completion sends nothing.

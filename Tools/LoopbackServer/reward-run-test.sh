@@ -52,7 +52,7 @@ INPUT
 scripted_play "$player" 640
 grep -o -E '(RewardRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in cards reveal closed patched; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1206 1402 1400 1400"

@@ -54,6 +54,6 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_play "$player" 320
 grep -o -E '(RewardScreenRun: .*|PopupTrace: .*|Timed rewards: .*)' "$work/player.log" >"$work/lines" || true
-python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/chat.png" "$(scripted_goldens)/reward-screen-chat.ppm.txt" 3 ||
+"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/chat.png" "$(scripted_goldens)/reward-screen-chat.ppm.txt" 3 ||
   { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 scripted_check "$golden" "1204 1214 1400 5001 5003"

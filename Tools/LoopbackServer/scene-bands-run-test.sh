@@ -24,7 +24,7 @@ Arc @-0.47,3.152,-2.728 ^45,0,0 scale=0.3
 + Game.SineArcBehaviour lineMaterial=&\"resources/Scene/Support/arc.material\"
 $readers"
 scripted_frame_run "$player" 20 "$golden" '^(MeshMaterialEffectB|SineArcBehaviour|CurveRibbonMesh): .*'
-python3 - "$(dirname "$0")" "$work/sandbox/Documents/scene-bands.png" <<'CHECK'
+/usr/bin/python3 - "$(dirname "$0")" "$work/sandbox/Documents/scene-bands.png" <<'CHECK'
 import importlib, sys
 sys.path.insert(0, sys.argv[1])
 width, height, rows = importlib.import_module("compare-frame").decode_png(sys.argv[2])

@@ -180,13 +180,14 @@ scripted_play() {
 scripted_player() {
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x80@1 \
-    -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+    -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
 }
 
 # The lines of a scripted frame whose work did not settle: a settle wait or a scene load that
-# reached its deadline, which only a hang does (a loaded machine waits longer instead).
-scripted_unsettled='Scripted tick [0-9]+: .* did not settle within|Scripted run: the loading thread did not'
+# reached its deadline, which only a hang does (a loaded machine waits longer instead); and the
+# player's complaint that a frame it read depends on one -unread-frames drop left undrawn.
+scripted_unsettled='Scripted tick [0-9]+: .* did not settle within|Scripted run: the loading thread did not|-unread-frames drop: '
 
 # scripted_settled LOG [EXPECTED]: fails the run when the player's log shows a frame that did not
 # settle, other than the lines of the file EXPECTED (a run whose server goes silent on purpose).
@@ -243,7 +244,7 @@ scripted_goldens() {
 # scripted_goldens, within 3 a channel.
 scripted_frames() {
   for name in "${frames[@]}"; do
-    python3 "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
+    "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
       { scripted_keep; echo "--- the run's settle and scene lines:"
         grep -E 'did not settle|SceneLoader: activating' "$work/player.log" || true
         echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
@@ -280,7 +281,7 @@ scripted_frame_run() {
   mkdir -p "$work/sandbox"
   printf '%s\n' "${@:5}" "$2 quit" >"$work/input.txt"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
-    -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+    -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E "$4" "$work/player.log" >"$work/lines" || true
   scripted_frames
@@ -297,6 +298,6 @@ scripted_frame_run() {
 scripted_square_player() {
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
-    -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+    -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
 }

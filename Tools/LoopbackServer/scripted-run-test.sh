@@ -28,7 +28,7 @@ printf '# The scripted run against the loopback server.\nServerRecords\n+ Game.S
 mkdir -p "$work/sandbox"
 printf '120 quit\n' >"$work/input.txt"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 150 -screen 128x80@1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 wait "$pid" || true
 pid=
@@ -48,7 +48,7 @@ printf 'ServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:port" codes="12
 "$tool" bundle "$work/bad-sources" "$work/bad-bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 "$tool" write "$builtin" "$work/bad-bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bad-bundle" -frames 30 -screen 128x80@1 \
-  -scenario "$work/input.txt" -display-mode manual >"$work/bad.log" 2>&1 || { cat "$work/bad.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/bad.log" 2>&1 || { cat "$work/bad.log"; exit 1; }
 scripted_settled "$work/bad.log"
 grep -q 'ServerRecordRun: cannot connect to 127.0.0.1:port' "$work/bad.log" || { cat "$work/bad.log"; exit 1; }
 grep -q -- '-> ran 30 frames' "$work/bad.log" || { echo "the player did not run on"; cat "$work/bad.log"; exit 1; }

@@ -60,7 +60,7 @@ INPUT
 scripted_play "$player" 460
 scripted_log_lines 'ShopRun: |PopupTrace: ' >"$work/lines"
 for frame in waiting offers steps; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/shop-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/shop-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1402 1319 1210 1400 1400"

@@ -97,7 +97,7 @@ INPUT
 scripted_play "$player" 800
 grep -o -E '(SmallPopupRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in countdown quantity text-entry level-change switches switches-off code-picker value-change; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/small-popup-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/small-popup-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1316 1316"

@@ -83,7 +83,7 @@ mkdir -p "$work/sandbox"
 # popups opened and closed, the scenes the loading scene activated) in $work/events-N.
 run() {
   VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen 128x80@1 \
-    -scenario "$work/input.txt" -display-mode manual >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
+    -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
   scripted_settled "$work/player-$1.log"
   # Every class of the engine assembly and the game registers whole, and every class the native
   # side looks up is found.
@@ -127,7 +127,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$requests" "$work/requests" || { echo "--- player log:"; tail -80 "$work/player-1.log"; exit 1; }
 compare() {
-  python3 "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
+  "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
 }
 compare title title-first-start
 compare sign-in title-sign-in

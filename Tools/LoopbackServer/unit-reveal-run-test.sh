@@ -45,7 +45,7 @@ INPUT
 scripted_play "$player" 560
 grep -o -E '(ResultPopupRun: .*|UnitRevealPanel: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in intro second-slot close-group; do
-  python3 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/unit-reveal-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/unit-reveal-$frame.ppm.txt" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1304"

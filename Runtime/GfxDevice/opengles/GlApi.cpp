@@ -637,8 +637,36 @@ uint32_t GlApi::DrawMode(int32_t topology) const
     return m_ProgramHasTessellation ? GL_PATCHES : kGlPrimitive[topology];
 }
 
+void GlApi::SetDrawFilter(const GlContextObject& framebuffer, int32_t width, int32_t height, DrawFilter filter, void* userData)
+{
+    m_FilteredFramebuffer = framebuffer;
+    m_FilteredWidth = width;
+    m_FilteredHeight = height;
+    m_DrawFilter = filter;
+    m_DrawFilterData = userData;
+}
+
+// Asked only with a filter on the bound framebuffer: the scissor box's query stays off other paths.
+bool GlApi::ScissorCoversFilteredFramebuffer()
+{
+    if (m_DrawFilter == nullptr || m_DrawFramebuffer != m_FilteredFramebuffer ||
+        (m_EnabledCapabilities & (1u << kGlCapScissorTest)) == 0)
+        return true;
+    GLint box[4] = {};
+    gl.glGetIntegerv(GL_SCISSOR_BOX, box);
+    return box[0] <= 0 && box[1] <= 0 && box[0] + box[2] >= m_FilteredWidth && box[1] + box[3] >= m_FilteredHeight;
+}
+
+bool GlApi::DropsDraw(bool clearsWholeColour)
+{
+    return m_DrawFilter != nullptr && !m_InTransformFeedback && m_DrawFramebuffer == m_FilteredFramebuffer &&
+           m_DrawFilter(clearsWholeColour, m_DrawFilterData);
+}
+
 void GlApi::DrawArrays(int32_t topology, int32_t first, int32_t count, int32_t instances)
 {
+    if (DropsDraw(false))
+        return;
     const GLenum mode = DrawMode(topology);
     if (instances > 1 && GetGraphicsCaps().gles.hasInstancing)
         gl.glDrawArraysInstanced(mode, first, count, instances);
@@ -648,6 +676,8 @@ void GlApi::DrawArrays(int32_t topology, int32_t first, int32_t count, int32_t i
 
 void GlApi::DrawElements(int32_t topology, size_t byteOffset, int32_t count, int32_t baseVertex, int32_t instances)
 {
+    if (DropsDraw(false))
+        return;
     const GraphicsCaps::GLES& caps = GetGraphicsCaps().gles;
     const GLenum mode = DrawMode(topology);
     const bool instanced = instances > 1 && caps.hasInstancing;
@@ -668,12 +698,16 @@ void GlApi::DrawElements(int32_t topology, size_t byteOffset, int32_t count, int
 
 void GlApi::DrawArraysIndirect(int32_t topology, uint32_t buffer, size_t offset)
 {
+    if (DropsDraw(false))
+        return;
     BindBufferKind(kGlBufferDrawIndirect, buffer);
     gl.glDrawArraysIndirect(kGlPrimitive[topology], reinterpret_cast<const void*>(offset));
 }
 
 void GlApi::DrawElementsIndirect(int32_t topology, uint32_t buffer, size_t offset)
 {
+    if (DropsDraw(false))
+        return;
     BindBufferKind(kGlBufferDrawIndirect, buffer);
     gl.glDrawElementsIndirect(kGlPrimitive[topology], GL_UNSIGNED_SHORT, reinterpret_cast<const void*>(offset));
 }
@@ -687,13 +721,17 @@ void GlApi::DispatchComputeIndirect(uint32_t buffer, size_t offset)
 void GlApi::DrawWithTransformFeedback(int32_t topology, int32_t count)
 {
     gl.glBeginTransformFeedback(kGlPrimitive[topology]);
+    m_InTransformFeedback = true;
     DrawArrays(topology, 0, count, 1);
+    m_InTransformFeedback = false;
     gl.glEndTransformFeedback();
 }
 
 void GlApi::ClearBuffers(uint32_t glBits, const float colour[4], bool alphaOnly, int32_t stencil, float depth)
 {
     if (glBits == 0)
+        return;
+    if (DropsDraw((glBits & GL_COLOR_BUFFER_BIT) != 0 && !alphaOnly && ScissorCoversFilteredFramebuffer()))
         return;
     if (alphaOnly)
         gl.glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);

@@ -208,6 +208,13 @@ public:
     void DispatchComputeIndirect(uint32_t buffer, size_t offset);
     void DrawWithTransformFeedback(int32_t topology, int32_t count);
     void ClearBuffers(uint32_t glBits, const float colour[4], bool alphaOnly, int32_t stencil, float depth);
+    // A filter over the draws and clears into one framebuffer of width x height pixels (the shell's
+    // display surface, whose unread frames a scripted run need not draw): while that framebuffer
+    // is bound for drawing, each draw and clear outside a transform feedback first asks the
+    // filter, told whether the call clears all of the colour (every channel, the scissor box over
+    // the whole framebuffer); true drops the call. Null: nothing is dropped.
+    using DrawFilter = bool (*)(bool clearsWholeColour, void* userData);
+    void SetDrawFilter(const GlContextObject& framebuffer, int32_t width, int32_t height, DrawFilter filter, void* userData);
 
     // Textures (GlApiTextures.cpp). Every operation leaves the active unit's binding as it found it.
     uint32_t GenTexture();
@@ -352,4 +359,12 @@ private:
     std::thread::id m_OwnerThread;
     bool m_Caching = false;
     TargetProbe m_TargetProbes[6];
+    bool DropsDraw(bool clearsWholeColour);
+    bool ScissorCoversFilteredFramebuffer();
+    GlContextObject m_FilteredFramebuffer{};
+    int32_t m_FilteredWidth = 0;
+    int32_t m_FilteredHeight = 0;
+    DrawFilter m_DrawFilter = nullptr;
+    void* m_DrawFilterData = nullptr;
+    bool m_InTransformFeedback = false;
 };
