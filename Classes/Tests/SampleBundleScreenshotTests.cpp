@@ -146,35 +146,88 @@ bool UpdatingGoldens()
     return update != nullptr && std::string(update) == "1";
 }
 
-// The picture against the golden kept as text ("P3" rows top first), every channel within
-// tolerance; with VEXRA_UPDATE_GOLDENS=1 the golden is written from the picture instead.
-void ExpectPictureMatchesGolden(const Picture& picture, const std::string& golden, int tolerance)
+// The picture box-filtered by 2 on each axis, each box's mean rounded half up (a 1334 x 750 frame
+// becomes its 667 x 375 points): the copy the game's PNG goldens keep, as compare-frame.py makes it.
+Picture Reduced(const Picture& picture)
 {
+    Picture out;
+    out.width = (picture.width + 1) / 2;
+    out.height = (picture.height + 1) / 2;
+    out.rgb.resize(size_t(out.width) * out.height * 3);
+    for (uint32_t y = 0; y < out.height; ++y)
+        for (uint32_t x = 0; x < out.width; ++x)
+            for (uint32_t c = 0; c < 3; ++c)
+            {
+                uint32_t sum = 0, count = 0;
+                for (uint32_t sy = 2 * y; sy < std::min(2 * y + 2, picture.height); ++sy)
+                    for (uint32_t sx = 2 * x; sx < std::min(2 * x + 2, picture.width); ++sx, ++count)
+                        sum += picture.rgb[(size_t(sy) * picture.width + sx) * 3 + c];
+                out.rgb[(size_t(y) * out.width + x) * 3 + c] = uint8_t((sum + count / 2) / count);
+            }
+    return out;
+}
+
+bool EncodePNG(const std::string& path, const Picture& picture)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = picture.width;
+    image.height = picture.height;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, picture.rgb.data(), 0, nullptr) != 0;
+}
+
+// The picture against its golden, every channel within tolerance: a golden named NAME.png holds the
+// picture's reduced copy (Reduced; the game's frames), one named NAME.ppm.txt the picture itself as
+// text ("P3" rows top first; the engine samples' small frames). With VEXRA_UPDATE_GOLDENS=1 the
+// golden is written from the picture instead.
+void ExpectPictureMatchesGolden(const Picture& drawn, const std::string& golden, int tolerance)
+{
+    const bool reduced = golden.size() > 4 && golden.compare(golden.size() - 4, 4, ".png") == 0;
+    const Picture picture = reduced ? Reduced(drawn) : drawn;
     if (UpdatingGoldens())
     {
-        std::ofstream(golden) << ToText(picture);
+        if (reduced)
+            EXPECT_TRUE(EncodePNG(golden, picture)) << golden;
+        else
+            std::ofstream(golden) << ToText(picture);
         return;
     }
-    std::ifstream in(golden);
-    ASSERT_TRUE(in.good()) << golden << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
-    std::string magic;
-    uint32_t width = 0, height = 0, top = 0;
-    in >> magic >> width >> height >> top;
-    ASSERT_EQ(magic, "P3");
-    ASSERT_EQ(width, picture.width);
-    ASSERT_EQ(height, picture.height);
+    ASSERT_TRUE(std::filesystem::exists(golden)) << golden << " is missing: run with VEXRA_UPDATE_GOLDENS=1 and check the picture";
+    // The golden's channels, rows top first (-1 past a text golden's last value).
+    uint32_t width = 0, height = 0;
+    std::vector<int> expected;
+    if (reduced)
+    {
+        Picture stored;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(golden, stored, error)) << error;
+        width = stored.width;
+        height = stored.height;
+        expected.assign(stored.rgb.begin(), stored.rgb.end());
+    }
+    else
+    {
+        std::ifstream in(golden);
+        std::string magic;
+        uint32_t top = 0;
+        in >> magic >> width >> height >> top;
+        ASSERT_EQ(magic, "P3");
+        expected.assign(picture.rgb.size(), -1);
+        for (int& value : expected)
+            in >> value;
+    }
+    ASSERT_EQ(width, picture.width) << golden;
+    ASSERT_EQ(height, picture.height) << golden;
     size_t off = 0, first = picture.rgb.size();
     for (size_t i = 0; i < picture.rgb.size(); ++i)
-    {
-        int value = -1;
-        in >> value;
-        if (std::abs(int(picture.rgb[i]) - value) > tolerance)
+        if (std::abs(int(picture.rgb[i]) - expected[i]) > tolerance)
         {
             ++off;
             first = std::min(first, i);
         }
-    }
-    EXPECT_EQ(off, 0u) << "first at pixel " << first / 3 % width << "," << first / 3 / width << " (rows from the top)";
+    EXPECT_EQ(off, 0u) << golden << ": first at pixel " << first / 3 % picture.width << "," << first / 3 / picture.width
+                       << " (rows from the top" << (reduced ? ", in the reduced copy)" : ")");
 }
 
 TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
@@ -295,8 +348,9 @@ TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
 // the game/scene manager for scene 2; the frames read back half way through the fade, on the
 // loading scene and after the enter fade match their goldens beside the bundle's sources, and the
 // loader activates once.
-constexpr const char* kGameScreen = "128x80@1";
-constexpr const char* kGameTouch = "5 touch began finger=1 x=64 y=40\n6 touch ended finger=1 x=64 y=40\n";
+// The game's device screen: a landscape phone in points (1334 x 750 pixels); the touch in its middle.
+constexpr const char* kGameScreen = "667x375@2";
+constexpr const char* kGameTouch = "5 touch began finger=1 x=333.5 y=187.5\n6 touch ended finger=1 x=333.5 y=187.5\n";
 
 // The player on a game bundle with the touch for 150 frames; its exit status, with its output.
 int RunGameScenario(const std::string& bundle, const std::string& sandbox, std::string& output)
@@ -327,9 +381,9 @@ TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
         Picture picture;
         std::string error;
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
-        EXPECT_EQ(picture.width, 128u);
-        EXPECT_EQ(picture.height, 80u);
-        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Goldens/Frames/" + frame + ".ppm.txt", 3);
+        EXPECT_EQ(picture.width, 1334u);
+        EXPECT_EQ(picture.height, 750u);
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Goldens/Frames/" + frame + ".png", 3);
     }
     std::filesystem::remove_all(sandbox);
 }
@@ -442,14 +496,14 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
                : line == "scene Home" ? std::string()
                                       : line + "\n";
     }));
-    // The home's buttons at (24, 68) and (104, 68), the layer-11 popup's button at (88, 28), the
-    // confirmation's cancel at (84, 52), in the window's points.
+    // The home's buttons at (146, 319) and (521, 319), the layer-11 popup's button at (446, 131), the
+    // confirmation's cancel at (427, 244), in the window's points.
     const std::string scenario = sandbox + "/input.txt";
-    std::ofstream(scenario) << "10 touch began finger=1 x=24 y=68\n11 touch ended finger=1 x=24 y=68\n"
-                               "45 touch began finger=1 x=88 y=28\n46 touch ended finger=1 x=88 y=28\n"
+    std::ofstream(scenario) << "10 touch began finger=1 x=146 y=319\n11 touch ended finger=1 x=146 y=319\n"
+                               "45 touch began finger=1 x=446 y=131\n46 touch ended finger=1 x=446 y=131\n"
                                "80 key down code=27\n81 key up code=27\n"
-                               "115 touch began finger=1 x=104 y=68\n116 touch ended finger=1 x=104 y=68\n"
-                               "150 touch began finger=1 x=84 y=52\n151 touch ended finger=1 x=84 y=52\n";
+                               "115 touch began finger=1 x=521 y=319\n116 touch ended finger=1 x=521 y=319\n"
+                               "150 touch began finger=1 x=427 y=244\n151 touch ended finger=1 x=427 y=244\n";
     const std::string log = sandbox + "/player.log";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "190", "-screen", kGameScreen,
                                 "-scenario", scenario, "-display-mode", "manual"},
@@ -480,7 +534,7 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
         Picture picture;
         std::string error;
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/" + frame + ".png", picture, error)) << error << "\n" << output;
-        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Goldens/Frames/" + frame + ".ppm.txt", 3);
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Goldens/Frames/" + frame + ".png", 3);
     }
     std::filesystem::remove_all(sandbox);
 }

@@ -13,7 +13,7 @@
 #   key 4 (tick 320)  popup 70's confirmation: request 1309 for area 4; its answer enters the area
 #                     with the party of four and the field scene starts
 # The run's lines ("AreaEnterRun: ...", "Area select: ...", the scene activations) match the
-# golden text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# golden text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and 1309.
 #   area-enter-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
@@ -27,12 +27,12 @@ scripted_title_home "$sources" "1204"
 printf '%s\n' "# The hub menu under the interface root, and the run." "< UI/Hub/HubMenu UIRoot" "AreaRun" \
   "+ Game.AreaEnterRun" "$readers" >>"$work/sources/Home.scene"
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
 150 key down code=49
 151 key up code=49
-160 touch began finger=1 x=64 y=26
-162 touch ended finger=1 x=64 y=26
+160 touch began finger=1 x=333.5 y=122
+162 touch ended finger=1 x=333.5 y=122
 220 key down code=50
 221 key up code=50
 260 key down code=51

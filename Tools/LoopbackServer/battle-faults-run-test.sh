@@ -11,7 +11,7 @@
 # a new unit appears by the party, pushes the second enemy one cell and attacks it. In the manual
 # display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the routine trace,
 # the controller's push lines) match the golden text, the server's requests the request golden,
-# and the named frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# and the named frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   battle-faults-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
 set -euo pipefail
@@ -29,10 +29,10 @@ printf '%s\n' "BattleFaultShow" \
   "+ Game.RoutineShowcase faultFrame=200" \
   "$readers" >>"$work/sources/Field.scene"
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-150 touch began finger=1 x=10 y=75
-152 touch ended finger=1 x=10 y=75
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+150 touch began finger=1 x=80.5 y=351.5
+152 touch ended finger=1 x=80.5 y=351.5
 980 quit
 INPUT
 scripted_write "$tool" "$builtin"

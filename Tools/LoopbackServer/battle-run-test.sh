@@ -16,7 +16,7 @@
 # its turn, and the second unit's turn begins on the trap, whose blow is traced. In the manual display mode (each frame 1/60 s: the fake
 # clock). The run's lines (the scenes, the stage's battle trace) match the golden text, the
 # server's requests (code per line) the request golden, and the named frames their goldens beside
-# the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
+# the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   battle-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
@@ -30,35 +30,37 @@ scripted_to_stage "$sources" "1204 1208"
 sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 14,12" revealCells="12,10" battleSeed=148 trapCells="12,9"/;
         s/partyCount=4/partyCount=2/' "$work/sources/Field.scene"
 printf '%s\n' "$readers" >>"$work/sources/Field.scene"
-# Screen points, y from the top: the leader stands at (64, 44) with the camera above it, a cell
-# along x about 8 points at its depth. After the formation (frame 700) the leader stands on (12, 10)
-# at (72, 42), the second unit on (11, 10) at (64, 42) and the first enemy on (14, 10) at (89, 42):
+# Screen points, y from the top: the leader stands at (333.5, 206) with the camera above it, a
+# cell along x about 37.5 points at its depth. After the formation (frame 700) the leader stands on
+# (12, 10) at (371, 197), the second unit on (11, 10) at (333.5, 197) and the first enemy on
+# (14, 10) at (450.5, 197):
 # the leader's skill slot is its own cell, its command the tapped enemy (its strike cell is
-# (13, 10), at (80, 42)); the second unit's the trap's cell (12, 9) at (73, 50); in the next turn
+# (13, 10), at (408.5, 197)); the second unit's the trap's cell (12, 9) at (375.5, 234.5); in the
+# next turn
 # the leader's its own cell (13, 10), twice.
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-150 touch began finger=1 x=10 y=75
-152 touch ended finger=1 x=10 y=75
-320 touch began finger=1 x=89 y=44
-322 touch moved finger=1 x=89 y=44
-326 touch ended finger=1 x=89 y=44
-704 touch began finger=1 x=72 y=42
-706 touch moved finger=1 x=72 y=42
-710 touch ended finger=1 x=72 y=42
-720 touch began finger=1 x=89 y=42
-722 touch moved finger=1 x=89 y=42
-726 touch ended finger=1 x=89 y=42
-820 touch began finger=1 x=73 y=50
-822 touch moved finger=1 x=73 y=50
-826 touch ended finger=1 x=73 y=50
-900 touch began finger=1 x=80 y=42
-902 touch moved finger=1 x=80 y=42
-906 touch ended finger=1 x=80 y=42
-920 touch began finger=1 x=80 y=42
-922 touch moved finger=1 x=80 y=42
-926 touch ended finger=1 x=80 y=42
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+150 touch began finger=1 x=80.5 y=351.5
+152 touch ended finger=1 x=80.5 y=351.5
+320 touch began finger=1 x=450.5 y=206
+322 touch moved finger=1 x=450.5 y=206
+326 touch ended finger=1 x=450.5 y=206
+704 touch began finger=1 x=371 y=197
+706 touch moved finger=1 x=371 y=197
+710 touch ended finger=1 x=371 y=197
+720 touch began finger=1 x=450.5 y=197
+722 touch moved finger=1 x=450.5 y=197
+726 touch ended finger=1 x=450.5 y=197
+820 touch began finger=1 x=375.5 y=234.5
+822 touch moved finger=1 x=375.5 y=234.5
+826 touch ended finger=1 x=375.5 y=234.5
+900 touch began finger=1 x=408.5 y=197
+902 touch moved finger=1 x=408.5 y=197
+906 touch ended finger=1 x=408.5 y=197
+920 touch began finger=1 x=408.5 y=197
+922 touch moved finger=1 x=408.5 y=197
+926 touch ended finger=1 x=408.5 y=197
 1200 quit
 INPUT
 scripted_write "$tool" "$builtin"

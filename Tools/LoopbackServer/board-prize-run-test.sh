@@ -9,7 +9,7 @@
 #                     prize shows 2/3 in cyan (frame 180)
 #   key 4 (tick 200)  the empty box's reset: refused with the message, nothing sent
 # The run's lines ("BoardPrizeRun: ...") match the golden text, the frames their goldens beside
-# the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
+# the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
 # server sees 1204, 1400 and 1400.
 #   board-prize-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The character group screens against the loopback server (the game's sources, Samples/Game): the
 # title's copy is replaced by a test screen standing in for the hub (the interface root with the
-# back key's listener and its camera over the screens' 1280 x 800 units, 10 units a pixel of the
-# 128 x 80 frame; a ServerRecordRun for the start-up's roster, party and group progress, 1204,
+# back key's listener and its camera over the screens' 1280 x 800 units, 800 of them to the screen's
+# height; a ServerRecordRun for the start-up's roster, party and group progress, 1204,
 # 1205 and 1228 of character-groups.scenario; and the hub's group entry, Game.CharacterGroupRun,
 # which opens the group list once the answers are in, with two free entries).
 #   frame 60  the list on category 0, tab 0: the claimable 690006 on top, the completable 690001

@@ -12,7 +12,7 @@
 #   key 6 (tick 220)  popup 88 shown again: the second 1231 answer, three rows whose names are 1 MB
 #                     each (written here beside a copy of the scenario), shown cut and logged
 # The run's lines ("CharacterPointsRun: ...") match the golden text, the frames their goldens beside
-# the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
+# the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
 # server sees 1204, the two 1232 and the two 1231.
 #   character-points-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail

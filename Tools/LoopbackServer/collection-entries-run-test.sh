@@ -11,7 +11,7 @@
 #   key 5 (tick 200)  another player's entry: 1316, then the entries again
 #   key 6 (tick 260)  the entries reported
 # The run's lines ("CollectionEntriesRun: ...") match the golden text, the frames their goldens
-# beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both),
+# beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both),
 # and the server sees 1204, 1216, 1216, 1316 and 1216.
 #   collection-entries-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail

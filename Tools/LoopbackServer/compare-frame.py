@@ -1,70 +1,61 @@
 #!/usr/bin/python3
-# A frame the player wrote (8-bit RGB or RGBA PNG) against its golden kept as text ("P3" rows top
-# first, as the shell's frame goldens), every channel within the tolerance; with
-# VEXRA_UPDATE_GOLDENS=1 the golden is written from the frame instead. Debian's Python with
-# Debian's Pillow (python3-pil, Tools/setup.sh): the PNG is decoded and the channels compared in
-# Pillow's C code, so a device-size frame (a million pixels) costs a fraction of a second.
-#   compare-frame.py FRAME.png GOLDEN.ppm.txt TOLERANCE
+# A frame the player wrote (a PNG at the screen's pixels) against its golden: the golden is a PNG of
+# the frame reduced by a 2 x 2 box filter (a 1334 x 750 frame gives a 667 x 375 golden, the screen
+# in points), and every channel of the frame's reduced copy must be within the tolerance of it.
+# With VEXRA_UPDATE_GOLDENS=1 the golden is written from the frame instead. A failed comparison
+# writes FRAME-diff.png beside the frame (the reduced copy's channels off, white on black).
+# Debian's Python with Debian's Pillow (python3-pil, Tools/setup.sh): the PNGs are decoded, reduced
+# and compared in Pillow's C code, so a device-size frame costs a fraction of a second.
+#   compare-frame.py FRAME.png GOLDEN.png TOLERANCE
 import os
 import sys
 
 from PIL import Image, ImageChops
 
-# The text of each channel value, for writing a golden's rows.
-WORDS = [str(v) for v in range(256)]
+# The box filter's side: the goldens keep a quarter of the frame's pixels.
+REDUCTION = 2
 
 
-def read_frame(path):
-    """The frame at path as an RGB image (its alpha dropped)."""
+def reduced(path):
+    """The frame at path as RGB, box-filtered by REDUCTION on each axis."""
     with Image.open(path) as frame:
-        if frame.format != "PNG" or frame.mode not in ("RGB", "RGBA"):
-            raise ValueError(path + ": only 8-bit RGB or RGBA PNG")
-        return frame.convert("RGB")
+        return frame.convert("RGB").reduce(REDUCTION)
 
 
-def decode_png(path):
-    """The frame at path as (width, height, rows): each row the bytes of its RGB channels, top first."""
-    picture = read_frame(path)
-    width, height = picture.size
-    data = picture.tobytes()
-    return width, height, [data[y * width * 3:(y + 1) * width * 3] for y in range(height)]
-
-
-def write_golden(picture, golden):
-    width, height = picture.size
-    data = picture.tobytes()
-    stride = width * 3
-    with open(golden, "w") as out:
-        out.write("P3\n%d %d\n255\n" % (width, height))
-        for y in range(height):
-            out.write(" ".join(map(WORDS.__getitem__, data[y * stride:(y + 1) * stride])) + "\n")
+def count_near(picture, colour, box, within):
+    """The pixels of picture (an RGB image) inside box (left, top, right, bottom) whose every channel
+    is within `within` of colour."""
+    region = picture.crop(box)
+    bands = [band.point(lambda v, c=c: 255 if abs(v - c) <= within else 0)
+             for band, c in zip(region.split(), colour)]
+    both = ImageChops.multiply(ImageChops.multiply(bands[0], bands[1]), bands[2])
+    return both.histogram()[255]
 
 
 def main():
     frame, golden, tolerance = sys.argv[1], sys.argv[2], int(sys.argv[3])
-    picture = read_frame(frame)
-    width, height = picture.size
+    picture = reduced(frame)
     if os.environ.get("VEXRA_UPDATE_GOLDENS") == "1":
-        write_golden(picture, golden)
+        picture.save(golden, optimize=True)
         return 0
-    with open(golden, "rb") as f:
-        words = f.read().split()
-    if words[0] != b"P3" or int(words[1]) != width or int(words[2]) != height:
-        print("%s: the golden is %s x %s, the frame %d x %d" % (golden, words[1].decode(), words[2].decode(), width, height))
+    if not os.path.exists(golden):
+        print("%s is missing: run with VEXRA_UPDATE_GOLDENS=1 and look at the picture" % golden)
         return 1
-    values = bytes(map(int, words[4:]))
-    if len(values) != width * height * 3:
-        print("%s: %d channels for a %d x %d frame" % (golden, len(values), width, height))
+    with Image.open(golden) as stored:
+        expected = stored.convert("RGB")
+    if expected.size != picture.size:
+        print("%s: the golden is %d x %d, the frame's reduced copy %d x %d" % (golden, *expected.size, *picture.size))
         return 1
-    expected = Image.frombytes("RGB", (width, height), values)
-    off = ImageChops.difference(picture, expected).point(lambda v: 255 if v > tolerance else 0).tobytes()
-    count = off.count(255)
-    if count:
-        first = off.find(255)
-        print("%s: %d channels off, first at pixel %d,%d (rows from the top)" %
-              (golden, count, first // 3 % width, first // 3 // width))
-        return 1
-    return 0
+    difference = ImageChops.difference(picture, expected)
+    off = difference.point(lambda v: 255 if v > tolerance else 0)
+    counts = [band.histogram()[255] for band in off.split()]
+    if sum(counts) == 0:
+        return 0
+    box = off.getbbox()
+    off.save(os.path.splitext(frame)[0] + "-diff.png")
+    print("%s: %d channels off by more than %d, within the box %s (reduced pixels, rows from the top)" %
+          (golden, sum(counts), tolerance, box))
+    return 1
 
 
 if __name__ == "__main__":

@@ -7,11 +7,12 @@
 # -scenario in the manual display mode, so the connection's periods are counted in frames. Both
 # servers' request lines and the run's lines of the player's log (with the settle wait the silence
 # costs) match the golden text, and the frame with the lost connection's box (frame 8990) its
-# golden picture in Samples/Game/Goldens/Frames (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
+# golden picture in Samples/Game/Goldens/Frames (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
 # rewrites both).
 #   connection-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
+. "$(dirname "$0")/scripted-run-lib.sh"
 work="$(mktemp -d)"
 trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
@@ -42,14 +43,14 @@ printf 'Dialogs\n+ Game.TouchConfirmsMessageBox\n+ Sample.Screenshot frame=8990 
 # Home at tick 300 (the session is on-line by then); the box is confirmed at tick 9000, past the
 # minute of play, the claim and the six time-outs of 10 s.
 cat >"$work/input.txt" <<INPUT
-300 touch began finger=1 x=64 y=40
-302 touch ended finger=1 x=64 y=40
-9000 touch began finger=1 x=64 y=40
-9002 touch ended finger=1 x=64 y=40
+300 touch began finger=1 x=333.5 y=187.5
+302 touch ended finger=1 x=333.5 y=187.5
+9000 touch began finger=1 x=333.5 y=187.5
+9002 touch ended finger=1 x=333.5 y=187.5
 9300 quit
 INPUT
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400 -screen 128x80@1 \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400 -screen "$scripted_device_screen" \
   -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
@@ -73,6 +74,6 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
   cp "$work/lines" "$golden"
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
-"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/connection-lost.png" "$(dirname "$0")/../../Samples/Game/Goldens/Frames/connection-lost.ppm.txt" 3 ||
+"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/connection-lost.png" "$(dirname "$0")/../../Samples/Game/Goldens/Frames/connection-lost.png" 3 ||
   { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
 echo ok

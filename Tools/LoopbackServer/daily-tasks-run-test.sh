@@ -12,7 +12,7 @@
 #   key 6 (tick 260)  both logged, no stamp, the claimed count kept at 4; the close button
 #   key 7 (tick 280)  the daily button again: the same copy on tab 0, nothing sent
 # The run's lines ("DailyTasksRun: ..." and the screen's "Daily rewards: ...") match the golden
-# text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1202, 1400, 1213, 1400, 1213, 1400
 # and 1400, the commands' codes in order 54, 53, 54, 54.
 #   daily-tasks-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN

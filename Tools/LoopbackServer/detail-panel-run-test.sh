@@ -12,7 +12,7 @@
 #   tick 210 an item's move to list 2 (1308), which the server fails: the item stays in list 1
 # The run's lines ("DetailPanelRun: ...", "Message box: ...") match the golden text, the server saw
 # 1204 1307 1307 1400 1308 in order, and frame 50 (both panels) matches its golden beside the game's
-# sources (192 x 120, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
+# sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   detail-panel-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
@@ -41,7 +41,7 @@ FrameReader
   printf '260 quit\n'
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 300 -screen 192x120@1 \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 300 -screen "$scripted_device_screen" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
@@ -50,7 +50,7 @@ wait "$pid" 2>/dev/null || true
 pid=
 [ -z "${KEEP_LOG:-}" ] || cp "$work/player.log" "$KEEP_LOG"
 grep -o -E '(DetailPanelRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
-"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/panels.png" "$(scripted_goldens)/detail-panels.ppm.txt" 3 ||
+"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/panels.png" "$(scripted_goldens)/detail-panels.png" 3 ||
   { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 [ -z "${KEEP_FRAME:-}" ] || cp "$work/sandbox/Documents/panels.png" "$KEEP_FRAME"
 scripted_check "$golden" "1204 1307 1307 1400 1308"

@@ -6,7 +6,7 @@
 # in the manual display mode: as it starts by default, and with the command-line flag
 # "-developer_commands 1" on a build whose option (VEXRA_DEVELOPER_COMMANDS) is off, the default.
 # Both times the panel hides itself as it wakes (its line matches the golden text) and frame 10
-# shows the screen without it: it matches developer-panel-hidden.ppm.txt (128 x 80, within 3 a
+# shows the screen without it: it matches developer-panel-hidden.png (the device screen, within 3 a
 # channel; VEXRA_UPDATE_GOLDENS=1 rewrites it and the lines). No server: the panel sends nothing.
 #   developer-panel-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail
@@ -36,7 +36,7 @@ for flags in "" "-developer_commands 1"; do
   mkdir -p "$work/sandbox"
   printf '%s\n' "20 quit" >"$work/input.txt"
   # shellcheck disable=SC2086
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 20 -screen 128x80@1 -random-seed 1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 20 -screen "$scripted_device_screen" -random-seed 1 \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop $flags >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E '^(DebugCommandPanel: .*|developer command.*)' "$work/player.log" >"$work/lines" || true

@@ -2,7 +2,7 @@
 # The dialogue presenter (popup 4) through the player's scripted input on a test screen: the game
 # bundle's title scene is replaced by a scene whose camera clears to the title's colour and draws no
 # layer, the interface root with its camera in the interface's reference units (1280 x 800 over
-# the 128 x 80 frame: orthographic size 400), a ServerRecordRun (the session, 1204) and a
+# the screen: orthographic size 400), a ServerRecordRun (the session, 1204) and a
 # Game.DialogueRun whose new player is named "[ff0000]Eve[-]" (the kit's colour markup):
 #   key 1 (tick 20)    the story script fixture plays in popup 4; each tap while a page types
 #                      shows it whole, the next tap shows the next '|' page or asks for the next
@@ -18,7 +18,7 @@
 #   key 3 (tick 930)   a score of 0: the no-score text
 #   key 4 (tick 1030)  no score (-1): no result panel, the last tap closes it
 # The run's lines (the settled pages, the lines' reports, the results, the popup trace) match the
-# golden text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# golden text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204. (Only settled states are logged
 # and drawn.)
 #   dialogue-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
@@ -39,16 +39,16 @@ FrameReader
   echo "20 key down code=49"
   echo "21 key up code=49"
   for tick in 40 70 90 110 130 210 230 250 270 290 310 390 440 490 510 530 550 570 590 610 630; do
-    echo "$tick touch began finger=1 x=64 y=40"
-    echo "$((tick + 2)) touch ended finger=1 x=64 y=40"
+    echo "$tick touch began finger=1 x=333.5 y=187.5"
+    echo "$((tick + 2)) touch ended finger=1 x=333.5 y=187.5"
   done
   for step in "660 50 680 700 720 910" "930 51 950 970 990 1010" "1030 52 1050 1070 1090 1110"; do
     set -- $step
     echo "$1 key down code=$2"
     echo "$(($1 + 1)) key up code=$2"
     for tick in "${@:3}"; do
-      echo "$tick touch began finger=1 x=64 y=40"
-      echo "$((tick + 2)) touch ended finger=1 x=64 y=40"
+      echo "$tick touch began finger=1 x=333.5 y=187.5"
+      echo "$((tick + 2)) touch ended finger=1 x=333.5 y=187.5"
     done
   done
   echo "1130 quit"
@@ -56,7 +56,7 @@ FrameReader
 scripted_play "$player" 1150
 grep -o -E '^(DialogueRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in left right score; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/dialogue-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/dialogue-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The effect popups through the player's scripted input on the rewards' kind of test screen (the
-# interface's reference units over the 128 x 80 frame), with a ServerRecordRun (the session, 1204)
+# interface's reference units over the screen), with a ServerRecordRun (the session, 1204)
 # and a Game.EffectPopupRun:
 #   key 1 (tick 20)   popup 43 succeeds with a count of 3: "+2" in gray, the success group, then
 #                     "+3" in gold (frame 160), and its close 2.9 s in
@@ -40,7 +40,7 @@ INPUT
 scripted_play "$player" 820
 grep -o -E '(EffectPopupRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in success failure number; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/effect-popups-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/effect-popups-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204"

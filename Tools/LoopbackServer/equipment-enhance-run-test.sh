@@ -15,7 +15,7 @@
 #   key 7 (tick 720)  the re-roll tab: the card at the new level ("+3") and the skill and slot
 #                     columns cross-fading (frame 727, half way)
 # The run's lines ("EquipmentEnhanceRun: ...", the popup trace, the answer's log line) match the
-# golden text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# golden text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and the three 1400.
 #   equipment-enhance-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail

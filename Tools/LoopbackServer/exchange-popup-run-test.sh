@@ -13,7 +13,7 @@
 #                            granted on the answer
 #   key 9 (tick 420)         a purchase the scripted store cancels: nothing sent, nothing granted
 # The run's lines ("ExchangePopupRun: ...", the popup trace) match the golden text, the frames their
-# goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
+# goldens beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
 # both), and the server sees 1204, the stored counts' copy (1319), the event's rows (1402) and the
 # two 1400.
 #   exchange-popup-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
@@ -63,7 +63,7 @@ INPUT
 scripted_play "$player" 490
 grep -o -E '(ExchangePopupRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in step bundle; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/exchange-popup-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/exchange-popup-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1319 1402 1400 1400"

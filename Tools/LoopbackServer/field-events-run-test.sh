@@ -27,8 +27,8 @@ sed -i 's/partyCount=4/partyCount=2/; s/playMode=2/playMode=1/' "$work/sources/F
 printf '%s\n' "FieldEvents" \
   "+ Game.FieldEventRun treasureFrame=200 gatherFrame=300 freeFrame=380 specialFrame=460 specialIds=\"403121 403161\" offerFrame=600 videoOutcome=2 viewFrame=650 trapFrame=700 musicFrame=710 healFrame=720 pathFrame=730 actorFrame=740 goalFrame=760 exitFrame=1300" \
   "$readers" >>"$work/sources/Field.scene"
-# The storage-full message's button (its box shows at about tick 515) at (64, 52).
-scripted_stage_taps 1800 "560 touch began finger=1 x=64 y=52" "562 touch ended finger=1 x=64 y=52"
+# The storage-full message's button (its box shows at about tick 515) at (333.5, 244).
+scripted_stage_taps 1800 "560 touch began finger=1 x=333.5 y=244" "562 touch ended finger=1 x=333.5 y=244"
 scripted_write "$tool" "$builtin"
 scripted_play "$player" 1840
 

@@ -5,8 +5,8 @@
 # and a Game.FieldFrameRun (seed 1, play kind 1): the field's start loads the stage's map and builds
 # it with its enemies, markers, props and decorations, the fog, ambient and light by theme and time
 # of day. Its line ("FieldFrame: ...") matches the golden text; frame 10, the built field, matches
-# its golden and, after the brightness went to 0 at frame 20, frame 25 its black golden (128 x 128
-# on Mesa in the manual display mode, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
+# its golden and, after the brightness went to 0 at frame 20, frame 25 its black golden (the device
+# screen on Mesa in the manual display mode, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 # No server: the run asks for nothing.
 #   field-frame-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail

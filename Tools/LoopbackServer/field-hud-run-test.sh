@@ -16,7 +16,7 @@
 # sources): the controls hide while it plays and return at its end (1.2 s later, in auto mode). In
 # the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
 # scenes, the stage's and the run's trace, the party moves, the popups and the popup prefabs asked
-# for) match the golden text, the server's requests (code per line) the request golden, and the named frames their goldens beside the game's sources (128 x 80,
+# for) match the golden text, the server's requests (code per line) the request golden, and the named frames their goldens beside the game's sources (the device screen,
 # within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   field-hud-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
 set -euo pipefail
@@ -32,21 +32,21 @@ rm -f "$work/sources/resources/UI/Popups/Popup2.prefab"
 sed -i '/^resource UI\/Popups\/Popup2$/d' "$work/sources/build-settings.txt"
 sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="3,3 3,5" battleSeed=148/' "$work/sources/Field.scene"
 printf '%s\n' "$readers" "FieldHudRun" "+ Game.FieldHudRun hitFrame=430 messageFrame=411 autoFrame=470 controlsFrame=490 cutInFrame=520 cutInPicture=\"cutin_leader\"" >>"$work/sources/Field.scene"
-# Screen points, y from the top: the slot column stands at x 14, its four slots (96 layout units
-# apart at a tenth) at y 26, 35, 45 and 54.
+# Screen points, y from the top: the slot column stands at x 99, its four slots (96 layout units
+# apart at a tenth) at y 122, 164, 211 and 253.
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-150 touch began finger=1 x=10 y=75
-152 touch ended finger=1 x=10 y=75
-330 touch began finger=1 x=14 y=26
-332 touch moved finger=1 x=14 y=30
-336 touch moved finger=1 x=14 y=36
-340 touch moved finger=1 x=14 y=42
-344 touch moved finger=1 x=14 y=48
-360 touch ended finger=1 x=14 y=48
-400 touch began finger=1 x=14 y=54
-402 touch ended finger=1 x=14 y=54
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+150 touch began finger=1 x=80.5 y=351.5
+152 touch ended finger=1 x=80.5 y=351.5
+330 touch began finger=1 x=99 y=122
+332 touch moved finger=1 x=99 y=140.5
+336 touch moved finger=1 x=99 y=169
+340 touch moved finger=1 x=99 y=197
+344 touch moved finger=1 x=99 y=225
+360 touch ended finger=1 x=99 y=225
+400 touch began finger=1 x=99 y=253
+402 touch ended finger=1 x=99 y=253
 660 quit
 INPUT
 scripted_write "$tool" "$builtin"

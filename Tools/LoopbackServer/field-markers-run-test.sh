@@ -5,7 +5,7 @@
 # Game.FieldMarkerRun that scans the grid and builds the layer from a plan of codes at frame 3 (one
 # cell without a tile gets no square) and fades it out at frame 40. Its lines ("FieldMarkers: ...")
 # match the golden text; frame 30, the markers faded in, matches its golden and frame 70, after the
-# fade, the empty frame's (128 x 128 on Mesa in the manual display mode, within 3 a channel, seen
+# fade, the empty frame's (the device screen on Mesa in the manual display mode, within 3 a channel, seen
 # from above; VEXRA_UPDATE_GOLDENS=1 rewrites all three). No server: the run asks for nothing.
 #   field-markers-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail

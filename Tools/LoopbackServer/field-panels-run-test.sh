@@ -22,10 +22,10 @@ sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells
 sed -i 's/^\(MainCamera CameraRig .*tag=MainCamera\)$/\1\n+ Game.CameraFollowOffset/' "$work/sources/Field.scene"
 printf '%s\n' "FieldPanelsRun" "+ Game.FieldPanelsRun frame=$frame" >>"$work/sources/Field.scene"
 cat >"$work/input.txt" <<INPUT
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-150 touch began finger=1 x=10 y=75
-152 touch ended finger=1 x=10 y=75
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+150 touch began finger=1 x=80.5 y=351.5
+152 touch ended finger=1 x=80.5 y=351.5
 $((frame + 120)) quit
 INPUT
 scripted_write "$tool" "$builtin"

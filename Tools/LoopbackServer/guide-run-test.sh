@@ -11,7 +11,7 @@
 # button, now shown with its action and caption and the guide's marker on it (frame 250 against its
 # golden). In the manual display mode (each frame 1/60 s). The runs' lines (the scenes, the steps,
 # popup 4's trace, the message boxes, the run's trace) match the golden texts, the stored steps'
-# values (the "pickB" field) and the server's requests their golden (128 x 80 frames within 3 a channel;
+# values (the "pickB" field) and the server's requests their golden (the device screen's frames within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
 #   guide-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN_1 GOLDEN_2
 #                     REQUESTS
@@ -40,14 +40,14 @@ guide_lines() {
 
 # The scene change's tap; key 1; two taps on popup 4 (each closes its typed-out message); the quit.
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
 170 key down code=49
 171 key up code=49
-200 touch began finger=1 x=64 y=63
-202 touch ended finger=1 x=64 y=63
-230 touch began finger=1 x=64 y=63
-232 touch ended finger=1 x=64 y=63
+200 touch began finger=1 x=333.5 y=295.5
+202 touch ended finger=1 x=333.5 y=295.5
+230 touch began finger=1 x=333.5 y=295.5
+232 touch ended finger=1 x=333.5 y=295.5
 270 quit
 INPUT
 scripted_player "$player" 290
@@ -55,8 +55,8 @@ guide_lines 1 "$golden1"
 
 # The restart: the scene change's tap; keys 1, 2 and 3; the quit.
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
 170 key down code=49
 171 key up code=49
 200 key down code=50

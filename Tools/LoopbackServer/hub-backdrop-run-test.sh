@@ -4,7 +4,7 @@
 # Game.HubBackdropRun naming its behaviour (progress 9: everything unlocked) that shows tab 0 at the
 # first frame and tab 2 at frame 10. Its lines ("HubBackdrop: ...") match the golden text; frame 5
 # (the home tab on its brown backdrop) and frame 15 (tab 2 on its purple one) match their goldens
-# (128 x 128 on Mesa in the manual display mode, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
+# (the device screen on Mesa in the manual display mode, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
 # all three). No server: the run asks for nothing.
 #   hub-backdrop-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail

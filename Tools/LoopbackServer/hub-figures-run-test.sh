@@ -7,7 +7,7 @@
 # its two hub objects. The hub shows the five figures on page 0 (frame 150 against its golden),
 # two drags to the left bring pages 1 and 2 in, two to the right page 1 and page 0 again (its
 # golden: the figures shown again), and a tap on the forge (layer 13, action 1) opens page 1. In
-# the manual display mode at 128 x 128 with random seed 1 (each frame 1/60 s). The run's lines
+# the manual display mode on the device screen with random seed 1 (each frame 1/60 s). The run's lines
 # (the two answers, the roster's five units, the scene change, the page changes, the tapped
 # action) match the golden text, the frames their goldens (within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites the goldens) and the server sees 1402 and 1204.
@@ -32,31 +32,31 @@ printf '%s\n' "# The hub's figures' camera and light." "Sun ^50,-30,0" "+ Light 
   "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "$readers" >>"$work/sources/Home.scene"
 # The scene change's tap; two drags to the left, two to the right; the tap on the forge.
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=64
-7 touch ended finger=1 x=64 y=64
-160 touch began finger=1 x=100 y=100
-162 touch moved finger=1 x=80 y=100
-164 touch moved finger=1 x=60 y=100
-166 touch ended finger=1 x=40 y=100
-200 touch began finger=1 x=100 y=100
-202 touch moved finger=1 x=80 y=100
-204 touch moved finger=1 x=60 y=100
-206 touch ended finger=1 x=40 y=100
-240 touch began finger=1 x=40 y=100
-242 touch moved finger=1 x=60 y=100
-244 touch moved finger=1 x=80 y=100
-246 touch ended finger=1 x=100 y=100
-280 touch began finger=1 x=40 y=100
-282 touch moved finger=1 x=60 y=100
-284 touch moved finger=1 x=80 y=100
-286 touch ended finger=1 x=100 y=100
-360 touch began finger=1 x=25 y=86
-362 touch ended finger=1 x=25 y=86
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+160 touch began finger=1 x=439 y=293
+162 touch moved finger=1 x=380.5 y=293
+164 touch moved finger=1 x=322 y=293
+166 touch ended finger=1 x=263 y=293
+200 touch began finger=1 x=439 y=293
+202 touch moved finger=1 x=380.5 y=293
+204 touch moved finger=1 x=322 y=293
+206 touch ended finger=1 x=263 y=293
+240 touch began finger=1 x=263 y=293
+242 touch moved finger=1 x=322 y=293
+244 touch moved finger=1 x=380.5 y=293
+246 touch ended finger=1 x=439 y=293
+280 touch began finger=1 x=263 y=293
+282 touch moved finger=1 x=322 y=293
+284 touch moved finger=1 x=380.5 y=293
+286 touch ended finger=1 x=439 y=293
+360 touch began finger=1 x=219 y=252
+362 touch ended finger=1 x=219 y=252
 420 quit
 INPUT
 scripted_write "$tool" "$builtin"
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 440 -screen 128x128@1 -random-seed 1 \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 440 -screen "$scripted_device_screen" -random-seed 1 \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 

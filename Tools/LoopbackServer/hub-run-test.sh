@@ -11,7 +11,7 @@
 # drag pulls the content past its end and lets it spring back, and the grid springs item 10 to its
 # far edge. In the manual display mode (each frame 1/60 s). The run's lines (the scenes and the
 # run's trace) match the golden text, the server's requests their golden and the named frames
-# their goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
+# their goldens beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
 # rewrites them). The run asks for the server's stored parameters (1219: none yet; its answer taken in the frame it was asked) before the
 # guide; a second, short run of the same bundle against the same server, whose parameter list now
 # holds the guide's bit (its second 1219 answer), does not show the guide.
@@ -47,20 +47,20 @@ printf '%s\n' "$readers" "HubHud" "+ Game.HubHudRun rewardFrame=220 rewardCoins=
 # 1280 x 800 units: 10 a pixel), the drag on the grid (60 pixels: past
 # the touch's drag threshold of 40).
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-170 touch began finger=1 x=89 y=20
-172 touch ended finger=1 x=89 y=20
-210 touch began finger=1 x=89 y=20
-212 touch ended finger=1 x=89 y=20
-410 touch began finger=1 x=64 y=46
-412 touch moved finger=1 x=54 y=46
-414 touch moved finger=1 x=44 y=46
-416 touch moved finger=1 x=34 y=46
-418 touch moved finger=1 x=24 y=46
-420 touch moved finger=1 x=14 y=46
-422 touch moved finger=1 x=4 y=46
-424 touch ended finger=1 x=4 y=46
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+170 touch began finger=1 x=450.5 y=94
+172 touch ended finger=1 x=450.5 y=94
+210 touch began finger=1 x=450.5 y=94
+212 touch ended finger=1 x=450.5 y=94
+410 touch began finger=1 x=333.5 y=215.5
+412 touch moved finger=1 x=286.5 y=215.5
+414 touch moved finger=1 x=240 y=215.5
+416 touch moved finger=1 x=193 y=215.5
+418 touch moved finger=1 x=146 y=215.5
+420 touch moved finger=1 x=99 y=215.5
+422 touch moved finger=1 x=52 y=215.5
+424 touch ended finger=1 x=52 y=215.5
 630 quit
 INPUT
 scripted_write "$tool" "$builtin"
@@ -80,8 +80,8 @@ scripted_frames
 # The second run of the same bundle from a fresh sandbox: the guide's bit is on the server now.
 rm -rf "$work/sandbox"
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
 134 quit
 INPUT
 scripted_player "$player" 140

@@ -8,7 +8,7 @@
 # and the hub's frame matches page 1's golden again. In the manual display mode (each frame
 # 1/60 s). The run's lines (the scene change, the page changes, the box and the start-up's popup
 # 33 asked for without its screen) match the golden text and the server's requests their golden
-# (128 x 80 frames within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
+# (the device screen's frames within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
 #   hub-start-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS
 #                         [FRAME NAME]...
 set -euo pipefail
@@ -23,15 +23,15 @@ scripted_title_home "$sources" "1204"
 printf '%s\n' "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "$readers" >>"$work/sources/Home.scene"
 # The scene change's tap; the drag to the left below the pages; the tap on page 1's icon; the back key.
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-160 touch began finger=1 x=100 y=50
-162 touch moved finger=1 x=80 y=50
-164 touch moved finger=1 x=60 y=50
-166 touch moved finger=1 x=40 y=50
-168 touch ended finger=1 x=40 y=50
-250 touch began finger=1 x=64 y=26
-252 touch ended finger=1 x=64 y=26
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+160 touch began finger=1 x=502 y=234.5
+162 touch moved finger=1 x=408.5 y=234.5
+164 touch moved finger=1 x=315 y=234.5
+166 touch moved finger=1 x=221 y=234.5
+168 touch ended finger=1 x=221 y=234.5
+250 touch began finger=1 x=333.5 y=122
+252 touch ended finger=1 x=333.5 y=122
 280 key down code=27
 281 key up code=27
 320 quit
@@ -47,7 +47,7 @@ fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 scripted_frames
 # After the back key the hub is as it was before the tap.
-VEXRA_UPDATE_GOLDENS=0 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/hub-start-closed.png" "$(scripted_goldens)/hub-start-page1.ppm.txt" 3 ||
+VEXRA_UPDATE_GOLDENS=0 "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/hub-start-closed.png" "$(scripted_goldens)/hub-start-page1.png" 3 ||
   { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 scripted_stop
 scripted_requests "$requests"

@@ -10,7 +10,7 @@
 # the timed notice and the notice banner over the leader show; the banner hides 5 s later, the
 # notice 8 s later. In the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the stage's and
 # the HUD's trace) match the golden text, the server's requests (code per line) the request
-# golden, and the named frames their goldens beside the game's sources (128 x 80, within 3 a
+# golden, and the named frames their goldens beside the game's sources (the device screen, within 3 a
 # channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   hud-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
 set -euo pipefail
@@ -23,21 +23,21 @@ cp -r "$sources" "$work/sources"
 scripted_readers HudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
 printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=2.5 noticeFrame=660" >>"$work/sources/Field.scene"
-# Screen points, y from the top: slot 1 at (66, 74), the picker's middle item at (84, 64), the
-# leader at (64, 44), the gauge at (116, 12).
+# Screen points, y from the top: slot 1 at (343, 347), the picker's middle item at (427, 300),
+# the leader at (333.5, 206), the gauge at (577, 56).
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-150 touch began finger=1 x=10 y=75
-152 touch ended finger=1 x=10 y=75
-360 touch began finger=1 x=66 y=74
-362 touch ended finger=1 x=66 y=74
-380 touch began finger=1 x=84 y=64
-382 touch ended finger=1 x=84 y=64
-400 touch began finger=1 x=64 y=44
-402 touch ended finger=1 x=64 y=44
-460 touch began finger=1 x=116 y=12
-462 touch ended finger=1 x=116 y=12
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+150 touch began finger=1 x=80.5 y=351.5
+152 touch ended finger=1 x=80.5 y=351.5
+360 touch began finger=1 x=343 y=347
+362 touch ended finger=1 x=343 y=347
+380 touch began finger=1 x=427 y=300
+382 touch ended finger=1 x=427 y=300
+400 touch began finger=1 x=333.5 y=206
+402 touch ended finger=1 x=333.5 y=206
+460 touch began finger=1 x=577 y=56
+462 touch ended finger=1 x=577 y=56
 1180 quit
 INPUT
 scripted_write "$tool" "$builtin"

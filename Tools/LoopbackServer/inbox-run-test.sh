@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The reward inbox (popup 25) through the player's scripted input against the loopback server, on a
 # test screen: the interface root with its camera in the interface's reference units (1280 x 800
-# over the 128 x 80 frame), a signed-in session, a ServerRecordRun (1204) and a Game.InboxRun,
+# over the screen), a signed-in session, a ServerRecordRun (1204) and a Game.InboxRun,
 # whose keys drive the popup:
 #   key 1 (tick 20)   popup 25 on tab 0 through its opener: the gift list (1210) of kinds 1, 12, 9
 #                     and 20; tab 0 lists 101, 102 and 104, gift 101's 26 hours 30 minutes left

@@ -8,7 +8,7 @@
 # ticks after the last. The run's lines (the stacks, each action request's number and record as
 # sent, the message boxes) match the golden text (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the
 # server saw the given request codes, in order. Given a frame and a golden picture, that frame
-# (with a refused action's box shown) matches the picture (128 x 80, within 3 a channel;
+# (with a refused action's box shown) matches the picture (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites it too).
 #   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "TICKS" "CODES" [FRAME PICTURE]
 set -euo pipefail
@@ -33,7 +33,7 @@ fi
 scripted_screen "$tool" "$sources" "$builtin" "$screen"
 {
   for tick in "${tickList[@]}"; do
-    printf '%s touch began finger=1 x=64 y=40\n%s touch ended finger=1 x=64 y=40\n' "$tick" "$((tick + 2))"
+    printf '%s touch began finger=1 x=333.5 y=187.5\n%s touch ended finger=1 x=333.5 y=187.5\n' "$tick" "$((tick + 2))"
   done
   printf '%s quit\n' "$quit"
 } >"$work/input.txt"

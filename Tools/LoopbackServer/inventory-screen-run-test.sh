@@ -14,8 +14,8 @@
 #   sale confirmed (1400 action 16 with the two valid ids; the scenario fails it: only the marks
 #   clear), select all twice (marked, then cleared).
 # The run's lines ("InventoryScreenRun: ...", "Message box: ...") match the golden text, the server
-# saw the given request codes in order, and each FRAME:NAME frame matches NAME.ppm.txt beside the
-# game's sources (192 x 120, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them all).
+# saw the given request codes in order, and each FRAME:NAME frame matches NAME.png beside the
+# game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them all).
 #   inventory-screen-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN FLOW "STARTUP" "CODES" "FRAME:NAME ..."
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" flow="$8" startup="$9" codes="${10}"
@@ -50,7 +50,7 @@ scripted_screen "$tool" "$sources" "$builtin" "$screen"
   printf '230 quit\n'
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 270 -screen 192x120@1 \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 270 -screen "$scripted_device_screen" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 scripted_stop
@@ -58,7 +58,7 @@ scripted_stop
 grep -o -E '(InventoryScreenRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
 for shot in "${shots[@]}"; do
   name="${shot#*:}"
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.png" 3 ||
     { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "$codes"

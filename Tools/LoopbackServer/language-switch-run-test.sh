@@ -10,7 +10,7 @@
 #   key 3 (tick 230)  the close button: the hub with its German captions (frame 250)
 # Frame 140 is the hub before, in English. In the manual display mode (each frame 1/60 s). The
 # run's lines (the scene change and the "LanguageSwitchRun:" lines) match the golden text, the
-# frames their goldens beside the game's sources (128 x 80 within 3 a channel) and the server's
+# frames their goldens beside the game's sources (the device screen within 3 a channel) and the server's
 # requests their golden (VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
 #   language-switch-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 #                               REQUESTS
@@ -27,8 +27,8 @@ printf '%s\n' "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoo
   "+ Game.LanguageSwitchRun" "$readers" >>"$work/sources/Home.scene"
 # The scene change's tap, then the run's three keys.
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
 150 key down code=49
 151 key up code=49
 190 key down code=50

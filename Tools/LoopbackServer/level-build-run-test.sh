@@ -11,7 +11,7 @@
 # the frames of each build, the callbacks with the level root, the placeholder, the cells the
 # manager finds, the merge's sources gone, and the taps: tick 20 on an original tile, tick 80 on
 # the same place after the merge, a kept collider clone without a mesh, and tick 90 on a crate)
-# match the golden text, the frames theirs (128 x 128 in the manual display mode, within 3 a
+# match the golden text, the frames theirs (the device screen in the manual display mode, within 3 a
 # channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three). No server: the run asks for nothing.
 #   level-build-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail
@@ -32,6 +32,6 @@ LevelRun
 $readers"
 # Taps at the frame's points (x from the left, y from the top).
 scripted_frame_run "$player" 100 "$golden" '^(LevelBuildRun: .*|ResourceSpawner: .*|MeshCombiner.*: .*)' \
-  "20 touch began finger=1 x=64 y=64" "21 touch ended finger=1 x=64 y=64" \
-  "80 touch began finger=1 x=64 y=64" "81 touch ended finger=1 x=64 y=64" \
-  "90 touch began finger=1 x=55 y=50" "91 touch ended finger=1 x=55 y=50"
+  "20 touch began finger=1 x=333.5 y=187.5" "21 touch ended finger=1 x=333.5 y=187.5" \
+  "80 touch began finger=1 x=333.5 y=187.5" "81 touch ended finger=1 x=333.5 y=187.5" \
+  "90 touch began finger=1 x=307 y=146.5" "91 touch ended finger=1 x=307 y=146.5"

@@ -7,8 +7,8 @@
 # RosterLineup.prefab) behind the origin under a perspective main camera, and in front of it the
 # model of character 100900 with a mesh emitter effect on it (its effect material appended to the body, its
 # sparks emitted from the body's mesh, its light). Frame 150 shows the five figures in a row
-# centred on the lineup and the glowing model (against its golden). In the manual display mode at
-# 128 x 128 with random seed 1 (each frame 1/60 s). The run's lines (the two answers, the roster's
+# centred on the lineup and the glowing model (against its golden). In the manual display mode on
+# the device screen with random seed 1 (each frame 1/60 s). The run's lines (the two answers, the roster's
 # five units, the scene change) match the golden text, the frame its golden (within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites the goldens) and the server sees 1402 and 1204.
 #   lineup-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
@@ -66,9 +66,9 @@ FigureGlow FigureEffect @0,1,-0.6
 $readers
 SCENE
 # The scene change's tap; the end after the lineup's frame.
-printf '%s\n' "5 touch began finger=1 x=64 y=64" "7 touch ended finger=1 x=64 y=64" "170 quit" >"$work/input.txt"
+printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" "170 quit" >"$work/input.txt"
 scripted_write "$tool" "$builtin"
-scripted_square_player "$player" 190
+scripted_seeded_player "$player" 190
 grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|RosterLineupBehaviour: .*)' \
   "$work/player.log" >"$work/lines" || true
 scripted_frames

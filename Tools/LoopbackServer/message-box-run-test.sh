@@ -12,7 +12,7 @@
 #   tick 110 key 4: the timed choice, left alone (frame 130: its bar part full); 5 s of game time
 #            (60 frames) later it closes and runs its second action (frame 185)
 # The run's lines ("MessageBoxRun: ...", "Message box: ..." and the popup trace) match the golden
-# text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   message-box-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail
@@ -46,22 +46,22 @@ FrameReader
 + Sample.Screenshot frame=100 file="choice-answered.png"
 + Sample.Screenshot frame=130 file="timed.png"
 + Sample.Screenshot frame=185 file="timed-out.png"'
-# The screen's button at (24, 68), the box's first button at (40, 54), in the window's points.
+# The screen's button at (146, 319), the box's first button at (221, 253), in the window's points.
 cat >"$work/input.txt" <<'INPUT'
-10 touch began finger=1 x=24 y=68
-11 touch ended finger=1 x=24 y=68
+10 touch began finger=1 x=146 y=319
+11 touch ended finger=1 x=146 y=319
 40 key down code=49
 41 key up code=49
 70 key down code=50
 71 key up code=50
-90 touch began finger=1 x=40 y=54
-91 touch ended finger=1 x=40 y=54
+90 touch began finger=1 x=221 y=253
+91 touch ended finger=1 x=221 y=253
 110 key down code=52
 111 key up code=52
 195 quit
 INPUT
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 220 -screen 128x80@1 \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 220 -screen "$scripted_device_screen" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 grep -o -E '(MessageBoxRun: .*|Message box: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
@@ -70,7 +70,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$golden" "$work/lines" || { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 for frame in screen notice choice choice-answered timed timed-out; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/message-box-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/message-box-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 echo ok

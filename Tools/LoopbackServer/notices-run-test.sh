@@ -18,7 +18,7 @@
 #      the empty notice shows (frame 80), the list asked for again when the panel shows.
 # In the manual display mode (each frame 1/60 s). The runs' lines match the golden text, the
 # content server's requests their golden and the frames their goldens beside the game's sources
-# (128 x 80 within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
+# (the device screen within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
 #   notices-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO PREFERENCES GOLDEN
 #                       REQUESTS
 set -euo pipefail
@@ -46,8 +46,8 @@ mkdir -p "$work/sandbox/Library/Preferences"
 cp "$preferences" "$work/sandbox/Library/Preferences/bundle.plist"
 # The tap on the second row (its title line, 40 pixels from the top once the first row is open).
 cat >"$work/tapped.txt" <<'INPUT'
-100 touch began finger=1 x=64 y=40
-102 touch ended finger=1 x=64 y=40
+100 touch began finger=1 x=333.5 y=187.5
+102 touch ended finger=1 x=333.5 y=187.5
 180 quit
 INPUT
 printf '%s\n' "100 quit" >"$work/untouched.txt"
@@ -59,14 +59,14 @@ notices_run() {
   local name="$1" input="$2" address="$3"
   shift 3
   rm -f "$work/sandbox/Documents/"*.png
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 200 -screen 128x80@1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 200 -screen "$scripted_device_screen" \
     -scenario "$work/$input" -display-mode manual -unread-frames drop -content_address "$address" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   echo "# $name" >>"$work/lines"
   grep -o -E '^(NoticeListRun: .*|Notices: .*|UIManager: .*)' "$work/player.log" >>"$work/lines" || true
   for frame in "$@"; do
-    "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/${frame%%:*}.png" "$(scripted_goldens)/${frame#*:}.ppm.txt" 3 ||
+    "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/${frame%%:*}.png" "$(scripted_goldens)/${frame#*:}.png" 3 ||
       { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
   done
 }

@@ -15,8 +15,8 @@
 # Third run: the title shows the Japanese images at the half resolution (frame 60), and home opens
 # the options screen with every stored setting (frame 800).
 # Each run's "Options:" line names what the store held; the server's request log matches its
-# golden; the frames match their goldens beside the game's sources (128 x 80 before the half
-# resolution, 64 x 40 after it; within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them and the
+# golden; the frames match their goldens beside the game's sources (1334 x 750 pixels before the
+# half resolution, 667 x 375 after it; within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them and the
 # request log).
 #   options-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO REQUEST_GOLDEN
 set -euo pipefail
@@ -63,71 +63,72 @@ SCENE
 
 # Run 1 is the title run's first start (popup 45's device button, the title, popup 10's second
 # card, name and submit); runs 2 and 3 the stored sign-in's two taps. The options screen in screen
-# points (y from the top): the toggles at (64, 16) and (64, 26), the switches at (64, 36) and
-# (64, 46), the sliders 48 points wide about x 64 at y 55, 63 and 71 (a drag moves them once it is
-# 40 points from where it began, so each goes to an end first); the tab bar's first and second
-# tabs at (40, 8) and (64, 8), the profile's "JP" item at (32, 52). The half resolution comes last:
+# points (y from the top): the toggles at (333.5, 75) and (333.5, 122), the switches at
+# (333.5, 169) and (333.5, 215.5), the sliders 225 points wide about x 333.5 at y 258, 295.5 and
+# 333 (a drag moves them once it is 187.5 points from where it began, so each goes to an end
+# first); the tab bar's first and second tabs at (221, 37.5) and (333.5, 37.5), the profile's "JP"
+# item at (183.5, 244). The half resolution comes last:
 # from its click on, the screen is 64 x 40.
 cat >"$work/input-1.txt" <<'INPUT'
-180 touch began finger=1 x=64 y=40
-182 touch ended finger=1 x=64 y=40
-230 touch began finger=1 x=10 y=10
-232 touch ended finger=1 x=10 y=10
-480 touch began finger=1 x=84 y=36
-482 touch ended finger=1 x=84 y=36
-500 touch began finger=1 x=64 y=20
-502 touch ended finger=1 x=64 y=20
+180 touch began finger=1 x=333.5 y=187.5
+182 touch ended finger=1 x=333.5 y=187.5
+230 touch began finger=1 x=80.5 y=47
+232 touch ended finger=1 x=80.5 y=47
+480 touch began finger=1 x=427 y=169
+482 touch ended finger=1 x=427 y=169
+500 touch began finger=1 x=333.5 y=94
+502 touch ended finger=1 x=333.5 y=94
 510 keyboard text="Rin"
 515 keyboard-done
-550 touch began finger=1 x=64 y=62
-552 touch ended finger=1 x=64 y=62
+550 touch began finger=1 x=333.5 y=290.5
+552 touch ended finger=1 x=333.5 y=290.5
 860 quit
 INPUT
 cat >"$work/input-2.txt" <<'INPUT'
-180 touch began finger=1 x=64 y=40
-182 touch ended finger=1 x=64 y=40
-230 touch began finger=1 x=10 y=10
-232 touch ended finger=1 x=10 y=10
-830 touch began finger=1 x=64 y=16
-832 touch ended finger=1 x=64 y=16
-840 touch began finger=1 x=64 y=26
-842 touch ended finger=1 x=64 y=26
-850 touch began finger=1 x=64 y=36
-852 touch ended finger=1 x=64 y=36
-870 touch began finger=1 x=41 y=55
-872 touch moved finger=1 x=83 y=55
-874 touch moved finger=1 x=71 y=55
-876 touch ended finger=1 x=71 y=55
-880 touch began finger=1 x=87 y=63
-882 touch moved finger=1 x=45 y=63
-884 touch moved finger=1 x=57 y=63
-886 touch ended finger=1 x=57 y=63
-890 touch began finger=1 x=41 y=71
-892 touch moved finger=1 x=83 y=71
-894 touch moved finger=1 x=77 y=71
-896 touch ended finger=1 x=77 y=71
-910 touch began finger=1 x=64 y=8
-912 touch ended finger=1 x=64 y=8
-920 touch began finger=1 x=32 y=52
-922 touch ended finger=1 x=32 y=52
-950 touch began finger=1 x=40 y=8
-952 touch ended finger=1 x=40 y=8
-960 touch began finger=1 x=64 y=46
-962 touch ended finger=1 x=64 y=46
+180 touch began finger=1 x=333.5 y=187.5
+182 touch ended finger=1 x=333.5 y=187.5
+230 touch began finger=1 x=80.5 y=47
+232 touch ended finger=1 x=80.5 y=47
+830 touch began finger=1 x=333.5 y=75
+832 touch ended finger=1 x=333.5 y=75
+840 touch began finger=1 x=333.5 y=122
+842 touch ended finger=1 x=333.5 y=122
+850 touch began finger=1 x=333.5 y=169
+852 touch ended finger=1 x=333.5 y=169
+870 touch began finger=1 x=225.5 y=258
+872 touch moved finger=1 x=422.5 y=258
+874 touch moved finger=1 x=366.5 y=258
+876 touch ended finger=1 x=366.5 y=258
+880 touch began finger=1 x=441.5 y=295.5
+882 touch moved finger=1 x=244.5 y=295.5
+884 touch moved finger=1 x=300.5 y=295.5
+886 touch ended finger=1 x=300.5 y=295.5
+890 touch began finger=1 x=225.5 y=333
+892 touch moved finger=1 x=422.5 y=333
+894 touch moved finger=1 x=394.5 y=333
+896 touch ended finger=1 x=394.5 y=333
+910 touch began finger=1 x=333.5 y=37.5
+912 touch ended finger=1 x=333.5 y=37.5
+920 touch began finger=1 x=183.5 y=244
+922 touch ended finger=1 x=183.5 y=244
+950 touch began finger=1 x=221 y=37.5
+952 touch ended finger=1 x=221 y=37.5
+960 touch began finger=1 x=333.5 y=215.5
+962 touch ended finger=1 x=333.5 y=215.5
 1000 quit
 INPUT
 cat >"$work/input-3.txt" <<'INPUT'
-180 touch began finger=1 x=32 y=20
-182 touch ended finger=1 x=32 y=20
-230 touch began finger=1 x=5 y=5
-232 touch ended finger=1 x=5 y=5
+180 touch began finger=1 x=183.5 y=94
+182 touch ended finger=1 x=183.5 y=94
+230 touch began finger=1 x=57 y=23.5
+232 touch ended finger=1 x=57 y=23.5
 860 quit
 INPUT
 mkdir -p "$work/sandbox"
 # run N: the player on its input in the shared sandbox; its frames and "Options:" lines in
 # $work/events-N, its frames copied to $work/N-<name>.png.
 run() {
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 1100 -screen 128x80@1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 1100 -screen "$scripted_device_screen" \
     -scenario "$work/input-$1.txt" -display-mode manual -unread-frames drop >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
   scripted_settled "$work/player-$1.log"
   grep -o "frame [0-9]* goes to\|^Options: .*\|^SceneLoader: activating .*" "$work/player-$1.log" |
@@ -157,7 +158,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$requests" "$work/requests" || { echo "--- player log:"; tail -80 "$work/player-1.log"; exit 1; }
 compare() {
-  "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-${1%%-*}.log"; exit 1; }
+  "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.png" 3 || { tail -80 "$work/player-${1%%-*}.log"; exit 1; }
 }
 compare 1-options options-opened
 compare 2-title options-title-first

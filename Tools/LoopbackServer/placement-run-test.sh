@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The placement board against the loopback server (the game's sources, Samples/Game) on a test
-# screen standing in for the field: the interface root and its camera (in interface pixels), a
+# screen standing in for the field: the interface root and its camera (80 units to the screen's height), a
 # signed-in session whose start-up roster (1204 of placement-run.scenario) holds four units, the
 # board's panel (resources/UI/Field/PlacementBoard, copied under the root) and a Game.PlacementRun
 # that opens it and logs what it shows at the frames it is given. A new player's record is the
@@ -22,7 +22,7 @@
 #              server's third and last
 # The lines ("PlacementRun: ..." and the layout's skipped entries) match the golden, the server's
 # requests (a code a line) the request golden, and the frames theirs beside the game's sources
-# (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
+# (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   placement-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
@@ -35,23 +35,24 @@ PlacementRun
 + Game.PlacementRun prefab=\"UI/Field/PlacementBoard\" openFrame=20 reopenFrame=230 endFrame=310 endCode=1204 logFrames=\"70,90,120,180,210,280,300\"
 $readers"
 # Taps in the window's points (x from the left, y from the top; interface (x, y) is point
-# (64 + x, 40 - y)). The board's tiles stand 6.4 points apart: row r and column c (tile "x_z" with
-# x = r - 30, z = c - 30) at (50 - 6.4 (c - 28), 7.8 + 6.4 (33 - r)): tile 2_0 at (37, 14), tile
-# 0_3 at (18, 27). The next button at (102, 36), the close button at (118, 70).
+# (333.5 + 4.6875 x, 187.5 - 4.6875 y)). The board's tiles stand 30 points apart: row r and column
+# c (tile "x_z" with x = r - 30, z = c - 30) at (267.9 - 30 (c - 28), 36.6 + 30 (33 - r)): tile 2_0
+# at (207, 65.5), tile 0_3 at (118, 126.5). The next button at (511.5, 169), the close button at
+# (586.5, 328).
 cat >"$work/input.txt" <<'INPUT'
-80 touch began finger=1 x=37 y=14
-82 touch moved finger=1 x=33 y=17
-84 touch moved finger=1 x=28 y=20
-86 touch moved finger=1 x=24 y=23
-88 touch moved finger=1 x=20 y=26
-90 touch moved finger=1 x=18 y=27
-110 touch ended finger=1 x=18 y=27
-130 touch began finger=1 x=102 y=36
-131 touch ended finger=1 x=102 y=36
-200 touch began finger=1 x=118 y=70
-201 touch ended finger=1 x=118 y=70
-290 touch began finger=1 x=118 y=70
-291 touch ended finger=1 x=118 y=70
+80 touch began finger=1 x=207 y=65.5
+82 touch moved finger=1 x=188 y=79.5
+84 touch moved finger=1 x=165 y=94
+86 touch moved finger=1 x=146 y=108
+88 touch moved finger=1 x=127 y=122
+90 touch moved finger=1 x=118 y=126.5
+110 touch ended finger=1 x=118 y=126.5
+130 touch began finger=1 x=511.5 y=169
+131 touch ended finger=1 x=511.5 y=169
+200 touch began finger=1 x=586.5 y=328
+201 touch ended finger=1 x=586.5 y=328
+290 touch began finger=1 x=586.5 y=328
+291 touch ended finger=1 x=586.5 y=328
 320 quit
 INPUT
 scripted_play "$player" 330

@@ -14,7 +14,7 @@
 #   key 5 (tick 560)  five minutes into the tally window of the open event: the challenge and the
 #                     entry both show the tally message and send nothing (frame 600)
 # The run's lines ("RankedEventRun: ...") match the golden text, the frames their goldens beside
-# the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
+# the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
 # server sees 1204, the two 1221 and the 1309.
 #   ranked-event-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
@@ -56,7 +56,7 @@ INPUT
 scripted_play "$player" 660
 grep -o -E 'RankedEventRun: .*' "$work/player.log" >"$work/lines" || true
 for frame in ranked-open ranked-first-page ranked-opponent ranked-opponent-faded ranked-tally; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1221 1221 1309"

@@ -12,7 +12,7 @@
 #   key 5 (tick 210)  slot 1 bought at its fixed price with 5000 gems: action 49
 #   key 6 (tick 250)  the refresh with tickets and no open candidate: action 50 without a dialog
 # The run's lines ("RecruitmentRun: ...") and the actions' codes and texts match the golden text,
-# frame 45 (the two slots) matches recruitment-slots.ppm.txt, and the server sees 1204, 1212 and
+# frame 45 (the two slots) matches recruitment-slots.png, and the server sees 1204, 1212 and
 # four 1400 (47, 48, 49, 50: no 1400 for the refused purchase).
 #   recruitment-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail

@@ -7,7 +7,7 @@
 # not built: the missing prefab is logged), 3 page 2 with popup 16's, 5 nothing more (the hub stays
 # on page 0). Each run's lines match its golden text, and its frame at rest the golden of its page
 # (page 0 and page 1 are the hub-start run's goldens). In the manual display mode (each frame
-# 1/60 s; 128 x 80 frames within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
+# 1/60 s; the device screen's frames within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
 #   return-mode-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN_PREFIX
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" prefix="$7"
@@ -19,8 +19,8 @@ scripted_title_home "$sources" "1204"
 printf '%s\n' "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "ReturnModeFrames" \
   "+ Sample.Screenshot frame=150 file=\"return-mode.png\"" >>"$work/sources/Home.scene"
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
 160 quit
 INPUT
 scripted_write "$tool" "$builtin"
@@ -30,7 +30,7 @@ scripted_write "$tool" "$builtin"
 return_mode() {
   rm -rf "$work/sandbox"
   mkdir -p "$work/sandbox"
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 170 -screen 128x80@1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 170 -screen "$scripted_device_screen" \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop -hub_return_mode "$1" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
@@ -43,7 +43,7 @@ return_mode() {
   local update="${VEXRA_UPDATE_GOLDENS:-0}"
   [ "${3:-}" = shared ] && update=0
   VEXRA_UPDATE_GOLDENS="$update" "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/return-mode.png" \
-    "$(scripted_goldens)/$2.ppm.txt" 3 ||
+    "$(scripted_goldens)/$2.png" 3 ||
     { echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
 }
 return_mode 6 hub-start-page1 shared

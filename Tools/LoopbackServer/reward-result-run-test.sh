@@ -10,7 +10,7 @@
 #   key 3 (tick 120)  the skip-ads flag: three items in a row (frame 160), the bonus at once
 #   key 4 (tick 200)  the auto setting: the popup continues 3 s (180 frames) after its items
 # The run's lines ("ResultPopupRun: ...", the popup trace) match the golden text, the frames their
-# goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
+# goldens beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
 # both), and the server sees 1204 and the two bonus records as user actions (1400, command 89: one
 # for the offer's claim, one for the skip-ads flag), each answered so the connection stays open
 # (a closed one would make the request layer reconnect, and a reconnecting panel hides the offer).
@@ -49,7 +49,7 @@ INPUT
 scripted_play "$player" 460
 grep -o -E '(ResultPopupRun: .*|PopupTrace: .*|AdsHelper: .*|RewardResultPanel: .*)' "$work/player.log" >"$work/lines" || true
 for frame in offer row; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-result-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-result-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 # Each 1400 carries command 89, sent once a claim: the offer's second completion sends nothing.

@@ -2,7 +2,7 @@
 # The rewards on screen through the player's scripted input against the loopback server, on a test
 # screen standing in for the hub: the game bundle's title scene is replaced by a scene whose camera
 # clears to the title's colour and draws no layer, the interface root with its camera in the
-# interface's reference units (1280 x 800 over the 128 x 80 frame: orthographic size 400), a
+# interface's reference units (1280 x 800 over the screen: orthographic size 400), a
 # ServerRecordRun (the session, 1204, and the bond points, 1206: character 100002 at its first
 # bond level) and a Game.RewardRun:
 #   key 1 (tick 20)   the master-data patches (1402, answered in the frame), whose one patch adds
@@ -20,7 +20,7 @@
 #                     (it has no bond profile, so no bond text rows; frame 520)
 #   space (tick 600)  closes it
 # The run's lines ("RewardRun: ...", the popup trace) match the golden text, the frames their
-# goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
+# goldens beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
 # both), and the server sees 1204, 1206, 1402, 1400 and 1400. (The introduction is typed out in
 # every frame read.)
 #   reward-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
@@ -41,8 +41,8 @@ FrameReader
 cat >"$work/input.txt" <<'INPUT'
 20 key down code=49
 21 key up code=49
-300 touch began finger=1 x=64 y=40
-302 touch ended finger=1 x=64 y=40
+300 touch began finger=1 x=333.5 y=187.5
+302 touch ended finger=1 x=333.5 y=187.5
 340 key down code=50
 341 key up code=50
 600 key down code=32
@@ -52,7 +52,7 @@ INPUT
 scripted_play "$player" 640
 grep -o -E '(RewardRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in cards reveal closed patched; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/reward-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1206 1402 1400 1400"

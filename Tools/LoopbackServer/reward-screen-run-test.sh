@@ -15,7 +15,7 @@
 # The run's lines ("RewardScreenRun: ...", the popup trace, the timed rewards' refusals) match the
 # golden text, the server sees
 # 1204, 1214, 1400, 5001 and 5003 in that order (the request log), and frame 280, the log view
-# with the other player's line printed as typed, its golden beside the game's sources (128 x 80,
+# with the other player's line printed as typed, its golden beside the game's sources (the device screen,
 # within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   reward-screen-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
@@ -54,6 +54,6 @@ cat >"$work/input.txt" <<'INPUT'
 INPUT
 scripted_play "$player" 320
 grep -o -E '(RewardScreenRun: .*|PopupTrace: .*|Timed rewards: .*)' "$work/player.log" >"$work/lines" || true
-"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/chat.png" "$(scripted_goldens)/reward-screen-chat.ppm.txt" 3 ||
+"$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/chat.png" "$(scripted_goldens)/reward-screen-chat.png" 3 ||
   { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 scripted_check "$golden" "1204 1214 1400 5001 5003"

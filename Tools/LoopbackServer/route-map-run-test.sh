@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The route map and the field's grid map on a test screen (no server): the interface root with its
-# camera in the interface's reference units (orthographic size 400 over the 128 x 128 frame) and a
+# camera in the interface's reference units (orthographic size 400 over the screen) and a
 # Game.RouteMapRun, which sets a route of twelve nodes (rest, field, marked field, special, special
 # map, a key naming no kind, an id of no class, a stage without a map row, a marked special map,
 # rest, an extra map and a field), replays a seeded walk and makes the route map: eleven nodes

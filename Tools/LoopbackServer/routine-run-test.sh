@@ -10,7 +10,7 @@
 # party charges, bursts and takes a quarter of each unit's hit points). In the manual display mode
 # (each frame 1/60 s: the fake clock). The run's lines (the scenes, the routine trace) match the
 # golden text, the server's requests the request golden, and the named frames their goldens beside
-# the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
+# the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   routine-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
@@ -25,10 +25,10 @@ sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells
         s/partyCount=4/partyCount=2/' "$work/sources/Field.scene"
 printf '%s\n' "RoutineShow" "+ Game.RoutineShowcase duelFrame=200 hazardFrame=320" "$readers" >>"$work/sources/Field.scene"
 cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-150 touch began finger=1 x=10 y=75
-152 touch ended finger=1 x=10 y=75
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+150 touch began finger=1 x=80.5 y=351.5
+152 touch ended finger=1 x=80.5 y=351.5
 760 quit
 INPUT
 scripted_write "$tool" "$builtin"

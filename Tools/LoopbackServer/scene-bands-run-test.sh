@@ -4,9 +4,10 @@
 # (Scene/Support/CurveRibbon, teal, on the ground) and, 1.5 in front of it, a sine arc with the
 # resources' arc material turned to face it and scaled 0.3 (so its band is 55 x 0.3 pixels wide; a
 # prefab copy would keep its world scale under a scaled parent). Frame 10 matches its golden
-# (128 x 128 on Mesa in the manual display mode, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
-# it and the lines' golden), its upper half holds at least 300 pixels of the arc's white (its
-# default colour) and its lower half at least 300 of the ribbon's teal, and the bands' classes log
+# (the device screen on Mesa in the manual display mode, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
+# it and the lines' golden), its upper half holds at least 300 x H / 128 pixels of the arc's white
+# (its default colour) and its lower half at least 300 x (H / 128)^2 of the ribbon's teal (H the
+# frame's height in pixels), and the bands' classes log
 # nothing. No server: the run asks for nothing.
 #   scene-bands-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail
@@ -26,13 +27,19 @@ $readers"
 scripted_frame_run "$player" 20 "$golden" '^(MeshMaterialEffectB|SineArcBehaviour|CurveRibbonMesh): .*'
 /usr/bin/python3 - "$(dirname "$0")" "$work/sandbox/Documents/scene-bands.png" <<'CHECK'
 import importlib, sys
+from PIL import Image
 sys.path.insert(0, sys.argv[1])
-width, height, rows = importlib.import_module("compare-frame").decode_png(sys.argv[2])
-def count(colour, top, bottom):
-    return sum(1 for row in rows[top:bottom] for x in range(width)
-               if all(abs(row[3 * x + c] - colour[c]) <= 40 for c in range(3)))
-arc, ribbon = count((255, 255, 255), 0, height // 2), count((51, 204, 191), height // 2, height)
-if arc < 300 or ribbon < 300:
-    sys.exit("the arc's white pixels above: %d, the ribbon's teal pixels below: %d (300 each at least)" % (arc, ribbon))
+count_near = importlib.import_module("compare-frame").count_near
+with Image.open(sys.argv[2]) as frame:
+    picture = frame.convert("RGB")
+width, height = picture.size
+arc = count_near(picture, (255, 255, 255), (0, 0, width, height // 2), 40)
+ribbon = count_near(picture, (51, 204, 191), (0, height // 2, width, height), 40)
+# 300 pixels of a 128-pixel-high frame each, at this height: the band is drawn so many pixels wide,
+# so its count grows with the height; the ribbon lies on the ground, so its count grows with the area.
+least_arc, least_ribbon = 300 * height // 128, 300 * height * height // (128 * 128)
+if arc < least_arc or ribbon < least_ribbon:
+    sys.exit("the arc's white pixels above: %d (%d at least), the ribbon's teal pixels below: %d (%d at least)"
+             % (arc, least_arc, ribbon, least_ribbon))
 print("arc pixels %d, ribbon pixels %d" % (arc, ribbon))
 CHECK

@@ -5,6 +5,11 @@
 # frames checked to have settled, and the run's lines and the server's request codes checked.
 # Each step ends the script with the log that explains a failure.
 
+# The device screen every scripted run draws on: a landscape phone in points and its scale (667 x 375
+# points, 1334 x 750 pixels; the game's design size is 1280 x 800). A touch's x and y are points
+# from the top left, the middle at (333.5, 187.5).
+scripted_device_screen=667x375@2
+
 # scripted_start SERVER SCENARIO REQUESTS [OPTION]...: the server in the background ($pid), its port
 # ($port), a work folder ($work) removed on exit; the options go to the server (e.g. --body CODE).
 scripted_start() {
@@ -159,13 +164,14 @@ SCENE
 }
 
 # scripted_stage_taps QUIT [LINE]...: $work/input.txt with the two taps that take scripted_to_stage's
-# copy from the title home (tick 5) and from home to the stage (tick 150), the further input lines
+# copy from the title home (tick 5, the screen's middle) and from home to the stage (tick 150, near
+# the bottom left), the further input lines
 # given, and the quit at tick QUIT.
 scripted_stage_taps() {
   local quit="$1"
   shift
-  printf '%s\n' "5 touch began finger=1 x=64 y=40" "7 touch ended finger=1 x=64 y=40" \
-    "150 touch began finger=1 x=10 y=75" "152 touch ended finger=1 x=10 y=75" "$@" "$quit quit" >"$work/input.txt"
+  printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
+    "150 touch began finger=1 x=80.5 y=351.5" "152 touch ended finger=1 x=80.5 y=351.5" "$@" "$quit quit" >"$work/input.txt"
 }
 
 # scripted_play PLAYER FRAMES: the player on $work/input.txt, its log in $work/player.log; then the
@@ -179,7 +185,7 @@ scripted_play() {
 # test may follow).
 scripted_player() {
   mkdir -p "$work/sandbox"
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x80@1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen "$scripted_device_screen" \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
 }
@@ -240,11 +246,11 @@ scripted_goldens() {
   echo "$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/Samples/Game/Goldens/Frames"
 }
 
-# scripted_frames: each frame the readers wrote ($frames) against its golden NAME.ppm.txt in
-# scripted_goldens, within 3 a channel.
+# scripted_frames: each frame the readers wrote ($frames) against its golden NAME.png in
+# scripted_goldens (the frame's reduced copy, compare-frame.py), within 3 a channel.
 scripted_frames() {
   for name in "${frames[@]}"; do
-    "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.ppm.txt" 3 ||
+    "$(dirname "${BASH_SOURCE[0]}")/compare-frame.py" "$work/sandbox/Documents/$name.png" "$(scripted_goldens)/$name.png" 3 ||
       { scripted_keep; echo "--- the run's settle and scene lines:"
         grep -E 'did not settle|SceneLoader: activating' "$work/player.log" || true
         echo "--- player log:"; tail -60 "$work/player.log"; exit 1; }
@@ -273,14 +279,14 @@ scripted_check() {
 
 
 # scripted_frame_run PLAYER FRAMES GOLDEN PATTERN [INPUT_LINE]...: a run without a server on the bundle in
-# $work/bundle for FRAMES frames at 128 x 128 (seed 1, the manual display mode), then the frames
+# $work/bundle for FRAMES frames on the device screen (seed 1, the manual display mode), then the frames
 # ($frames) against their goldens (scripted_goldens) and the log's lines matching PATTERN (an extended
 # regular expression) against GOLDEN (VEXRA_UPDATE_GOLDENS=1 rewrites it); VEXRA_KEEP_RUN=DIR keeps
-# the work folder. The input lines (e.g. "20 touch began finger=1 x=64 y=64") come before the quit.
+# the work folder. The input lines (e.g. "20 touch began finger=1 x=333.5 y=187.5") come before the quit.
 scripted_frame_run() {
   mkdir -p "$work/sandbox"
   printf '%s\n' "${@:5}" "$2 quit" >"$work/input.txt"
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen "$scripted_device_screen" -random-seed 1 \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E "$4" "$work/player.log" >"$work/lines" || true
@@ -293,11 +299,11 @@ scripted_frame_run() {
   echo ok
 }
 
-# scripted_square_player PLAYER FRAMES: the player on the copied bundle for FRAMES frames at
-# 128 x 128 with random seed 1, fed $work/input.txt, in the manual display mode.
-scripted_square_player() {
+# scripted_seeded_player PLAYER FRAMES: the player on the copied bundle for FRAMES frames on the
+# device screen with random seed 1, fed $work/input.txt, in the manual display mode.
+scripted_seeded_player() {
   mkdir -p "$work/sandbox"
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen 128x128@1 -random-seed 1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen "$scripted_device_screen" -random-seed 1 \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
 }

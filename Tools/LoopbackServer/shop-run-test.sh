@@ -16,7 +16,7 @@
 #   key 7 (ticks 340, 380) mode 6's entry action twice: two 1400 (action 80), each with a fresh
 #                     random number
 # The run's lines ("ShopRun: ...", the popup trace) match the golden text, the frames their goldens
-# beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both),
+# beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both),
 # and the server sees 1204, the shop's rows (1402), the stored step progress's server copy (1319,
 # the header refresh's rebuild), the inbox's fetch (1210, answered empty: the screen's badge asks for the
 # inbox it has not loaded) and the two 1400.
@@ -60,7 +60,7 @@ INPUT
 scripted_play "$player" 460
 scripted_log_lines 'ShopRun: |PopupTrace: ' >"$work/lines"
 for frame in waiting offers steps; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/shop-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/shop-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1402 1319 1210 1400 1400"

@@ -20,7 +20,7 @@
 #   key 7 (tick 260)  the class 101008 (required level 10) chosen and confirmed: action 34 (1400)
 #                     and its answer changing the class
 # The run's lines ("SkillsClassRun: ...") and the commands the server read (its 1400 bodies'
-# "mainArg") match the golden text, the frames skills-class-list and skills-class-inherit (.ppm.txt
+# "mainArg") match the golden text, the frames skills-class-list and skills-class-inherit (.png
 # beside the game's
 # sources, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server sees 1204 and
 # one 1400 per action.

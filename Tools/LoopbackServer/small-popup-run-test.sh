@@ -18,7 +18,7 @@
 #                     store it (its close action logs it)
 #   key 7 (tick 680)  popup 50: 13 to 10, unfavourable (frame 760, the count-up done)
 # The run's lines ("SmallPopupRun: ...", the popup trace) match the golden text, the frames their
-# goldens beside the game's sources (128 x 80, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
+# goldens beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
 # both), and the server sees 1204 and the two 1316.
 #   small-popup-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
@@ -47,49 +47,49 @@ FrameReader
 + Sample.Screenshot frame=575 file=\"switches-off.png\"
 + Sample.Screenshot frame=640 file=\"code-picker.png\"
 + Sample.Screenshot frame=760 file=\"value-change.png\""
-# Taps in the window's points (x from the left, y from the top; the interface's origin at 64, 40,
+# Taps in the window's points (x from the left, y from the top; the interface's origin at 333.5, 187.5,
 # the popups' roots scaled 1.15 by the large-interface setting).
 cat >"$work/input.txt" <<'INPUT'
 20 key down code=49
 21 key up code=49
 230 key down code=50
 231 key up code=50
-265 touch began finger=1 x=30 y=38
-266 touch ended finger=1 x=30 y=38
-272 touch began finger=1 x=30 y=38
-273 touch ended finger=1 x=30 y=38
-305 touch began finger=1 x=64 y=61
-306 touch ended finger=1 x=64 y=61
+265 touch began finger=1 x=174 y=178
+266 touch ended finger=1 x=174 y=178
+272 touch began finger=1 x=174 y=178
+273 touch ended finger=1 x=174 y=178
+305 touch began finger=1 x=333.5 y=286
+306 touch ended finger=1 x=333.5 y=286
 320 key down code=51
 321 key up code=51
-360 touch began finger=1 x=64 y=38
-361 touch ended finger=1 x=64 y=38
+360 touch began finger=1 x=333.5 y=178
+361 touch ended finger=1 x=333.5 y=178
 365 keyboard text="Hello"
 370 keyboard-done
-400 touch began finger=1 x=64 y=58
-401 touch ended finger=1 x=64 y=58
+400 touch began finger=1 x=333.5 y=272
+401 touch ended finger=1 x=333.5 y=272
 420 key down code=52
 421 key up code=52
 480 key down code=53
 481 key up code=53
-525 touch began finger=1 x=64 y=46
-526 touch ended finger=1 x=64 y=46
-533 touch began finger=1 x=76 y=11
-534 touch ended finger=1 x=76 y=11
-541 touch began finger=1 x=76 y=22
-542 touch ended finger=1 x=76 y=22
-549 touch began finger=1 x=76 y=32
-550 touch ended finger=1 x=76 y=32
-580 touch began finger=1 x=41 y=71
-581 touch ended finger=1 x=41 y=71
+525 touch began finger=1 x=333.5 y=215.5
+526 touch ended finger=1 x=333.5 y=215.5
+533 touch began finger=1 x=390 y=51.5
+534 touch ended finger=1 x=390 y=51.5
+541 touch began finger=1 x=390 y=103
+542 touch ended finger=1 x=390 y=103
+549 touch began finger=1 x=390 y=150
+550 touch ended finger=1 x=390 y=150
+580 touch began finger=1 x=225.5 y=333
+581 touch ended finger=1 x=225.5 y=333
 590 key down code=56
 591 key up code=56
 600 key down code=54
 601 key up code=54
-645 touch began finger=1 x=56 y=24
-646 touch ended finger=1 x=56 y=24
-655 touch began finger=1 x=41 y=68
-656 touch ended finger=1 x=41 y=68
+645 touch began finger=1 x=296 y=112.5
+646 touch ended finger=1 x=296 y=112.5
+655 touch began finger=1 x=225.5 y=319
+656 touch ended finger=1 x=225.5 y=319
 680 key down code=55
 681 key up code=55
 780 quit
@@ -97,7 +97,7 @@ INPUT
 scripted_play "$player" 800
 grep -o -E '(SmallPopupRun: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in countdown quantity text-entry level-change switches switches-off code-picker value-change; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/small-popup-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/small-popup-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1316 1316"

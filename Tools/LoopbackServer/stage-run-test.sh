@@ -13,7 +13,7 @@
 # autoPlay) and its targets are (15, 10) and (23, 10): the party walks the same way with no touch.
 # Both run in the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
 # scenes, the stage's trace of cells, darkness and end, the popups) match the golden text and the
-# named frames match their goldens beside the game's sources (128 x 80, within 3 a channel;
+# named frames match their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both); the server saw the given request codes, in order: CODES is
 # what the start-up data run sends, "SENT|SEEN" when the stage sends more of its own.
 #   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|leave|auto "CODES" [FRAME NAME]...
@@ -35,19 +35,19 @@ if [ "$mode" = touch ] || [ "$mode" = leave ]; then
   # along x is about 8 points at its depth (the tile five cells ahead at (105, 44), the goal seven
   # cells ahead at (121, 44)); the leave popup's confirm button at (44, 52).
   cat >"$work/input.txt" <<'INPUT'
-5 touch began finger=1 x=64 y=40
-7 touch ended finger=1 x=64 y=40
-150 touch began finger=1 x=10 y=75
-152 touch ended finger=1 x=10 y=75
+5 touch began finger=1 x=333.5 y=187.5
+7 touch ended finger=1 x=333.5 y=187.5
+150 touch began finger=1 x=80.5 y=351.5
+152 touch ended finger=1 x=80.5 y=351.5
 INPUT
   if [ "$mode" = touch ]; then
     cat >>"$work/input.txt" <<'INPUT'
-320 touch began finger=1 x=105 y=44
-322 touch moved finger=1 x=105 y=44
-326 touch ended finger=1 x=105 y=44
-470 touch began finger=1 x=121 y=44
-472 touch moved finger=1 x=121 y=44
-476 touch ended finger=1 x=121 y=44
+320 touch began finger=1 x=525.5 y=206
+322 touch moved finger=1 x=525.5 y=206
+326 touch ended finger=1 x=525.5 y=206
+470 touch began finger=1 x=600.5 y=206
+472 touch moved finger=1 x=600.5 y=206
+476 touch ended finger=1 x=600.5 y=206
 760 quit
 INPUT
     last=800
@@ -55,8 +55,8 @@ INPUT
     cat >>"$work/input.txt" <<'INPUT'
 320 key down code=27
 322 key up code=27
-340 touch began finger=1 x=44 y=52
-342 touch ended finger=1 x=44 y=52
+340 touch began finger=1 x=240 y=244
+342 touch ended finger=1 x=240 y=244
 500 quit
 INPUT
     last=540

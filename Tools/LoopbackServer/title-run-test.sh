@@ -18,7 +18,7 @@
 # Second run: the stored device sign-in starts the sequence at once, no popup opens, the session
 # names the player (1102 follows), the taps leave the title and home opens no name entry.
 # The server's request log matches its golden; frames 60, 175, 540 (popup 10 with the chosen card)
-# and 800 (home) of the first run match their goldens beside the game's sources (128 x 80, within
+# and 800 (home) of the first run match their goldens beside the game's sources (the device screen, within
 # 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them and the request log).
 #   title-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO REQUEST_GOLDEN
 set -euo pipefail
@@ -62,27 +62,28 @@ SCENE
 "$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 
 # The device button sits in the middle of popup 45; the second tap falls on the title. At home the
-# name input is 20 points from the top, the second card at (84, 36), the submit button at (64, 62).
+# name input is 94 points from the top, the second card at (427, 169), the submit button at
+# (333.5, 290.5).
 cat >"$work/input.txt" <<'INPUT'
-180 touch began finger=1 x=64 y=40
-182 touch ended finger=1 x=64 y=40
-230 touch began finger=1 x=10 y=10
-232 touch ended finger=1 x=10 y=10
-480 touch began finger=1 x=84 y=36
-482 touch ended finger=1 x=84 y=36
-500 touch began finger=1 x=64 y=20
-502 touch ended finger=1 x=64 y=20
+180 touch began finger=1 x=333.5 y=187.5
+182 touch ended finger=1 x=333.5 y=187.5
+230 touch began finger=1 x=80.5 y=47
+232 touch ended finger=1 x=80.5 y=47
+480 touch began finger=1 x=427 y=169
+482 touch ended finger=1 x=427 y=169
+500 touch began finger=1 x=333.5 y=94
+502 touch ended finger=1 x=333.5 y=94
 510 keyboard text="Rin"
 515 keyboard-done
-550 touch began finger=1 x=64 y=62
-552 touch ended finger=1 x=64 y=62
+550 touch began finger=1 x=333.5 y=290.5
+552 touch ended finger=1 x=333.5 y=290.5
 860 quit
 INPUT
 mkdir -p "$work/sandbox"
 # run N: the player on the input in the shared sandbox, its order of events (the frames read, the
 # popups opened and closed, the scenes the loading scene activated) in $work/events-N.
 run() {
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen 128x80@1 \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen "$scripted_device_screen" \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
   scripted_settled "$work/player-$1.log"
   # Every class of the engine assembly and the game registers whole, and every class the native
@@ -127,7 +128,7 @@ if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
 fi
 diff -u "$requests" "$work/requests" || { echo "--- player log:"; tail -80 "$work/player-1.log"; exit 1; }
 compare() {
-  "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.ppm.txt" 3 || { tail -80 "$work/player-1.log"; exit 1; }
+  "$(dirname "$0")/compare-frame.py" "$work/$1.png" "$(scripted_goldens)/$2.png" 3 || { tail -80 "$work/player-1.log"; exit 1; }
 }
 compare title title-first-start
 compare sign-in title-sign-in

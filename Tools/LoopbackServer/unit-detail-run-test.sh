@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The unit detail (popup 2) from the unit list against the loopback server (the game's sources,
 # Samples/Game), on the unit list runs' test screen (scripted_unit_screen at the normal interface
-# size, uiSize=0: 10 popup units a pixel of the 128 x 80 frame) with a Game.UnitDetailRun beside it; the start-up's roster and party are
+# size, uiSize=0: 800 popup units to the
+# screen's 375 points) with a Game.UnitDetailRun beside it; the start-up's roster and party are
 # 1204, 1205 and 1207 of unit-detail-run.scenario (three units, 70000003 with five growth points and
 # 70000002 of character 100058, whose first active skill strikes a cross; the party 70000001,
 # 70000002, 70000003; bag pieces for each of the five slots).
@@ -41,67 +42,67 @@ DetailLog
 + Game.UnitDetailRun
 $readers"
 scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1207" "capacity=50 uiSize=0"
-# Taps in the window's points (x from the left, y from the top; popup (x, y) is point (64 + x/10,
-# 40 - y/10)): the list's third row at y 31 (x 48), its action menu's detail 8 to the left; the
-# growth stat buttons at y 51 (stat 1 x 16, stat 3 x 52), the confirm bar's confirm (24, 65) and
-# cancel (44, 65), the next button (120, 40), the skills and equipment tabs (90, 23) and (103, 23),
-# the model (32, 42), equipment slot 1 (112, 32), the first candidate (74, 37), the equip button
-# (34, 65).
+# Taps in the window's points (x from the left, y from the top; popup (x, y) is point
+# (333.5 + 0.46875 x, 187.5 - 0.46875 y)): the list's third row at y 145.5 (x 258.5), its action
+# menu's detail 37.5 to the left; the growth stat buttons at y 239 (stat 1 x 108.5, stat 3 x 277),
+# the confirm bar's confirm (146, 304.5) and cancel (240, 304.5), the next button (596, 187.5), the
+# skills and equipment tabs (455.5, 108) and (516.5, 108), the model (183.5, 197), equipment slot 1
+# (558.5, 150), the first candidate (380.5, 173.5), the equip button (193, 304.5).
 cat >"$work/input.txt" <<'INPUT'
-40 touch began finger=1 x=64 y=40
-41 touch ended finger=1 x=64 y=40
-100 touch began finger=1 x=48 y=31
-101 touch ended finger=1 x=48 y=31
-110 touch began finger=1 x=40 y=31
-111 touch ended finger=1 x=40 y=31
+40 touch began finger=1 x=333.5 y=187.5
+41 touch ended finger=1 x=333.5 y=187.5
+100 touch began finger=1 x=258.5 y=145.5
+101 touch ended finger=1 x=258.5 y=145.5
+110 touch began finger=1 x=221 y=145.5
+111 touch ended finger=1 x=221 y=145.5
 130 key down code=52
 131 key up code=52
-160 touch began finger=1 x=16 y=51
-161 touch ended finger=1 x=16 y=51
-170 touch began finger=1 x=16 y=51
-171 touch ended finger=1 x=16 y=51
-180 touch began finger=1 x=16 y=51
-181 touch ended finger=1 x=16 y=51
-190 touch began finger=1 x=52 y=51
-191 touch ended finger=1 x=52 y=51
+160 touch began finger=1 x=108.5 y=239
+161 touch ended finger=1 x=108.5 y=239
+170 touch began finger=1 x=108.5 y=239
+171 touch ended finger=1 x=108.5 y=239
+180 touch began finger=1 x=108.5 y=239
+181 touch ended finger=1 x=108.5 y=239
+190 touch began finger=1 x=277 y=239
+191 touch ended finger=1 x=277 y=239
 200 key down code=52
 201 key up code=52
-220 touch began finger=1 x=44 y=65
-221 touch ended finger=1 x=44 y=65
+220 touch began finger=1 x=240 y=304.5
+221 touch ended finger=1 x=240 y=304.5
 230 key down code=52
 231 key up code=52
-240 touch began finger=1 x=16 y=51
-241 touch ended finger=1 x=16 y=51
-250 touch began finger=1 x=24 y=65
-251 touch ended finger=1 x=24 y=65
+240 touch began finger=1 x=108.5 y=239
+241 touch ended finger=1 x=108.5 y=239
+250 touch began finger=1 x=146 y=304.5
+251 touch ended finger=1 x=146 y=304.5
 280 key down code=52
 281 key up code=52
-290 touch began finger=1 x=120 y=40
-291 touch ended finger=1 x=120 y=40
+290 touch began finger=1 x=596 y=187.5
+291 touch ended finger=1 x=596 y=187.5
 300 key down code=52
 301 key up code=52
-310 touch began finger=1 x=120 y=40
-311 touch ended finger=1 x=120 y=40
+310 touch began finger=1 x=596 y=187.5
+311 touch ended finger=1 x=596 y=187.5
 320 key down code=52
 321 key up code=52
-330 touch began finger=1 x=90 y=23
-331 touch ended finger=1 x=90 y=23
+330 touch began finger=1 x=455.5 y=108
+331 touch ended finger=1 x=455.5 y=108
 340 key down code=52
 341 key up code=52
-350 touch began finger=1 x=32 y=42
-351 touch ended finger=1 x=32 y=42
+350 touch began finger=1 x=183.5 y=197
+351 touch ended finger=1 x=183.5 y=197
 375 key down code=52
 376 key up code=52
 395 key down code=52
 396 key up code=52
-400 touch began finger=1 x=103 y=23
-401 touch ended finger=1 x=103 y=23
-410 touch began finger=1 x=112 y=32
-411 touch ended finger=1 x=112 y=32
-420 touch began finger=1 x=74 y=37
-421 touch ended finger=1 x=74 y=37
-430 touch began finger=1 x=34 y=65
-431 touch ended finger=1 x=34 y=65
+400 touch began finger=1 x=516.5 y=108
+401 touch ended finger=1 x=516.5 y=108
+410 touch began finger=1 x=558.5 y=150
+411 touch ended finger=1 x=558.5 y=150
+420 touch began finger=1 x=380.5 y=173.5
+421 touch ended finger=1 x=380.5 y=173.5
+430 touch began finger=1 x=193 y=304.5
+431 touch ended finger=1 x=193 y=304.5
 450 key down code=52
 451 key up code=52
 480 quit

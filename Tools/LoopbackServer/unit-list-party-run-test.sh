@@ -2,7 +2,7 @@
 # The unit list's party formation against the loopback server (the game's sources, Samples/Game):
 # the title's copy is replaced by a test screen standing in for the hub (the interface root with
 # the back key's listener under the game's root rule, 1280 x 800 fitted to the screen, and the
-# normal interface size (uiSize=0): 10 popup units a pixel of the 128 x 80 frame; a ServerRecordRun for
+# normal interface size (uiSize=0): 800 popup units to the screen's 375 points; a ServerRecordRun for
 # the start-up's roster and parties, 1204 and 1205 of unit-list.scenario; and the hub's unit
 # button: a collider with Game.UnitListRun, which makes the profile with its capacity of 50).
 #   tick 40   the button opens popup 23 in mode 0 (frame 90: the party first, its three members
@@ -12,7 +12,7 @@
 #   tick 160  the back key closes the box, not the list
 #   tick 180  a tap on the fourth row (70000004) and on add: it takes the party's empty slot
 #   tick 210  the first slot (70000001) pressed and carried past the second (frame 230: the slot
-#             under the finger at x 97, the second in the first one's place); the release reorders the slots (70000002 first)
+#             under the finger at x 488, the second in the first one's place); the release reorders the slots (70000002 first)
 #   tick 270  the back key closes the list, which writes the party once (1305)
 #   tick 300  the button opens it again (frame 340: the dragged order, the new member, the top row)
 # Key 1 logs the party (and the open list's rows, top row and slots) after the start-up, before
@@ -27,38 +27,38 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 scripted_start "$server" "$scenario" 3
 scripted_readers UnitListFrames 90 unit-list-opened 150 unit-list-refused 230 unit-list-dragging 340 unit-list-reopened
 scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205" "capacity=50 uiSize=0"
-# Taps in the window's points (x from the left, y from the top): the rows 5.6 apart from y 19.8
-# at x 48, the action menu's add 6 to the right of the row's middle, the party slots 11.6 apart
-# from x 80.6 at y 28 (a dragged slot follows the finger through the interface camera).
+# Taps in the window's points (x from the left, y from the top): the rows 26.25 apart from y 93
+# at x 258.5, the action menu's add 28 to the right of the row's middle, the party slots 54.4 apart
+# from x 411.5 at y 131 (a dragged slot follows the finger through the interface camera).
 cat >"$work/input.txt" <<'INPUT'
-40 touch began finger=1 x=64 y=40
-41 touch ended finger=1 x=64 y=40
+40 touch began finger=1 x=333.5 y=187.5
+41 touch ended finger=1 x=333.5 y=187.5
 60 key down code=49
 61 key up code=49
-100 touch began finger=1 x=48 y=70
-101 touch ended finger=1 x=48 y=70
-110 touch began finger=1 x=54 y=70
-111 touch ended finger=1 x=54 y=70
+100 touch began finger=1 x=258.5 y=328
+101 touch ended finger=1 x=258.5 y=328
+110 touch began finger=1 x=286.5 y=328
+111 touch ended finger=1 x=286.5 y=328
 160 key down code=27
 161 key up code=27
-180 touch began finger=1 x=48 y=37
-181 touch ended finger=1 x=48 y=37
-190 touch began finger=1 x=54 y=37
-191 touch ended finger=1 x=54 y=37
+180 touch began finger=1 x=258.5 y=173.5
+181 touch ended finger=1 x=258.5 y=173.5
+190 touch began finger=1 x=286.5 y=173.5
+191 touch ended finger=1 x=286.5 y=173.5
 200 key down code=49
 201 key up code=49
-210 touch began finger=1 x=81 y=28
-212 touch moved finger=1 x=90 y=28
-214 touch moved finger=1 x=97 y=28
-240 touch ended finger=1 x=97 y=28
+210 touch began finger=1 x=413 y=131
+212 touch moved finger=1 x=455.5 y=131
+214 touch moved finger=1 x=488 y=131
+240 touch ended finger=1 x=488 y=131
 250 key down code=49
 251 key up code=49
 270 key down code=27
 271 key up code=27
 290 key down code=49
 291 key up code=49
-300 touch began finger=1 x=64 y=40
-301 touch ended finger=1 x=64 y=40
+300 touch began finger=1 x=333.5 y=187.5
+301 touch ended finger=1 x=333.5 y=187.5
 320 key down code=49
 321 key up code=49
 350 quit

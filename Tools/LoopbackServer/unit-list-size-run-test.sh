@@ -9,7 +9,7 @@
 #      home's copy carries the button under its interface root.
 # The button's tap (tick 200) opens the list; key 9 (tick 240) logs its title's box in screen pixels
 # ("UnitListRun: title W x H pixels"), which must be the same line both times (and a box, not 0 x
-# 0). In the manual display mode at the runs' 128 x 80 screen.
+# 0). In the manual display mode on the device screen (scripted_device_screen).
 #   unit-list-size-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6"
@@ -18,7 +18,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6"
 scripted_start "$server" "$scenario" 4
 readers=""
 size_taps() {
-  printf '%s\n' "$@" "200 touch began finger=1 x=64 y=40" "201 touch ended finger=1 x=64 y=40" \
+  printf '%s\n' "$@" "200 touch began finger=1 x=333.5 y=187.5" "201 touch ended finger=1 x=333.5 y=187.5" \
     "240 key down code=57" "241 key up code=57" "270 quit" >"$work/input.txt"
 }
 size_line() {
@@ -40,7 +40,7 @@ scripted_title_home "$sources" "1204 1205"
 printf '%s\n' "UnitButton UIRoot @0,0,0 layer=UI" "+ BoxCollider sizeX=300 sizeY=200 sizeZ=1" \
   "+ Game.UnitListRun capacity=50" >>"$work/sources/Home.scene"
 scripted_write "$tool" "$builtin"
-size_taps "5 touch began finger=1 x=64 y=40" "7 touch ended finger=1 x=64 y=40"
+size_taps "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5"
 scripted_player "$player" 280
 size_line home
 grep -q 'SceneLoader: activating Home' "$work/player.log" || { echo "home not reached"; tail -60 "$work/player.log"; exit 1; }

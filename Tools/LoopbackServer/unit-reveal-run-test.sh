@@ -11,7 +11,7 @@
 #                     second slot), the close group 1 s after the last (frame 490)
 #   tap (tick 500)    the close group: popup 34 closes and the unit list opens on page 2
 # The run's lines ("ResultPopupRun: ...", "UnitRevealPanel: ...", the popup trace) match the golden
-# text, the frames their goldens beside the game's sources (128 x 80, within 3 a channel;
+# text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and the units' 1304.
 #   unit-reveal-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
@@ -38,14 +38,14 @@ FrameReader
 cat >"$work/input.txt" <<'INPUT'
 20 key down code=53
 21 key up code=53
-500 touch began finger=1 x=64 y=74
-501 touch ended finger=1 x=64 y=74
+500 touch began finger=1 x=333.5 y=347
+501 touch ended finger=1 x=333.5 y=347
 540 quit
 INPUT
 scripted_play "$player" 560
 grep -o -E '(ResultPopupRun: .*|UnitRevealPanel: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
 for frame in intro second-slot close-group; do
-  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/unit-reveal-$frame.ppm.txt" 3 ||
+  "$(dirname "$0")/compare-frame.py" "$work/sandbox/Documents/$frame.png" "$(scripted_goldens)/unit-reveal-$frame.png" 3 ||
     { echo "--- player log:"; cat "$work/player.log"; exit 1; }
 done
 scripted_check "$golden" "1204 1304"

@@ -27,23 +27,23 @@ scripted_start "$server" "$scenario" 4
 scripted_readers UnitTimerFrames 80 unit-timers-opened 130 unit-timers-advanced 190 unit-timers-unlock 260 unit-timers-boost
 scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1208" "capacity=50 uiSize=0 mode=1 timerUnitA=70000008 timerAgoA=61740 timerUnitB=70000009 timerAgoB=3600 advanceSeconds=98400"
 # At the normal interface size (uiSize=0: the large one's 1.15 takes the timer slots past the
-# frame's right side). Taps in the window's points: the first row at (48, 20), the last timer slot at (117, 37),
-# popup 14's use button at (52, 56).
+# frame's right side). Taps in the window's points: the first row at (258.5, 94), the last timer slot at
+# (582, 173.5), popup 14's use button at (277, 262.5).
 cat >"$work/input.txt" <<'INPUT'
-40 touch began finger=1 x=64 y=40
-41 touch ended finger=1 x=64 y=40
+40 touch began finger=1 x=333.5 y=187.5
+41 touch ended finger=1 x=333.5 y=187.5
 70 key down code=49
 71 key up code=49
 100 key down code=50
 101 key up code=50
-150 touch began finger=1 x=117 y=37
-151 touch ended finger=1 x=117 y=37
+150 touch began finger=1 x=582 y=173.5
+151 touch ended finger=1 x=582 y=173.5
 200 key down code=27
 201 key up code=27
-220 touch began finger=1 x=48 y=20
-221 touch ended finger=1 x=48 y=20
-270 touch began finger=1 x=52 y=56
-271 touch ended finger=1 x=52 y=56
+220 touch began finger=1 x=258.5 y=94
+221 touch ended finger=1 x=258.5 y=94
+270 touch began finger=1 x=277 y=262.5
+271 touch ended finger=1 x=277 y=262.5
 290 key down code=51
 291 key up code=51
 340 quit

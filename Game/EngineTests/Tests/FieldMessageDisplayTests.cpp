@@ -57,7 +57,8 @@ protected:
         m_Ui = UIManager::GetInstance();
 
         // The interface root with its orthographic camera over a 128 x 80 screen: a screen point
-        // (x, y) is the world point (x - 64, y - 40).
+        // (x, y) is the world point (x - 64, y - 40); no frame is drawn: the small screen only maps
+        // points to the world.
         GetFixedSizeScreenManager().SetSize(128, 80);
         GameObject* root = MakeGameObject("UI Root");
         Tag(root, "UIRoot");

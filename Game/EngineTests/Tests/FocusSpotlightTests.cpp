@@ -57,6 +57,7 @@ protected:
         auto* panel = m_Root->AddComponent<NGUI::UIPanel>();
         panel->set_clipping(NGUI::UIPanel::kSoftClip);
         panel->SetRect(0.0f, 0.0f, 1280.0f, 800.0f);
+        // A 128 x 80 screen: no frame is drawn: the small screen only maps points to the world.
         GetFixedSizeScreenManager().SetSize(128, 80);
         VexraEngine::GameObject* eye = MakeSceneChild(m_Root->get_transform(), "Camera");
         eye->get_transform()->set_position(Vector3f(0.0f, 0.0f, -10.0f));

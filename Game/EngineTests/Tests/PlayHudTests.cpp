@@ -41,7 +41,8 @@ protected:
         for (UIFollowTargetHud* hud : m_Huds)
             hud->Update();
     }
-    // A camera at (0, 0, -10) looking along z over a 128 x 80 screen.
+    // A camera at (0, 0, -10) looking along z over a 128 x 80 screen (no frame is drawn: the small
+    // screen only maps points to the world).
     VexraEngine::Camera* MakeCamera(bool kitCamera = false)
     {
         GetFixedSizeScreenManager().SetSize(128, 80);

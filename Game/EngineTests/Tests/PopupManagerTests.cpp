@@ -154,6 +154,7 @@ protected:
     // test sets the screen size back to 0).
     NGUI::UICamera* MakeKitCamera()
     {
+        // A 128 x 80 screen: no frame is drawn: the small screen only maps points to the world.
         GetFixedSizeScreenManager().SetSize(128, 80);
         GameObject* eye = MakeGameObject("UICamera");
         TransformOf(eye).SetPosition(Vector3f(0, 0, -10));
