@@ -51,7 +51,13 @@ cat >"$work/input.txt" <<INPUT
 INPUT
 mkdir -p "$work/sandbox"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400 -screen "$scripted_device_screen" \
-  -scenario "$work/input.txt" -display-mode manual >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 ||
+  { cat "$work/player.log"; exit 1; }
+# Only frame 8990 is read: the other frames are not drawn, and a frame read over dropped ones that
+# does not clear them fails the run.
+if grep -q -- '-unread-frames drop: ' "$work/player.log"; then
+  grep -- '-unread-frames drop: ' "$work/player.log"; exit 1
+fi
 kill "$pid" 2>/dev/null || true
 wait "$pid" 2>/dev/null || true
 pid=
