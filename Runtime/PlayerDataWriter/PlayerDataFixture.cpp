@@ -1129,7 +1129,7 @@ bool CopyPrefab(Produced& produced, dynamic_array<core::string>& words, const ch
     }
     Transform* root = static_cast<Transform*>(scene.made[first]->GetTransform());
     if (parent != nullptr)
-        root->SetParent(static_cast<Transform*>(parent->GetTransform()));
+        root->SetParent(static_cast<Transform*>(parent->GetTransform()), kLocalPositionStays);
     if (placed)
         root->SetLocalPosition(position);
     return true;
@@ -1391,7 +1391,7 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
                 return false;
             }
             static_cast<Transform*>(gameObject->GetTransform())
-                ->SetParent(static_cast<Transform*>(parent->GetTransform()));
+                ->SetParent(static_cast<Transform*>(parent->GetTransform()), kLocalPositionStays);
         }
         if (placed)
             static_cast<Transform*>(gameObject->GetTransform())->SetLocalPosition(position);

@@ -63,11 +63,11 @@ SCENE
 
 # Run 1 is the title run's first start (popup 45's device button, the title, popup 10's second
 # card, name and submit); runs 2 and 3 the stored sign-in's two taps. The options screen in screen
-# points (y from the top): the toggles at (333.5, 75) and (333.5, 122), the switches at
-# (333.5, 169) and (333.5, 215.5), the sliders 225 points wide about x 333.5 at y 258, 295.5 and
-# 333 (a drag moves them once it is 187.5 points from where it began, so each goes to an end
+# points (y from the top): the toggles at (333.5, 89.0625) and (333.5, 136.0625), the switches at
+# (333.5, 183.0625) and (333.5, 229.5625), the sliders 225 points wide about x 333.5 at y 276.5625,
+# 314.0625 and 351.5625 (a drag moves them once it is 187.5 points from where it began, so each goes to an end
 # first); the tab bar's first and second tabs at (221, 37.5) and (333.5, 37.5), the profile's "JP"
-# item at (183.5, 244). The half resolution comes last:
+# item at (183.5, 258.0625). The half resolution comes last:
 # from its click on, the screen is 64 x 40.
 cat >"$work/input-1.txt" <<'INPUT'
 180 touch began finger=1 x=333.5 y=187.5
@@ -89,32 +89,32 @@ cat >"$work/input-2.txt" <<'INPUT'
 182 touch ended finger=1 x=333.5 y=187.5
 230 touch began finger=1 x=80.5 y=47
 232 touch ended finger=1 x=80.5 y=47
-830 touch began finger=1 x=333.5 y=75
-832 touch ended finger=1 x=333.5 y=75
-840 touch began finger=1 x=333.5 y=122
-842 touch ended finger=1 x=333.5 y=122
-850 touch began finger=1 x=333.5 y=169
-852 touch ended finger=1 x=333.5 y=169
-870 touch began finger=1 x=225.5 y=258
-872 touch moved finger=1 x=422.5 y=258
-874 touch moved finger=1 x=366.5 y=258
-876 touch ended finger=1 x=366.5 y=258
-880 touch began finger=1 x=441.5 y=295.5
-882 touch moved finger=1 x=244.5 y=295.5
-884 touch moved finger=1 x=300.5 y=295.5
-886 touch ended finger=1 x=300.5 y=295.5
-890 touch began finger=1 x=225.5 y=333
-892 touch moved finger=1 x=422.5 y=333
-894 touch moved finger=1 x=394.5 y=333
-896 touch ended finger=1 x=394.5 y=333
+830 touch began finger=1 x=333.5 y=89.0625
+832 touch ended finger=1 x=333.5 y=89.0625
+840 touch began finger=1 x=333.5 y=136.0625
+842 touch ended finger=1 x=333.5 y=136.0625
+850 touch began finger=1 x=333.5 y=183.0625
+852 touch ended finger=1 x=333.5 y=183.0625
+870 touch began finger=1 x=225.5 y=276.5625
+872 touch moved finger=1 x=422.5 y=276.5625
+874 touch moved finger=1 x=366.5 y=276.5625
+876 touch ended finger=1 x=366.5 y=276.5625
+880 touch began finger=1 x=441.5 y=314.0625
+882 touch moved finger=1 x=244.5 y=314.0625
+884 touch moved finger=1 x=300.5 y=314.0625
+886 touch ended finger=1 x=300.5 y=314.0625
+890 touch began finger=1 x=225.5 y=351.5625
+892 touch moved finger=1 x=422.5 y=351.5625
+894 touch moved finger=1 x=394.5 y=351.5625
+896 touch ended finger=1 x=394.5 y=351.5625
 910 touch began finger=1 x=333.5 y=37.5
 912 touch ended finger=1 x=333.5 y=37.5
-920 touch began finger=1 x=183.5 y=244
-922 touch ended finger=1 x=183.5 y=244
+920 touch began finger=1 x=183.5 y=258.0625
+922 touch ended finger=1 x=183.5 y=258.0625
 950 touch began finger=1 x=221 y=37.5
 952 touch ended finger=1 x=221 y=37.5
-960 touch began finger=1 x=333.5 y=215.5
-962 touch ended finger=1 x=333.5 y=215.5
+960 touch began finger=1 x=333.5 y=229.5625
+962 touch ended finger=1 x=333.5 y=229.5625
 1000 quit
 INPUT
 cat >"$work/input-3.txt" <<'INPUT'

@@ -4,6 +4,8 @@
 // golden text; and damaged animation data in written scenes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -433,6 +435,37 @@ TEST_F(SceneComponentsTest, GameObjectLinesGiveTheirLayerTagAndActiveFlagOrNameT
     EXPECT_EQ(static_cast<Transform*>(stretched->GetTransform())->GetLocalPosition(), Vector3f(1.0f, 0.0f, 0.0f));
     for (const auto& c : cases)
         EXPECT_EQ(WriteError(c.level0), c.error) << c.level0;
+}
+
+// A line without @x,y,z puts its object at its parent's origin (its local position zero, under a
+// moved and scaled parent too), and a prefab copied under a parent keeps its root's own local
+// position there; @x,y,z gives the local position.
+TEST_F(SceneComponentsTest, ALineWithoutAPositionStandsAtItsParentsOrigin)
+{
+    std::filesystem::create_directories(m_Sources + "/resources");
+    ASSERT_TRUE(WriteText("Root @5,0,0\nTip Root\n", m_Sources + "/resources/Piece.prefab"));
+    WriteAndLoad("Base @10,20,0 scale=2\n"
+                 "Child Base\n"
+                 "Placed Base @1,0,0\n"
+                 "< Piece Base\n");
+    const struct
+    {
+        const char* name;
+        Vector3f local, world;
+    } cases[] = {
+        {"Child", Vector3f(0, 0, 0), Vector3f(10, 20, 0)},
+        {"Placed", Vector3f(1, 0, 0), Vector3f(12, 20, 0)},
+        {"Root", Vector3f(5, 0, 0), Vector3f(20, 20, 0)},
+        {"Tip", Vector3f(0, 0, 0), Vector3f(20, 20, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        GameObject* gameObject = FindByName(c.name);
+        ASSERT_NE(gameObject, nullptr) << c.name;
+        const Transform* transform = static_cast<Transform*>(gameObject->GetTransform());
+        EXPECT_EQ(transform->GetLocalPosition(), c.local) << c.name;
+        EXPECT_EQ(transform->GetPosition(), c.world) << c.name;
+    }
 }
 
 // A directional sun and two point lights; loading clamps what a script's setter kept (spot angle
