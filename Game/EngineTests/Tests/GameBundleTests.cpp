@@ -666,7 +666,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionButtonGo", "CaptionButtonHelp", "CaptionButtonInfo", "CaptionButtonLevelUp",
                              "CaptionButtonNext", "CaptionButtonOk", "CaptionButtonPrevious", "CaptionButtonReset",
                              "CaptionButtonSave", "CaptionButtonSend", "CaptionButtonStart", "CaptionButtonStop",
-                             "CaptionCardCounter", "CaptionCardNotice", "CaptionChatJoin", "CaptionClassFilter0",
+                             "CaptionChatJoin", "CaptionClassFilter0",
                              "CaptionClassFilter1", "CaptionClassFilter2", "CaptionCollectionEntries",
                              "CaptionDebugCommand", "CaptionDebugEquipment", "CaptionDebugFillBox",
                              "CaptionDebugGrantCoins", "CaptionDebugGrantGems", "CaptionDebugGroup0",
@@ -676,7 +676,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionDebugRarity5", "CaptionDebugReturnToStart", "CaptionDispatchEnd",
                              "CaptionDispatchStart", "CaptionDispatchTabLevel", "CaptionDispatchTabMissions",
                              "CaptionEntryOthers", "CaptionEntryPost", "CaptionEquipListMode0", "CaptionEquipListMode1",
-                             "CaptionEquipTab0", "CaptionEquipTab1", "CaptionEventCount", "CaptionFeatureGetMore",
+                             "CaptionEquipTab0", "CaptionEquipTab1", "CaptionFeatureGetMore",
                              "CaptionFeatureUnlock", "CaptionFeatureUpgrade", "CaptionFieldAction",
                              "CaptionGroupRefreshCounts", "CaptionGuideSkip", "CaptionInventoryApply",
                              "CaptionInventoryMain", "CaptionInventoryParty", "CaptionInventorySell",
@@ -692,7 +692,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionScenarioQuit", "CaptionShopTab0", "CaptionShopTab1", "CaptionShopTab2",
                              "CaptionShopTab3", "CaptionShopTab4", "CaptionShopTab5", "CaptionShopTab6",
                              "CaptionSkillReset", "CaptionSpecialStageStart", "CaptionStatusItems",
-                             "CaptionStatusPanelOpen", "CaptionStatusUnits", "CaptionTrackSettings",
+                             "CaptionStatusUnits", "CaptionTrackSettings",
                              "CaptionUnitSkillSlot"});
         }
         EXPECT_EQ(children, expected);

@@ -4,9 +4,9 @@
 // with a text of its own in every language the table names; a stored text with a letter in it
 // needs such a key, a stored number is a placeholder the screen replaces). Every button that draws
 // (a collider, a kit button, toggle or press button, a sprite at or below it) says what it does:
-// a caption label under it, or an icon: a sprite drawn whole (no nine-slice border) or named by the
-// screen, at least half as wide or as high as its collider, or the slot sprite a screen fills with
-// a portrait or an item's icon.
+// a caption label under it or beside it within its collider, or an icon: a sprite drawn whole (no
+// nine-slice border) or named by the screen, at least half as wide or as high as its collider, or
+// the slot sprite a screen fills with a portrait or an item's icon.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -309,6 +309,17 @@ TEST_F(PrefabLabelsTest, EveryButtonHasACaptionOrAnIcon)
                     if (below == at && sprite->mSpriteName == slot)
                         icon = true;
             }
+            // A label beside the button that stands within its collider captions it too (a panel
+            // whose button is kept off its root, its own labels drawn over the button).
+            if (Transform* parent = at->GetParent(); parent != nullptr && !captioned)
+                for (size_t i = 0; i < parent->GetChildrenCount(); ++i)
+                {
+                    Transform& beside = parent->GetChild(i);
+                    const Vector3f offset = beside.GetLocalPosition() - at->GetLocalPosition();
+                    if (&beside != at && ObjectOf(beside)->GetComponent<NGUI::UILabel>() != nullptr &&
+                        2.0f * std::fabs(offset.x) <= std::fabs(size.x) && 2.0f * std::fabs(offset.y) <= std::fabs(size.y))
+                        captioned = true;
+                }
             if (!draws)
                 continue;
             ++buttons;
