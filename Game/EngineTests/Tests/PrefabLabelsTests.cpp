@@ -6,7 +6,9 @@
 // (a collider, a kit button, toggle or press button, a sprite at or below it) says what it does:
 // a caption label under it or beside it within its collider, or an icon: a sprite drawn whole (no
 // nine-slice border) or named by the screen, at least half as wide or as high as its collider, or
-// the slot sprite a screen fills with a portrait or an item's icon.
+// the slot sprite a screen fills with a portrait or an item's icon. And every label is drawn large
+// enough to read in the 1280 x 800 interface unit: a layout left in the old 128 x 80 frame shows
+// up as type a few units high.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -65,6 +67,7 @@ bool HoldsALetter(cv::Str text)
 struct FoundLabel
 {
     std::string place;
+    Transform* at;
     NGUI::UILabel* label;
     Game::LocalizedLabel* localized;
 };
@@ -120,7 +123,7 @@ protected:
         {
             VexraEngine::GameObject* object = ObjectOf(*at);
             if (auto* label = object->GetComponent<NGUI::UILabel>())
-                found.push_back({PlaceOf(file, *at), label, object->GetComponent<Game::LocalizedLabel>()});
+                found.push_back({PlaceOf(file, *at), at, label, object->GetComponent<Game::LocalizedLabel>()});
         }
     }
 
@@ -331,4 +334,39 @@ TEST_F(PrefabLabelsTest, EveryButtonHasACaptionOrAnIcon)
     for (const std::string& failure : failures)
         listed += failure + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " buttons have neither a caption nor an icon:\n" << listed;
+}
+
+// The smallest type, in interface units (its font size times the scales between it and its root),
+// that reads at the device screen: about ten pixels at 667 x 375 points, twice that at scale 2.
+constexpr float kSmallestReadableType = 10.0f;
+// Prefabs laid out in units of their own, which the container they are made under scales (the
+// play HUD's unit panel, a column 96 apart).
+constexpr const char* kScaledByTheirContainer[] = {"ui/hud/unitpanel"};
+
+TEST_F(PrefabLabelsTest, EveryLabelIsLargeEnoughToRead)
+{
+    std::set<std::string> walked;
+    std::vector<std::string> failures;
+    for (const FoundLabel& found : AllLabels(walked))
+    {
+        bool own = false;
+        for (const char* prefab : kScaledByTheirContainer)
+            own = own || found.place.rfind(std::string(prefab) + ":", 0) == 0;
+        if (own)
+            continue;
+        float scale = 1.0f;
+        for (const Transform* at = found.at; at->GetParent() != nullptr; at = at->GetParent())
+            scale *= std::fabs(at->GetLocalScale().y);
+        const float size = static_cast<float>(found.label->mFontSize) * scale;
+        if (size < kSmallestReadableType)
+        {
+            char high[32];
+            std::snprintf(high, sizeof(high), "%g", size);
+            failures.push_back(found.place + ": type " + high + " units high");
+        }
+    }
+    std::string listed;
+    for (const std::string& failure : failures)
+        listed += failure + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " labels are too small to read:\n" << listed;
 }
