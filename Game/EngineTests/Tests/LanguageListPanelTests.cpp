@@ -42,8 +42,8 @@ protected:
         Game::Localization::SetTableLoader(nullptr);
         FieldSceneTest::TearDown();
     }
-    // The item prefab: a button with the name and flag sprites, a spare child and the check
-    // holder with its marker.
+    // The item prefab: a button with the name and flag sprites, a spare child, the check holder
+    // with its marker and the name's label.
     static VexraEngine::GameObject* MakeItemPrefab()
     {
         VexraEngine::GameObject* item = MakeSceneChild(nullptr, "Item");
@@ -52,6 +52,7 @@ protected:
         MakeSceneChild(item->get_transform(), "Flag")->AddComponent<NGUI::UISprite>();
         MakeSceneChild(item->get_transform(), "Back");
         MakeSceneChild(MakeSceneChild(item->get_transform(), "Check")->get_transform(), "Marker");
+        MakeSceneChild(item->get_transform(), "Label")->AddComponent<NGUI::UILabel>();
         item->SetActive(false);
         return item;
     }
@@ -92,6 +93,7 @@ TEST_F(LanguageListPanelTest, TheNineItemsLieOnTheirGridWithTheMarkerOnTheStored
         EXPECT_FLOAT_EQ(item->get_localPosition().x, expected[i][0]) << i;
         EXPECT_FLOAT_EQ(item->get_localPosition().y, expected[i][1]) << i;
         EXPECT_EQ(Marked(item), i == 1) << i;
+        EXPECT_EQ(Utf8Of(item->GetChild(4)->GetComponent<NGUI::UILabel>()->get_text()), Utf8Of(name)) << i;
     }
     EXPECT_EQ(panel->selectedItem, grid->GetChild(1));
     EXPECT_EQ(Utf8Of(grid->GetChild(5)->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()), "lang_name_Deutsch");

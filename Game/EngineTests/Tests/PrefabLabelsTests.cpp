@@ -2,11 +2,18 @@
 // scenes, can be read: it names a dynamic font whose families are installed and draw every
 // character its texts hold, and its caption comes from the language table (a LocalizedLabel's key
 // with a text of its own in every language the table names; a stored text with a letter in it
-// needs such a key, a stored number is a placeholder the screen replaces).
+// needs such a key, a stored number is a placeholder the screen replaces). Every button that draws
+// (a collider, a kit button, toggle or press button, a sprite at or below it) says what it does:
+// a caption label under it or beside it within its collider, or an icon: a sprite drawn whole (no
+// nine-slice border) or named by the screen, at least half as wide or as high as its collider, or
+// the slot sprite a screen fills with a portrait or an item's icon. And every label is drawn large
+// enough to read in the 1280 x 800 interface unit: a layout left in the old 128 x 80 frame shows
+// up as type a few units high.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <cstdio>
 
 #include <filesystem>
@@ -20,7 +27,12 @@
 #include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Widgets/LocalizedLabel.h"
 #include "Kits/CoreText/FontDescriptor.h"
+#include "Game/UI/PlayHud/PressScaleButton.h"
+#include "Kits/NGUI/UIAtlas.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UIToggle.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -28,6 +40,7 @@
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/TextRendering/Font.h"
+#include "ScriptingAPI/PhysicsClasses.h"
 
 namespace
 {
@@ -54,6 +67,7 @@ bool HoldsALetter(cv::Str text)
 struct FoundLabel
 {
     std::string place;
+    Transform* at;
     NGUI::UILabel* label;
     Game::LocalizedLabel* localized;
 };
@@ -82,26 +96,42 @@ protected:
         std::filesystem::remove_all(m_Preferences, ignored);
     }
 
-    // The labels at and below the object.
-    void CollectBelow(const std::string& file, Transform& root, std::vector<FoundLabel>& found)
+    // The objects at and below the root, parents first.
+    static std::vector<Transform*> Below(Transform& root)
     {
+        std::vector<Transform*> found;
         std::vector<Transform*> pending{&root};
         while (!pending.empty())
         {
             Transform* at = pending.back();
             pending.pop_back();
-            auto* object = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(at->GetGameObjectPtr()));
-            if (auto* label = object->GetComponent<NGUI::UILabel>())
-                found.push_back({PlaceOf(file, *at), label, object->GetComponent<Game::LocalizedLabel>()});
+            found.push_back(at);
             for (size_t i = 0; i < at->GetChildrenCount(); ++i)
                 pending.push_back(&at->GetChild(i));
         }
+        return found;
+    }
+    static VexraEngine::GameObject* ObjectOf(Transform& at)
+    {
+        return static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(at.GetGameObjectPtr()));
     }
 
-    // Every label of the resources' prefabs and of the scenes in the build list.
-    std::vector<FoundLabel> AllLabels(std::set<std::string>& walked)
+    // The labels at and below the object.
+    void CollectBelow(const std::string& file, Transform& root, std::vector<FoundLabel>& found)
     {
-        std::vector<FoundLabel> found;
+        for (Transform* at : Below(root))
+        {
+            VexraEngine::GameObject* object = ObjectOf(*at);
+            if (auto* label = object->GetComponent<NGUI::UILabel>())
+                found.push_back({PlaceOf(file, *at), at, label, object->GetComponent<Game::LocalizedLabel>()});
+        }
+    }
+
+    // The root objects of the resources' prefabs and of the scenes in the build list, with their
+    // file.
+    std::vector<std::pair<std::string, Transform*>> AllRoots(std::set<std::string>& walked)
+    {
+        std::vector<std::pair<std::string, Transform*>> found;
         const int32_t managerID = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(
             m_Bundle.Data("globalgamemanagers").c_str(), kResourceManager + 1);
         auto* resources = dynamic_cast<ResourceManager*>(ResolveInstanceID(managerID));
@@ -116,7 +146,7 @@ protected:
             if (transform != nullptr && transform->GetParent() == nullptr)
             {
                 walked.insert(entry.path.c_str());
-                CollectBelow(entry.path.c_str(), *transform, found);
+                found.emplace_back(entry.path.c_str(), transform);
             }
         }
         for (int scene = 0;; ++scene)
@@ -135,9 +165,18 @@ protected:
                     continue;
                 auto* transform = static_cast<Transform*>(static_cast<GameObject*>(object)->GetTransform());
                 if (transform != nullptr && transform->GetParent() == nullptr)
-                    CollectBelow(file, *transform, found);
+                    found.emplace_back(file, transform);
             }
         }
+        return found;
+    }
+
+    // Every label of the resources' prefabs and of the scenes in the build list.
+    std::vector<FoundLabel> AllLabels(std::set<std::string>& walked)
+    {
+        std::vector<FoundLabel> found;
+        for (const auto& [file, root] : AllRoots(walked))
+            CollectBelow(file, *root, found);
         return found;
     }
 
@@ -226,4 +265,108 @@ TEST_F(PrefabLabelsTest, EveryLabelHasAFontAndAKnownKey)
     for (const std::string& failure : failures)
         listed += failure + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " labels cannot be read:\n" << listed;
+}
+
+// The slot sprites a screen replaces with a unit's portrait or an item's icon (the unit list's
+// picked units, the skill list's skills).
+constexpr const char* kFilledSlotSprites[] = {"SlotEmpty", "SlotBack"};
+
+TEST_F(PrefabLabelsTest, EveryButtonHasACaptionOrAnIcon)
+{
+    std::set<std::string> walked;
+    std::vector<std::string> failures;
+    size_t buttons = 0;
+    for (const auto& [file, root] : AllRoots(walked))
+        for (Transform* at : Below(*root))
+        {
+            VexraEngine::GameObject* object = ObjectOf(*at);
+            auto* collider = object->GetComponent<VexraEngine::BoxCollider>();
+            if (collider == nullptr || (object->GetComponent<NGUI::UIButton>() == nullptr &&
+                                        object->GetComponent<NGUI::UIToggle>() == nullptr &&
+                                        object->GetComponent<Game::UIPressScaleButton>() == nullptr))
+                continue;
+            const Vector3f size = collider->get_size();
+            bool draws = false;
+            bool captioned = false;
+            bool icon = false;
+            for (Transform* below : Below(*at))
+            {
+                VexraEngine::GameObject* part = ObjectOf(*below);
+                if (part->GetComponent<NGUI::UILabel>() != nullptr)
+                    captioned = true;
+                auto* sprite = part->GetComponent<NGUI::UISprite>();
+                if (sprite == nullptr)
+                    continue;
+                draws = true;
+                // A sprite drawn whole, or one the screen names (a code's or a language's picture),
+                // that spans at least half the collider's width or height.
+                const bool large = 2.0f * static_cast<float>(sprite->mWidth) >= std::fabs(size.x) ||
+                                   2.0f * static_cast<float>(sprite->mHeight) >= std::fabs(size.y);
+                NGUI::UISpriteData* data = sprite->GetAtlasSprite();
+                const bool whole = cv::Str::IsNullOrEmpty(sprite->mSpriteName) ||
+                                   (data != nullptr && data->borderLeft == 0 && data->borderRight == 0 &&
+                                    data->borderTop == 0 && data->borderBottom == 0);
+                if (whole && large)
+                    icon = true;
+                for (const char* slot : kFilledSlotSprites)
+                    if (below == at && sprite->mSpriteName == slot)
+                        icon = true;
+            }
+            // A label beside the button that stands within its collider captions it too (a panel
+            // whose button is kept off its root, its own labels drawn over the button).
+            if (Transform* parent = at->GetParent(); parent != nullptr && !captioned)
+                for (size_t i = 0; i < parent->GetChildrenCount(); ++i)
+                {
+                    Transform& beside = parent->GetChild(i);
+                    const Vector3f offset = beside.GetLocalPosition() - at->GetLocalPosition();
+                    if (&beside != at && ObjectOf(beside)->GetComponent<NGUI::UILabel>() != nullptr &&
+                        2.0f * std::fabs(offset.x) <= std::fabs(size.x) && 2.0f * std::fabs(offset.y) <= std::fabs(size.y))
+                        captioned = true;
+                }
+            if (!draws)
+                continue;
+            ++buttons;
+            if (!captioned && !icon)
+                failures.push_back(PlaceOf(file, *at));
+        }
+    EXPECT_GT(buttons, 300u) << "the walk reaches the shipped buttons";
+    std::string listed;
+    for (const std::string& failure : failures)
+        listed += failure + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " buttons have neither a caption nor an icon:\n" << listed;
+}
+
+// The smallest type, in interface units (its font size times the scales between it and its root),
+// that reads at the device screen: about ten pixels at 667 x 375 points, twice that at scale 2.
+constexpr float kSmallestReadableType = 10.0f;
+// Prefabs laid out in units of their own, which the container they are made under scales (the
+// play HUD's unit panel, a column 96 apart).
+constexpr const char* kScaledByTheirContainer[] = {"ui/hud/unitpanel"};
+
+TEST_F(PrefabLabelsTest, EveryLabelIsLargeEnoughToRead)
+{
+    std::set<std::string> walked;
+    std::vector<std::string> failures;
+    for (const FoundLabel& found : AllLabels(walked))
+    {
+        bool own = false;
+        for (const char* prefab : kScaledByTheirContainer)
+            own = own || found.place.rfind(std::string(prefab) + ":", 0) == 0;
+        if (own)
+            continue;
+        float scale = 1.0f;
+        for (const Transform* at = found.at; at->GetParent() != nullptr; at = at->GetParent())
+            scale *= std::fabs(at->GetLocalScale().y);
+        const float size = static_cast<float>(found.label->mFontSize) * scale;
+        if (size < kSmallestReadableType)
+        {
+            char high[32];
+            std::snprintf(high, sizeof(high), "%g", size);
+            failures.push_back(found.place + ": type " + high + " units high");
+        }
+    }
+    std::string listed;
+    for (const std::string& failure : failures)
+        listed += failure + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " labels are too small to read:\n" << listed;
 }

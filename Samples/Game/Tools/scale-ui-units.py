@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Multiplies the interface geometry of scene and prefab sources by a factor, in place: object
 positions (x and y), widget sizes, font sizes, box collider sizes and centres, grid cells, row
-sizes, clip ranges, softness and offsets, tween end points. Content laid out in the 128 x 80 frame
+sizes, clip ranges, softness and offsets, position tweens' end points. Content laid out in the 128 x 80 frame
 moves to the root's 1280 x 800 interface unit with a factor of 10 (Kits/NGUI/README.md says why).
 In a .scene only the objects on a UI layer change; a prefab changes whole. An object with a scale of
 its own (a layout kept in its own units, a model) moves with its parent and takes the factor into
@@ -43,6 +43,9 @@ def conv_component(line):
     def repv(m):
         key, prefix, vals = m.group(1), m.group(2), m.group(3)
         if key not in VEC_FIELDS:
+            return m.group(0)
+        # a scale, colour, alpha or turn tween's end points are no lengths
+        if key in ("from", "to") and not line.startswith("+ TweenPosition"):
             return m.group(0)
         parts = vals.split(",")
         n = len(parts)

@@ -14,6 +14,7 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 
 namespace Game
@@ -108,6 +109,8 @@ void LanguageListPanel::FillItem(VexraEngine::Transform* item)
         sprite->set_spriteName(LanguageListText(kNameSpritePrefix) + name);
     if (auto* sprite = ScreenParts::PartAt<NGUI::UISprite>(item, {1}))
         sprite->set_spriteName(LanguageListText(kFlagSpritePrefix) + ShortNameOf(name));
+    if (auto* label = ScreenParts::PartAt<NGUI::UILabel>(item, {4}))
+        label->set_text(name);
     const cv::Str code = CodeOf(name);
     const bool current = !code.IsNull() && Localization::GetLanguage() == code;
     ScreenParts::SetShown(ScreenParts::ChildAt(item, {3, 0}), current);

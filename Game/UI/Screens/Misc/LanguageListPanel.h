@@ -14,7 +14,8 @@
 // An item (an instance of itemPrefab) is a kit button named by its display name: child 0 the
 // name's sprite (kNameSpritePrefix + name), child 1 the flag's (kFlagSpritePrefix + short, short
 // being kSharedLiteral when the name contains it, else the name), child 3 (kCheckName) whose
-// child 0 is the marker. A click from a button that is no item of the list, or whose name is no
+// child 0 is the marker and, when the item has one, child 4 the label that shows the name (the
+// game's atlas has no pictures of the names). A click from a button that is no item of the list, or whose name is no
 // language of the table, is logged and changes nothing. Main thread only.
 #include <cstdint>
 
