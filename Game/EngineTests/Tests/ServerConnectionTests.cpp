@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Game/Common/Localization.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Tests/ChildTestRun.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -769,6 +770,21 @@ TEST_F(ConnectionTest, ATrackedRequestThatTimesOutIsHeardOnceWhateverComesOfItsR
             Shown().lastConfirm->Invoke();
         GameTests::ClearLog();
     }
+}
+
+// The connection's own boxes show the language table's text of their keys, never the key itself
+// (the override stands in for the bundle's table here).
+TEST_F(ConnectionTest, TheFailedReconnectsBoxShowsItsTextNotItsKey)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    Game::Localization::SetOverride(CV_LIT(u"server.reconnect_failed"), CV_LIT(u"The server cannot be reached."));
+    m_Manager->consecutiveReconnects = m_Manager->reconnectLimit;
+    m_Manager->SetState(2);
+    m_Manager->SetReconnectPending(true);
+    TickAfter(3.5);
+    Game::Localization::ClearOverrides();
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"The server cannot be reached."});
+    ASSERT_NE(Shown().lastConfirm, nullptr) << "its OK leaves for the title";
 }
 
 TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTheLimit)

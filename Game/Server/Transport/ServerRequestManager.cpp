@@ -1,6 +1,7 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
 #include "Game/Server/Session/GameSessionController.h"
 #include "Game/Server/Session/LoginController.h"
 #include "Game/Server/Stores/ModelTable.h"
@@ -42,9 +43,10 @@ constexpr EnvironmentRow kEnvironments[] = {
 
 double Now() { return ServerClient::Now(); }
 
+// A box of the connection's own: the key's text from the language table, never the key itself.
 void ShowConnectionBox(cv::Str key, cv::Delegate<void()>* onConfirm)
 {
-    ShowMessageDialog(1, key, onConfirm, nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(),
+    ShowMessageDialog(1, Localization::Get(key), onConfirm, nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(),
                       cv::EmptyString());
 }
 
