@@ -787,6 +787,36 @@ TEST_F(ConnectionTest, TheFailedReconnectsBoxShowsItsTextNotItsKey)
     ASSERT_NE(Shown().lastConfirm, nullptr) << "its OK leaves for the title";
 }
 
+// Past the reconnect limit the failed-reconnects box is the last word: while it waits no attempt
+// restarts the sequence (so no failure brings another box), and its OK returns to the title.
+TEST_F(ConnectionTest, PastTheReconnectLimitNothingRetriesWhileTheBoxWaitsAndItsOkReturnsToTheTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    static int32_t returns = 0;
+    returns = 0;
+    ServerRequestManager::SetReturnToTitleHook([](bool) { ++returns; });
+    m_Manager->consecutiveReconnects = m_Manager->reconnectLimit;
+    m_Manager->SetState(2);
+    m_Manager->SetReconnectPending(true);
+    TickAfter(3.5);
+    ASSERT_EQ(Shown().texts.size(), 1u);
+    const int32_t attempts = m_Manager->reconnectAttempts;
+    for (int32_t failure = 0; failure < 5; ++failure)
+    {
+        m_Manager->SetReconnectPending(true);  // as each failed request asks
+        TickAfter(3.5);
+    }
+    EXPECT_EQ(m_Manager->reconnectAttempts, attempts);
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    EXPECT_EQ(Shown().texts.size(), 1u);
+    EXPECT_EQ(returns, 0);
+    ASSERT_NE(Shown().lastConfirm, nullptr);
+    Shown().lastConfirm->Invoke();
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(m_Manager->halted);
+    ServerRequestManager::SetReturnToTitleHook(&GameSceneManager::ReturnToTitle);
+}
+
 TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTheLimit)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());

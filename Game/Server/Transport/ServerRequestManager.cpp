@@ -180,7 +180,10 @@ void ServerRequestManager::ReturnToTitle(bool forgetSession)
 
 cv::Delegate<void()>* ServerRequestManager::ErrorExitHandler()
 {
-    return cv::Delegate<void()>::FromLambda([] { ServerRequestManager::ReturnToTitle(false); });
+    return cv::Delegate<void()>::FromLambda([] {
+        GetInstance()->halted = false;
+        ServerRequestManager::ReturnToTitle(false);
+    });
 }
 
 bool ServerRequestManager::IsTitleScene()
@@ -278,6 +281,9 @@ void ServerRequestManager::Reconnect()
         if (consecutiveReconnects > reconnectLimit)
         {
             consecutiveReconnects = 0;
+            // That was the last attempt: nothing retries (and no failure shows its box) while this
+            // box waits, and its OK leaves for the title.
+            halted = true;
             ShowConnectionBox(CV_LIT(u"server.reconnect_failed"), ErrorExitHandler());
             return;
         }
