@@ -495,6 +495,27 @@ TEST_F(ConnectionTest, AGrantedSessionWithAPlayerAsksForTheStartState)
     EXPECT_EQ(SeenCode(1102), starts);
 }
 
+// A grant naming a player reads the player's stored profile before the start request, as a new
+// process finds it (nothing read yet): the screens that follow have its record, and the start
+// request tells a loaded player.
+TEST_F(ConnectionTest, AGrantNamingAPlayerReadsItsStoredProfileBeforeTheStartRequest)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    GameSceneManager::InstallConnectionHooks();
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->Reset();
+    profile->SetCurrencyA(120);
+    profile->Save();
+    profile->levelInfo = nullptr;
+    const size_t before = SeenCode(1102);
+    m_Manager->session->OnConnected(1, SessionAnswer(77, "session-77", "Aster"));
+    ASSERT_TRUE(profile->get_IsLoaded());
+    EXPECT_EQ(profile->GetCurrencyA(), 120);
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1102) > before; })) << SeenTexts() << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 3) << "the start kind of a loaded player";
+}
+
 TextDownload* gDownload = nullptr;
 std::string gDownloadUrl;
 TextDownload* StartDownload(cv::Str url)
