@@ -312,7 +312,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Guide/FocusMask", {"Shade", "Frame"}},
         {"UI/Localization",
          {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
-          "TitleState1Failed4", "TitleState2", "TitleState3", "TitleState4", "TitleState5", "TitleAccountCode",
+          "TitleState1Failed4", "ServerError102", "ServerError10000", "ServerSessionError", "ServerConnectionLost",
+          "ServerReconnectFailed", "ServerTooManyPending", "TitleState2", "TitleState3", "TitleState4", "TitleState5",
+          "TitleAccountCode",
           "SignInDevice", "SignInAccount", "NameEntryFirst", "NameEntrySecond", "NameEntry20001", "NameEntry20002",
           "NameEntry20003", "NameEntry20004", "AccountNotSelectable", "AccountType1", "AccountType2", "AccountType3",
           "HelpTitle", "HelpLine2", "HelpLine3", "OptionsLinkState", "SavedNotice", "ChoiceMessage", "TimedMessage",
@@ -343,7 +345,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
           "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
           // The hub menu's lock texts and page messages, and the notice list's empty notice.
-          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty",
+          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "HubUnitAway", "HubPartyResting",
+          "HubPage3Blocked", "HubPage3Areas", "HubPage99", "HubPrompt", "HubUnitTired", "NoticeListEmpty",
           // The field HUD's labels.
           "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
           // The hit numbers' words and the stage status line's texts.
