@@ -1,4 +1,5 @@
 #include "Game/Server/Session/GameSessionController.h"
+#include "Game/Server/Transport/ServerCallGate.h"
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
@@ -22,6 +23,7 @@ struct SessionControllerState
     GameSessionController::ProfileLoadedSource profileLoaded = nullptr;
     GameSessionController::SavedEntryReset savedEntryReset = nullptr;
     GameSessionController::NewPlayerPath newPlayer = nullptr;
+    GameSessionController::PlayerDataRefresh refreshPlayerData = nullptr;
 };
 
 void ResetSavedEntry(int32_t kind)
@@ -63,7 +65,23 @@ bool GameSessionController::SendStart()
     return ServerRequestManager::GetInstance()->Send(1102, params, true, nullptr, nullptr, nullptr, nullptr);
 }
 
+int32_t GameSessionController::RequestStartupData()
+{
+    int32_t sent = 0;
+    for (const int32_t code : kStartupRequests)
+        if (ServerCallGate::Send(code, cv::New<ParamBag>(), true, nullptr, nullptr))
+            ++sent;
+        else
+            GameLog::Error(cv::Format(CV_LIT(u"Start-up data: request {0} was not sent"), code));
+    return sent;
+}
+
 void GameSessionController::SetNewPlayerPath(NewPlayerPath path) { cv::Statics<SessionControllerState>().newPlayer = path; }
+
+void GameSessionController::SetPlayerDataRefresh(PlayerDataRefresh refresh)
+{
+    cv::Statics<SessionControllerState>().refreshPlayerData = refresh;
+}
 
 void GameSessionController::SetProgressSource(ProgressSource source)
 {
@@ -197,7 +215,14 @@ void GameSessionController::OnConnected(int32_t, RequestCallbacks* message)
     if (ServerRequestManager::GetInstance()->GetState() == 4)
         ServerRequestManager::NotifyConnected();
     if (stored->HasAccount())
+    {
+        // The player's stored data is read before anything shows it (the start kind tells it).
+        if (PlayerDataRefresh refresh = cv::Statics<SessionControllerState>().refreshPlayerData)
+            refresh();
+        else
+            GameLog::Info(CV_LIT(u"Session granted: no player data to refresh"));
         SendStart();
+    }
     else if (NewPlayerPath path = cv::Statics<SessionControllerState>().newPlayer)
         path();
     else

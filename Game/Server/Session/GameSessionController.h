@@ -20,8 +20,9 @@
 // LoginController::SelectServer), and so does every later request. Its answer is granted when it
 // carries a user id and a token: the token and its time are stored with the chosen server, the
 // grant (server, address, user id, the player's profile text) becomes the session's; a grant
-// naming a player (ServerSession::HasAccount) sends the start request 1102 (tracked; start kind 3
-// when the player data is loaded, else 1; SetProfileLoadedSource); one without takes the new
+// naming a player (ServerSession::HasAccount) refreshes the player's data (SetPlayerDataRefresh)
+// and sends the start request 1102 (tracked; start kind 3 when the player data is loaded, else 1;
+// SetProfileLoadedSource); one without takes the new
 // player's path (SetNewPlayerPath). Not built yet: the linked message to
 // the popup and the log of the profile's day change. Times are seconds on ServerClient::Now. Main
 // thread only.
@@ -75,6 +76,12 @@ public:
 
     // Sends 1102 with the start kind (3: the player data is loaded, 1: not), tracked.
     bool SendStart();
+    // The start-up data of a player the server has just registered (the name entry's answer):
+    // the units 1204, the parties 1205, the equipment 1207, the items and materials 1208, the
+    // current stage record 1209, the areas 1211 and the group entries 1213, each tracked and
+    // applied by its code's result handler. The number of requests handed on.
+    static constexpr int32_t kStartupRequests[] = {1204, 1205, 1207, 1208, 1209, 1211, 1213};
+    static int32_t RequestStartupData();
     using ProfileLoadedSource = bool (*)();
     static void SetProfileLoadedSource(ProfileLoadedSource source);
 
@@ -82,6 +89,11 @@ public:
     // the identity and the title left (above this layer). Unset: logged.
     using NewPlayerPath = void (*)();
     static void SetNewPlayerPath(NewPlayerPath path);
+
+    // A grant naming a player: the player's stored data read (loaded when it is not yet, the
+    // level information recomputed; above this layer) before the start request. Unset: logged.
+    using PlayerDataRefresh = void (*)();
+    static void SetPlayerDataRefresh(PlayerDataRefresh refresh);
 
     using ProgressSource = int32_t (*)();
     static void SetProgressSource(ProgressSource source);
