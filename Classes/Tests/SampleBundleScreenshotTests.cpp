@@ -253,6 +253,54 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
     ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt", 2);
     std::filesystem::remove_all(sandbox);
 }
+// -capture stores a listed frame and a scenario's capture point through the screenshot path: frame
+// 30 is the picture of the bundle's own frame-30 screenshot, the point at tick 10 a frame of the
+// same size; a frame list or folder the option cannot take ends the player with 2 and the reason.
+TEST(CapturePoints, AListedFrameAndAScenarioPointAreStoredInTheCaptureFolder)
+{
+    char pattern[] = "/tmp/vexra-capture-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const std::string scenario = sandbox + "/input.txt";
+    std::ofstream(scenario) << "10 capture early-point\n";
+    const std::string folder = sandbox + "/frames/made";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", "40", "-screen", kScreen,
+                                "-display-mode", "manual", "-scenario", scenario, "-capture", folder, "-capture-frames",
+                                "30"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("-> capture early-point: " + folder + "/early-point.png"), std::string::npos) << output;
+    EXPECT_NE(output.find("-> capture frame-30: " + folder + "/frame-30.png"), std::string::npos) << output;
+    Picture early, listed;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(folder + "/early-point.png", early, error)) << error;
+    EXPECT_EQ(early.width, 160u);
+    ASSERT_TRUE(DecodePNG(folder + "/frame-30.png", listed, error)) << error;
+    ExpectPictureMatchesGolden(listed, std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt", 2);
+
+    std::ofstream(sandbox + "/a-file") << "x";
+    const struct
+    {
+        std::vector<std::string> options;
+        const char* reason;
+    } refused[] = {
+        {{"-capture", folder, "-capture-frames", "0"}, "-capture-frames takes frame numbers from 1"},
+        {{"-capture", folder, "-capture-frames", "3,x"}, "-capture-frames takes frame numbers from 1"},
+        {{"-capture", folder, "-capture-frames", "3,"}, "-capture-frames takes frame numbers from 1"},
+        {{"-capture", sandbox + "/a-file/below"}, "-capture: cannot make the folder"},
+    };
+    for (const auto& c : refused)
+    {
+        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", "2"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(RunPlayer(arguments, LeakCheckedEnvironment(sandbox), log), 2) << c.reason;
+        EXPECT_NE(ReadText(log).find(c.reason), std::string::npos) << ReadText(log);
+    }
+    std::filesystem::remove_all(sandbox);
+}
+
 TEST(SampleBundleLog, TheMainJobLoadsEveryShaderAfterTheDeviceAndNoneIsUnsupported)
 {
     char pattern[] = "/tmp/vexra-sample-log-XXXXXX";
