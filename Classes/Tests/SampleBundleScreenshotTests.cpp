@@ -392,12 +392,20 @@ TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
 }
 
 // The game bundle's scripted scenario, run with the manual display mode (a frame time of exactly
-// 1/60 s, so the frames do not depend on the machine's speed): the title's touch at tick 5 asks
+// 1/60 s, so the frames do not depend on the machine's speed) on a test copy of the bundle whose
+// title carries the scenario's objects (kTitleTouchLines): the title's touch at tick 5 asks
 // the game/scene manager for scene 2; the frames read back half way through the fade, on the
 // loading scene and after the enter fade match their goldens beside the bundle's sources, and the
 // loader activates once.
 // The game's device screen: a landscape phone in points (1334 x 750 pixels); the touch in its middle.
 constexpr const char* kGameScreen = "667x375@2";
+// The test bundle's title objects (the game's title signs in and connects instead): the session
+// signed in as a player, so that the manager shows its loading cover; the first began touch
+// changing to home (scene 2) through the fade and the loading scene; the frame reader of frame 36,
+// half faded (the touch at tick 5 starts the one-second fade at 60 frames a second).
+constexpr const char* kTitleTouchLines = "Session\n+ Game.ScenarioSession playerId=7\n"
+                                         "Touch\n+ Game.TouchSceneChange scene=\"Home\"\n"
+                                         "FrameReader\n+ Sample.Screenshot frame=36 file=\"game-half-faded.png\"\n";
 constexpr const char* kGameTouch = "5 touch began finger=1 x=333.5 y=187.5\n6 touch ended finger=1 x=333.5 y=187.5\n";
 
 // The player on a game bundle with the touch for 150 frames; its exit status, with its output.
@@ -413,13 +421,18 @@ int RunGameScenario(const std::string& bundle, const std::string& sandbox, std::
     return code;
 }
 
+bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
+                         const std::function<std::string(const std::string&)>& edit);
+
 TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
 {
     char pattern[] = "/tmp/vexra-game-scenario-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string sandbox = pattern;
+    const std::string bundle = sandbox + "/bundle";
+    ASSERT_TRUE(WriteGameBundleCopy(sandbox, bundle, [](const std::string& line) { return line + "\n"; }));
     std::string output;
-    ASSERT_EQ(RunGameScenario(VEXRA_GAME_BUNDLE, sandbox, output), 0) << output;
+    ASSERT_EQ(RunGameScenario(bundle, sandbox, output), 0) << output;
     const size_t activation = output.find("SceneLoader: activating Home.");
     EXPECT_NE(activation, std::string::npos) << output;
     EXPECT_EQ(output.find("SceneLoader: activating", activation + 1), std::string::npos) << "activated twice";
@@ -447,6 +460,11 @@ bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
     const std::string sources = sandbox + "/sources";
     std::filesystem::copy(std::string(VEXRA_GAME_SOURCES_DIR), sources,
                           std::filesystem::copy_options::recursive);
+    // The title's copy without the game's scene manager block (made at the touch instead), ending
+    // in the scenario's objects.
+    std::string title = ReadText(sources + "/Title.scene");
+    title = title.substr(0, title.find("# The game/scene manager, made when the title starts"));
+    std::ofstream(sources + "/Title.scene") << title << kTitleTouchLines;
     std::string list;
     std::istringstream in(ReadText(sources + "/build-settings.txt"));
     for (std::string line; std::getline(in, line);)
