@@ -270,6 +270,30 @@ TEST_F(PopupManagerTest, ADestroyedRootIsRefusedThenReplacedByTheOpenersNewObjec
                                      nullptr, cv::Str(), cv::Str(), true, 1));
 }
 
+// The scene change clears the popups once the next scene is asked for: the shown ids go with the
+// records, so the stage that comes next counts no open popup and takes its touches.
+TEST_F(PopupManagerTest, TheSceneChangesClearLeavesNoPopupCountedOpenForTheNextStage)
+{
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::InstallUiHooks();
+    const Game::PlayStageLink& stage = Game::PlayStageLink::Get();
+    Register(8, 11);
+    Register(9, 21);
+    m_Popups->ActivatePopup(8, 0);
+    m_Popups->ActivatePopup(9, 0);
+    ASSERT_EQ(stage.openPopupCount(), 2);
+    ASSERT_NE(Game::FlowScreenLink::Get().clearPopups, nullptr);
+    Game::FlowScreenLink::Get().clearPopups();
+    EXPECT_EQ(stage.openPopupCount(), 0);
+    EXPECT_EQ(m_Popups->records->get_Count(), 0);
+    EXPECT_FALSE(PopupManager::IsPopupOpen(8));
+    // The next scene's object of the same id registers and shows alone.
+    Register(8, 11);
+    EXPECT_NE(m_Popups->ActivatePopup(8, 0), nullptr);
+    ExpectShownExactly({8});
+    Game::PlayStageLink::Set(saved);
+}
+
 TEST_F(PopupManagerTest, ASeventhRecordRegisteredWhileTheOthersButTheFirstAreOpenStillShows)
 {
     Register(1, 1);

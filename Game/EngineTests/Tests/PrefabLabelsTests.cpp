@@ -17,6 +17,8 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/Server/Transport/ServerErrorHandler.h"
+#include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Widgets/LocalizedLabel.h"
 #include "Kits/CoreText/FontDescriptor.h"
@@ -226,4 +228,30 @@ TEST_F(PrefabLabelsTest, EveryLabelHasAFontAndAKnownKey)
     for (const std::string& failure : failures)
         listed += failure + "\n";
     EXPECT_TRUE(failures.empty()) << failures.size() << " labels cannot be read:\n" << listed;
+}
+
+// The messages the hub's pages and the server layer show by key (message boxes, not labels): each
+// key has its own text in every language of the table, so none shows as its raw key.
+TEST_F(PrefabLabelsTest, EveryMessageKeyOfTheHubAndTheServerLayerHasItsOwnTextInEveryLanguage)
+{
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    SetGameManager(kResourceManager, dynamic_cast<ResourceManager*>(ResolveInstanceID(
+                                         GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(
+                                             m_Bundle.Data("globalgamemanagers").c_str(), kResourceManager + 1))));
+    using Hub = Game::HubMenuPanel;
+    const std::u16string codePrefix = Game::ServerErrorHandler::kCodeKeyPrefix;
+    const std::vector<std::u16string> keys = {
+        Hub::kLevelLockKey, Hub::kAreaLockKey, Hub::kLevelButtonKey, Hub::kNoUnitsKey, Hub::kUnitAwayKey,
+        Hub::kPartyRestingKey, Hub::kPage3BlockedKey, Hub::kPage3AreasKey, Hub::kPage99Key, Hub::kPromptKey,
+        Hub::kUnitTiredKey, Game::ServerErrorHandler::kSessionErrorKey, codePrefix + u"102", codePrefix + u"10000",
+        u"server.connection_lost", u"server.reconnect_failed", u"server.too_many_pending"};
+    std::vector<std::string> failures;
+    for (const std::u16string& text : keys)
+    {
+        const cv::Str key(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
+        for (const char* language : {"en", "ja", "de"})
+            if (!Game::Localization::HasOwnText(cv::Str(language), key))
+                failures.push_back("\"" + Utf8Of(key) + "\" has no " + language + " text");
+    }
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
 }

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "Game/Common/Localization.h"
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Common/Tests/ChildTestRun.h"
 #include "ScriptingAPI/YieldInstructions.h"
@@ -494,6 +495,27 @@ TEST_F(ConnectionTest, AGrantedSessionWithAPlayerAsksForTheStartState)
     EXPECT_EQ(SeenCode(1102), starts);
 }
 
+// A grant naming a player reads the player's stored profile before the start request, as a new
+// process finds it (nothing read yet): the screens that follow have its record, and the start
+// request tells a loaded player.
+TEST_F(ConnectionTest, AGrantNamingAPlayerReadsItsStoredProfileBeforeTheStartRequest)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    GameSceneManager::InstallConnectionHooks();
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->Reset();
+    profile->SetCurrencyA(120);
+    profile->Save();
+    profile->levelInfo = nullptr;
+    const size_t before = SeenCode(1102);
+    m_Manager->session->OnConnected(1, SessionAnswer(77, "session-77", "Aster"));
+    ASSERT_TRUE(profile->get_IsLoaded());
+    EXPECT_EQ(profile->GetCurrencyA(), 120);
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1102) > before; })) << SeenTexts() << LogText();
+    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 3) << "the start kind of a loaded player";
+}
+
 TextDownload* gDownload = nullptr;
 std::string gDownloadUrl;
 TextDownload* StartDownload(cv::Str url)
@@ -769,6 +791,51 @@ TEST_F(ConnectionTest, ATrackedRequestThatTimesOutIsHeardOnceWhateverComesOfItsR
             Shown().lastConfirm->Invoke();
         GameTests::ClearLog();
     }
+}
+
+// The connection's own boxes show the language table's text of their keys, never the key itself
+// (the override stands in for the bundle's table here).
+TEST_F(ConnectionTest, TheFailedReconnectsBoxShowsItsTextNotItsKey)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    Game::Localization::SetOverride(CV_LIT(u"server.reconnect_failed"), CV_LIT(u"The server cannot be reached."));
+    m_Manager->consecutiveReconnects = m_Manager->reconnectLimit;
+    m_Manager->SetState(2);
+    m_Manager->SetReconnectPending(true);
+    TickAfter(3.5);
+    Game::Localization::ClearOverrides();
+    EXPECT_EQ(Shown().texts, std::vector<std::string>{"The server cannot be reached."});
+    ASSERT_NE(Shown().lastConfirm, nullptr) << "its OK leaves for the title";
+}
+
+// Past the reconnect limit the failed-reconnects box is the last word: while it waits no attempt
+// restarts the sequence (so no failure brings another box), and its OK returns to the title.
+TEST_F(ConnectionTest, PastTheReconnectLimitNothingRetriesWhileTheBoxWaitsAndItsOkReturnsToTheTitle)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    static int32_t returns = 0;
+    returns = 0;
+    ServerRequestManager::SetReturnToTitleHook([](bool) { ++returns; });
+    m_Manager->consecutiveReconnects = m_Manager->reconnectLimit;
+    m_Manager->SetState(2);
+    m_Manager->SetReconnectPending(true);
+    TickAfter(3.5);
+    ASSERT_EQ(Shown().texts.size(), 1u);
+    const int32_t attempts = m_Manager->reconnectAttempts;
+    for (int32_t failure = 0; failure < 5; ++failure)
+    {
+        m_Manager->SetReconnectPending(true);  // as each failed request asks
+        TickAfter(3.5);
+    }
+    EXPECT_EQ(m_Manager->reconnectAttempts, attempts);
+    EXPECT_EQ(m_Manager->GetState(), 2);
+    EXPECT_EQ(Shown().texts.size(), 1u);
+    EXPECT_EQ(returns, 0);
+    ASSERT_NE(Shown().lastConfirm, nullptr);
+    Shown().lastConfirm->Invoke();
+    EXPECT_EQ(returns, 1);
+    EXPECT_FALSE(m_Manager->halted);
+    ServerRequestManager::SetReturnToTitleHook(&GameSceneManager::ReturnToTitle);
 }
 
 TEST_F(ConnectionTest, ReconnectsKeepTheirIntervalResetTheNetworkAndGiveUpPastTheLimit)

@@ -168,6 +168,11 @@ void GameSceneManager::InstallConnectionHooks()
         return profile->get_IsLoaded() ? profile->GetProgressStep() : 0;
     });
     GameSessionController::SetProfileLoadedSource([] { return UserProfile::get_Instance()->get_IsLoaded(); });
+    // A returning player: the stored profile and the managers' lists are read when the session
+    // names the player, so the screens that follow have a record to show.
+    GameSessionController::SetPlayerDataRefresh([] {
+        RunStep("Session granted", "reading the player data", [] { UserProfile::get_Instance()->Refresh(false); });
+    });
     // A new player (a grant without one): no player data, the preferences reset keeping the device's
     // identity and the stored account, then the title is left.
     GameSessionController::SetNewPlayerPath([] {

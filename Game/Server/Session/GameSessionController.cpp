@@ -22,6 +22,7 @@ struct SessionControllerState
     GameSessionController::ProfileLoadedSource profileLoaded = nullptr;
     GameSessionController::SavedEntryReset savedEntryReset = nullptr;
     GameSessionController::NewPlayerPath newPlayer = nullptr;
+    GameSessionController::PlayerDataRefresh refreshPlayerData = nullptr;
 };
 
 void ResetSavedEntry(int32_t kind)
@@ -64,6 +65,11 @@ bool GameSessionController::SendStart()
 }
 
 void GameSessionController::SetNewPlayerPath(NewPlayerPath path) { cv::Statics<SessionControllerState>().newPlayer = path; }
+
+void GameSessionController::SetPlayerDataRefresh(PlayerDataRefresh refresh)
+{
+    cv::Statics<SessionControllerState>().refreshPlayerData = refresh;
+}
 
 void GameSessionController::SetProgressSource(ProgressSource source)
 {
@@ -197,7 +203,14 @@ void GameSessionController::OnConnected(int32_t, RequestCallbacks* message)
     if (ServerRequestManager::GetInstance()->GetState() == 4)
         ServerRequestManager::NotifyConnected();
     if (stored->HasAccount())
+    {
+        // The player's stored data is read before anything shows it (the start kind tells it).
+        if (PlayerDataRefresh refresh = cv::Statics<SessionControllerState>().refreshPlayerData)
+            refresh();
+        else
+            GameLog::Info(CV_LIT(u"Session granted: no player data to refresh"));
         SendStart();
+    }
     else if (NewPlayerPath path = cv::Statics<SessionControllerState>().newPlayer)
         path();
     else

@@ -20,8 +20,9 @@
 // LoginController::SelectServer), and so does every later request. Its answer is granted when it
 // carries a user id and a token: the token and its time are stored with the chosen server, the
 // grant (server, address, user id, the player's profile text) becomes the session's; a grant
-// naming a player (ServerSession::HasAccount) sends the start request 1102 (tracked; start kind 3
-// when the player data is loaded, else 1; SetProfileLoadedSource); one without takes the new
+// naming a player (ServerSession::HasAccount) refreshes the player's data (SetPlayerDataRefresh)
+// and sends the start request 1102 (tracked; start kind 3 when the player data is loaded, else 1;
+// SetProfileLoadedSource); one without takes the new
 // player's path (SetNewPlayerPath). Not built yet: the linked message to
 // the popup and the log of the profile's day change. Times are seconds on ServerClient::Now. Main
 // thread only.
@@ -82,6 +83,11 @@ public:
     // the identity and the title left (above this layer). Unset: logged.
     using NewPlayerPath = void (*)();
     static void SetNewPlayerPath(NewPlayerPath path);
+
+    // A grant naming a player: the player's stored data read (loaded when it is not yet, the
+    // level information recomputed; above this layer) before the start request. Unset: logged.
+    using PlayerDataRefresh = void (*)();
+    static void SetPlayerDataRefresh(PlayerDataRefresh refresh);
 
     using ProgressSource = int32_t (*)();
     static void SetProgressSource(ProgressSource source);

@@ -1,5 +1,6 @@
 #include "Game/Server/Transport/ServerErrorHandler.h"
 
+#include "Game/Common/Localization.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Transport/ServerClient.h"
@@ -18,7 +19,8 @@ struct ErrorHandlerState
 
 void ShowSessionErrorBox()
 {
-    ShowMessageDialog(1, CV_LIT(ServerErrorHandler::kSessionErrorKey), ServerRequestManager::ErrorExitHandler(), nullptr,
+    ShowMessageDialog(1, Localization::Get(CV_LIT(ServerErrorHandler::kSessionErrorKey)),
+                      ServerRequestManager::ErrorExitHandler(), nullptr,
                       cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
 }
 }  // namespace

@@ -1,6 +1,7 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Common/Localization.h"
 #include "Game/Server/Session/GameSessionController.h"
 #include "Game/Server/Session/LoginController.h"
 #include "Game/Server/Stores/ModelTable.h"
@@ -42,9 +43,10 @@ constexpr EnvironmentRow kEnvironments[] = {
 
 double Now() { return ServerClient::Now(); }
 
+// A box of the connection's own: the key's text from the language table, never the key itself.
 void ShowConnectionBox(cv::Str key, cv::Delegate<void()>* onConfirm)
 {
-    ShowMessageDialog(1, key, onConfirm, nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(),
+    ShowMessageDialog(1, Localization::Get(key), onConfirm, nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(),
                       cv::EmptyString());
 }
 
@@ -178,7 +180,10 @@ void ServerRequestManager::ReturnToTitle(bool forgetSession)
 
 cv::Delegate<void()>* ServerRequestManager::ErrorExitHandler()
 {
-    return cv::Delegate<void()>::FromLambda([] { ServerRequestManager::ReturnToTitle(false); });
+    return cv::Delegate<void()>::FromLambda([] {
+        GetInstance()->halted = false;
+        ServerRequestManager::ReturnToTitle(false);
+    });
 }
 
 bool ServerRequestManager::IsTitleScene()
@@ -276,6 +281,9 @@ void ServerRequestManager::Reconnect()
         if (consecutiveReconnects > reconnectLimit)
         {
             consecutiveReconnects = 0;
+            // That was the last attempt: nothing retries (and no failure shows its box) while this
+            // box waits, and its OK leaves for the title.
+            halted = true;
             ShowConnectionBox(CV_LIT(u"server.reconnect_failed"), ErrorExitHandler());
             return;
         }

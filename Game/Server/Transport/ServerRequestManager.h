@@ -87,7 +87,7 @@ public:
     bool connectionRequired = false;
     bool reconnecting = false;
     bool connectedOnce = false;
-    bool halted = false;  // the connection-lost dialog is up: Tick does nothing
+    bool halted = false;  // the connection-lost or the failed-reconnects box is up: Tick does nothing
     bool autoConnect = true;
     int32_t reconnectAttempts = 0;
     int32_t consecutiveReconnects = 0;

@@ -773,6 +773,10 @@ void PopupManager::ClearPopups()
 {
     if (PopupState().popups != nullptr)
         PopupState().popups->Clear();
+    // The registered popups' objects go with the scene: their records and the shown ids go too, or
+    // the open count would stay above 0 and the next scene's stage would drop every touch.
+    if (PopupState().instance != nullptr)
+        PopupState().instance->ForgetAll();
 }
 
 void PopupManager::SetActive(int32_t id, bool active)

@@ -308,6 +308,8 @@ public:
     // built: the call is counted and logged.
     static void RefreshPopupRoot();
     static int32_t GetRootRefreshCount();
+    // The scene change's clear: forgets the screens' records and the registered popups with their
+    // shown ids (ForgetAll), since every popup object goes with the scene.
     static void ClearPopups();
     // Marks an open popup's record active or inactive (a popup hidden behind another).
     static void SetActive(int32_t id, bool active);
