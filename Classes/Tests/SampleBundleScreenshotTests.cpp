@@ -406,6 +406,17 @@ constexpr const char* kGameScreen = "667x375@2";
 constexpr const char* kTitleTouchLines = "Session\n+ Game.ScenarioSession playerId=7\n"
                                          "Touch\n+ Game.TouchSceneChange scene=\"Home\"\n"
                                          "FrameReader\n+ Sample.Screenshot frame=36 file=\"game-half-faded.png\"\n";
+// The test bundle's frame readers: the loading scene's frame, and home's after each step of the
+// popups' scenario and after the title scenario's enter fade (frame 140).
+constexpr const char* kLoadingReaderLines = "FrameReader\n+ Sample.Screenshot frame=68 file=\"game-loading.png\"\n";
+constexpr const char* kHomeReaderLines = "FrameReader\n+ Sample.Screenshot frame=8 file=\"home.png\"\n"
+                                         "+ Sample.Screenshot frame=18 file=\"home-click.png\"\n"
+                                         "+ Sample.Screenshot frame=40 file=\"home-list-popup.png\"\n"
+                                         "+ Sample.Screenshot frame=75 file=\"home-over-popup.png\"\n"
+                                         "+ Sample.Screenshot frame=110 file=\"home-back-key.png\"\n"
+                                         "+ Sample.Screenshot frame=145 file=\"home-quit-popup.png\"\n"
+                                         "+ Sample.Screenshot frame=180 file=\"home-quit-cancelled.png\"\n"
+                                         "+ Sample.Screenshot frame=140 file=\"game-faded-in.png\"\n";
 constexpr const char* kGameTouch = "5 touch began finger=1 x=333.5 y=187.5\n6 touch ended finger=1 x=333.5 y=187.5\n";
 
 // The player on a game bundle with the touch for 150 frames; its exit status, with its output.
@@ -465,6 +476,8 @@ bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
     std::string title = ReadText(sources + "/Title.scene");
     title = title.substr(0, title.find("# The game/scene manager, made when the title starts"));
     std::ofstream(sources + "/Title.scene") << title << kTitleTouchLines;
+    std::ofstream(sources + "/Loading.scene", std::ios::app) << kLoadingReaderLines;
+    std::ofstream(sources + "/Home.scene", std::ios::app) << kHomeReaderLines;
     std::string list;
     std::istringstream in(ReadText(sources + "/build-settings.txt"));
     for (std::string line; std::getline(in, line);)
