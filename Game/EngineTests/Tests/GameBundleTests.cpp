@@ -312,7 +312,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Guide/FocusMask", {"Shade", "Frame"}},
         {"UI/Localization",
          {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
-          "TitleState1Failed4", "TitleState2", "TitleState3", "TitleState4", "TitleState5", "TitleAccountCode",
+          "TitleState1Failed4", "ServerError102", "ServerError10000", "ServerSessionError", "ServerConnectionLost",
+          "ServerReconnectFailed", "ServerTooManyPending", "TitleState2", "TitleState3", "TitleState4", "TitleState5",
+          "TitleAccountCode",
           "SignInDevice", "SignInAccount", "NameEntryFirst", "NameEntrySecond", "NameEntry20001", "NameEntry20002",
           "NameEntry20003", "NameEntry20004", "AccountNotSelectable", "AccountType1", "AccountType2", "AccountType3",
           "HelpTitle", "HelpLine2", "HelpLine3", "OptionsLinkState", "SavedNotice", "ChoiceMessage", "TimedMessage",
@@ -343,7 +345,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedRewardNotYet", "CombineStockNormal", "CombineStockShortage", "CombineNoRecipe", "CombineUnusable",
           "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
           // The hub menu's lock texts and page messages, and the notice list's empty notice.
-          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "NoticeListEmpty",
+          "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "HubUnitAway", "HubPartyResting",
+          "HubPage3Blocked", "HubPage3Areas", "HubPage99", "HubPrompt", "HubUnitTired", "NoticeListEmpty",
           // The field HUD's labels.
           "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
           // The hit numbers' words and the stage status line's texts.
@@ -420,6 +423,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup34", {"SlotRow", "CloseGroup", "LevelGroup", "UnitSlot", "RevealIntro"}},
         {"UI/Popups/Popup66", {"Stage", "Content"}},
         {"UI/Popups/Popup77", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton"}},
+        {"UI/Popups/Popup32", {"Window", "Title", "ItemGroup", "ValueGroup", "Note", "CloseButton"}},
         {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
         {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Check", "Window"}},
         {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
@@ -1936,17 +1940,32 @@ TEST_F(GameBundleTest, TheResultPopupsHoldTheirScreensPartsAndTemplates)
     EXPECT_NE(presenter->GetComponent<Game::AnimatedPresenter>(), nullptr);
     EXPECT_NE(presenter->get_transform()->GetChild(0)->GetChild(1)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
 
-    VexraEngine::GameObject* result = PrefabRoot(resources, "ui/popups/popup77");
-    ASSERT_NE(result, nullptr);
-    EXPECT_NE(result->GetComponent<Game::RewardResultPanel>(), nullptr);
-    for (const char16_t* name : {Game::RewardResultPanel::kItemGroupName, Game::RewardResultPanel::kValueGroupName,
-                                 Game::RewardResultPanel::kNoteName, Game::RewardResultPanel::kCloseButtonName,
-                                 Game::RewardResultPanel::kVideoButtonName})
-        EXPECT_NE(Game::UIManager::FindNamed(result->get_transform(), name), nullptr) << std::u16string(name).size();
-    VexraEngine::Transform* rows = Game::UIManager::FindNamed(result->get_transform(), Game::RewardResultPanel::kValueGroupName)->GetChild(1);
-    ASSERT_EQ(rows->get_childCount(), 4);
-    for (int32_t i = 0; i < 4; ++i)
-        EXPECT_NE(rows->GetChild(i)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+    // The stage's result (32) and the closing result (77): the panel with its parts, and a close
+    // button that continues (without it the stage's end is a dead end).
+    for (const char* path : {"ui/popups/popup32", "ui/popups/popup77"})
+    {
+        SCOPED_TRACE(path);
+        VexraEngine::GameObject* result = PrefabRoot(resources, path);
+        ASSERT_NE(result, nullptr);
+        EXPECT_NE(result->GetComponent<Game::RewardResultPanel>(), nullptr);
+        for (const char16_t* name : {Game::RewardResultPanel::kItemGroupName, Game::RewardResultPanel::kValueGroupName,
+                                     Game::RewardResultPanel::kNoteName, Game::RewardResultPanel::kCloseButtonName,
+                                     Game::RewardResultPanel::kVideoButtonName})
+            EXPECT_NE(Game::UIManager::FindNamed(result->get_transform(), name), nullptr) << std::u16string(name).size();
+        VexraEngine::Transform* values =
+            Game::UIManager::FindNamed(result->get_transform(), Game::RewardResultPanel::kValueGroupName);
+        ASSERT_NE(values, nullptr);
+        VexraEngine::Transform* rows = values->GetChild(1);
+        ASSERT_EQ(rows->get_childCount(), 4);
+        for (int32_t i = 0; i < 4; ++i)
+            EXPECT_NE(rows->GetChild(i)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr) << i;
+        VexraEngine::Transform* close =
+            Game::UIManager::FindNamed(result->get_transform(), Game::RewardResultPanel::kCloseButtonName);
+        ASSERT_NE(close, nullptr);
+        auto* relay = close->GetComponent<Game::ClickRelay>();
+        ASSERT_NE(relay, nullptr) << "the close button has an action";
+        EXPECT_EQ(Utf8Of(relay->message), "Continue");
+    }
 
     VexraEngine::GameObject* grid = PrefabRoot(resources, "ui/popups/popup38");
     ASSERT_NE(grid, nullptr);

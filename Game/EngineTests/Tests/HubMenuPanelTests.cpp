@@ -49,7 +49,8 @@ protected:
             m_Tags->RegisterTag(TagManager::kFirstUserTag + std::size(kTags) + i, kHubTags[i]);
         m_Resources = Object::Produce<ResourceManager>();
         SetGameManager(kResourceManager, m_Resources);
-        Tag(MakeGameObject("UIRoot"), "UIRoot");
+        m_UiRoot = MakeGameObject("UIRoot");
+        Tag(m_UiRoot, "UIRoot");
         // The popups the hub opens: bare prefabs (no screen component).
         m_PopupPrefab = MakeGameObject("PopupPrefab");
         AddScript<NGUI::UIPanel>(m_PopupPrefab);
@@ -141,6 +142,7 @@ protected:
     }
 
     ResourceManager* m_Resources = nullptr;
+    GameObject* m_UiRoot = nullptr;
     GameObject* m_PopupPrefab = nullptr;
     PopupManager* m_Popups = nullptr;
     Game::UiAnimatorBehaviour02* m_Backdrop = nullptr;
@@ -433,6 +435,37 @@ TEST_F(HubMenuPanelTest, TheMenuHiddenAndShownAgain)
     m_Panel->SetMenuHidden(false);
     EXPECT_EQ(ui->CountOf(HubMenuPanel::kHudBadgeCall), badges + 1);
     EXPECT_FALSE(Game::UserStateHelperA::get_Instance()->GetRefreshFlag());
+}
+
+// The name entry over home: while popup 10 is open (whoever opened it) the hub's pages, dots,
+// labels and HUD group and the HUD's containers wait hidden; once it closes they come back as they
+// were (a container hidden before stays hidden).
+TEST_F(HubMenuPanelTest, WhileTheNameEntryIsOpenTheHubAndItsHudWaitHidden)
+{
+    GameObject* menuBar = MakeGameObject(UIManager::kMenuContainer, &TransformOf(m_UiRoot));
+    GameObject* map = MakeGameObject(UIManager::kMapContainer, &TransformOf(m_UiRoot));
+    map->Deactivate();
+    GameObject* nameEntry = MakeGameObject("Popup10", &TransformOf(m_UiRoot));
+    AddScript<NGUI::UIPanel>(nameEntry);
+    ASSERT_TRUE(m_Popups->OpenPopup(HubMenuPanel::kNameEntryPopup, 3, 1, Script(nameEntry), Script(nameEntry),
+                                    cv::Str(), cv::Str(), true, 1));
+    const std::vector<GameObject*> waiting = {m_Pages, m_Dots, m_Hud, m_Labels, menuBar};
+    auto update = [&] {
+        m_Panel->SendMessage(CV_LIT(u"Update"), nullptr,
+                             static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+    };
+    update();
+    for (GameObject* part : waiting)
+        EXPECT_TRUE(part->IsActive()) << part->GetName();
+    ASSERT_NE(m_Popups->ActivatePopup(HubMenuPanel::kNameEntryPopup, 0), nullptr);
+    update();
+    for (GameObject* part : waiting)
+        EXPECT_FALSE(part->IsActive()) << part->GetName() << " over the name entry";
+    m_Popups->ClosePopup(HubMenuPanel::kNameEntryPopup, false);
+    update();
+    for (GameObject* part : waiting)
+        EXPECT_TRUE(part->IsActive()) << part->GetName();
+    EXPECT_FALSE(map->IsActive()) << "hidden before, hidden after";
 }
 
 // The guide button: under the guide parent at (-275, 45) with a 160 x 120 collider and one click

@@ -14,9 +14,11 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Messages/MessageTable.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
+#include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/Tests/LoopbackSession.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Account/NameEntryPanel.h"
@@ -175,6 +177,41 @@ TEST_F(NameEntryPanelTest, TheFirstModesNameGoesOutCutAndItsAnswerChangesToTheHo
     EXPECT_EQ(profile->registeredFlag, 1);
     ASSERT_NE(profile->levelInfo->record, nullptr);
     EXPECT_EQ(profile->levelInfo->record->get_Count(), 3) << "the registered profile's count";
+}
+
+// The registered player's start-up data comes from the server: the answer asks for it, and the
+// roster the server gives (twelve units of its own) is the player's before home is entered.
+TEST_F(NameEntryPanelTest, TheRegistrationAsksForTheStartUpDataAndTheServersRosterFillsThePlayers)
+{
+    const std::string fixtures = std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/";
+    const struct
+    {
+        int32_t code;
+        const char* file;
+    } answers[] = {{1204, "unit-list-1204.txt"}, {1205, "answer-1205.txt"}, {1207, "answer-1207.txt"},
+                   {1208, "answer-1208.txt"},   {1209, "answer-1209.txt"}, {1211, "answer-1211.txt"},
+                   {1213, "answer-1213.txt"}};
+    for (const auto& answer : answers)
+    {
+        const GameTests::FixtureResult fixture = GameTests::LoadAnswerFixture(fixtures + answer.file);
+        ASSERT_TRUE(fixture.ok) << fixture.error;
+        m_Server->SetPayload(answer.code, fixture.payload);
+    }
+    m_Server->SetPayload(1101, ReplyWriter().Int64(5).Text("Rin").Int32(1).Get());
+    m_Panel->Start();
+    Click(0, false);
+    m_Input->set_value(cv::Str("Rin"));
+    const size_t before = m_Server->SeenCount();
+    ASSERT_TRUE(m_Panel->Submit());
+    ASSERT_TRUE(PumpUntil([&] {
+        return m_Server->SeenCount() >= before + 8 && m_Client->PendingCount() == 0;
+    })) << LogText();
+    std::vector<int32_t> codes;
+    for (size_t i = before; i < m_Server->SeenCount(); ++i)
+        codes.push_back(m_Server->Seen()[i].Int("code"));
+    EXPECT_EQ(codes, (std::vector<int32_t>{1101, 1204, 1205, 1207, 1208, 1209, 1211, 1213}));
+    EXPECT_EQ(Game::UnitRosterManager::get_Instance()->GetMainCount(), 12) << LogText();
+    EXPECT_EQ(Utf8Of(Game::GameSceneManager::GetInstance()->currentSceneName), "Home");
 }
 
 TEST_F(NameEntryPanelTest, EachErrorCodeShowsItsTextAndThePanelStartsAgainWithAnEmptyName)

@@ -214,6 +214,29 @@ TEST_F(RewardResultPanelTest, AutoContinueRunsAfterThreeSecondsOfOfferFreeTime)
     EXPECT_TRUE(Shown(close));
 }
 
+// The back key does what the close button does once it shows: before that it does nothing, after
+// it the field is released and the caller's callback runs once.
+TEST_F(RewardResultPanelTest, TheBackKeyContinuesOnceTheCloseButtonShows)
+{
+    RewardResultPanel* panel = MakePanel();
+    auto backKey = [&] {
+        panel->SendMessage(CV_LIT(u"OnBackKey"), nullptr,
+                           static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+    };
+    panel->Setup(1, 0, CountingCallback(), 1);
+    ASSERT_FALSE(Shown(close));
+    backKey();
+    EXPECT_EQ(continued, 0) << "the result is still presented";
+    EXPECT_TRUE(Game::GameSceneManager::popupHeld);
+    Step(5);
+    ASSERT_TRUE(Shown(close));
+    backKey();
+    EXPECT_EQ(continued, 1);
+    EXPECT_FALSE(Game::GameSceneManager::popupHeld) << "the field's input is free again";
+    backKey();
+    EXPECT_EQ(continued, 1) << "once per opening";
+}
+
 // The value group counts the base, the bonus, the capped bonus and the result; mode 0 in a
 // state without the count-up only shows the close button. Popup 77's call is value 0, count 0.
 TEST_F(RewardResultPanelTest, TheValuesAreTheBaseTheBonusTheCappedBonusAndTheResult)

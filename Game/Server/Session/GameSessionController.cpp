@@ -1,4 +1,5 @@
 #include "Game/Server/Session/GameSessionController.h"
+#include "Game/Server/Transport/ServerCallGate.h"
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
@@ -62,6 +63,17 @@ bool GameSessionController::SendStart()
     auto* params = cv::New<ParamBag>();
     params->Set(CV_LIT(WireKeys::mainArg), cv::BoxValue<int32_t>(loaded != nullptr && loaded() ? 3 : 1));
     return ServerRequestManager::GetInstance()->Send(1102, params, true, nullptr, nullptr, nullptr, nullptr);
+}
+
+int32_t GameSessionController::RequestStartupData()
+{
+    int32_t sent = 0;
+    for (const int32_t code : kStartupRequests)
+        if (ServerCallGate::Send(code, cv::New<ParamBag>(), true, nullptr, nullptr))
+            ++sent;
+        else
+            GameLog::Error(cv::Format(CV_LIT(u"Start-up data: request {0} was not sent"), code));
+    return sent;
 }
 
 void GameSessionController::SetNewPlayerPath(NewPlayerPath path) { cv::Statics<SessionControllerState>().newPlayer = path; }

@@ -76,6 +76,12 @@ public:
 
     // Sends 1102 with the start kind (3: the player data is loaded, 1: not), tracked.
     bool SendStart();
+    // The start-up data of a player the server has just registered (the name entry's answer):
+    // the units 1204, the parties 1205, the equipment 1207, the items and materials 1208, the
+    // current stage record 1209, the areas 1211 and the group entries 1213, each tracked and
+    // applied by its code's result handler. The number of requests handed on.
+    static constexpr int32_t kStartupRequests[] = {1204, 1205, 1207, 1208, 1209, 1211, 1213};
+    static int32_t RequestStartupData();
     using ProfileLoadedSource = bool (*)();
     static void SetProfileLoadedSource(ProfileLoadedSource source);
 

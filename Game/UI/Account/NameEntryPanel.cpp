@@ -9,6 +9,7 @@
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/Server/Session/GameSessionController.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/ServerCallGate.h"
@@ -300,6 +301,9 @@ void NameEntryPanel::OnRegistered(int32_t, RequestCallbacks* reply)
         if (row != nullptr && row->episode == 2)
             lastId = row->id;
     UserProfile::SetStoredIndex(lastId + 1);
+    // The server holds the new player's starting roster, party and stores: they are asked for now,
+    // and the scene change's enter waits until the answers are in.
+    GameSessionController::RequestStartupData();
     GameSceneManager::GetInstance()->ChangeScene(CV_LIT(FlowNames::kScene2), false, nullptr);
 }
 

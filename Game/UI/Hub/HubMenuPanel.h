@@ -128,6 +128,10 @@ public:
     VexraEngine::Coroutine* labelFlashRoutine = nullptr;
     int32_t labelHoldSeconds = 2;
     bool currentPageLocked = false;
+    // The parts hidden while the name entry covers home (null while it does not): the hub's pages,
+    // dots, marker, labels, guide markers and HUD group and the HUD's containers under the
+    // interface root, those that were shown when it opened.
+    cv::List<VexraEngine::GameObject*>* hiddenForNameEntry = nullptr;
     // The guide's markers: their container, the prefab a new one is made from, and the names the
     // player dismissed (a dismissed marker does not show until its dismissal is cleared).
     cv::Ref<VexraEngine::Transform> markerRoot;
@@ -187,6 +191,10 @@ public:
     void OnClickPopup100();
 
     // --- Start-up, badges, guide, covered (HubMenuStart.cpp) ---------------------------------
+    // The name entry (popup 10) is a screen of its own over home: while it is open the hub and its
+    // HUD wait hidden (checked every frame, whoever opened it), and come back as they were.
+    static constexpr int32_t kNameEntryPopup = 10;
+    void Update();
     void SetMenuHidden(bool hidden);
     void ShowHud();
     void ShowHud(bool keepParty);
@@ -217,7 +225,7 @@ public:
                            markerPrefab),
              CV_NONSERIALIZED(imageEffectsSupported, hubScene, pageBackdrop, shortWait, longWait, currentPage,
                               bubbleRoutine, speechBubble, bubbleSlot, inactiveDotColour, labelFlashRoutine,
-                              labelHoldSeconds, currentPageLocked, dismissedMarkers),
+                              labelHoldSeconds, currentPageLocked, hiddenForNameEntry, dismissedMarkers),
              CV_METHODS(Awake, Start, ShowNextPage, ShowPreviousPage, ShowLabels, Refresh, RefreshPageLocks,
                         EnterPage0, EnterPage1, EnterPage2, EnterPage3, EnterPage99, OnClickPopup1, OnClickPopup2,
                         OnClickPopup3, OnClickPopup6, OnClickPopup7, OnClickPopup21, OnClickPopup23Page0,

@@ -277,6 +277,39 @@ void HubMenuPanel::RefreshMenuBadges()
     UserStateHelperA::get_Instance()->SetRefreshFlag(false);
 }
 
+void HubMenuPanel::Update()
+{
+    const bool covered = PopupManager::IsPopupOpen(kNameEntryPopup);
+    if (covered == (hiddenForNameEntry != nullptr))
+        return;
+    if (!covered)
+    {
+        for (VexraEngine::GameObject* part : *hiddenForNameEntry)
+            if (!cv::Ref<VexraEngine::GameObject>(part).IsNull())
+                part->SetActive(true);
+        hiddenForNameEntry = nullptr;
+        return;
+    }
+    hiddenForNameEntry = cv::New<cv::List<VexraEngine::GameObject*>>();
+    auto hide = [this](VexraEngine::GameObject* part) {
+        if (!cv::Ref<VexraEngine::GameObject>(part).IsNull() && part->get_activeSelf())
+        {
+            part->SetActive(false);
+            hiddenForNameEntry->Add(part);
+        }
+    };
+    for (VexraEngine::Transform* part :
+         {pagesRoot.Get(), pageDots.Get(), pageMarker.Get(), labelRoot.Get(), markerRoot.Get()})
+        if (!cv::Ref<VexraEngine::Transform>(part).IsNull())
+            hide(part->get_gameObject());
+    hide(hudGroup.Get());
+    if (VexraEngine::Transform* root = UIManager::GetInstance()->GetInterfaceRoot())
+        for (const char* container : {UIManager::kStatusContainer, UIManager::kMenuContainer, UIManager::kMapContainer,
+                                      UIManager::kBannerContainer, UIManager::kMenusAnchor})
+            if (VexraEngine::Transform* found = root->Find(cv::Str(container)))
+                hide(found->get_gameObject());
+}
+
 void HubMenuPanel::SetMenuHidden(bool hidden)
 {
     if (SceneObjectController::IsGuidedPlay())

@@ -279,6 +279,13 @@ void RewardResultPanel::Continue()
     callback->Invoke();
 }
 
+void RewardResultPanel::OnBackKey()
+{
+    if (closeButton != nullptr && !cv::Ref<VexraEngine::Transform>(closeButton).IsNull() &&
+        closeButton->get_gameObject()->get_activeSelf())
+        Continue();
+}
+
 void RewardResultPanel::OfferVideo()
 {
     videoPending = true;

@@ -3,8 +3,9 @@
 // items in a row; when the player may watch a rewarded video for a second reward only two, the
 // second smaller beside the first, with the video offer) or the value group (a base value, its
 // bonus, the capped bonus and the result counted up one after another). The close button shows
-// when the presentation ends; `Continue` releases the field and runs the caller's callback, by
-// itself 3 s of offer-free time after the items appear when the player's auto setting is on.
+// when the presentation ends; `Continue` (the close button, and the back key once the button shows)
+// releases the field and runs the caller's callback, by itself 3 s of offer-free time after the
+// items appear when the player's auto setting is on.
 //
 //     panel->Setup(mode, value, onContinue, count);   // "RewardResultPanel.Setup" (popup 32)
 //     panel->SetupVariant2(mode, onContinue);         // "RewardResultPanel.SetupVariant2"
@@ -83,6 +84,9 @@ public:
     void Setup(int32_t mode, int32_t value, cv::Delegate<void()>* callback, int32_t count);
     void SetupVariant2(int32_t mode, cv::Delegate<void()>* callback);
     void Continue();
+    // The back key (a layer-1 popup is sent it): what the close button does once it shows; nothing
+    // while the result is still presented.
+    void OnBackKey();
     void OfferVideo();
     void OnVideoRewarded();
     void OnVideoClosed();
@@ -93,7 +97,7 @@ public:
     CV_CLASS(RewardResultPanel, PopupScreenComponent, CV_SERIALIZED(itemSound, valueSound),
              CV_NONSERIALIZED(onContinue, itemGroup, valueGroup, noteObject, closeButton, baseValue, videoPending,
                               bonusClaimed, bonusSends, routine, initialised),
-             CV_METHODS(Initialise, Continue, OfferVideo, OnVideoRewarded, OnVideoClosed));
+             CV_METHODS(Initialise, Continue, OnBackKey, OfferVideo, OnVideoRewarded, OnVideoClosed));
 
 private:
     void Begin(int32_t value, cv::Delegate<void()>* callback);
