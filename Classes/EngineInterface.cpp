@@ -179,6 +179,8 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     RegisterCrashDetailCallbacks();
     if (!PlayerInitEngineNoGraphics(dataFolder, bundlePath))
         FailStartup("engine intialization failed");
+    // The player settings' awake copied the bundle's stack-trace kinds; the command line's win.
+    ApplyStackTraceLogTypeArgument();
     s_EngineInitialized = true;
     SetTargetFrameRateObserver(&IOSNotifyFramerateChange);
     SetPlayerLoopHostHooks(&IOSSendDisplayListEvents, &DeliverScriptMessages);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "Classes/AVFoundationMediaLoader.h"
+#include "Classes/CapturePoints.h"
 #include "Classes/DeviceInformation.h"
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGLES.h"
@@ -338,6 +339,7 @@ void VexraAppController::RenderFrame()
         GlesContextScope scope(DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr
                                    ? DisplayManager::Instance().MainDisplay()->Surface()
                                    : nullptr);
+        CaptureListedFrame(m_FramesRun + 1);
         IOSProcessInput();
         IOSPlayerLoop();
     }
@@ -550,6 +552,8 @@ void VexraAppController::DidChangeKeyState(int32_t code, bool down)
     if (InputManager* input = GetInputManagerIfExists())
         input->SetKeyState(code, down);
 }
+
+void VexraAppController::DidReachCapturePoint(const std::string& name) { CaptureNamedPoint(name); }
 
 void VexraAppController::DidFinishKeyboardInput(bool canceled)
 {

@@ -115,6 +115,8 @@ public:
     void DidReceiveKeyboardText(const std::string& text) override;
     void DidFinishKeyboardInput(bool canceled) override;
     void DidChangeKeyState(int32_t code, bool down) override;
+    // A scenario's `capture <name>`: the next frame goes to the capture folder (CapturePoints.h).
+    void DidReachCapturePoint(const std::string& name) override;
     // The location manager's reports, into the engine's location and heading records.
     void DidUpdateLocation(const uikit::LocationSample& sample) override;
     void DidUpdateHeading(const uikit::HeadingSample& sample) override;

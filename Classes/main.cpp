@@ -5,6 +5,7 @@
 //     vexra-player -data <DataFolder> [-frames N]          (the bundle is the data folder's parent)
 //         [-screen 667x375@2] [-scenario <file>] [-display-mode realtime|fast|manual]
 //         [-device-model <model>] [-nographics] [-framehash] [-random-seed N] [-unread-frames drop|draw]
+//         [-capture <dir> [-capture-frames N[,N...]]]
 //
 // Without -bundle or -data the folders come from VEXRA_BUNDLE_FOLDER or VEXRA_DATA_FOLDER. Frames
 // follow the display link at the interval of the target frame rate (30 a second while the game
@@ -12,7 +13,9 @@
 // N frames; otherwise it runs until the managed quit, SIGTERM or a scripted quit. The process ends
 // with 1 when a start-up step fails, 0 after the clean-up. -random-seed seeds the scripts' random
 // numbers with N (0 to 4294967295) in place of the start's calendar seconds, so that a scripted run
-// draws the same numbers every time; a value that is no such number is refused (exit 2).
+// draws the same numbers every time; a value that is no such number is refused (exit 2). -capture
+// stores the scenario's `capture <name>` points and the listed frames as PNG files in the folder
+// (CapturePoints.h); a folder that cannot be made or a bad frame list is refused (exit 2).
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -28,6 +31,7 @@
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/SocketConnection.h"
 #include "Game/UI/GameClasses.h"
+#include "Classes/CapturePoints.h"
 #include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/ProcessHooks.h"
@@ -182,6 +186,17 @@ int main(int argc, char** argv)
         }
         if (std::strcmp(unread, "drop") == 0)
             DropUnreadFrames();
+    }
+    if (HasARGV("capture") || HasARGV("capture-frames"))
+    {
+        std::string error;
+        const char* folder = GetFirstValueForARGV("capture");
+        if (!SetCaptureFolder(folder != nullptr ? Absolute(folder) : std::string(), error) ||
+            (HasARGV("capture-frames") && !SetCaptureFrames(GetFirstValueForARGV("capture-frames"), error)))
+        {
+            ErrorString(error.c_str());
+            return 2;
+        }
     }
     setenv("VEXRA_BUNDLE_PATH", launch.bundlePath.c_str(), 0);
     ResetPlatformFolders();

@@ -253,6 +253,54 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
     ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt", 2);
     std::filesystem::remove_all(sandbox);
 }
+// -capture stores a listed frame and a scenario's capture point through the screenshot path: frame
+// 30 is the picture of the bundle's own frame-30 screenshot, the point at tick 10 a frame of the
+// same size; a frame list or folder the option cannot take ends the player with 2 and the reason.
+TEST(CapturePoints, AListedFrameAndAScenarioPointAreStoredInTheCaptureFolder)
+{
+    char pattern[] = "/tmp/vexra-capture-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const std::string scenario = sandbox + "/input.txt";
+    std::ofstream(scenario) << "10 capture early-point\n";
+    const std::string folder = sandbox + "/frames/made";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", "40", "-screen", kScreen,
+                                "-display-mode", "manual", "-scenario", scenario, "-capture", folder, "-capture-frames",
+                                "30"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("-> capture early-point: " + folder + "/early-point.png"), std::string::npos) << output;
+    EXPECT_NE(output.find("-> capture frame-30: " + folder + "/frame-30.png"), std::string::npos) << output;
+    Picture early, listed;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(folder + "/early-point.png", early, error)) << error;
+    EXPECT_EQ(early.width, 160u);
+    ASSERT_TRUE(DecodePNG(folder + "/frame-30.png", listed, error)) << error;
+    ExpectPictureMatchesGolden(listed, std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt", 2);
+
+    std::ofstream(sandbox + "/a-file") << "x";
+    const struct
+    {
+        std::vector<std::string> options;
+        const char* reason;
+    } refused[] = {
+        {{"-capture", folder, "-capture-frames", "0"}, "-capture-frames takes frame numbers from 1"},
+        {{"-capture", folder, "-capture-frames", "3,x"}, "-capture-frames takes frame numbers from 1"},
+        {{"-capture", folder, "-capture-frames", "3,"}, "-capture-frames takes frame numbers from 1"},
+        {{"-capture", sandbox + "/a-file/below"}, "-capture: cannot make the folder"},
+    };
+    for (const auto& c : refused)
+    {
+        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", "2"};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        EXPECT_EQ(RunPlayer(arguments, LeakCheckedEnvironment(sandbox), log), 2) << c.reason;
+        EXPECT_NE(ReadText(log).find(c.reason), std::string::npos) << ReadText(log);
+    }
+    std::filesystem::remove_all(sandbox);
+}
+
 TEST(SampleBundleLog, TheMainJobLoadsEveryShaderAfterTheDeviceAndNoneIsUnsupported)
 {
     char pattern[] = "/tmp/vexra-sample-log-XXXXXX";
@@ -344,12 +392,31 @@ TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
 }
 
 // The game bundle's scripted scenario, run with the manual display mode (a frame time of exactly
-// 1/60 s, so the frames do not depend on the machine's speed): the title's touch at tick 5 asks
+// 1/60 s, so the frames do not depend on the machine's speed) on a test copy of the bundle whose
+// title carries the scenario's objects (kTitleTouchLines): the title's touch at tick 5 asks
 // the game/scene manager for scene 2; the frames read back half way through the fade, on the
 // loading scene and after the enter fade match their goldens beside the bundle's sources, and the
 // loader activates once.
 // The game's device screen: a landscape phone in points (1334 x 750 pixels); the touch in its middle.
 constexpr const char* kGameScreen = "667x375@2";
+// The test bundle's title objects (the game's title signs in and connects instead): the session
+// signed in as a player, so that the manager shows its loading cover; the first began touch
+// changing to home (scene 2) through the fade and the loading scene; the frame reader of frame 36,
+// half faded (the touch at tick 5 starts the one-second fade at 60 frames a second).
+constexpr const char* kTitleTouchLines = "Session\n+ Game.ScenarioSession playerId=7\n"
+                                         "Touch\n+ Game.TouchSceneChange scene=\"Home\"\n"
+                                         "FrameReader\n+ Sample.Screenshot frame=36 file=\"game-half-faded.png\"\n";
+// The test bundle's frame readers: the loading scene's frame, and home's after each step of the
+// popups' scenario and after the title scenario's enter fade (frame 140).
+constexpr const char* kLoadingReaderLines = "FrameReader\n+ Sample.Screenshot frame=68 file=\"game-loading.png\"\n";
+constexpr const char* kHomeReaderLines = "FrameReader\n+ Sample.Screenshot frame=8 file=\"home.png\"\n"
+                                         "+ Sample.Screenshot frame=18 file=\"home-click.png\"\n"
+                                         "+ Sample.Screenshot frame=40 file=\"home-list-popup.png\"\n"
+                                         "+ Sample.Screenshot frame=75 file=\"home-over-popup.png\"\n"
+                                         "+ Sample.Screenshot frame=110 file=\"home-back-key.png\"\n"
+                                         "+ Sample.Screenshot frame=145 file=\"home-quit-popup.png\"\n"
+                                         "+ Sample.Screenshot frame=180 file=\"home-quit-cancelled.png\"\n"
+                                         "+ Sample.Screenshot frame=140 file=\"game-faded-in.png\"\n";
 constexpr const char* kGameTouch = "5 touch began finger=1 x=333.5 y=187.5\n6 touch ended finger=1 x=333.5 y=187.5\n";
 
 // The player on a game bundle with the touch for 150 frames; its exit status, with its output.
@@ -365,13 +432,18 @@ int RunGameScenario(const std::string& bundle, const std::string& sandbox, std::
     return code;
 }
 
+bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
+                         const std::function<std::string(const std::string&)>& edit);
+
 TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
 {
     char pattern[] = "/tmp/vexra-game-scenario-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string sandbox = pattern;
+    const std::string bundle = sandbox + "/bundle";
+    ASSERT_TRUE(WriteGameBundleCopy(sandbox, bundle, [](const std::string& line) { return line + "\n"; }));
     std::string output;
-    ASSERT_EQ(RunGameScenario(VEXRA_GAME_BUNDLE, sandbox, output), 0) << output;
+    ASSERT_EQ(RunGameScenario(bundle, sandbox, output), 0) << output;
     const size_t activation = output.find("SceneLoader: activating Home.");
     EXPECT_NE(activation, std::string::npos) << output;
     EXPECT_EQ(output.find("SceneLoader: activating", activation + 1), std::string::npos) << "activated twice";
@@ -399,6 +471,13 @@ bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
     const std::string sources = sandbox + "/sources";
     std::filesystem::copy(std::string(VEXRA_GAME_SOURCES_DIR), sources,
                           std::filesystem::copy_options::recursive);
+    // The title's copy without the game's scene manager block (made at the touch instead), ending
+    // in the scenario's objects.
+    std::string title = ReadText(sources + "/Title.scene");
+    title = title.substr(0, title.find("# The game/scene manager, made when the title starts"));
+    std::ofstream(sources + "/Title.scene") << title << kTitleTouchLines;
+    std::ofstream(sources + "/Loading.scene", std::ios::app) << kLoadingReaderLines;
+    std::ofstream(sources + "/Home.scene", std::ios::app) << kHomeReaderLines;
     std::string list;
     std::istringstream in(ReadText(sources + "/build-settings.txt"));
     for (std::string line; std::getline(in, line);)

@@ -244,6 +244,10 @@ cv::Str Localization::Resolve(cv::Str key, bool)
         return column < texts->Length() && !cv::Str::IsNullOrEmpty((*texts)[column]) ? (*texts)[column] : (*texts)[0];
     if (state.languageTexts != nullptr && state.languageTexts->TryGetValue(key, text))
         return text;
+    // A key the loaded texts lack shows as it is; the log names it (Get remembers the lookup, so
+    // once until the language or the texts change).
+    if (state.table != nullptr || state.languageTexts != nullptr)
+        GameLog::Info(cv::Str("Localization: no text for the key \"") + key + cv::Str("\"; it shows as it is"));
     return key;
 }
 

@@ -2,7 +2,8 @@
 // The game's texts by key in the current language: the override of the key (installed from the
 // server's text overrides), else the key's cell of the language table in the current language's
 // column (an empty cell: the first language's), else the key itself, so a screen shows the key
-// rather than nothing. A null or empty key gives null. Main thread only.
+// rather than nothing (logged as "Localization: no text for the key ..." when texts are loaded, so
+// a raw key on a screen is seen in the log). A null or empty key gives null. Main thread only.
 //
 // The language table is text: a header row ("KEY,en,ja": its first cell dropped, the rest the
 // languages' names) and a row a key ("msg_welcome,Welcome!,..."), cells separated by commas; a cell

@@ -390,7 +390,9 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
             case ScenarioEventKind::Resign: ResignActive(); break;
             case ScenarioEventKind::Active: BecomeActive(); break;
             case ScenarioEventKind::Background: ResignActive(), m_Delegate->DidEnterBackground(); break;
-            case ScenarioEventKind::Foreground: m_Delegate->WillEnterForeground(); break;
+            // Back in the foreground the application becomes active, as the system makes it; an
+            // `active` after it changes nothing.
+            case ScenarioEventKind::Foreground: m_Delegate->WillEnterForeground(), BecomeActive(); break;
             case ScenarioEventKind::MemoryWarning: m_Delegate->DidReceiveMemoryWarning(); break;
             case ScenarioEventKind::Terminate:
             case ScenarioEventKind::Quit: Terminate(); break;
@@ -404,6 +406,7 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
             case ScenarioEventKind::KeyboardDone: m_Delegate->DidFinishKeyboardInput(false); break;
             case ScenarioEventKind::KeyboardCancel: m_Delegate->DidFinishKeyboardInput(true); break;
             case ScenarioEventKind::Key: m_Delegate->DidChangeKeyState(event.keyCode, event.keyDown); break;
+            case ScenarioEventKind::Capture: m_Delegate->DidReachCapturePoint(event.text); break;
             case ScenarioEventKind::KeyboardFrame:
                 m_Keyboard.ChangeFrame({{event.x, event.y}, {event.frameWidth, event.frameHeight}});
                 break;

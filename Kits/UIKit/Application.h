@@ -65,6 +65,8 @@ public:
     virtual void DidFinishKeyboardInput(bool /*canceled*/) {}
     // A hardware key went down or up (the engine's key code).
     virtual void DidChangeKeyState(int32_t /*code*/, bool /*down*/) {}
+    // A scenario's capture point (`capture <name>`), before the frame of its tick.
+    virtual void DidReachCapturePoint(const std::string& /*name*/) {}
     // The location manager's reports: a fix, a compass reading, a failure.
     virtual void DidUpdateLocation(const LocationSample& /*sample*/) {}
     virtual void DidUpdateHeading(const HeadingSample& /*sample*/) {}

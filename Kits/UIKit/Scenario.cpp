@@ -47,7 +47,19 @@ constexpr KindName kKinds[] = {
     {"controller-stick", ScenarioEventKind::ControllerStick},
     {"controller-pause", ScenarioEventKind::ControllerPause},
     {"key", ScenarioEventKind::Key},
+    {"capture", ScenarioEventKind::Capture},
 };
+
+// A capture point's name: the file's name without its extension, so no path and no dot.
+bool IsCaptureName(const std::string& name)
+{
+    if (name.empty() || name.size() > 100)
+        return false;
+    for (char c : name)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+            return false;
+    return true;
+}
 
 constexpr int64_t kLastKeyCode = 569;
 constexpr const char* kKeyPhases[] = {"up", "down"};
@@ -272,6 +284,16 @@ bool ParseLine(const std::string& line, std::vector<ScenarioEvent>& out, std::st
             return false;
         }
         event.keyDown = phase == 1;
+        first = 3;
+    }
+    else if (event.kind == ScenarioEventKind::Capture)
+    {
+        if (words.size() != 3 || !IsCaptureName(words[2]))
+        {
+            error = "capture needs one name of letters, digits, '-' and '_' (at most 100)";
+            return false;
+        }
+        event.text = words[2];
         first = 3;
     }
     for (size_t i = first; i < words.size(); ++i)

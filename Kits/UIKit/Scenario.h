@@ -9,6 +9,7 @@
 //                          [radius=0] [variance=0] [time=<seconds>] [type=direct|indirect|stylus]
 //     <tick> accel x=<g> y=<g> z=<g> [time=<seconds>]
 //     <tick> resign | active | background | foreground | memory-warning | terminate | quit
+//                          (foreground also makes the application active, as the system does)
 //     <tick> rotate orientation=<1..4>
 //     <tick> screen-connect size=<w>x<h>@<scale>     <tick> screen-disconnect
 //     <tick> keyboard text="<text>"          (typed into the focused input)
@@ -27,6 +28,8 @@
 //     <tick> controller-button index=<n> button=<element> [value=1] [pressed=1]
 //     <tick> controller-stick index=<n> stick=left|right|dpad x=<v> y=<v>
 //     <tick> controller-pause index=<n>
+//     <tick> capture <name>                     (a capture point: the frame of the tick is stored as
+//                                                <name>.png when the player captures; letters, digits, '-', '_')
 //
 // A keyboard frame is the system keyboard's new frame while it is up (ignored while it is down);
 // location and heading reports and failures pass only while the location manager's matching
@@ -80,6 +83,7 @@ enum class ScenarioEventKind : int32_t
     ControllerStick,
     ControllerPause,
     Key,
+    Capture,
 };
 
 enum class TouchPhase : int32_t
@@ -122,7 +126,7 @@ struct ScenarioEvent
     // Screen connect.
     int32_t width = 0, height = 0;
     float scale = 1;
-    // Keyboard text, notification name, the URL to open.
+    // Keyboard text, notification name, the URL to open, a capture point's name.
     std::string text;
     // A remote notification's payload; the annotation of a URL to open (None when absent).
     PropertyValue payload;

@@ -14,6 +14,7 @@
 struct ScreenshotJob
 {
     core::string path;
+    core::string copyPath;  // a second file of the same picture (empty: none)
     Image image;
 };
 
@@ -22,6 +23,8 @@ namespace
 // The pending request: a C-heap path (null when nothing is pending) and the factor.
 constinit char* gPendingPath = nullptr;
 constinit int32_t gPendingSuperSize = 0;
+// The pending copy request (RequestScreenshotCopy), a C-heap path or null.
+constinit char* gCopyPath = nullptr;
 constinit Thread* gWriter = nullptr;
 constinit ScreenshotTileRenderer gTileRenderer = nullptr;
 constinit void* gTileRendererUserData = nullptr;
@@ -32,10 +35,24 @@ void ClearPending()
     gPendingPath = nullptr;
 }
 
+void ClearCopy()
+{
+    free(gCopyPath);
+    gCopyPath = nullptr;
+}
+
+
 void* WriterEntry(void* userData)
 {
     StoreScreenshotJob(static_cast<ScreenshotJob*>(userData));
     return nullptr;
+}
+
+void StartWriter(ScreenshotJob* job)
+{
+    WaitForScreenshotWriter();
+    gWriter = VEXRA_NEW(Thread, MemLabel::Texture)();
+    gWriter->Run(&WriterEntry, job, 0, -1);
 }
 
 bool Readback(Image& image, int32_t width, int32_t height)
@@ -79,9 +96,16 @@ void RequestScreenshot(const char* path, int32_t superSize)
     gPendingSuperSize = superSize;
 }
 
+void RequestScreenshotCopy(const char* path)
+{
+    ClearCopy();
+    if (path != nullptr)
+        gCopyPath = strdup(path);
+}
+
 bool IsScreenshotPending()
 {
-    return gPendingPath != nullptr;
+    return gPendingPath != nullptr || gCopyPath != nullptr;
 }
 
 void SetScreenshotTileRenderer(ScreenshotTileRenderer renderer, void* userData)
@@ -92,34 +116,42 @@ void SetScreenshotTileRenderer(ScreenshotTileRenderer renderer, void* userData)
 
 void CaptureScreenshots()
 {
-    if (gPendingPath == nullptr)
+    if (gPendingPath == nullptr && gCopyPath == nullptr)
         return;
-    const int32_t factor = gPendingSuperSize;
+    const int32_t factor = gPendingPath != nullptr ? gPendingSuperSize : 1;
     const int32_t width = GetScreenManager().GetWidth();
     const int32_t height = GetScreenManager().GetHeight();
 
-    ScreenshotJob* job = VEXRA_NEW(ScreenshotJob, MemLabel::Texture)();
-    job->path = core::string(gPendingPath);
-    if (factor < 2 || !IsGfxDevice())
+    // The screen read back once serves the request at a factor below 2 and the copy; a super-size
+    // request renders its tiles after the copy's picture was read.
+    const bool superSize = gPendingPath != nullptr && factor >= 2 && IsGfxDevice();
+    const char* readPath = superSize || gPendingPath == nullptr ? gCopyPath : gPendingPath;
+    if (readPath != nullptr)
     {
+        ScreenshotJob* job = VEXRA_NEW(ScreenshotJob, MemLabel::Texture)();
+        job->path = core::string(readPath);
+        if (readPath == gPendingPath && gCopyPath != nullptr)
+            job->copyPath = core::string(gCopyPath);
         job->image.Create(width, height, kTexFormatRGBA32);
         if (job->image.GetData() == nullptr || !Readback(job->image, width, height))
         {
             VEXRA_DELETE(job, MemLabel::Texture);
             ReportMessage("Failed to capture screen shot", 0, __FILE__, __LINE__, kLogModeError, 0);
             ClearPending();
+            ClearCopy();
             return;
         }
+        StartWriter(job);
     }
-    else
+    if (superSize)
     {
+        ScreenshotJob* job = VEXRA_NEW(ScreenshotJob, MemLabel::Texture)();
+        job->path = core::string(gPendingPath);
         CaptureSuperSize(job->image, width, height, factor);
+        StartWriter(job);
     }
-
-    WaitForScreenshotWriter();
-    gWriter = VEXRA_NEW(Thread, MemLabel::Texture)();
-    gWriter->Run(&WriterEntry, job, 0, -1);
     ClearPending();
+    ClearCopy();
 }
 
 void WaitForScreenshotWriter()
@@ -135,11 +167,12 @@ int32_t StoreScreenshotJob(ScreenshotJob* job)
 {
     Image& image = job->image;
     image.ConvertTo(image.GetWidth(), image.GetHeight(), kTexFormatRGB24);
-    if (!SaveImageAsPNG(image, job->path))
-    {
-        const core::string message = Format("Failed to store screen shot (%s)", job->path.c_str());
-        ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
-    }
+    for (const core::string* path : {&job->path, &job->copyPath})
+        if (!path->empty() && !SaveImageAsPNG(image, *path))
+        {
+            const core::string message = Format("Failed to store screen shot (%s)", path->c_str());
+            ReportMessage(message.c_str(), 0, __FILE__, __LINE__, kLogModeError, 0);
+        }
     VEXRA_DELETE(job, MemLabel::Texture);
     return 0;
 }

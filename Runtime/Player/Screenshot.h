@@ -15,6 +15,11 @@ class Image;
 
 // Stores a request (a copy of the path); a request that was still pending is replaced.
 void RequestScreenshot(const char* path, int32_t superSize);
+// A copy of the next capture's screen at factor 1 stored at `path` beside the request (the
+// player's capture points, which must neither replace nor be replaced by a script's screenshot
+// of the same frame); a copy still pending is replaced. Alone it is a capture of its own.
+void RequestScreenshotCopy(const char* path);
+// A request or a copy is pending.
 bool IsScreenshotPending();
 // Performs the pending capture, if any; main thread.
 void CaptureScreenshots();

@@ -304,7 +304,7 @@ bool SetSplashMembers(PlayerSettings& settings, const core::string* sources, Sce
     }
     splashAssets.SetSourcesFolder(*sources);
     splashAssets.SetDataFolder(folder);
-    return ReadPlayerSettingsSource(text, kPlayerSettingsSource, splash, &MakeSplashTexture, &MakeSplashLogo, &splashAssets,
+    return ReadPlayerSettingsSource(text, kPlayerSettingsSource, settings, &MakeSplashTexture, &MakeSplashLogo, &splashAssets,
                                     error);
 }
 

@@ -61,6 +61,73 @@ constexpr MemberRow kMembers[] = {
     {"m_SplashScreenLogos", MemberKind::kLogo, nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 
+// The player members beside the splash: the start orientation, the orientations auto-rotation
+// may use and the stack-trace kind of each log type.
+struct PlayerMemberRow
+{
+    const char* name;
+    int32_t PlayerSettings::*integerMember;  // 0 to `maximum`
+    bool PlayerSettings::*switchMember;
+    int32_t maximum;
+};
+constexpr PlayerMemberRow kPlayerMembers[] = {
+    {"defaultScreenOrientation", &PlayerSettings::defaultScreenOrientation, nullptr, 4},
+    {"allowedAutorotateToPortrait", nullptr, &PlayerSettings::allowedAutorotateToPortrait, 1},
+    {"allowedAutorotateToPortraitUpsideDown", nullptr, &PlayerSettings::allowedAutorotateToPortraitUpsideDown, 1},
+    {"allowedAutorotateToLandscapeRight", nullptr, &PlayerSettings::allowedAutorotateToLandscapeRight, 1},
+    {"allowedAutorotateToLandscapeLeft", nullptr, &PlayerSettings::allowedAutorotateToLandscapeLeft, 1},
+};
+
+// A whole number from 0 to maximum; false for anything else.
+bool ReadBounded(const std::string& word, int32_t maximum, int32_t& out)
+{
+    const char* end = word.data() + word.size();
+    const auto result = std::from_chars(word.data(), end, out);
+    return result.ec == std::errc() && result.ptr == end && out >= 0 && out <= maximum;
+}
+
+// A player member line (true when the name is one, with `handled` set); false with the problem.
+bool ReadPlayerMember(const std::vector<std::string>& words, PlayerSettings& settings, bool& handled,
+                      core::string& problem)
+{
+    handled = true;
+    if (words[0] == "m_StackTraceTypes")
+    {
+        int32_t kinds[PlayerSettings::kStackTraceTypeCount] = {};
+        bool ok = words.size() == static_cast<size_t>(PlayerSettings::kStackTraceTypeCount) + 1;
+        for (size_t i = 1; ok && i < words.size(); ++i)
+            ok = ReadBounded(words[i], 2, kinds[i - 1]);
+        if (!ok)
+        {
+            problem = "m_StackTraceTypes takes six kinds (0 none, 1 script only, 2 full): error, assert, warning, log, "
+                      "exception and the sixth entry";
+            return false;
+        }
+        settings.m_StackTraceTypes.resize_initialized(static_cast<size_t>(PlayerSettings::kStackTraceTypeCount), 1);
+        for (int32_t i = 0; i < PlayerSettings::kStackTraceTypeCount; ++i)
+            settings.m_StackTraceTypes[static_cast<size_t>(i)] = kinds[i];
+        return true;
+    }
+    for (const PlayerMemberRow& row : kPlayerMembers)
+    {
+        if (words[0] != row.name)
+            continue;
+        int32_t value = 0;
+        if (words.size() != 2 || !ReadBounded(words[1], row.maximum, value))
+        {
+            problem = Format("%s takes a whole number from 0 to %d", row.name, row.maximum);
+            return false;
+        }
+        if (row.integerMember != nullptr)
+            settings.*row.integerMember = value;
+        else
+            settings.*row.switchMember = value == 1;
+        return true;
+    }
+    handled = false;
+    return true;
+}
+
 // The words after the name, each a finite float (or an int for integers).
 bool ReadNumbers(const std::vector<std::string>& words, size_t count, float* out)
 {
@@ -178,10 +245,11 @@ bool ReadMember(const MemberRow& row, const std::vector<std::string>& words, Spl
 }
 }  // namespace
 
-bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, SplashScreenSettings& splash,
+bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, PlayerSettings& settings,
                               SplashTextureMaker makeTexture, SplashTextureMaker makeLogo, void* userData,
                               core::string& error)
 {
+    SplashScreenSettings& splash = settings.EditSplashScreen();
     std::vector<SourceLine> lines;
     if (!SplitSourceLines(text, core::string(sourceName), lines, error))
         return false;
@@ -192,6 +260,14 @@ bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, 
             if (line.words[0] == candidate.name)
                 row = &candidate;
         core::string problem;
+        bool handled = false;
+        if (row == nullptr && !ReadPlayerMember(line.words, settings, handled, problem))
+        {
+            error = Format("%s line %d: %s", sourceName, line.number, problem.c_str());
+            return false;
+        }
+        if (handled)
+            continue;
         if (row == nullptr)
             problem = Format("unknown member '%s'", line.words[0].c_str());
         if (row == nullptr || !ReadMember(*row, line.words, splash, makeTexture, makeLogo, userData, problem))

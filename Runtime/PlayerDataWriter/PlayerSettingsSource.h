@@ -1,7 +1,14 @@
 #pragma once
-// The splash members of the player settings from text, for the bundle writer and tests: one
-// member a line, its stored name and its value, '#' starting a comment. Members left out keep the
-// values the caller set.
+// The splash members and a few player members of the player settings from text, for the bundle
+// writer and tests: one member a line, its stored name and its value, '#' starting a comment.
+// Members left out keep the values the caller set.
+//
+//     defaultScreenOrientation 3                      # 0 portrait, 1 upside down, 2 landscape right,
+//                                                     # 3 landscape left, 4 auto-rotation
+//     allowedAutorotateToPortrait 0                   # 0 or 1; also ...PortraitUpsideDown,
+//                                                     # ...LandscapeRight, ...LandscapeLeft
+//     m_StackTraceTypes 1 1 0 0 1 1                   # per log type (error, assert, warning, log,
+//                                                     # exception, sixth): 0 none, 1 script only, 2 full
 //
 //     m_ShowVexraSplashScreen 1                       # 0 or 1; also m_ShowVexraSplashLogo
 //     m_SplashScreenLogoStyle 1                       # also m_SplashScreenAnimation, m_SplashScreenDrawMode
@@ -18,14 +25,14 @@
 
 #include "Runtime/Core/Containers/String.h"
 
-struct SplashScreenSettings;
+class PlayerSettings;
 
 // The instance id of the texture (or the logo's sprite) made from the source file; 0 with the
 // reason in error.
 using SplashTextureMaker = int32_t (*)(const core::string& file, core::string& error, void* userData);
 
-// Fills splash from the text; false with "<sourceName> line N: ..." in error (the members of the
+// Fills the settings (the splash members through EditSplashScreen) from the text; false with "<sourceName> line N: ..." in error (the members of the
 // lines before it are set).
-bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, SplashScreenSettings& splash,
+bool ReadPlayerSettingsSource(const core::string& text, const char* sourceName, PlayerSettings& settings,
                               SplashTextureMaker makeTexture, SplashTextureMaker makeLogo, void* userData,
                               core::string& error);

@@ -26,7 +26,7 @@ shift 9
 # hub_title CODES: the title's copy signs in, asks for the codes and changes to home at a touch.
 hub_title() {
   {
-    sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
+    sed '/^# The game\/scene manager, made when the title starts/,$d' "$sources/Title.scene"
     cat <<SCENE
 Session
 + Game.ScenarioSession playerId=7

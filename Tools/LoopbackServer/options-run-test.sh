@@ -35,10 +35,8 @@ account="$(sed -n 's/^account server on \(http:.*\)$/\1/p' "$work/server.out")"
 
 cp -r "$sources" "$work/sources"
 {
-  sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
+  cat "$sources/Title.scene"
   cat <<SCENE
-Flow
-+ Game.SceneOverlayCloser
 Session
 + Game.ScenarioSession playerId=7
 Connection

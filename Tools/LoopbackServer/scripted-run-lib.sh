@@ -31,10 +31,12 @@ scripted_write() {
 }
 
 # scripted_bundle TOOL SOURCES BUILTIN TITLE_LINES: the bundle in $work/bundle, the title scene's
-# copy ending in the given lines.
+# copy ending in the session signed in as a player, the touch that changes to home and the given
+# lines.
 scripted_bundle() {
   cp -r "$2" "$work/sources"
-  printf '%s\n' "$4" >>"$work/sources/Title.scene"
+  printf '%s\n' "Session" "+ Game.ScenarioSession playerId=7" "Touch" "+ Game.TouchSceneChange scene=\"Home\"" "$4" \
+    >>"$work/sources/Title.scene"
   scripted_write "$1" "$3"
 }
 
@@ -133,7 +135,7 @@ scripted_readers() {
 # to home at the first touch.
 scripted_title_home() {
   {
-    sed '/^# --- The scripted scenario/,$d' "$1/Title.scene"
+    sed '/^# The game\/scene manager, made when the title starts/,$d' "$1/Title.scene"
     cat <<SCENE
 Session
 + Game.ScenarioSession playerId=7
@@ -150,7 +152,7 @@ SCENE
 # to home at the first touch; home's copy changes to the test stage ("Field") at the next touch.
 scripted_to_stage() {
   {
-    sed '/^# --- The scripted scenario/,$d' "$1/Title.scene"
+    sed '/^# The game\/scene manager, made when the title starts/,$d' "$1/Title.scene"
     cat <<SCENE
 Session
 + Game.ScenarioSession playerId=7

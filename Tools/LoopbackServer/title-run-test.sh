@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The player's first and second start from the title against the loopback server (its account
 # server and game server): a copy of the game bundle's sources whose title scene is the game's
-# title (the title screen on the interface root with its parts) without the scripted scenario's
-# objects, with the scene manager made at the start (Game.SceneOverlayCloser), the session naming a
-# player (Game.ScenarioSession) and the request layer's endpoints (Game.ServerRunEndpoints: the
+# title (the title screen on the interface root with its parts and the scene manager made at the
+# start, Game.SceneOverlayCloser) with the session naming a player (Game.ScenarioSession) and the request layer's endpoints (Game.ServerRunEndpoints: the
 # printed account server, environment 501, the engine's clock); its home scene's copy opens the
 # name entry for a new player (Game.NewPlayerNameEntry). It is written as a bundle and run twice in
 # one sandbox in the manual display mode (60 frames a second).
@@ -37,10 +36,8 @@ account="$(sed -n 's/^account server on \(http:.*\)$/\1/p' "$work/server.out")"
 
 cp -r "$sources" "$work/sources"
 {
-  sed '/^# --- The scripted scenario/,$d' "$sources/Title.scene"
+  cat "$sources/Title.scene"
   cat <<SCENE
-Flow
-+ Game.SceneOverlayCloser
 Session
 + Game.ScenarioSession playerId=7
 Connection

@@ -20,6 +20,7 @@
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Session/ServerConnectionSettings.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
+#include "Game/Server/Session/LoginController.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Kits/UIKit/UserDefaults.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -172,6 +173,66 @@ TEST_F(DeviceInfoTest, TheEnvironmentResourceOverridesNonEmptyEntriesAndADamaged
             EXPECT_TRUE(log.Contains(c.logged)) << c.text;
         else
             EXPECT_EQ(log.Count(), 0u) << c.text;
+    }
+}
+
+// The account server of an environment is the game's setting, a text resource per environment
+// name; the "account_address" preference (the player's -account_address) wins when it is an http or
+// https address, and anything else in it is logged and the setting is used.
+TEST_F(DeviceInfoTest, TheAccountServerComesFromTheGamesSettingsAndAnAddressPreferenceWins)
+{
+    struct Case
+    {
+        const char* resource;  // the text of "Config/Servers/account-live" (null: none)
+        const char* setting;   // the preference (null: not set)
+        int32_t environment;
+        bool found;
+        const char* address;  // baseUrl afterwards
+        const char* logged;
+    } const cases[] = {
+        {" http://127.0.0.1:8087/account\n", nullptr, 1, true, "http://127.0.0.1:8087/account", nullptr},
+        {"http://127.0.0.1:8087/account", "http://127.0.0.1:40123/account", 1, true, "http://127.0.0.1:40123/account",
+         nullptr},
+        {nullptr, "HTTPS://accounts.example.com/api", 1, true, "HTTPS://accounts.example.com/api", nullptr},
+        {"http://127.0.0.1:8087/account", "file:///etc/passwd", 1, true, "http://127.0.0.1:8087/account",
+         "LoginController: the account address setting \"file:///etc/passwd\" is no http or https address; the "
+         "game's address of environment live is used"},
+        {nullptr, nullptr, 1, false, "kept", nullptr},
+        {"\n", nullptr, 1, false, "kept", nullptr},
+        {"accounts", nullptr, 1, false, "kept", "LoginController: the account address of environment live is no http "
+                                                 "or https address"},
+        {"http://127.0.0.1:8087/account", nullptr, 77, false, "kept", nullptr},
+        {"http://127.0.0.1:8087/account", nullptr, 0, false, "kept", nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        const std::string label = std::string(c.resource != nullptr ? c.resource : "(none)") + " / " +
+                                  (c.setting != nullptr ? c.setting : "(not set)");
+        // A fresh resource table for each case.
+        SetGameManager(kResourceManager, nullptr);
+        Object::Delete(m_Resources);
+        m_Resources = Object::Produce<ResourceManager>();
+        SetGameManager(kResourceManager, m_Resources);
+        if (c.resource != nullptr)
+        {
+            TextAsset* asset = Object::Produce<TextAsset>();
+            asset->SetScript(core::string(c.resource));
+            m_Made.push_back(asset->GetInstanceID());
+            m_Resources->AddEntry("config/servers/account-live", asset->GetInstanceID());
+        }
+        PlayerPrefs::DeleteKey(CV_LIT(Game::LoginController::kAccountAddressKey));
+        if (c.setting != nullptr)
+            PlayerPrefs::SetString(CV_LIT(Game::LoginController::kAccountAddressKey), cv::Str(c.setting));
+        Game::LoginController* login = cv::New<Game::LoginController>();
+        login->baseUrl = CV_LIT(u"kept");
+        LogCapture log;
+        EXPECT_EQ(login->SetEnvironment(c.environment), c.found) << label;
+        EXPECT_EQ(Utf8Of(login->baseUrl), c.address) << label;
+        EXPECT_EQ(login->environment, c.environment) << label;
+        if (c.logged != nullptr)
+            EXPECT_TRUE(log.Contains(c.logged)) << label;
+        else
+            EXPECT_EQ(log.Count(), 0u) << label;
     }
 }
 

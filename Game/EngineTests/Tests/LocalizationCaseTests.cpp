@@ -81,28 +81,32 @@ TEST_F(LocalizationCaseTest, TheTableOfCases)
         const char* language;
         const char* key;
         const char* text;
-        const char* logged;    // the one line logged, or null for none
+        std::vector<std::string> logged;  // the lines logged, in order
     };
     const char* const kTwo = "KEY,en,ja\ngreet,Hello,Konnichiwa\nmenu,\"Menu, main\",\"Menyu\"\n";
     const Case cases[] = {
-        {"first language", kTwo, "en", "greet", "Hello", nullptr},
-        {"second language", kTwo, "ja", "greet", "Konnichiwa", nullptr},
-        {"missing key", kTwo, "ja", "nowhere", "nowhere", nullptr},
-        {"quoted cell with a comma", kTwo, "en", "menu", "Menu, main", nullptr},
+        {"first language", kTwo, "en", "greet", "Hello", {}},
+        {"second language", kTwo, "ja", "greet", "Konnichiwa", {}},
+        {"missing key: shown as it is, and named", kTwo, "ja", "nowhere", "nowhere",
+         {"Localization: no text for the key \"nowhere\"; it shows as it is"}},
+        {"quoted cell with a comma", kTwo, "en", "menu", "Menu, main", {}},
         {"duplicate header keeps the first column", "KEY,en,ja,en\ngreet,Hello,Konnichiwa,Hullo\n", "en", "greet",
-         "Hello", "Localization: the table names the language \"en\" twice; its first column is kept"},
+         "Hello", {"Localization: the table names the language \"en\" twice; its first column is kept"}},
         {"duplicate header leaves the other columns readable", "KEY,en,en,ja\ngreet,Hello,Hullo,Konnichiwa\n", "ja",
-         "greet", "Konnichiwa", "Localization: the table names the language \"en\" twice; its first column is kept"},
-        {"byte-order mark", "\xEF\xBB\xBFKEY,en\ngreet,Hello\n", "en", "greet", "Hello", nullptr},
+         "greet", "Konnichiwa", {"Localization: the table names the language \"en\" twice; its first column is kept"}},
+        {"byte-order mark", "\xEF\xBB\xBFKEY,en\ngreet,Hello\n", "en", "greet", "Hello", {}},
         {"row without text", "KEY,en\nlonely\ngreet,Hello\n", "en", "lonely", "lonely",
-         "Localization: row 2 (\"lonely\") has no text and is skipped"},
-        {"truncated last row", "KEY,en\ngreet,Hello\ncut,\"never clo", "en", "cut", "cut", nullptr},
-        {"escaped quote", "KEY,en\nsay,\"He said \"\"hi\"\"\"\n", "en", "say", "He said \"hi\"", nullptr},
-        {"zero-byte table: the language's file", "", "fr", "greet", "Bonjour", nullptr},
-        {"no table: the language's file", nullptr, "fr", "greet", "Bonjour", nullptr},
-        {"language file trims", nullptr, "fr", "spaced", "a b", nullptr},
-        {"language file line breaks", nullptr, "fr", "lines", "one\ntwo", nullptr},
-        {"language file skips lines without equals", nullptr, "fr", "no equals sign", "no equals sign", nullptr},
+         {"Localization: row 2 (\"lonely\") has no text and is skipped",
+          "Localization: no text for the key \"lonely\"; it shows as it is"}},
+        {"truncated last row", "KEY,en\ngreet,Hello\ncut,\"never clo", "en", "cut", "cut",
+         {"Localization: no text for the key \"cut\"; it shows as it is"}},
+        {"escaped quote", "KEY,en\nsay,\"He said \"\"hi\"\"\"\n", "en", "say", "He said \"hi\"", {}},
+        {"zero-byte table: the language's file", "", "fr", "greet", "Bonjour", {}},
+        {"no table: the language's file", nullptr, "fr", "greet", "Bonjour", {}},
+        {"language file trims", nullptr, "fr", "spaced", "a b", {}},
+        {"language file line breaks", nullptr, "fr", "lines", "one\ntwo", {}},
+        {"language file skips lines without equals", nullptr, "fr", "no equals sign", "no equals sign",
+         {"Localization: no text for the key \"no equals sign\"; it shows as it is"}},
     };
     for (const Case& c : cases)
     {
@@ -112,7 +116,7 @@ TEST_F(LocalizationCaseTest, TheTableOfCases)
         s_Table = c.table;
         Localization::SetTableLoader(&LoadLanguageAsset);
         EXPECT_EQ(Text(c.key), c.text);
-        EXPECT_EQ(LoggedLines(), c.logged != nullptr ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+        EXPECT_EQ(LoggedLines(), c.logged);
     }
 
     // An override wins over the table and over the language's file.

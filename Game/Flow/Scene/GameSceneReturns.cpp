@@ -184,9 +184,14 @@ void GameSceneManager::InstallConnectionHooks()
 
 void GameSceneManager::StartConnection()
 {
-    // The request layer's one error listener and the manager's tick, from the game's first scene.
+    // The request layer's one error listener and the manager's tick, from the game's first scene;
+    // the account server of the start's environment (1 unless one was chosen) from the game's
+    // settings, unless an address is known already.
     ServerErrorHandler::Install(ServerClient::Instance());
-    ServerRequestManager::GetInstance()->StartTicking();
+    ServerRequestManager* manager = ServerRequestManager::GetInstance();
+    if (cv::Str::IsNullOrEmpty(manager->login->baseUrl))
+        manager->SetEnvironment(manager->environment != 0 ? manager->environment : 1);
+    manager->StartTicking();
 }
 
 void GameSceneManager::ShowQuitConfirmation()

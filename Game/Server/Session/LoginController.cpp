@@ -7,11 +7,13 @@
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
+#include "Game/Server/Session/DeviceInfo.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Messages/WireKeys.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Runtime.h"
 #include "ScriptingAPI/ManagedAssert.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {
@@ -94,6 +96,79 @@ bool LoginController::OnVersionInfo(cv::Str json)
         baseUrlOverride = document->address;
     if (IsClientTooOld(clientVersion, GetRequiredVersion()))
         ShowBox(CV_LIT(u"server.update_required"), nullptr);
+    return true;
+}
+
+bool LoginController::IsServerAddress(cv::Str value)
+{
+    if (value.IsNull())
+        return false;
+    auto startsWith = [&](const char16_t* prefix, int32_t length) {
+        if (value.Length() < length)
+            return false;
+        for (int32_t i = 0; i < length; ++i)
+        {
+            char16_t unit = value[i];
+            if (unit >= u'A' && unit <= u'Z')
+                unit = static_cast<char16_t>(unit - u'A' + u'a');
+            if (unit != prefix[i])
+                return false;
+        }
+        return true;
+    };
+    const int32_t scheme = startsWith(u"http://", 7) ? 7 : startsWith(u"https://", 8) ? 8 : 0;
+    if (scheme == 0)
+        return false;
+    // The scheme in either case; a host follows it; no spaces, controls, backslashes, queries or
+    // fragments anywhere.
+    if (value.Length() == scheme || value[scheme] == u'/' || value[scheme] == u':' || value[scheme] == u'@')
+        return false;
+    for (int32_t i = 0; i < value.Length(); ++i)
+    {
+        const char16_t unit = value[i];
+        if (unit <= u' ' || unit == 0x7F || unit == u'\\' || unit == u'#' || unit == u'?')
+            return false;
+    }
+    return true;
+}
+
+bool LoginController::SetEnvironment(int32_t value)
+{
+    environment = value;
+    const cv::Str name = value != 0 ? ServerRequestManager::EnvironmentName(value) : cv::Str(cv::EmptyString());
+    if (cv::Str::IsNullOrEmpty(name))
+        return false;
+    const cv::Str setting =
+        VexraEngine::PlayerPrefs::GetString(CV_LIT(kAccountAddressKey), cv::EmptyString());
+    if (!cv::Str::IsNullOrEmpty(setting))
+    {
+        if (IsServerAddress(setting))
+        {
+            baseUrl = setting;
+            return true;
+        }
+        GameLog::Error(cv::Format(CV_LIT(u"LoginController: the account address setting \"{0}\" is no http or https "
+                                         u"address; the game's address of environment {1} is used"),
+                                  setting, name));
+    }
+    const cv::Str text = DeviceInfo::LoadTextResource(CV_LIT(kAccountResourcePrefix) + name);
+    // The resource's text without the white space around it (a line end at its end, say).
+    int32_t first = 0, end = text.IsNull() ? 0 : text.Length();
+    while (first < end && text[first] <= u' ')
+        ++first;
+    while (end > first && text[end - 1] <= u' ')
+        --end;
+    const cv::Str address = cv::Str(cv::NewString(end > first ? text.Chars() + first : u"", end - first));
+    if (cv::Str::IsNullOrEmpty(address))
+        return false;
+    if (!IsServerAddress(address))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"LoginController: the account address of environment {0} is no http or "
+                                         u"https address"),
+                                  name));
+        return false;
+    }
+    baseUrl = address;
     return true;
 }
 

@@ -109,7 +109,19 @@ public:
     bool FetchVersionInfo();
     // The version document's required version once read, else the built-in one.
     cv::Str GetRequiredVersion() const;
-    void SetEnvironment(int32_t value) { environment = value; }
+    // The account server of an environment, from the game's settings: the text resource
+    // kAccountResourcePrefix + the environment's name (ServerRequestManager::EnvironmentName; the
+    // bundle's resources/Config/Servers/account-<name>.txt), its surrounding white space dropped,
+    // into baseUrl. The player preference kAccountAddressKey ("-account_address URL" on the player's
+    // command line) wins when it holds an "http://" or "https://" address with a host; a value of
+    // another form is logged and the resource's address is used. False (baseUrl kept) for
+    // environment 0, an unknown one or one without an address; the environment is stored either way.
+    static constexpr char16_t kAccountResourcePrefix[] = u"Config/Servers/account-";
+    static constexpr char16_t kAccountAddressKey[] = u"account_address";
+    bool SetEnvironment(int32_t value);
+    // An "http://" or "https://" address with a host and no spaces, controls, backslashes, '?' or
+    // '#' (the settings' server addresses).
+    static bool IsServerAddress(cv::Str value);
     // The account requests go over HTTP to the account server's address and this path, tracked;
     // without an address they are logged and not sent (false).
     static constexpr char16_t kAccountPath[] = u"/api";

@@ -4,6 +4,7 @@
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ServerClock.h"
+#include "Game/Server/Session/LoginController.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Notices/PagedListPanel.h"
 #include "Game/UI/Manager/UIManager.h"
@@ -17,21 +18,6 @@ namespace
 NoticeListFetcher gFetcher = nullptr;
 // The last refused setting, logged once.
 std::u16string gRefusedAddress;
-
-bool StartsWith(cv::Str text, const char16_t* prefix, int32_t length)
-{
-    if (text.Length() < length)
-        return false;
-    for (int32_t i = 0; i < length; ++i)
-    {
-        char16_t unit = text[i];
-        if (unit >= u'A' && unit <= u'Z')
-            unit = static_cast<char16_t>(unit - u'A' + u'a');
-        if (unit != prefix[i])
-            return false;
-    }
-    return true;
-}
 
 // Two digits of a date field (four for the year), as the URL's time text gives them.
 void AppendDigits(std::u16string& out, int32_t value, int width)
@@ -53,28 +39,7 @@ void UIManager::SetNoticeListFetcher(NoticeListFetcher fetcher)
     gFetcher = fetcher;
 }
 
-bool PagedListPanel::IsContentAddress(cv::Str value)
-{
-    if (value.IsNull())
-        return false;
-    int32_t scheme = 0;
-    if (StartsWith(value, u"http://", 7))
-        scheme = 7;
-    else if (StartsWith(value, u"https://", 8))
-        scheme = 8;
-    else
-        return false;
-    // A host follows the scheme; no spaces, controls, backslashes or fragments anywhere.
-    if (value.Length() == scheme || value[scheme] == u'/' || value[scheme] == u':' || value[scheme] == u'@')
-        return false;
-    for (int32_t i = 0; i < value.Length(); ++i)
-    {
-        const char16_t unit = value[i];
-        if (unit <= u' ' || unit == 0x7F || unit == u'\\' || unit == u'#' || unit == u'?')
-            return false;
-    }
-    return true;
-}
+bool PagedListPanel::IsContentAddress(cv::Str value) { return LoginController::IsServerAddress(value); }
 
 cv::Str PagedListPanel::ContentAddress(bool restricted)
 {

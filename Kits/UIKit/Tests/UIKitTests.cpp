@@ -82,11 +82,12 @@ TEST(Scenario, ReadsEveryEventKindWithItsFields)
                                "13 remote-notification payload=\"<plist><dict><key>aps</key><dict><key>alert</key>"
                                "<string>two words</string></dict><key>id</key><integer>7</integer></dict></plist>\"\n"
                                "14 open-url url=game://open?x=1 source=com.example.other annotation=\"from a mail\"\n"
-                               "15 open-url url=game://bare\n",
+                               "15 open-url url=game://bare\n"
+                               "16 capture home-after_2\n",
                                error))
         << error;
     std::vector<ScenarioEvent> events = scenario.TakeEventsUpTo(100);
-    ASSERT_EQ(events.size(), 13u);
+    ASSERT_EQ(events.size(), 14u);
     const ScenarioEvent& touch = events[0];
     EXPECT_EQ(touch.tick, 3u);
     EXPECT_EQ(touch.phase, TouchPhase::Began);
@@ -115,6 +116,8 @@ TEST(Scenario, ReadsEveryEventKindWithItsFields)
     EXPECT_EQ(events[11].payload, PropertyValue::String("from a mail"));
     EXPECT_EQ(events[12].source, "");
     EXPECT_TRUE(events[12].payload.IsNone());
+    EXPECT_EQ(events[13].kind, ScenarioEventKind::Capture);
+    EXPECT_EQ(events[13].text, "home-after_2");
     EXPECT_TRUE(scenario.Empty());
 }
 
@@ -153,6 +156,11 @@ TEST(Scenario, RefusesBadLinesWithTheLineNumberAndTakesNothing)
         {"1 key down code=570\n", "line 1: bad value '570' for code"},
         {"1 key up code=-1\n", "line 1: bad value '-1' for code"},
         {"1 key down code=esc\n", "line 1: bad value 'esc' for code"},
+        // A capture point names a file in the capture folder: one name, no path, no extension.
+        {"1 capture\n", "line 1: capture needs one name"},
+        {"1 capture ../up\n", "line 1: capture needs one name"},
+        {"1 capture a.png\n", "line 1: capture needs one name"},
+        {"1 capture a b\n", "line 1: capture needs one name"},
     };
     for (const auto& c : cases)
     {
@@ -310,6 +318,7 @@ struct Recorder : ApplicationDelegate, TouchResponder
     void DidBecomeActive() override { log->push_back("active"); }
     void WillResignActive() override { log->push_back("resign"); }
     void DidEnterBackground() override { log->push_back("background"); }
+    void WillEnterForeground() override { log->push_back("foreground"); }
     void WillTerminate() override { log->push_back("terminate"); }
     void DidReceiveMemoryWarning() override { log->push_back("memory"); }
     void DidReceiveLocalNotification(const LocalNotification& n) override
@@ -500,6 +509,37 @@ TEST_F(LoopTest, TerminationRunsResignBackgroundAndTerminateAndReturns)
         std::string error;
         ASSERT_TRUE(options.scenario.Parse(c.scenario, error));
         BlockApplicationSignals();
+        EXPECT_EQ(PlatformApplication::Run(std::move(options), "Recorder"), 0) << c.name;
+        EXPECT_EQ(log, c.expected) << c.name;
+    }
+}
+
+// A return to the foreground makes the application active again, as the system does, whether or not
+// the scenario says `active` too: a scenario that leaves it out must not leave the player resigned
+// (its frames are not drawn then, so a frame limit is never reached and the manual loop spins).
+TEST_F(LoopTest, TheForegroundMakesTheApplicationActiveOnceWithOrWithoutAnActiveLine)
+{
+    const struct
+    {
+        const char* name;
+        const char* scenario;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"background, foreground", "1 background\n2 foreground\n",
+         {"launch", "active", "frame 1", "resign", "background", "frame 2", "foreground", "active", "frame 3"}},
+        {"background, foreground, active", "1 background\n2 foreground\n2 active\n",
+         {"launch", "active", "frame 1", "resign", "background", "frame 2", "foreground", "active", "frame 3"}},
+        {"resign, foreground", "1 resign\n2 foreground\n",
+         {"launch", "active", "frame 1", "resign", "frame 2", "foreground", "active", "frame 3"}},
+    };
+    for (const auto& c : cases)
+    {
+        log.clear();
+        Recorder::onLaunch = [](Recorder& r) { r.StartLink(3); };
+        ApplicationOptions options;
+        options.mode = DisplayLinkMode::Manual;
+        std::string error;
+        ASSERT_TRUE(options.scenario.Parse(c.scenario, error)) << error;
         EXPECT_EQ(PlatformApplication::Run(std::move(options), "Recorder"), 0) << c.name;
         EXPECT_EQ(log, c.expected) << c.name;
     }

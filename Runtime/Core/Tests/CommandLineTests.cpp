@@ -146,6 +146,10 @@ TEST_F(CommandLineTest, StackTraceLogTypeValueIsCaseSensitive)
             const StackTraceLogType before = i == LogType_Error ? StackTraceLogType_ScriptOnly : StackTraceLogType_None;
             EXPECT_EQ(GetStackTraceLogType(LogType(i)), c.changes ? c.expected : before) << c.value << " type " << i;
         }
+        // Applied again after the player settings copied the bundle's kinds: the option wins.
+        SetStackTraceLogType(LogType_Log, StackTraceLogType_ScriptOnly);
+        EXPECT_EQ(ApplyStackTraceLogTypeArgument(), c.changes) << c.value;
+        EXPECT_EQ(GetStackTraceLogType(LogType_Log), c.changes ? c.expected : StackTraceLogType_ScriptOnly) << c.value;
     }
     // The flag without a value changes nothing either.
     SetStackTraceLogTypeForAll(StackTraceLogType_Full);

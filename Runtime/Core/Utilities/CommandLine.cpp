@@ -49,20 +49,26 @@ void ParseCommandLine(int argc, const char* const* argv)
     s_IsBatchMode.store(HasARGV("batchmode"), std::memory_order_relaxed);
     s_IsTestRun = HasARGV("runTests") || HasARGV("runEditorTests");
     s_IsAutomated = HasARGV("automated");
-    if (HasARGV("stackTraceLogType"))
-    {
-        // The value is compared case-sensitively; an unknown value changes nothing.
-        const char* value = GetFirstValueForARGV("stackTraceLogType");
-        if (value != nullptr)
-        {
-            if (strcmp(value, "None") == 0)
-                SetStackTraceLogTypeForAll(StackTraceLogType_None);
-            else if (strcmp(value, "ScriptOnly") == 0)
-                SetStackTraceLogTypeForAll(StackTraceLogType_ScriptOnly);
-            else if (strcmp(value, "Full") == 0)
-                SetStackTraceLogTypeForAll(StackTraceLogType_Full);
-        }
-    }
+    ApplyStackTraceLogTypeArgument();
+}
+
+bool ApplyStackTraceLogTypeArgument()
+{
+    if (!HasARGV("stackTraceLogType"))
+        return false;
+    // The value is compared case-sensitively; an unknown value changes nothing.
+    const char* value = GetFirstValueForARGV("stackTraceLogType");
+    if (value == nullptr)
+        return false;
+    if (strcmp(value, "None") == 0)
+        SetStackTraceLogTypeForAll(StackTraceLogType_None);
+    else if (strcmp(value, "ScriptOnly") == 0)
+        SetStackTraceLogTypeForAll(StackTraceLogType_ScriptOnly);
+    else if (strcmp(value, "Full") == 0)
+        SetStackTraceLogTypeForAll(StackTraceLogType_Full);
+    else
+        return false;
+    return true;
 }
 
 int GetCommandLineArgumentCount() { return s_Argc; }

@@ -12,6 +12,10 @@
 // Stores the arguments (argument 0 included) and reads the start-up flags and the log's
 // stack-trace setting from them. Called as the engine's first step.
 void ParseCommandLine(int argc, const char* const* argv);
+// The stack-trace kinds of `-stackTraceLogType None|ScriptOnly|Full` set for every log type (the
+// start-up's parse does it; the player again after the player settings copied theirs, so that the
+// option wins over the bundle's). False when the option is absent or names no kind.
+bool ApplyStackTraceLogTypeArgument();
 
 // Stores the arguments without reading any flag from them.
 void SetCommandLineArguments(int argc, const char* const* argv);

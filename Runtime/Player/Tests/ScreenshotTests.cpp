@@ -87,6 +87,7 @@ protected:
         WaitForScreenshotWriter();
         SetScreenshotTileRenderer(nullptr, nullptr);
         RequestScreenshot(nullptr, 0);
+        RequestScreenshotCopy(nullptr);
         SetGfxDevice(nullptr);
         GetFixedSizeScreenManager().SetSize(0, 0);
         TempFolderTest::TearDown();
@@ -144,6 +145,46 @@ TEST_F(ScreenshotTest, SuperSizeInterleavesTheTiles)
             EXPECT_EQ(p[1], y / 2);
             EXPECT_EQ(p[2], (y % 2) * 2 + x % 2) << x << "," << y;
         }
+}
+
+// A copy (the player's capture points) neither replaces nor is replaced by the request of the same
+// frame: with a request at a factor below 2 one readback serves both files, with a super-size one
+// the copy reads the screen once at its own size before the tiles; alone it is a capture.
+TEST_F(ScreenshotTest, ACopyIsStoredBesideTheRequestOfItsFrame)
+{
+    const struct
+    {
+        const char* name;
+        int32_t factor;  // below 0: no request
+        int readbacks;
+    } cases[] = {{"request", 1, 1}, {"super-size request", 2, 5}, {"no request", -1, 1}};
+    SetScreenshotTileRenderer(&RenderTile, &device);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        device.readbacks = 0;
+        const std::string shot = Path((std::string(c.name) + ".png").c_str());
+        const std::string copy = Path((std::string(c.name) + "-copy.png").c_str());
+        RequestScreenshotCopy(Path("replaced.png").c_str());
+        if (c.factor >= 0)
+            RequestScreenshot(shot.c_str(), c.factor);
+        RequestScreenshotCopy(copy.c_str());
+        EXPECT_TRUE(IsScreenshotPending());
+        CaptureScreenshots();
+        EXPECT_FALSE(IsScreenshotPending());
+        WaitForScreenshotWriter();
+        EXPECT_EQ(device.readbacks, c.readbacks);
+        const DecodedPNG copied = Decode(copy);
+        ASSERT_TRUE(copied.ok);
+        EXPECT_EQ(copied.width, 3u);
+        EXPECT_EQ(copied.height, 2u);
+        EXPECT_EQ(std::filesystem::exists(shot), c.factor >= 0);
+        if (c.factor == 1)
+        {
+            EXPECT_EQ(Decode(shot).rgb, copied.rgb);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("replaced.png")));
 }
 
 TEST_F(ScreenshotTest, FailuresAreReportedAndDropTheRequest)

@@ -276,12 +276,38 @@ TEST_F(SceneComponentsTest, WithoutAPlayerSettingsSourceTheSplashIsOffAndBadMemb
         {"m_SplashScreenLogo 1", "player-settings.txt line 1: unknown member 'm_SplashScreenLogo'"},
         {"m_SplashScreenBackgroundPortrait missing.texture",
          "player-settings.txt line 1: m_SplashScreenBackgroundPortrait: cannot read the texture 'missing.texture'"},
+        {"defaultScreenOrientation 5", "player-settings.txt line 1: defaultScreenOrientation takes a whole number from 0 to 4"},
+        {"allowedAutorotateToPortrait yes",
+         "player-settings.txt line 1: allowedAutorotateToPortrait takes a whole number from 0 to 1"},
+        {"m_StackTraceTypes 1 1 0 0 1", 
+         "player-settings.txt line 1: m_StackTraceTypes takes six kinds (0 none, 1 script only, 2 full): error, assert, warning, log, exception and the sixth entry"},
+        {"m_StackTraceTypes 1 1 3 0 1 1", 
+         "player-settings.txt line 1: m_StackTraceTypes takes six kinds (0 none, 1 script only, 2 full): error, assert, warning, log, exception and the sixth entry"},
     };
     for (const auto& c : kCases)
     {
         ASSERT_TRUE(WriteText(std::string(c.line) + "\n", m_Sources + "/player-settings.txt"));
         EXPECT_EQ(WriteError("Root\n"), c.error) << c.line;
     }
+}
+
+// Beside the splash the source gives the start orientation, the orientations auto-rotation may
+// use and the stack-trace kind of each log type; members it leaves out keep their defaults.
+TEST_F(SceneComponentsTest, TheWriterStoresTheOrientationAndStackTraceMembersOfThePlayerSettings)
+{
+    ASSERT_TRUE(WriteText("defaultScreenOrientation 3\nallowedAutorotateToPortrait 0\n"
+                          "allowedAutorotateToPortraitUpsideDown 0\nm_StackTraceTypes 1 1 0 0 2 1\n",
+                          m_Sources + "/player-settings.txt"));
+    WriteBundle("Root\n");
+    const PlayerSettings* settings = WrittenPlayerSettings(m_Bundle);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->defaultScreenOrientation, 3);
+    EXPECT_FALSE(settings->allowedAutorotateToPortrait);
+    EXPECT_FALSE(settings->allowedAutorotateToPortraitUpsideDown);
+    EXPECT_TRUE(settings->allowedAutorotateToLandscapeLeft);
+    EXPECT_EQ(std::vector<int32_t>(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end()),
+              (std::vector<int32_t>{1, 1, 0, 0, 2, 1}));
+    EXPECT_FALSE(settings->GetSplashScreen().showSplashScreen);
 }
 
 // The writer's "engine" blocks for sprites (the built-in engine logo is one): the rectangle, pivot
