@@ -19,7 +19,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 shift 8
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 2
+scripted_start "$server" "$scenario" 3
 cp -r "$sources" "$work/sources"
 scripted_readers BattleFaultFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
@@ -45,4 +45,4 @@ grep -o -E '^(SceneLoader: activating .*|TestStage: .*|RoutineShow: .*|Play cont
   sed -E 's/^RoutineShow: [0-9]+ /RoutineShow: /' >"$work/lines" || true
 scripted_requests "$requests"
 scripted_frames
-scripted_check "$golden" "1204 1208"
+scripted_check "$golden" "1204 1208 1319"
