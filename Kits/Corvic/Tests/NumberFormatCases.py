@@ -26,16 +26,20 @@ of each run of 100 texts (each text followed by a line feed), so that it stays s
     /usr/bin/python3 Kits/Corvic/Tests/NumberFormatCases.py > Kits/Corvic/Tests/NumberFormatCases.txt
 """
 import math
+import os
 import struct
 import sys
 from decimal import Decimal, ROUND_HALF_EVEN, getcontext
+
+sys.dont_write_bytecode = True  # no cache folder beside the tests
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../Unicode/Tests"))
+from ReferenceDraws import SplitMix, run_hash  # noqa: E402
 
 getcontext().prec = 400
 
 SEED = 215
 COUNT = 10000
 CHUNK = 100
-M64 = (1 << 64) - 1
 
 FLOAT_FORMATS = ["", "F0", "F2", "F5", "F30", "N2", "N0", "E", "E2", "E17", "G", "G3", "G10", "G17", "P", "P0",
                  "C", "R"]
@@ -51,18 +55,6 @@ FORMATS = {
     "decimal-of-double": ["M"],
     "decimal-of-float": ["M"],
 }
-
-
-class SplitMix:
-    def __init__(self, seed):
-        self.state = seed & M64
-
-    def next(self):
-        self.state = (self.state + 0x9E3779B97F4A7C15) & M64
-        z = self.state
-        z = ((z ^ (z >> 30)) * 0xBF58476D1CE4E5B9) & M64
-        z = ((z ^ (z >> 27)) * 0x94D049BB133111EB) & M64
-        return z ^ (z >> 31)
 
 
 def double_of_bits(bits):
@@ -449,14 +441,6 @@ def text_of(kind, value, spec):
     return "<invalid>" if text is None else text
 
 
-def fnv(texts):
-    h = 0x811C9DC5
-    for text in texts:
-        for byte in text.encode("utf-8") + b"\n":
-            h = ((h ^ byte) * 0x01000193) & 0xFFFFFFFF
-    return h
-
-
 def value_label(kind, value):
     if kind in ("double", "decimal-of-double"):
         return "%016x" % bits_of_double(value)
@@ -488,7 +472,7 @@ def main():
                                                   text_of(kind, value, spec)))
         for spec in specs:
             random = values[edges:]
-            hashes = [fnv(text_of(kind, v, spec) for v in random[i:i + CHUNK]) for i in range(0, len(random), CHUNK)]
+            hashes = [run_hash(text_of(kind, v, spec) for v in random[i:i + CHUNK]) for i in range(0, len(random), CHUNK)]
             out.write("runs %s %s %s\n" % (kind, spec or "-", " ".join("%08x" % h for h in hashes)))
 
 

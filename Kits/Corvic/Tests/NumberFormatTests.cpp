@@ -19,9 +19,13 @@
 #include "Kits/Corvic/Decimal.h"
 #include "Kits/Corvic/Scanned.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
+#include "Kits/Unicode/Tests/ReferenceDraws.h"
 
 namespace
 {
+using unicode::tests::RunHash;
+using unicode::tests::SplitMix;
+
 struct FormatCases
 {
     uint64_t seed = 0;
@@ -39,53 +43,28 @@ struct FormatCases
 FormatCases ReadFormatCases()
 {
     FormatCases cases;
-    std::ifstream in(VEXRA_SOURCE_DIR "/Kits/Corvic/Tests/NumberFormatCases.txt");
-    std::string line;
-    while (std::getline(in, line))
-    {
-        std::istringstream fields(line);
-        std::string word;
-        fields >> word;
+    unicode::tests::ReadTable(VEXRA_SOURCE_DIR "/Kits/Corvic/Tests/NumberFormatCases.txt", [&](const std::string& word, std::istream& fields) {
         if (word == "seed")
             fields >> cases.seed >> cases.count >> cases.chunk;
         else if (word == "edge")
         {
             FormatCases::Edge edge;
             fields >> edge.kind >> edge.label >> edge.spec;
-            std::getline(fields, edge.text);
-            edge.text.erase(0, 1);
+            edge.text = unicode::tests::RestOfLine(fields);
             ++cases.edgeCounts[edge.kind + " " + edge.spec];
             cases.edges.push_back(edge);
         }
         else if (word == "runs")
         {
-            std::string kind, spec, hash;
+            std::string kind, spec;
             fields >> kind >> spec;
-            std::vector<uint32_t>& hashes = cases.runs[kind + " " + spec];
-            while (fields >> hash)
-                hashes.push_back(static_cast<uint32_t>(std::stoul(hash, nullptr, 16)));
+            cases.runs[kind + " " + spec] = unicode::tests::ReadRunHashes(fields);
         }
-    }
+    });
     return cases;
 }
 
 // The draws of NumberFormatCases.py, in its order.
-class SplitMix
-{
-public:
-    explicit SplitMix(uint64_t seed) : m_State(seed) {}
-    uint64_t Next()
-    {
-        m_State += 0x9E3779B97F4A7C15ULL;
-        uint64_t z = m_State;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-
-private:
-    uint64_t m_State;
-};
 
 double DoubleOfBits(uint64_t bits)
 {
@@ -242,17 +221,6 @@ std::string TextOf(System::Object* value, const std::string& spec)
     return text == format ? "<invalid>" : text;
 }
 
-uint32_t Fnv(const std::vector<std::string>& texts)
-{
-    uint32_t h = 0x811C9DC5u;
-    for (const std::string& text : texts)
-    {
-        for (unsigned char c : text)
-            h = (h ^ c) * 0x01000193u;
-        h = (h ^ '\n') * 0x01000193u;
-    }
-    return h;
-}
 
 class NumberFormatTest : public ::testing::Test
 {
@@ -300,7 +268,7 @@ TEST_F(NumberFormatTest, RandomValuesGiveTheReferenceTexts)
             std::vector<std::string> texts;
             for (size_t i = run * cases.chunk; i < std::min(randomCount, (run + 1) * cases.chunk); ++i)
                 texts.push_back(TextOf(values[i], spec));
-            if (Fnv(texts) != hashes[run] && ++failures <= 10)
+            if (RunHash(texts) != hashes[run] && ++failures <= 10)
                 ADD_FAILURE() << key << " run " << run << " differs; its first texts: " << texts[0] << " | " << texts[1]
                               << " | " << texts[2];
         }
