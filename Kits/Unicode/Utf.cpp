@@ -123,6 +123,18 @@ size_t Utf16ToUtf8(const char16_t* units, size_t length, char* out) noexcept
     return bytes;
 }
 
+bool IsWellFormedUtf8(const char* bytes, size_t length) noexcept
+{
+    for (size_t at = 0; at < length;)
+    {
+        const size_t start = at;
+        // U+FFFD from anything but its own three bytes marks a replaced subpart.
+        if (DecodeUtf8(bytes, length, at) == kReplacementCharacter && (at - start != 3 || bytes[start] != '\xEF'))
+            return false;
+    }
+    return true;
+}
+
 void AppendUtf16(std::u16string& out, const char* bytes, size_t length)
 {
     const size_t start = out.size();

@@ -40,6 +40,9 @@ size_t Utf8ToUtf16(const char* bytes, size_t length, char16_t* out) noexcept;
 // bytes written.
 size_t Utf16ToUtf8(const char16_t* units, size_t length, char* out) noexcept;
 
+// True when the bytes are well-formed UTF-8 (no byte would be replaced).
+bool IsWellFormedUtf8(const char* bytes, size_t length) noexcept;
+
 void AppendUtf16(std::u16string& out, const char* bytes, size_t length);
 void AppendUtf8(std::string& out, const char16_t* units, size_t length);
 std::u16string Utf16Of(std::string_view bytes);

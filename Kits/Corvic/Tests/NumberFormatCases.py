@@ -33,7 +33,7 @@ from decimal import Decimal, ROUND_HALF_EVEN, getcontext
 
 sys.dont_write_bytecode = True  # no cache folder beside the tests
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../Unicode/Tests"))
-from ReferenceDraws import SplitMix, run_hash  # noqa: E402
+from ReferenceTables import SplitMix, run_hash  # noqa: E402
 
 getcontext().prec = 400
 

@@ -19,7 +19,7 @@
 #include "Kits/Corvic/Decimal.h"
 #include "Kits/Corvic/Scanned.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
-#include "Kits/Unicode/Tests/ReferenceDraws.h"
+#include "Kits/Unicode/Tests/ReferenceTables.h"
 
 namespace
 {

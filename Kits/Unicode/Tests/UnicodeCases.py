@@ -22,7 +22,7 @@ import sys
 import unicodedata
 
 sys.dont_write_bytecode = True  # no cache folder beside the tests
-from ReferenceDraws import SplitMix, run_hash  # noqa: E402
+from ReferenceTables import SplitMix, run_hash  # noqa: E402
 
 SEED = 215
 RANDOM_COUNT = 20000

@@ -13,11 +13,13 @@
 #include "Kits/Unicode/CaseMap.h"
 #include "Kits/Unicode/PercentEscape.h"
 #include "Kits/Unicode/Utf.h"
-#include "Kits/Unicode/Tests/ReferenceDraws.h"
+#include "Kits/Unicode/Tests/ReferenceTables.h"
 
 namespace
 {
+using unicode::tests::BytesOfHex;
 using unicode::tests::RunHash;
+using unicode::tests::UnitsOfHex;
 using unicode::tests::SplitMix;
 
 struct UnicodeCases
@@ -117,25 +119,6 @@ std::string HexUnits(const std::u16string& units, char separator = ' ')
     return out.empty() ? "-" : out;
 }
 
-std::string BytesOfHex(const std::string& hex)
-{
-    std::string out;
-    for (size_t i = 0; hex != "-" && i + 1 < hex.size(); i += 2)
-        out.push_back(static_cast<char>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-    return out;
-}
-
-std::u16string UnitsOfHex(const std::string& hex)
-{
-    std::u16string out;
-    std::istringstream in(hex);
-    std::string unit;
-    while (std::getline(in, unit, ','))
-        if (unit != "-")
-            out.push_back(static_cast<char16_t>(std::stoul(unit, nullptr, 16)));
-    return out;
-}
-
 std::string Decoded(const std::string& bytes) { return HexUnits(unicode::Utf16Of(bytes)); }
 std::string Encoded(const std::u16string& units) { return HexBytes(unicode::Utf8Of(units)); }
 
@@ -172,7 +155,7 @@ TEST(Utf16ToUtf8, UnpairedSurrogatesBecomeOneReplacementEach)
     const UnicodeCases table = ReadUnicodeCases();
     ASSERT_GT(table.utf16.size(), 10u) << "UnicodeCases.txt not read";
     for (const auto& [input, answer] : table.utf16)
-        EXPECT_EQ(Encoded(UnitsOfHex(input)), answer) << input;
+        EXPECT_EQ(Encoded(UnitsOfHex(input, ',')), answer) << input;
     CheckRuns(table, "utf16", RandomUnits, Encoded);
     // The buffer bound holds: three bytes a unit at most.
     const std::u16string lone(7, u'\xD800');

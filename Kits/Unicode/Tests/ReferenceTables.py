@@ -1,4 +1,4 @@
-"""What the reference-table scripts share with their tests (ReferenceDraws.h): the SplitMix64 draws
+"""What the reference-table scripts share with their tests (ReferenceTables.h): the SplitMix64 draws
 of the random cases and the 32-bit FNV-1a hash of a run of answers (each followed by a line feed)."""
 M64 = (1 << 64) - 1
 
