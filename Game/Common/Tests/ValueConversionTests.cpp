@@ -14,6 +14,7 @@
 #include "Game/Common/ValuePair.h"
 #include "Game/Common/CryptoUtil.h"
 #include "Game/Common/Tests/GameTestClasses.h"
+#include "Kits/Unicode/Tests/ReferenceTables.h"
 
 namespace
 {
@@ -203,6 +204,37 @@ TEST_F(ValueConversionTest, Md5HexOfTheUtf8Bytes)
     EXPECT_EQ(Game::CryptoUtil::Md5HexUtf8(cv::Str("abc")), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_THROW(CommonUtil::Md5Hex(nullptr), System::ArgumentNullException*);
     EXPECT_THROW(Game::CryptoUtil::Md5HexOfBytes(nullptr), System::ArgumentNullException*);
+}
+
+// ToLowerInvariant lowers every unit of the Basic Multilingual Plane as the Unicode data says (the
+// case lines of Kits/Unicode/Tests/UnicodeCases.txt, from Python's Unicode data), Greek and
+// Coptic letters past the common ones among them.
+TEST_F(ValueConversionTest, ToLowerInvariantFollowsTheUnicodeData)
+{
+    std::u16string all, lowered;
+    for (uint32_t code = 1; code < 0x10000; ++code)
+        if (code < 0xD800 || code > 0xDFFF)
+            all.push_back(static_cast<char16_t>(code));
+    lowered = all;
+    size_t mapped = 0;
+    unicode::tests::ReadTable(VEXRA_SOURCE_DIR "/Kits/Unicode/Tests/UnicodeCases.txt", [&](const std::string& word, std::istream& fields) {
+        if (word != "case")
+            return;
+        std::string code, lower;
+        fields >> code >> lower;
+        const auto unit = static_cast<char16_t>(std::stoul(code, nullptr, 16));
+        lowered[unit < 0xD800 ? unit - 1 : unit - 1 - 0x800] = static_cast<char16_t>(std::stoul(lower, nullptr, 16));
+        ++mapped;
+    });
+    ASSERT_GT(mapped, 2000u);
+    const cv::Str result = CommonUtil::ToLowerInvariant(cv::Str(cv::NewString(all.data(), static_cast<int32_t>(all.size()))));
+    ASSERT_EQ(result.Length(), static_cast<int32_t>(lowered.size()));
+    for (size_t i = 0; i < lowered.size(); ++i)
+        if (result.Chars()[i] != lowered[i])
+            ADD_FAILURE() << std::hex << "U+" << unsigned{all[i]} << " lowers to U+" << unsigned{result.Chars()[i]} << ", not U+"
+                          << unsigned{lowered[i]};
+    const cv::Str ascii(CV_LIT(u"already lower"));
+    EXPECT_EQ(CommonUtil::ToLowerInvariant(ascii).Get(), ascii.Get()) << "a text without capitals is returned as it is";
 }
 
 TEST_F(ValueConversionTest, RangeTests)
