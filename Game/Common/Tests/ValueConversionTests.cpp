@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Game/Common/TypedPayload.h"
+#include "Game/Common/Utf8Text.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Common/ValuePair.h"
 #include "Game/Common/CryptoUtil.h"
@@ -235,6 +236,23 @@ TEST_F(ValueConversionTest, ToLowerInvariantFollowsTheUnicodeData)
                           << unsigned{lowered[i]};
     const cv::Str ascii(CV_LIT(u"already lower"));
     EXPECT_EQ(CommonUtil::ToLowerInvariant(ascii).Get(), ascii.Get()) << "a text without capitals is returned as it is";
+}
+
+// The game's UTF-8 bytes of texts give the conversion table's answers: a lone surrogate as U+FFFD,
+// a pair as one four-byte character, behind an ASCII head or not.
+TEST_F(ValueConversionTest, Utf8BytesOfTextsFollowTheConversionTable)
+{
+    const std::vector<unicode::tests::CodecCase> cases =
+        unicode::tests::ReadCodecCases(VEXRA_SOURCE_DIR "/Kits/Unicode/Tests/UnicodeCases.txt", "utf16");
+    ASSERT_GT(cases.size(), 10u);
+    for (const unicode::tests::CodecCase& c : cases)
+        for (const std::u16string& head : {std::u16string(), std::u16string(20, u'a')})
+        {
+            const std::u16string text = head + c.units;
+            std::string bytes = "kept";
+            Game::AppendUTF8(bytes, text.data(), static_cast<int32_t>(text.size()));
+            EXPECT_EQ(bytes, "kept" + std::string(head.begin(), head.end()) + c.bytes) << c.units.size();
+        }
 }
 
 TEST_F(ValueConversionTest, RangeTests)
