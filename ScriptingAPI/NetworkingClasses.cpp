@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Kits/Corvic/Regex.h"
+#include "Kits/Unicode/CaseMap.h"
 #include "Kits/Unicode/PercentEscape.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Platform/WebConnection/CurlEntryPoints.h"
@@ -66,12 +67,8 @@ void VexraWebRequest::set_method(cv::Str method)
 {
     if (cv::Str::IsNullOrEmpty(method))
         cv::ThrowByName("System", "ArgumentException", "Cannot set a null or empty request method.");
-    System::String* upper = cv::NewStringToFill(method.Length());
-    for (int32_t i = 0; i < method.Length(); ++i)
-    {
-        const char16_t c = method.Chars()[i];
-        upper->Chars()[i] = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-    }
+    System::String* upper = cv::NewString(method.Chars(), method.Length());
+    unicode::UpperInvariantInPlace(upper->Chars(), static_cast<size_t>(upper->Length()));
     static const char* const kMethods[] = {"GET", "POST", "PUT", "HEAD"};
     for (int32_t i = 0; i < 4; ++i)
         if (cv::Str(upper) == kMethods[i])
