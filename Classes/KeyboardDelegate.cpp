@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Classes/TouchTracking.h"
+#include "Kits/Unicode/Utf.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Platform/Keyboard.h"
 
@@ -144,48 +145,7 @@ bool ContainsEmoji(std::u16string_view text)
     return false;
 }
 
-std::u16string Utf8ToUtf16(std::string_view s)
-{
-    std::u16string out;
-    out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size())
-    {
-        const unsigned char b = static_cast<unsigned char>(s[i]);
-        char32_t c = 0xFFFD;
-        size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        if (n == 1)
-            c = b;
-        else if (n > 1 && i + n <= s.size())
-        {
-            c = b & (0x7F >> n);
-            for (size_t k = 1; k < n; ++k)
-            {
-                const unsigned char t = static_cast<unsigned char>(s[i + k]);
-                if ((t & 0xC0) != 0x80)
-                {
-                    c = 0xFFFD;
-                    n = k;
-                    break;
-                }
-                c = (c << 6) | (t & 0x3F);
-            }
-            if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-                c = 0xFFFD;
-        }
-        else
-            n = 1;
-        i += n;
-        if (c >= 0x10000)
-        {
-            out.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-        }
-        else
-            out.push_back(static_cast<char16_t>(c));
-    }
-    return out;
-}
+std::u16string Utf8ToUtf16(std::string_view s) { return unicode::Utf16Of(s); }
 
 bool ContainsEmoji(std::string_view utf8)
 {

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <string>
 
+#include "Kits/Unicode/Utf.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/SliderHandler.h"
@@ -38,28 +39,6 @@ Event& CurrentEvent()
 
 // A style's margin edge: 0 left, 1 right, 2 top, 3 bottom.
 int32_t Margin(GUIStyle* style, int32_t edge) { return style->Internal_GetOffsetEdge(1, edge); }
-
-std::string Utf8(const std::u16string& text)
-{
-    std::string out;
-    for (char16_t unit : text)
-    {
-        if (unit < 0x80)
-            out += static_cast<char>(unit);
-        else if (unit < 0x800)
-        {
-            out += static_cast<char>(0xC0 | (unit >> 6));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-        else
-        {
-            out += static_cast<char>(0xE0 | (unit >> 12));
-            out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (unit & 0x3F));
-        }
-    }
-    return out;
-}
 
 char16_t Lower(char16_t unit) { return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit; }
 
@@ -200,7 +179,7 @@ Event* Event::ParseKeyEvent(cv::Str key)
     const int32_t code = rest.empty() ? 0 : Internal_KeyCodeOfName(cv::Str(cv::NewString(rest.data(), static_cast<int32_t>(rest.size()))));
     if (code == 0)
     {
-        ErrorString(("Unable to find key name that matches '" + Utf8(rest) + "'").c_str());
+        ErrorString(("Unable to find key name that matches '" + unicode::Utf8Of(rest) + "'").c_str());
         return event;
     }
     event->set_keyCode(code);
@@ -262,7 +241,7 @@ cv::Str Event::ToString()
     {
         const cv::Str command = get_commandName();
         text = "Event:" + EventTypeText(type) + "  \"" +
-               (command.IsNull() ? std::string() : Utf8(std::u16string(command.Chars(), command.Chars() + command.Length()))) +
+               (command.IsNull() ? std::string() : unicode::Utf8Of(std::u16string_view(command.Chars(), static_cast<size_t>(command.Length())))) +
                "\"";
     }
     else

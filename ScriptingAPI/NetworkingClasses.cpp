@@ -7,6 +7,8 @@
 #include <string>
 
 #include "Kits/Corvic/Regex.h"
+#include "Kits/Unicode/CaseMap.h"
+#include "Kits/Unicode/PercentEscape.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Platform/WebConnection/CurlEntryPoints.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -65,12 +67,8 @@ void VexraWebRequest::set_method(cv::Str method)
 {
     if (cv::Str::IsNullOrEmpty(method))
         cv::ThrowByName("System", "ArgumentException", "Cannot set a null or empty request method.");
-    System::String* upper = cv::NewStringToFill(method.Length());
-    for (int32_t i = 0; i < method.Length(); ++i)
-    {
-        const char16_t c = method.Chars()[i];
-        upper->Chars()[i] = (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - 32) : c;
-    }
+    System::String* upper = cv::NewString(method.Chars(), method.Length());
+    unicode::UpperInvariantInPlace(upper->Chars(), static_cast<size_t>(upper->Length()));
     static const char* const kMethods[] = {"GET", "POST", "PUT", "HEAD"};
     for (int32_t i = 0; i < 4; ++i)
         if (cv::Str(upper) == kMethods[i])
@@ -177,22 +175,9 @@ WWW* WWW::Create(cv::Str url, cv::Array<uint8_t>* postData, cv::Array<System::St
 
 namespace
 {
-// How each byte is written: 0 as it is, 1 as "+" (the space), 2 as "%XX" (controls, bytes of
-// non-ASCII characters, DEL and the reserved characters).
-struct UrlByteTable
-{
-    uint8_t kind[256] = {};
-    constexpr UrlByteTable()
-    {
-        for (int b = 0; b < 256; ++b)
-            kind[b] = (b < 32 || b > 126) ? 2 : 0;
-        for (const char* p = "@&;:<>=?\"'/\\!#%+$,{}|^[]`"; *p != 0; ++p)
-            kind[static_cast<uint8_t>(*p)] = 2;
-        kind[static_cast<uint8_t>(' ')] = 1;
-    }
-};
-constexpr UrlByteTable kUrlBytes;
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+// WWW's escape: controls, bytes of non-ASCII characters, DEL and the reserved characters as "%XX"
+// (upper-case digits), a space as "+".
+constexpr unicode::PercentEscape kUrlEscape("@&;:<>=?\"'/\\!#%+$,{}|^[]`", '+');
 
 int HexValue(char16_t c)
 {
@@ -204,101 +189,16 @@ int HexValue(char16_t c)
         return c - u'A' + 10;
     return -1;
 }
-
-// Writes byte b escaped at out (text units or ASCII bytes); the number written (at most 3).
-template <class Unit>
-int32_t EscapeByte(uint8_t b, Unit* out)
-{
-    switch (kUrlBytes.kind[b])
-    {
-        case 0: out[0] = static_cast<Unit>(b); return 1;
-        case 1: out[0] = static_cast<Unit>('+'); return 1;
-        default:
-            out[0] = static_cast<Unit>('%');
-            out[1] = static_cast<Unit>(kHexDigits[b >> 4]);
-            out[2] = static_cast<Unit>(kHexDigits[b & 15]);
-            return 3;
-    }
-}
-
-// The UTF-8 bytes of the code point at units[i] (a surrogate pair read as one; a lone surrogate
-// as its own three bytes); i moves past it. The number of bytes (at most 4).
-int32_t Utf8Of(const char16_t* units, int32_t length, int32_t& i, uint8_t* out)
-{
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-    {
-        c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00u);
-        ++i;
-    }
-    ++i;
-    if (c < 0x80)
-    {
-        out[0] = static_cast<uint8_t>(c);
-        return 1;
-    }
-    if (c < 0x800)
-    {
-        out[0] = static_cast<uint8_t>(0xC0 | (c >> 6));
-        out[1] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        return 2;
-    }
-    if (c < 0x10000)
-    {
-        out[0] = static_cast<uint8_t>(0xE0 | (c >> 12));
-        out[1] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-        return 3;
-    }
-    out[0] = static_cast<uint8_t>(0xF0 | (c >> 18));
-    out[1] = static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F));
-    out[2] = static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F));
-    out[3] = static_cast<uint8_t>(0x80 | (c & 0x3F));
-    return 4;
-}
-
-template <class Unit>
-Unit* WriteEscapedUnits(const char16_t* units, int32_t length, Unit* out)
-{
-    int32_t ascii = 0;
-    for (; ascii < length && units[ascii] < 0x80; ++ascii)
-        out += EscapeByte(static_cast<uint8_t>(units[ascii]), out);
-    uint8_t bytes[4];
-    for (int32_t i = ascii; i < length;)
-    {
-        const int32_t count = Utf8Of(units, length, i, bytes);
-        for (int32_t k = 0; k < count; ++k)
-            out += EscapeByte(bytes[k], out);
-    }
-    return out;
-}
-
-// The length of the units' escaped form.
-int64_t EscapedLength(const char16_t* units, int32_t length)
-{
-    int64_t escapedLength = 0;
-    int32_t ascii = 0;  // the leading ASCII units: each is its own byte
-    for (; ascii < length && units[ascii] < 0x80; ++ascii)
-        escapedLength += kUrlBytes.kind[units[ascii]] == 2 ? 3 : 1;
-    uint8_t bytes[4];
-    for (int32_t i = ascii; i < length;)
-    {
-        const int32_t count = Utf8Of(units, length, i, bytes);
-        for (int32_t k = 0; k < count; ++k)
-            escapedLength += kUrlBytes.kind[bytes[k]] == 2 ? 3 : 1;
-    }
-    return escapedLength;
-}
 }  // namespace
 
 char16_t* WWW::WriteEscaped(const char16_t* units, int32_t length, char16_t* out)
 {
-    return WriteEscapedUnits(units, length, out);
+    return kUrlEscape.EncodeUtf16(units, static_cast<size_t>(length), out);
 }
 
 uint8_t* WWW::WriteEscaped(const char16_t* units, int32_t length, uint8_t* out)
 {
-    return WriteEscapedUnits(units, length, out);
+    return kUrlEscape.EncodeUtf16(units, static_cast<size_t>(length), out);
 }
 
 // Every unit's UTF-8 bytes escaped byte by byte: the length is counted first, so the text is
@@ -309,8 +209,8 @@ cv::Str WWW::EscapeURL(cv::Str text)
         return text;
     const int32_t length = text.Length();
     const char16_t* units = text.Chars();
-    const int64_t escapedLength = EscapedLength(units, length);
-    if (escapedLength > INT32_MAX)
+    const size_t escapedLength = kUrlEscape.EncodedLengthOfUtf16(units, static_cast<size_t>(length));
+    if (escapedLength > static_cast<size_t>(INT32_MAX))
         cv::Throw(cv::NewException(System::OutOfMemoryException::StaticClass(), "The text is too long to escape."));
     System::String* escaped = cv::NewStringToFill(static_cast<int32_t>(escapedLength));
     WriteEscaped(units, length, escaped->Chars());
@@ -343,9 +243,11 @@ cv::Str WWW::UnEscapeURL(cv::Str text)
             bytes.push_back(static_cast<char>(c));
         else
         {
-            char* one = cv::StringToUTF8Malloc(cv::NewString(&units[i], 1));
-            bytes += one;
-            std::free(one);
+            // The character's UTF-8 (a surrogate pair read as one).
+            size_t at = static_cast<size_t>(i);
+            char one[4];
+            bytes.append(one, unicode::EncodeUtf8(unicode::DecodeUtf16(units, static_cast<size_t>(length), at), one));
+            i = static_cast<int32_t>(at) - 1;
         }
     }
     return cv::Str(cv::NewStringUTF8(bytes.data(), bytes.size()));

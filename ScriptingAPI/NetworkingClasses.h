@@ -118,9 +118,6 @@ public:
     static cv::Str PercentEncodeText(cv::Str text, const cv::Encoding* encoding);
     static cv::Str QEncodeText(cv::Str text, const cv::Encoding* encoding);
     static cv::Str PercentDecodeText(cv::Str text, const cv::Encoding* encoding);
-    // Each byte of input: a space becomes `space`; a byte below 0x20, above 0x7E or in `reserved`
-    // becomes `escape` and its two hexadecimal digits; any other stays.
-    static std::string EscapeBytes(std::string_view input, char escape, char space, std::string_view reserved, bool upperCase);
     // `space` becomes 0x20; `escape` with two more bytes after it becomes the byte they spell
     // ("?" when either is no hexadecimal digit); anything else is copied.
     static std::string UnescapeBytes(std::string_view input, char escape, char space);

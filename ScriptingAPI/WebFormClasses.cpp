@@ -6,17 +6,17 @@
 #include <string>
 #include <string_view>
 
+#include "Kits/Unicode/PercentEscape.h"
 #include "ScriptingAPI/EngineClasses.h"
 
 namespace VexraEngine
 {
 namespace
 {
-constexpr char kWebLowerDigits[] = "0123456789abcdef";
-constexpr char kWebUpperDigits[] = "0123456789ABCDEF";
-// Printable bytes each escape must escape too (RFC 3986 reserved and unsafe; RFC 2047 specials).
-constexpr std::string_view kWebUrlReserved = "@&;:<>=?\"'/\\!#%+$,{}|^[]`";
-constexpr std::string_view kWebQReserved = "=?_\"'()<>@,;:\\/[]{}";
+// The form's percent escape (the printable bytes RFC 3986 reserves or calls unsafe, a space as
+// "+", lower-case digits) and the header words' Q escape (RFC 2047's specials, a space as "_").
+constexpr unicode::PercentEscape kWebUrlEscape("@&;:<>=?\"'/\\!#%+$,{}|^[]`", '+', '%', false);
+constexpr unicode::PercentEscape kWebQEscape("=?_\"'()<>@,;:\\/[]{}", '_', '=', true);
 constexpr std::string_view kWebStatusPrefix = "HTTP/";
 const char16_t kWebStatusKey[] = u"STATUS";
 const char16_t kWebListSeparator[] = u", ";
@@ -115,34 +115,12 @@ void WebAppendHeaderWord(std::string& out, cv::Str text)
         return;
     }
     out += "=?utf-8?Q?";
-    out += WebTranscoder::EscapeBytes(utf8, '=', '_', kWebQReserved, true);
+    out += kWebQEscape.Encoded(utf8);
     out += "?=";
 }
 
 void WebThrowNotDone(const char* message) { cv::Throw(VexraException::New(cv::Str(message))); }
 }  // namespace
-
-std::string WebTranscoder::EscapeBytes(std::string_view input, char escape, char space, std::string_view reserved, bool upperCase)
-{
-    const char* digits = upperCase ? kWebUpperDigits : kWebLowerDigits;
-    std::string out;
-    out.reserve(input.size() * 2);
-    for (char c : input)
-    {
-        const auto b = static_cast<uint8_t>(c);
-        if (b == 0x20)
-            out.push_back(space);
-        else if (b < 0x20 || b > 0x7E || reserved.find(c) != std::string_view::npos)
-        {
-            out.push_back(escape);
-            out.push_back(digits[b >> 4]);
-            out.push_back(digits[b & 15]);
-        }
-        else
-            out.push_back(c);
-    }
-    return out;
-}
 
 uint8_t WebTranscoder::HexPairToByte(std::string_view input, size_t index)
 {
@@ -185,17 +163,17 @@ bool WebTranscoder::IsSevenBitClean(cv::Str text, const cv::Encoding* encoding) 
 
 cv::Array<uint8_t>* WebTranscoder::PercentEncode(cv::Array<uint8_t>* bytes)
 {
-    return WebByteArray(EscapeBytes(WebBytes(bytes), '%', '+', kWebUrlReserved, false));
+    return WebByteArray(kWebUrlEscape.Encoded(WebBytes(bytes)));
 }
 
 cv::Str WebTranscoder::PercentEncodeText(cv::Str text, const cv::Encoding* encoding)
 {
-    return WebAsciiString(EscapeBytes(encoding->GetBytes(text), '%', '+', kWebUrlReserved, false));
+    return WebAsciiString(kWebUrlEscape.Encoded(encoding->GetBytes(text)));
 }
 
 cv::Str WebTranscoder::QEncodeText(cv::Str text, const cv::Encoding* encoding)
 {
-    return WebAsciiString(EscapeBytes(encoding->GetBytes(text), '=', '_', kWebQReserved, true));
+    return WebAsciiString(kWebQEscape.Encoded(encoding->GetBytes(text)));
 }
 
 cv::Str WebTranscoder::PercentDecodeText(cv::Str text, const cv::Encoding* encoding)
@@ -272,9 +250,9 @@ cv::Array<uint8_t>* WebForm::EncodedBody()
         {
             if (i > 0)
                 out.push_back('&');
-            out += WebTranscoder::EscapeBytes(cv::Encoding::UTF8()->GetBytes(m_Names->get_Item(i)), '%', '+', kWebUrlReserved, false);
+            kWebUrlEscape.Append(out, cv::Encoding::UTF8()->GetBytes(m_Names->get_Item(i)));
             out.push_back('=');
-            out += WebTranscoder::EscapeBytes(WebBytes(m_Bodies->get_Item(i)), '%', '+', kWebUrlReserved, false);
+            kWebUrlEscape.Append(out, WebBytes(m_Bodies->get_Item(i)));
         }
         return WebByteArray(out);
     }

@@ -8,6 +8,7 @@
 #include "Game/Common/Conversions.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Unicode/CaseMap.h"
 
 namespace Game
 {
@@ -312,71 +313,18 @@ bool CommonUtil::TextStartsWith(cv::Str text, cv::Str prefix, bool ignoreCase)
     return true;
 }
 
-namespace
-{
-// The invariant simple lower-case mapping of a UTF-16 unit, for the scripts a player's texts use:
-// Basic Latin, Latin-1, Latin Extended-A and Additional, Greek, Cyrillic and the full-width
-// Latin letters. Units outside these blocks, and surrogates, stay as they are.
-char16_t LowerInvariant(char16_t c)
-{
-    const auto pairLower = [](char16_t unit, bool upperIsEven) {
-        return static_cast<char16_t>(((unit % 2 == 0) == upperIsEven) ? unit + 1 : unit);
-    };
-    if (c < 0x80)
-        return Lower(c);
-    if (c >= 0x00C0 && c <= 0x00DE && c != 0x00D7)
-        return static_cast<char16_t>(c + 0x20);
-    if (c == 0x0130)
-        return u'i';
-    if (c == 0x0178)
-        return 0x00FF;
-    if ((c >= 0x0100 && c <= 0x012F) || (c >= 0x0132 && c <= 0x0137) || (c >= 0x014A && c <= 0x0177))
-        return pairLower(c, true);
-    if ((c >= 0x0139 && c <= 0x0148) || (c >= 0x0179 && c <= 0x017E))
-        return pairLower(c, false);
-    if (c == 0x0386)
-        return 0x03AC;
-    if (c >= 0x0388 && c <= 0x038A)
-        return static_cast<char16_t>(c + 37);
-    if (c == 0x038C)
-        return 0x03CC;
-    if (c == 0x038E || c == 0x038F)
-        return static_cast<char16_t>(c + 63);
-    if (c >= 0x0391 && c <= 0x03AB && c != 0x03A2)
-        return static_cast<char16_t>(c + 0x20);
-    if (c >= 0x0400 && c <= 0x040F)
-        return static_cast<char16_t>(c + 0x50);
-    if (c >= 0x0410 && c <= 0x042F)
-        return static_cast<char16_t>(c + 0x20);
-    if (c == 0x04C0)
-        return 0x04CF;
-    if ((c >= 0x0460 && c <= 0x0481) || (c >= 0x048A && c <= 0x04BF) || (c >= 0x04D0 && c <= 0x052F))
-        return pairLower(c, true);
-    if (c >= 0x04C1 && c <= 0x04CE)
-        return pairLower(c, false);
-    if (c == 0x1E9E)
-        return 0x00DF;
-    if ((c >= 0x1E00 && c <= 0x1E95) || (c >= 0x1EA0 && c <= 0x1EFF))
-        return pairLower(c, true);
-    if (c >= 0xFF21 && c <= 0xFF3A)
-        return static_cast<char16_t>(c + 0x20);
-    return c;
-}
-}  // namespace
-
 cv::Str CommonUtil::ToLowerInvariant(cv::Str text)
 {
     const int32_t length = text.Length();  // null raises NullReferenceException
     const char16_t* units = text.Chars();
     int32_t first = 0;
-    while (first < length && LowerInvariant(units[first]) == units[first])
+    while (first < length && unicode::ToLowerInvariant(units[first]) == units[first])
         ++first;
     if (first == length)
         return text;
     System::String* lowered = cv::NewStringToFill(length);
-    char16_t* out = lowered->Chars();
-    for (int32_t i = 0; i < length; ++i)
-        out[i] = LowerInvariant(units[i]);
+    std::copy(units, units + length, lowered->Chars());
+    unicode::LowerInvariantInPlace(lowered->Chars() + first, static_cast<size_t>(length - first));
     return lowered;
 }
 

@@ -1,7 +1,6 @@
 #include "Game/Common/CryptoUtil.h"
 
 #include <nettle/aes.h>
-#include <nettle/base64.h>
 #include <nettle/cbc.h>
 #include <nettle/des.h>
 #include <nettle/md5.h>
@@ -13,6 +12,7 @@
 
 #include "Game/Common/Utf8Text.h"
 #include "Game/Common/DesBlocks.h"
+#include "Kits/Corvic/Base64.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Runtime.h"
 
@@ -365,25 +365,16 @@ bool AesSizesOk(const std::string& key, const std::string& vector)
     return (key.size() == 16 || key.size() == 24 || key.size() == 32) && vector.size() == AES_BLOCK_SIZE;
 }
 
+// Base64 as the runtime's Convert writes and reads it (Kits/Corvic/Base64.h: white space skipped,
+// padding required, trailing bits ignored).
 std::string Base64Encoded(const std::string& bytes)
 {
-    std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
-    base64_encode_raw(out.data(), bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    std::string out(cv::Base64::EncodedSize(bytes.size()), '\0');
+    cv::Base64::Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out.data());
     return out;
 }
 
-bool FromBase64(const std::string& text, std::string& bytes)
-{
-    base64_decode_ctx context;
-    base64_decode_init(&context);
-    bytes.assign(BASE64_DECODE_LENGTH(text.size()), '\0');
-    size_t length = bytes.size();
-    if (!base64_decode_update(&context, &length, reinterpret_cast<uint8_t*>(bytes.data()), text.size(), text.data()) ||
-        !base64_decode_final(&context))
-        return false;
-    bytes.resize(length);
-    return true;
-}
+bool FromBase64(const std::string& text, std::string& bytes) { return cv::Base64::Decode(text.data(), text.size(), bytes); }
 }  // namespace
 
 cv::Str CryptoUtil::AesEncrypt(cv::Str text, cv::Str keyText, cv::Str vectorText)

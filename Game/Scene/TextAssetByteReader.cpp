@@ -11,44 +11,6 @@ namespace Game
 {
 namespace
 {
-// True when the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
-// U+10FFFF).
-bool IsUtf8(const unsigned char* p, size_t length)
-{
-    size_t i = 0;
-    while (i < length)
-    {
-        const unsigned char c = p[i];
-        if (c < 0x80)
-        {
-            ++i;
-            continue;
-        }
-        size_t more = 0;
-        uint32_t value = 0, least = 0;
-        if ((c & 0xE0) == 0xC0)
-            more = 1, value = c & 0x1F, least = 0x80;
-        else if ((c & 0xF0) == 0xE0)
-            more = 2, value = c & 0x0F, least = 0x800;
-        else if ((c & 0xF8) == 0xF0)
-            more = 3, value = c & 0x07, least = 0x10000;
-        else
-            return false;
-        if (length - i <= more)
-            return false;
-        for (size_t k = 1; k <= more; ++k)
-        {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            value = (value << 6) | (p[i + k] & 0x3F);
-        }
-        if (value < least || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
-            return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 void ReplaceAll(std::string& text, const char* what, const char* with)
 {
     const size_t whatLength = std::strlen(what);
@@ -181,7 +143,7 @@ bool TextAssetByteReader::ReadLineBytes(bool skipEmptyLines, std::string& line)
     const unsigned char* limit = lf != nullptr ? static_cast<const unsigned char*>(lf) : stop;
     const void* cr = std::memchr(begin, kCr, static_cast<size_t>(limit - begin));
     end = cr != nullptr ? static_cast<const unsigned char*>(cr) : limit;
-    if (!IsUtf8(begin, static_cast<size_t>(end - begin)))
+    if (!unicode::IsWellFormedUtf8(reinterpret_cast<const char*>(begin), static_cast<size_t>(end - begin)))
     {
         Fail("line " + std::to_string(lineNumber) + " is not UTF-8 text");
         return false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Kits/AVFoundation/AVMediaSource.h"
+#include "Kits/Unicode/PercentEscape.h"
 
 namespace av
 {
@@ -39,21 +40,9 @@ bool NSURL::isNetworkURL() const
 
 std::string AddPercentEscapes(const std::string& text)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    for (const char c : text)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte <= 0x20 || byte >= 0x7F || c == '%' || c == '"' || c == '#' || c == '<' || c == '>' || c == '?')
-        {
-            out += '%';
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        }
-        else
-            out += c;
-    }
-    return out;
+    // What a URL may not hold: controls, the space, non-ASCII bytes and '%', '"', '#', '<', '>', '?'.
+    static constexpr unicode::PercentEscape kUrlPath("%\"#<>?", 0);
+    return kUrlPath.Encoded(text);
 }
 
 std::string RemovePercentEscapes(const std::string& text)

@@ -1,6 +1,8 @@
 #include "Kits/Corvic/Convert.h"
 
+#include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -48,30 +50,6 @@ bool EqualsIgnoreCase(const char16_t* units, int32_t length, const char* word)
 }
 
 Str Ascii(const char* text) { return Str(NewStringUTF8(text, std::strlen(text))); }
-
-// printf's "%.*g" in the base library's spelling: "E+20" for "e+20".
-void GeneralText(double value, int significant, char* text, size_t size)
-{
-    if (std::isnan(value))
-    {
-        std::snprintf(text, size, "NaN");
-        return;
-    }
-    if (std::isinf(value))
-    {
-        std::snprintf(text, size, value > 0 ? "Infinity" : "-Infinity");
-        return;
-    }
-    {
-        cv::detail::CLocaleScope c;
-        std::snprintf(text, size, "%.*g", significant, value);
-    }
-    for (char* p = text; *p != '\0'; ++p)
-        if (*p == 'e')
-            *p = 'E';
-    if (std::strcmp(text, "-0") == 0)
-        std::snprintf(text, size, "0");
-}
 
 void DateText(const System::DateTime& date, char* text, size_t size)
 {
@@ -334,61 +312,212 @@ void AppendNumberText(std::u16string& out, const char* text)
         out.push_back(static_cast<char16_t>(static_cast<unsigned char>(*text)));
 }
 
-// Inserts ',' every three digits of the integer part of a plain number text.
-void Group(std::string& text)
+// A number as the standard formats see it: its sign, its significant digits and where the point
+// sits (the value is 0.DIGITS x 10^scale); no digits is zero, which has no sign.
+struct NumberDigits
 {
-    size_t start = text[0] == '-' ? 1 : 0;
-    size_t end = text.find('.');
-    if (end == std::string::npos)
-        end = text.size();
-    for (size_t at = end; at > start + 3; at -= 3)
-        text.insert(at - 3, 1, ',');
+    bool negative = false;
+    int scale = 0;
+    std::string digits;
+};
+
+// From a "d.ddde+x" text (printf's "%e", to_chars' scientific form); trailing zeros dropped.
+NumberDigits FromExponentText(bool negative, const char* text)
+{
+    NumberDigits number;
+    const char* p = text;
+    for (; *p != '\0' && *p != 'e' && *p != 'E'; ++p)
+        if (*p >= '0' && *p <= '9')
+            number.digits.push_back(*p);
+    const int exponent = *p != '\0' ? std::atoi(p + 1) : 0;
+    while (!number.digits.empty() && number.digits.back() == '0')
+        number.digits.pop_back();
+    number.negative = negative && !number.digits.empty();
+    number.scale = number.digits.empty() ? 0 : exponent + 1;
+    return number;
 }
 
-// A plain number text ("-12.345") with exactly `places` fraction digits, halves away from zero;
-// a zero result loses its sign.
-std::string RoundPlainText(const char* plain, int places)
+// The value's first `significant` digits, correctly rounded from its exact binary value.
+NumberDigits BinaryDigits(double value, int significant)
 {
-    std::string text = plain;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (negative)
-        text.erase(0, 1);
-    size_t point = text.find('.');
-    if (point == std::string::npos)
+    char text[64];
     {
-        point = text.size();
-        text.push_back('.');
+        cv::detail::CLocaleScope c;
+        std::snprintf(text, sizeof text, "%.*e", significant - 1, std::fabs(value));
     }
-    std::string digits = text.substr(0, point) + text.substr(point + 1);
-    const size_t keep = point + static_cast<size_t>(places);
-    while (digits.size() <= keep)
-        digits.push_back('0');
-    const bool up = digits[keep] >= '5';
-    digits.resize(keep);
-    size_t integerDigits = point;
-    if (up)
+    return FromExponentText(std::signbit(value), text);
+}
+
+// The fewest digits that read back as the value (a float's as a float).
+template <class T>
+NumberDigits ShortestDigits(T value)
+{
+    char text[64];
+    char* end = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific).ptr;
+    *end = '\0';
+    return FromExponentText(std::signbit(value), text);
+}
+
+NumberDigits IntegerDigits(bool negative, uint64_t magnitude)
+{
+    char text[24];
+    char* end = std::to_chars(text, text + sizeof text, magnitude).ptr;
+    NumberDigits number;
+    number.scale = static_cast<int>(end - text);
+    number.digits.assign(text, end);
+    while (!number.digits.empty() && number.digits.back() == '0')
+        number.digits.pop_back();
+    if (number.digits.empty())
+        number.scale = 0;
+    number.negative = negative && !number.digits.empty();
+    return number;
+}
+
+// A decimal's digits from its plain text ("-0.0120"); its trailing zeros stay, as its scale keeps them.
+NumberDigits DigitsOfDecimal(const System::Decimal& value)
+{
+    char* utf8 = StringToUTF8Malloc(value.ToString().Get());
+    NumberDigits number;
+    bool point = false;
+    int whole = 0;
+    for (const char* p = utf8 != nullptr ? utf8 : ""; *p != '\0'; ++p)
     {
-        size_t i = digits.size();
-        for (; i > 0; --i)
+        if (*p == '.')
+            point = true;
+        else if (*p >= '0' && *p <= '9')
         {
-            if (digits[i - 1] != '9')
+            if (number.digits.empty() && *p == '0')
             {
-                ++digits[i - 1];
-                break;
+                whole -= point ? 1 : 0;
+                continue;
             }
-            digits[i - 1] = '0';
-        }
-        if (i == 0)
-        {
-            digits.insert(digits.begin(), '1');
-            ++integerDigits;
+            number.digits.push_back(*p);
+            whole += point ? 0 : 1;
         }
     }
-    std::string out = integerDigits == 0 ? "0" : digits.substr(0, integerDigits);
-    if (places > 0)
-        out += "." + digits.substr(integerDigits);
-    if (negative && out.find_first_not_of("0.") != std::string::npos)
-        out.insert(out.begin(), '-');
+    std::free(utf8);
+    number.scale = number.digits.empty() ? 0 : whole;
+    number.negative = value.IsNegative() && !number.digits.empty();
+    return number;
+}
+
+// Keeps the first `position` digits, rounding halves away from zero; a number that rounds to zero
+// loses its sign.
+void RoundDigits(NumberDigits& number, int position)
+{
+    std::string& digits = number.digits;
+    const size_t keep = static_cast<size_t>(std::clamp(position, 0, static_cast<int>(digits.size())));
+    if (position >= 0 && keep == static_cast<size_t>(position) && keep < digits.size() && digits[keep] >= '5')
+    {
+        size_t at = keep;
+        while (at > 0 && digits[at - 1] == '9')
+            --at;
+        if (at > 0)
+        {
+            digits.resize(at);
+            ++digits[at - 1];
+        }
+        else
+        {
+            digits = "1";
+            ++number.scale;
+        }
+    }
+    else
+    {
+        digits.resize(keep);
+        while (!digits.empty() && digits.back() == '0')
+            digits.pop_back();
+    }
+    if (digits.empty())
+    {
+        number.scale = 0;
+        number.negative = false;
+    }
+}
+
+char DigitAt(const NumberDigits& number, int index)
+{
+    return index >= 0 && static_cast<size_t>(index) < number.digits.size() ? number.digits[static_cast<size_t>(index)] : '0';
+}
+
+// The integer part (',' every three digits when grouped) and exactly `places` fraction digits.
+void FixedText(const NumberDigits& number, int places, bool group, std::string& out)
+{
+    if (number.scale > 0)
+    {
+        for (int i = 0; i < number.scale; ++i)
+        {
+            if (group && i > 0 && (number.scale - i) % 3 == 0)
+                out.push_back(',');
+            out.push_back(DigitAt(number, i));
+        }
+    }
+    else
+        out.push_back('0');
+    if (places <= 0)
+        return;
+    out.push_back('.');
+    int index = std::max(number.scale, 0);
+    for (int i = 0; i < places; ++i)
+        out.push_back(number.scale + i < 0 ? '0' : DigitAt(number, index++));
+}
+
+void ExponentText(int exponent, char letter, int minimumDigits, std::string& out)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%c%c%0*d", letter, exponent < 0 ? '-' : '+', minimumDigits, std::abs(exponent));
+    out += text;
+}
+
+// d.ddd with `count` digits in all, then the exponent with at least three digits.
+void ScientificText(const NumberDigits& number, int count, char letter, std::string& out)
+{
+    out.push_back(DigitAt(number, 0));
+    if (count != 1)
+        out.push_back('.');
+    for (int i = 1; i < count; ++i)
+        out.push_back(DigitAt(number, i));
+    ExponentText(number.digits.empty() ? 0 : number.scale - 1, letter, 3, out);
+}
+
+// The shorter of the fixed and scientific forms: scientific when the exponent is below -5 or not
+// below `most`; only the digits there are, two exponent digits at least.
+void GeneralText(const NumberDigits& number, int most, char letter, std::string& out)
+{
+    int position = number.scale;
+    const bool scientific = position > most || position < -3;
+    if (scientific)
+        position = 1;
+    int index = 0;
+    if (position > 0)
+        for (; index < position; ++index)
+            out.push_back(DigitAt(number, index));
+    else
+        out.push_back('0');
+    if (static_cast<size_t>(index) < number.digits.size() || position < 0)
+    {
+        out.push_back('.');
+        for (int i = position; i < 0; ++i)
+            out.push_back('0');
+        out.append(number.digits, static_cast<size_t>(index), std::string::npos);
+    }
+    if (scientific)
+        ExponentText(number.scale - 1, letter, 2, out);
+}
+
+// A float's or double's plain text: its 7 or 15 significant digits in the general form.
+std::string RealText(double value, bool single)
+{
+    if (std::isnan(value))
+        return "NaN";
+    if (std::isinf(value))
+        return value > 0 ? "Infinity" : "-Infinity";
+    const int significant = single ? 7 : 15;
+    NumberDigits number = BinaryDigits(value, significant);
+    RoundDigits(number, significant);
+    std::string out = number.negative ? "-" : "";
+    GeneralText(number, significant, 'E', out);
     return out;
 }
 
@@ -446,58 +575,88 @@ bool FormatNumber(const Value& v, const char16_t* spec, int32_t specLength, std:
         out = text;
         return true;
     }
-    case u'F':
-    case u'f':
-    case u'N':
-    case u'n':
+    default: break;
+    }
+    if (letter > 0x7F)
+        return false;
+    const bool isReal = v.kind == Value::Kind::Real;
+    const bool single = isReal && v.klass->elementKind == ElementKind::R4;
+    const char upper = static_cast<char>(letter >= u'a' ? letter - (u'a' - u'A') : letter);
+    if (upper != 'F' && upper != 'N' && upper != 'E' && upper != 'G' && upper != 'P' && upper != 'C' && upper != 'R')
+        return false;
+    if (upper == 'R' && !isReal)
+        return false;
+    if (isReal && !std::isfinite(v.real))
     {
-        const int places = precision < 0 ? 2 : precision;
-        if (isInteger)
-        {
-            std::snprintf(text, sizeof text, v.kind == Value::Kind::Signed ? "%" PRId64 : "%" PRIu64,
-                          v.kind == Value::Kind::Signed ? v.integer : static_cast<int64_t>(v.unsignedInteger));
-            out = RoundPlainText(text, places);
-        }
-        else if (v.kind == Value::Kind::Decimal)
-        {
-            char* utf8 = StringToUTF8Malloc(v.decimal.ToString().Get());
-            out = RoundPlainText(utf8, places);
-            std::free(utf8);
-        }
-        else if (!std::isfinite(v.real))
-        {
-            GeneralText(v.real, 15, text, sizeof text);
-            out = text;
-        }
-        else if (std::fabs(v.real) < 7.9e28)
-        {
-            // The base library rounds the 15 significant digits it shows, halves away from zero.
-            char* utf8 = StringToUTF8Malloc(System::Decimal(v.real).ToString().Get());
-            out = RoundPlainText(utf8, places);
-            std::free(utf8);
-        }
-        else
-        {
-            cv::detail::CLocaleScope c;
-            std::snprintf(text, sizeof text, "%.*f", places, v.real);
-            out = text;
-        }
-        if (letter == u'N' || letter == u'n')
-            Group(out);
+        out = RealText(v.real, single);
         return true;
     }
-    case u'G':
-    case u'g':
-        if (precision > 0 && v.kind == Value::Kind::Real)
-        {
-            GeneralText(v.real, precision, text, sizeof text);
-            out = text;
-            return true;
-        }
-        out.clear();  // the plain text form
+    // The significant digits a float or double shows: 7 or 15, or 9 or 17 where the format asks
+    // for more places than those give ("E" past 6 or 14, "G" past 7 or 15).
+    const int normal = single ? 7 : 15;
+    const int wide = single ? 9 : 17;
+    auto digitsOf = [&](int significant) {
+        if (isReal)
+            return BinaryDigits(v.real, significant);
+        if (v.kind == Value::Kind::Decimal)
+            return DigitsOfDecimal(v.decimal);
+        if (v.kind == Value::Kind::Signed)
+            return IntegerDigits(v.integer < 0, v.integer < 0 ? 0 - static_cast<uint64_t>(v.integer) : static_cast<uint64_t>(v.integer));
+        return IntegerDigits(false, v.unsignedInteger);
+    };
+    const char exponentLetter = letter >= u'a' ? 'e' : 'E';
+    out.clear();
+    if (upper == 'R')
+    {
+        const NumberDigits number = single ? ShortestDigits(static_cast<float>(v.real)) : ShortestDigits(v.real);
+        if (number.negative)
+            out.push_back('-');
+        GeneralText(number, std::max(static_cast<int>(number.digits.size()), normal), exponentLetter, out);
         return true;
-    default: return false;
     }
+    if (upper == 'G')
+    {
+        if (!isReal && precision <= 0)
+            return true;  // an integer's or a decimal's plain text form
+        const int most = precision > 0 ? precision : normal;
+        NumberDigits number = digitsOf(precision > normal ? wide : normal);
+        RoundDigits(number, most);
+        if (number.negative)
+            out.push_back('-');
+        GeneralText(number, most, exponentLetter, out);
+        return true;
+    }
+    if (upper == 'E')
+    {
+        const int places = precision < 0 ? 6 : precision;
+        NumberDigits number = digitsOf(places > normal - 1 ? wide : normal);
+        RoundDigits(number, places + 1);
+        if (number.negative)
+            out.push_back('-');
+        ScientificText(number, places + 1, exponentLetter, out);
+        return true;
+    }
+    // "F", "N", "P" and "C": two places unless given, halves away from zero.
+    const int places = precision < 0 ? 2 : precision;
+    NumberDigits number = digitsOf(normal);
+    if (upper == 'P' && !number.digits.empty())
+        number.scale += 2;
+    RoundDigits(number, number.scale + places);
+    if (upper == 'C')
+    {
+        // The invariant currency sign U+00A4, one Latin-1 byte; a negative amount in parentheses.
+        out = number.negative ? "(\xA4" : "\xA4";
+        FixedText(number, places, true, out);
+        if (number.negative)
+            out.push_back(')');
+        return true;
+    }
+    if (number.negative)
+        out.push_back('-');
+    FixedText(number, places, upper != 'F', out);
+    if (upper == 'P')
+        out += " %";
+    return true;
 }
 }  // namespace
 
@@ -529,9 +688,7 @@ Str ToText(System::Object* object)
         else
             std::snprintf(text, sizeof text, "%" PRIu64, v.unsignedInteger);
         return Ascii(text);
-    case Value::Kind::Real:
-        GeneralText(v.real, v.klass->elementKind == ElementKind::R4 ? 7 : 15, text, sizeof text);
-        return Ascii(text);
+    case Value::Kind::Real: return Ascii(RealText(v.real, v.klass->elementKind == ElementKind::R4).c_str());
     case Value::Kind::Decimal: return v.decimal.ToString();
     case Value::Kind::Date: DateText(v.date, text, sizeof text); return Ascii(text);
     case Value::Kind::Other: break;

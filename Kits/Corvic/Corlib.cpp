@@ -14,6 +14,7 @@
 #include "Kits/Corvic/Guid.h"
 #include "Kits/Corvic/StackTrace.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Unicode/Utf.h"
 
 namespace System
 {
@@ -280,64 +281,6 @@ System::String* NewString(const char16_t* units, int32_t length)
     return string;
 }
 
-namespace
-{
-// UTF-8 to UTF-16 with surrogate pairs; a malformed byte becomes U+FFFD. out holds length units.
-int32_t DecodeUTF8(const unsigned char* s, size_t length, char16_t* out)
-{
-    int32_t units = 0;
-    size_t i = 0;
-    while (i < length)
-    {
-        uint32_t c = s[i];
-        size_t extra = 0;
-        uint32_t minimum = 0;
-        if (c < 0x80)
-        {
-            out[units++] = static_cast<char16_t>(c);
-            ++i;
-            continue;
-        }
-        if ((c & 0xE0) == 0xC0)
-            extra = 1, minimum = 0x80, c &= 0x1F;
-        else if ((c & 0xF0) == 0xE0)
-            extra = 2, minimum = 0x800, c &= 0x0F;
-        else if ((c & 0xF8) == 0xF0)
-            extra = 3, minimum = 0x10000, c &= 0x07;
-        else
-        {
-            out[units++] = 0xFFFD;
-            ++i;
-            continue;
-        }
-        bool valid = extra < length - i;
-        for (size_t k = 1; valid && k <= extra; ++k)
-        {
-            if ((s[i + k] & 0xC0) != 0x80)
-                valid = false;
-            else
-                c = (c << 6) | (s[i + k] & 0x3F);
-        }
-        if (!valid || c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-        {
-            out[units++] = 0xFFFD;
-            ++i;
-            continue;
-        }
-        if (c >= 0x10000)
-        {
-            c -= 0x10000;
-            out[units++] = static_cast<char16_t>(0xD800 + (c >> 10));
-            out[units++] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        }
-        else
-            out[units++] = static_cast<char16_t>(c);
-        i += extra + 1;
-    }
-    return units;
-}
-}  // namespace
-
 System::String* NewStringUTF8(const char* bytes, size_t length)
 {
     if (bytes == nullptr)
@@ -355,7 +298,7 @@ System::String* NewStringUTF8(const char* bytes, size_t length)
     char16_t* units = length <= 256 ? stackUnits : static_cast<char16_t*>(std::malloc(length * sizeof(char16_t)));
     if (units == nullptr)
         ThrowOutOfMemory();
-    const int32_t count = DecodeUTF8(reinterpret_cast<const unsigned char*>(bytes), length, units);
+    const int32_t count = static_cast<int32_t>(unicode::Utf8ToUtf16(bytes, length, units));
     System::String* string;
     try
     {
@@ -461,40 +404,10 @@ System::String* EmptyString()
 char* StringToUTF8Malloc(const System::String* string)
 {
     const int32_t length = string != nullptr ? string->Length() : 0;
-    char* out = static_cast<char*>(std::malloc(static_cast<size_t>(length) * 3 + 1));
+    char* out = static_cast<char*>(std::malloc(static_cast<size_t>(length) * unicode::kMaxUtf8BytesPerUnit + 1));
     if (out == nullptr)
         return nullptr;
-    size_t used = 0;
-    const char16_t* units = string != nullptr ? string->Chars() : nullptr;
-    for (int32_t i = 0; i < length; ++i)
-    {
-        uint32_t c = units[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF)
-        {
-            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (c < 0x80)
-            out[used++] = static_cast<char>(c);
-        else if (c < 0x800)
-        {
-            out[used++] = static_cast<char>(0xC0 | (c >> 6));
-            out[used++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else if (c < 0x10000)
-        {
-            out[used++] = static_cast<char>(0xE0 | (c >> 12));
-            out[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out[used++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-        else
-        {
-            out[used++] = static_cast<char>(0xF0 | (c >> 18));
-            out[used++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out[used++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out[used++] = static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
+    const size_t used = length > 0 ? unicode::Utf16ToUtf8(string->Chars(), static_cast<size_t>(length), out) : 0;
     out[used] = '\0';
     return out;
 }
@@ -528,7 +441,7 @@ bool operator==(const Str& a, const char* utf8) noexcept
         return equal;
     }
     char16_t units[4096];
-    const int32_t count = DecodeUTF8(reinterpret_cast<const unsigned char*>(utf8), length, units);
+    const int32_t count = static_cast<int32_t>(unicode::Utf8ToUtf16(utf8, length, units));
     return count == a.m_String->Length() &&
            std::memcmp(units, a.m_String->Chars(), sizeof(char16_t) * static_cast<size_t>(count)) == 0;
 }

@@ -279,7 +279,19 @@ Decimal FromFloating(double value, int significant)
             ThrowOverflow();
         return Make(m, negative, 0);
     }
-    return NormalizeOrThrow(m, -exponent, negative);
+    // Digits past 28 places round away; what is left keeps no trailing zeros (1e-30 is 0, not 0
+    // with 28 places).
+    const Decimal rounded = NormalizeOrThrow(m, -exponent, negative);
+    Wide reduced = Wide::Of(rounded);
+    int32_t scale = rounded.get_Scale();
+    for (; scale > 0; --scale)
+    {
+        Wide quotient = reduced;
+        if (quotient.DivSmall(10) != 0)
+            break;
+        reduced = quotient;
+    }
+    return reduced.IsZero() ? Decimal() : Make(reduced, negative, scale);
 }
 
 bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0xA0; }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Kits/Corvic/String.h"
+#include "Kits/Unicode/Utf.h"
 
 namespace cv
 {
@@ -136,14 +137,7 @@ std::string Encoding::GetBytes(const char16_t* units, size_t count) const
 {
     switch (m_Kind)
     {
-        case Kind::Utf8:
-        {
-            System::String* s = NewString(units, static_cast<int32_t>(count));
-            char* utf8 = StringToUTF8Malloc(s);
-            std::string out(utf8 != nullptr ? utf8 : "");
-            std::free(utf8);
-            return out;
-        }
+        case Kind::Utf8: return unicode::Utf8Of(std::u16string_view(units, count));
         case Kind::Ascii:
         {
             std::string out(count, '?');

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Runtime/Core/Containers/ConvertUTF.h"
+#include "Kits/Unicode/Utf.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/IMGUI/GUIState.h"
@@ -636,14 +636,12 @@ namespace
 // once for each such text, when it is not UTF-8.
 bool Utf16OfPlatformText(const std::string& utf8, std::u16string& out, const char* what)
 {
-    out.assign(utf8.size(), u'\0');
-    size_t units = 0;
-    if (ConvertUTF8ToUTF16(utf8.data(), utf8.size(), reinterpret_cast<uint16_t*>(out.data()), &units))
+    out.clear();
+    if (unicode::IsWellFormedUtf8(utf8.data(), utf8.size()))
     {
-        out.resize(units);
+        unicode::AppendUtf16(out, utf8.data(), utf8.size());
         return true;
     }
-    out.clear();
     static std::string s_LastReported;
     if (utf8 != s_LastReported)
     {
@@ -653,14 +651,6 @@ bool Utf16OfPlatformText(const std::string& utf8, std::u16string& out, const cha
     return false;
 }
 
-std::string Utf8Of(const std::u16string& utf16)
-{
-    std::string result(utf16.size() * 4, '\0');
-    size_t bytes = 0;
-    ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(utf16.data()), utf16.size(), result.data(), &bytes);
-    result.resize(bytes);
-    return result;
-}
 
 void CutToLength(std::u16string& text, int32_t maxLength)
 {
@@ -783,7 +773,7 @@ bool DoTouchTextField(GUIState& state, int32_t id, const Rectf& position, std::u
             control.keyboardFieldDisplay = state.displayIndex;   // a field that held it lets it go
             control.keyboardFieldID = id;
             state.keyboardControl = id;
-            IOSKeyboardSetParams(0, 1, multiline ? 1 : 0, options.maskCharacter != 0 ? 1 : 0, 0, Utf8Of(text).c_str(),
+            IOSKeyboardSetParams(0, 1, multiline ? 1 : 0, options.maskCharacter != 0 ? 1 : 0, 0, unicode::Utf8Of(text).c_str(),
                                  "");
             RequestKeyboardShow();
             event.type = kEventUsed;

@@ -4,7 +4,7 @@
 
 #include "Kits/Corvic/AsciiText.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Containers/ConvertUTF.h"
+#include "Kits/Unicode/Utf.h"
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/ScriptingInvocation.h"
@@ -237,17 +237,14 @@ void* Unbox(ScriptingObject* object)
 
 // Writes a non-null string's UTF-8 text into out, which holds at least four bytes per UTF-16 unit,
 // and answers its size: the ASCII head (usually the whole text) is copied 16 units at a time and the
-// rest converted; a text that does not convert (a lone surrogate) gives 0.
+// rest converted (an unpaired surrogate as U+FFFD).
 size_t ConvertStringToUTF8(ScriptingStringPtr string, char* out)
 {
     const size_t units = static_cast<size_t>(string->Length());
     const size_t ascii = cv::NarrowAscii(string->Chars(), units, out);
     if (ascii == units)
         return ascii;
-    size_t bytes = 0;
-    const bool converted =
-        ConvertUTF16ToUTF8(reinterpret_cast<const uint16_t*>(string->Chars()) + ascii, units - ascii, out + ascii, &bytes);
-    return converted ? ascii + bytes : 0;
+    return ascii + unicode::Utf16ToUtf8(string->Chars() + ascii, units - ascii, out + ascii);
 }
 
 core::string StringToCoreString(ScriptingStringPtr string)

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Kits/Unicode/CaseMap.h"
 #include "UI/Controls/InputField.h"
 #include "UI/Core/ChangeSetter.h"
 #include "UI/EventSystems/EventSystem.h"
@@ -19,72 +20,21 @@ constexpr char16_t kEmailSpecials[] = u"!#$%&'*+-/=?^_`{|}~";
 bool IsAsciiLetter(char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 bool IsAsciiDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-// Case of the letters of Latin-1, Latin Extended-A, Greek and Cyrillic: +1 upper, -1 lower, 0 none.
+// A letter's case from the one case table: +1 upper (it has a lower-case form), -1 lower (it has an
+// upper-case form), 0 none.
 int32_t FieldLetterCase(char16_t c)
 {
-    if (c >= u'A' && c <= u'Z')
+    if (unicode::ToLowerInvariant(c) != c)
         return 1;
-    if (c >= u'a' && c <= u'z')
-        return -1;
-    if (c == 0xAA || c == 0xB5 || c == 0xBA || c == 0xDF || c == 0xFF)
-        return -1;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7)
-        return 1;
-    if (c >= 0xE0 && c <= 0xFE && c != 0xF7)
-        return -1;
-    if (c >= 0x100 && c <= 0x17F && c != 0x138 && c != 0x149 && c != 0x17F)
-    {
-        // Pairs alternate upper, lower; from U+0139 to U+0148 and U+0179 to U+017E they start odd.
-        const bool oddStart = (c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E);
-        return ((c & 1) != 0) == oddStart ? 1 : -1;
-    }
-    if (c >= 0x391 && c <= 0x3A9 && c != 0x3A2)
-        return 1;
-    if (c >= 0x3B1 && c <= 0x3C9)
-        return -1;
-    if (c >= 0x400 && c <= 0x42F)
-        return 1;
-    if (c >= 0x430 && c <= 0x45F)
-        return -1;
-    return 0;
+    return unicode::ToUpperInvariant(c) != c ? -1 : 0;
 }
 
+// Cased letters, the lower-case letters without an upper-case form of Latin-1 and Latin
+// Extended-A, and the CJK ideographs, kana and Hangul syllables.
 bool FieldIsLetter(char16_t c)
 {
-    return FieldLetterCase(c) != 0 || c == 0x138 || c == 0x149 || c == 0x17F || (c >= 0x4E00 && c <= 0x9FFF) ||
-           (c >= 0x3040 && c <= 0x30FF) || (c >= 0xAC00 && c <= 0xD7A3);
-}
-
-char16_t FieldToUpper(char16_t c)
-{
-    if (FieldLetterCase(c) != -1 || c == 0xDF || c == 0xAA || c == 0xBA)
-        return c;
-    if (c <= u'z')
-        return static_cast<char16_t>(c - 32);
-    if (c == 0xB5)
-        return 0x39C;
-    if (c == 0xFF)
-        return 0x178;
-    if (c >= 0xE0 && c <= 0xFE)
-        return static_cast<char16_t>(c - 32);
-    if (c >= 0x100 && c <= 0x17F)
-        return static_cast<char16_t>(c - 1);
-    if (c >= 0x3B1 && c <= 0x3C9)
-        return c == 0x3C2 ? char16_t(0x3A3) : static_cast<char16_t>(c - 32);
-    if (c >= 0x430 && c <= 0x44F)
-        return static_cast<char16_t>(c - 32);
-    return static_cast<char16_t>(c - 80);  // U+0450..U+045F
-}
-
-char16_t FieldToLower(char16_t c)
-{
-    if (FieldLetterCase(c) != 1)
-        return c;
-    if (c <= u'Z' || (c >= 0xC0 && c <= 0xDE) || (c >= 0x391 && c <= 0x3A9) || (c >= 0x410 && c <= 0x42F))
-        return static_cast<char16_t>(c + 32);
-    if (c >= 0x100 && c <= 0x17F)
-        return static_cast<char16_t>(c + 1);
-    return static_cast<char16_t>(c + 80);  // U+0400..U+040F
+    return FieldLetterCase(c) != 0 || c == 0xAA || c == 0xBA || c == 0xDF || c == 0x138 || c == 0x149 ||
+           (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0xAC00 && c <= 0xD7A3);
 }
 }  // namespace
 
@@ -478,9 +428,9 @@ char16_t InputField::FilterCharIn(const FilterText& text, int32_t index, char16_
         {
             const int32_t letterCase = FieldLetterCase(ch);
             if (letterCase < 0 && (index == 0 || previous == u' '))
-                return FieldToUpper(ch);
+                return unicode::ToUpperInvariant(ch);
             if (letterCase > 0 && index > 0 && previous != u' ' && previous != u'\'')
-                return FieldToLower(ch);
+                return unicode::ToLowerInvariant(ch);
             return ch;
         }
         if (ch == u'\'' || ch == u' ')

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "Game/Common/TypedPayload.h"
+#include "Game/Common/Utf8Text.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Common/ValuePair.h"
 #include "Game/Common/CryptoUtil.h"
 #include "Game/Common/Tests/GameTestClasses.h"
+#include "Kits/Unicode/Tests/ReferenceTables.h"
 
 namespace
 {
@@ -203,6 +205,54 @@ TEST_F(ValueConversionTest, Md5HexOfTheUtf8Bytes)
     EXPECT_EQ(Game::CryptoUtil::Md5HexUtf8(cv::Str("abc")), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_THROW(CommonUtil::Md5Hex(nullptr), System::ArgumentNullException*);
     EXPECT_THROW(Game::CryptoUtil::Md5HexOfBytes(nullptr), System::ArgumentNullException*);
+}
+
+// ToLowerInvariant lowers every unit of the Basic Multilingual Plane as the Unicode data says (the
+// case lines of Kits/Unicode/Tests/UnicodeCases.txt, from Python's Unicode data), Greek and
+// Coptic letters past the common ones among them.
+TEST_F(ValueConversionTest, ToLowerInvariantFollowsTheUnicodeData)
+{
+    std::u16string all, lowered;
+    for (uint32_t code = 1; code < 0x10000; ++code)
+        if (code < 0xD800 || code > 0xDFFF)
+            all.push_back(static_cast<char16_t>(code));
+    lowered = all;
+    size_t mapped = 0;
+    unicode::tests::ReadTable(VEXRA_SOURCE_DIR "/Kits/Unicode/Tests/UnicodeCases.txt", [&](const std::string& word, std::istream& fields) {
+        if (word != "case")
+            return;
+        std::string code, lower;
+        fields >> code >> lower;
+        const auto unit = static_cast<char16_t>(std::stoul(code, nullptr, 16));
+        lowered[unit < 0xD800 ? unit - 1 : unit - 1 - 0x800] = static_cast<char16_t>(std::stoul(lower, nullptr, 16));
+        ++mapped;
+    });
+    ASSERT_GT(mapped, 2000u);
+    const cv::Str result = CommonUtil::ToLowerInvariant(cv::Str(cv::NewString(all.data(), static_cast<int32_t>(all.size()))));
+    ASSERT_EQ(result.Length(), static_cast<int32_t>(lowered.size()));
+    for (size_t i = 0; i < lowered.size(); ++i)
+        if (result.Chars()[i] != lowered[i])
+            ADD_FAILURE() << std::hex << "U+" << unsigned{all[i]} << " lowers to U+" << unsigned{result.Chars()[i]} << ", not U+"
+                          << unsigned{lowered[i]};
+    const cv::Str ascii(CV_LIT(u"already lower"));
+    EXPECT_EQ(CommonUtil::ToLowerInvariant(ascii).Get(), ascii.Get()) << "a text without capitals is returned as it is";
+}
+
+// The game's UTF-8 bytes of texts give the conversion table's answers: a lone surrogate as U+FFFD,
+// a pair as one four-byte character, behind an ASCII head or not.
+TEST_F(ValueConversionTest, Utf8BytesOfTextsFollowTheConversionTable)
+{
+    const std::vector<unicode::tests::CodecCase> cases =
+        unicode::tests::ReadCodecCases(VEXRA_SOURCE_DIR "/Kits/Unicode/Tests/UnicodeCases.txt", "utf16");
+    ASSERT_GT(cases.size(), 10u);
+    for (const unicode::tests::CodecCase& c : cases)
+        for (const std::u16string& head : {std::u16string(), std::u16string(20, u'a')})
+        {
+            const std::u16string text = head + c.units;
+            std::string bytes = "kept";
+            Game::AppendUTF8(bytes, text.data(), static_cast<int32_t>(text.size()));
+            EXPECT_EQ(bytes, "kept" + std::string(head.begin(), head.end()) + c.bytes) << c.units.size();
+        }
 }
 
 TEST_F(ValueConversionTest, RangeTests)

@@ -11,6 +11,7 @@
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Unicode/Tests/ReferenceTables.h"
 
 namespace
 {
@@ -94,6 +95,37 @@ TEST_F(CryptoUtilTest, DesTextCipher)
     cv::Str text = DesTextCipher::EncryptToText(CV_LIT(u"a reversible form"));
     EXPECT_EQ(Utf8(DesTextCipher::DecryptFromText(text)), "a reversible form");
     DesTextCipher::SetKeyText(before);
+}
+
+// The cipher text's Base64 is the runtime's: what the reference table refuses is refused with a
+// FormatException (Game/Device/Tests/Base64Cases.txt: bad padding, white space beyond the
+// runtime's), the rest is taken (and then decrypted or not).
+TEST_F(CryptoUtilTest, DesTextCipherReadsBase64AsTheRuntimeDoes)
+{
+    int read = 0;
+    unicode::tests::ReadTable(VEXRA_SOURCE_DIR "/Game/Device/Tests/Base64Cases.txt", [&](const std::string& word, std::istream& fields) {
+        if (word != "edge")
+            return;
+        std::string text, bytes;
+        fields >> text >> bytes;
+        const std::string latin1 = unicode::tests::BytesOfHex(text);
+        const std::u16string units(latin1.begin(), latin1.end());
+        bool refused = false;
+        try
+        {
+            DesTextCipher::DecryptFromText(cv::Str(cv::NewString(units.data(), static_cast<int32_t>(units.size()))));
+        }
+        catch (System::FormatException*)
+        {
+            refused = true;
+        }
+        catch (System::Exception*)
+        {
+        }
+        EXPECT_EQ(refused, bytes == "invalid") << text;
+        ++read;
+    });
+    EXPECT_GT(read, 20);
 }
 
 TEST_F(CryptoUtilTest, BitBlockCipher)

@@ -74,7 +74,8 @@ TEST_F(RequestTextTest, GoldenBodies)
 
 // The signed text's characters beyond ASCII: the digest reads the request text and the signing
 // value as one UTF-8 text (a surrogate pair split between them is one character), the escaped
-// body writes each of the request text's characters (a lone surrogate as its three bytes).
+// body writes each of the request text's characters (a lone surrogate as U+FFFD, as every UTF-8
+// writer does).
 TEST_F(RequestTextTest, SignedBodiesWithOtherCharacters)
 {
     const struct
@@ -87,7 +88,7 @@ TEST_F(RequestTextTest, SignedBodiesWithOtherCharacters)
         {"two- and three-byte characters", u"\u00e9t\u4e2d", u"v\u00e9",
          Framed("s=rid%3D2%26skey%3D%26uid%3D0%26stoken%3D%C3%A9t%E4%B8%AD%26sig%3D566494804e6824da275ee57f7c16559f")},
         {"a surrogate pair split between the request text and the signing value", u"k\xD83D", u"\xDE00x",
-         Framed("s=rid%3D2%26skey%3D%26uid%3D0%26stoken%3Dk%ED%A0%BD%26sig%3D6fcc444a13f2b2c9ee8980badd09cdd2")},
+         Framed("s=rid%3D2%26skey%3D%26uid%3D0%26stoken%3Dk%EF%BF%BD%26sig%3D6fcc444a13f2b2c9ee8980badd09cdd2")},
     };
     for (const auto& c : cases)
     {
@@ -206,9 +207,9 @@ TEST_F(RequestTextTest, UrlEscaping)
         EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::UnEscapeURL(escaped)), c.text) << c.text;
     }
     // Units that no UTF-8 text gives: an embedded NUL is escaped rather than ending the text, a
-    // lone surrogate goes as its own three bytes.
+    // lone surrogate goes as U+FFFD.
     const char16_t unusual[] = {u'a', 0, u'b', 0xD800, u'c'};
-    EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::EscapeURL(cv::Str(cv::NewString(unusual, 5)))), "a%00b%ED%A0%80c");
+    EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::EscapeURL(cv::Str(cv::NewString(unusual, 5)))), "a%00b%EF%BF%BDc");
     EXPECT_TRUE(VexraEngine::WWW::EscapeURL(cv::Str()).IsNull());
     EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::UnEscapeURL(CV_LIT(u"100%"))), "100%") << "a lone percent stays";
 }

@@ -1,42 +1,28 @@
 #include "Game/Server/Transport/ParamBag.h"
 
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Unicode/CaseMap.h"
 
 namespace Game
 {
 namespace
 {
-// The ordinal-ignore-case form of a key: each UTF-16 unit upper-cased on its own.
+// The ordinal-ignore-case form of a key: each UTF-16 unit upper-cased on its own (the one case map).
 cv::Str Fold(cv::Str key)
 {
     const int32_t length = key.Length();
     const char16_t* units = key.Chars();
     int32_t i = 0;
-    while (i < length && !(units[i] >= u'a' && units[i] <= u'z') && units[i] < 0x80)
+    while (i < length && unicode::ToUpperInvariant(units[i]) == units[i])
         ++i;
     if (i == length)
         return key;
-    System::String* folded = cv::NewStringToFill(length);
-    char16_t* out = folded->Chars();
-    for (int32_t j = 0; j < length; ++j)
-    {
-        const char16_t c = units[j];
-        if (c >= u'a' && c <= u'z')
-            out[j] = static_cast<char16_t>(c - 32);
-        else if ((c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            out[j] = static_cast<char16_t>(c - 32);  // Latin-1 small letters
-        else
-            out[j] = c;
-    }
+    System::String* folded = cv::NewString(units, length);
+    unicode::UpperInvariantInPlace(folded->Chars() + i, static_cast<size_t>(length - i));
     return cv::Str(folded);
 }
 
-char16_t FoldUnit(char16_t c)
-{
-    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-        return static_cast<char16_t>(c - 32);
-    return c;
-}
+char16_t FoldUnit(char16_t c) { return unicode::ToUpperInvariant(c); }
 
 // Whether the two keys fold to the same text, without making the folded forms.
 bool SameFolded(System::String* a, cv::Str b)

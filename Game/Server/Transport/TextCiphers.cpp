@@ -6,8 +6,10 @@
 #include "Game/Common/Utf8Text.h"
 #include "Game/Common/CryptoUtil.h"
 #include "Game/Common/DesBlocks.h"
+#include "Kits/Corvic/Base64.h"
 #include "Kits/Corvic/Corlib.h"
 #include "Kits/Corvic/Runtime.h"
+#include "Kits/Unicode/PercentEscape.h"
 
 namespace Game
 {
@@ -107,21 +109,9 @@ cv::Str DesTextCipher::EncryptToText(cv::Str text)
     cv::Array<uint8_t>* cipher = Encrypt(text);
     if (cipher == nullptr)
         return cv::Str();
-    // Base64 of the cipher bytes as a Latin-1 text, through the safe form's inverse-free core.
-    static constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     const std::string bytes = BytesOf(cipher);
-    std::string out;
-    for (size_t i = 0; i < bytes.size(); i += 3)
-    {
-        const uint32_t b0 = static_cast<uint8_t>(bytes[i]);
-        const uint32_t b1 = i + 1 < bytes.size() ? static_cast<uint8_t>(bytes[i + 1]) : 0;
-        const uint32_t b2 = i + 2 < bytes.size() ? static_cast<uint8_t>(bytes[i + 2]) : 0;
-        const uint32_t v = b0 << 16 | b1 << 8 | b2;
-        out.push_back(kDigits[v >> 18]);
-        out.push_back(kDigits[(v >> 12) & 63]);
-        out.push_back(i + 1 < bytes.size() ? kDigits[(v >> 6) & 63] : '=');
-        out.push_back(i + 2 < bytes.size() ? kDigits[v & 63] : '=');
-    }
+    std::string out(cv::Base64::EncodedSize(bytes.size()), '\0');
+    cv::Base64::Encode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out.data());
     return cv::Str(cv::NewStringUTF8(out.data(), out.size()));
 }
 
@@ -131,33 +121,8 @@ cv::Str DesTextCipher::DecryptFromText(cv::Str base64Text)
         return cv::Str();
     const std::string text = EncodeUtf8(base64Text);
     std::string bytes;
-    uint32_t value = 0;
-    int bits = 0;
-    for (char c : text)
-    {
-        int digit;
-        if (c >= 'A' && c <= 'Z')
-            digit = c - 'A';
-        else if (c >= 'a' && c <= 'z')
-            digit = c - 'a' + 26;
-        else if (c >= '0' && c <= '9')
-            digit = c - '0' + 52;
-        else if (c == '+')
-            digit = 62;
-        else if (c == '/')
-            digit = 63;
-        else if (c == '=')
-            break;
-        else
-            cv::Throw(cv::NewException(System::FormatException::StaticClass(), "The input is not a valid Base-64 string."));
-        value = (value << 6) | static_cast<uint32_t>(digit);
-        bits += 6;
-        if (bits >= 8)
-        {
-            bits -= 8;
-            bytes.push_back(static_cast<char>((value >> bits) & 0xFF));
-        }
-    }
+    if (!cv::Base64::Decode(text.data(), text.size(), bytes))
+        cv::Throw(cv::NewException(System::FormatException::StaticClass(), "The input is not a valid Base-64 string."));
     return Decrypt(ArrayOf(bytes));
 }
 
@@ -201,7 +166,6 @@ constexpr uint8_t kSboxes[8][64] = {
      1, 4, 11, 13, 12, 3, 7, 14, 10, 15, 6, 8, 0, 5, 9, 2, 6, 11, 13, 8, 1, 4, 10, 7, 9, 5, 0, 15, 14, 2, 3, 12},
     {13, 2, 8, 4, 6, 15, 11, 1, 10, 9, 3, 14, 5, 0, 12, 7, 1, 15, 13, 8, 10, 3, 7, 4, 12, 5, 6, 11, 0, 14, 9, 2,
      7, 11, 4, 1, 9, 12, 14, 2, 0, 6, 10, 13, 15, 3, 5, 8, 2, 1, 14, 7, 4, 10, 8, 13, 15, 12, 9, 0, 3, 5, 6, 11}};
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 void Permute(const uint8_t* table, int count, const uint8_t* in, uint8_t* out)
 {
@@ -323,19 +287,9 @@ cv::Str BitBlockCipher::EncryptText(cv::Str text, cv::Str keyText)
         data.append(8 - data.size() % 8, '\0');
     for (size_t at = 0; at < data.size(); at += 8)
         Crypt(reinterpret_cast<uint8_t*>(&data[at]), false);
-    std::string out;
-    for (char c : data)
-    {
-        const uint8_t b = static_cast<uint8_t>(c);
-        if (IsPlain(b))
-            out.push_back(static_cast<char>(b));
-        else
-        {
-            out.push_back('%');
-            out.push_back(kHexDigits[b >> 4]);
-            out.push_back(kHexDigits[b & 15]);
-        }
-    }
+    // Every byte but a letter or a digit escaped.
+    static constexpr unicode::PercentEscape kCipherEscape(" !\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~", 0);
+    const std::string out = kCipherEscape.Encoded(data);
     return cv::Str(cv::NewStringUTF8(out.data(), out.size()));
 }
 

@@ -1,5 +1,6 @@
 #include "Game/UI/Account/CodePicker.h"
 
+#include "Game/Common/CommonUtil.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/NGUI/DynamicList.h"
@@ -11,19 +12,8 @@ namespace Game
 {
 namespace
 {
-// The code in lower case (ASCII letters; the codes are sprite names).
-cv::Str CodeLowerCase(cv::Str text)
-{
-    if (text.IsNull())
-        return cv::EmptyString();
-    System::String* lower = cv::NewStringToFill(text.Length());
-    for (int32_t i = 0; i < text.Length(); ++i)
-    {
-        const char16_t unit = text[i];
-        lower->Chars()[i] = unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
-    }
-    return lower;
-}
+// The code in lower case (the codes are sprite names), through the one case map.
+cv::Str CodeLowerCase(cv::Str text) { return text.IsNull() ? cv::Str(cv::EmptyString()) : CommonUtil::ToLowerInvariant(text); }
 
 cv::Str StoredCode()
 {

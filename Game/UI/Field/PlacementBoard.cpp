@@ -41,7 +41,7 @@ bool ParseLayout(std::string_view text, std::vector<LayoutObject>& objects)
 {
     objects.clear();
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
     if (document.HasParseError() || !document.IsArray())
     {
         LogLine("the layout text is no JSON list");

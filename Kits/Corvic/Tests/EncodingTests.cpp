@@ -8,6 +8,7 @@
 #include "Kits/Corvic/Encoding.h"
 #include "Kits/Corvic/String.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
+#include "Kits/Unicode/Tests/ReferenceTables.h"
 
 namespace
 {
@@ -61,6 +62,35 @@ TEST_F(EncodingTest, InvalidBytesBecomeReplacementCharacters)
     EXPECT_EQ(Units(cv::Encoding::ASCII()->GetString(ascii.data(), ascii.size())), u"ok??");
     EXPECT_EQ(Units(cv::Encoding::UTF8()->GetString(ascii.data(), ascii.size())), u"ok\u00E9");
     EXPECT_EQ(cv::Encoding::UTF8()->GetBytes(cv::Str()), "");
+}
+
+// Every way the runtime turns UTF-8 into strings and back gives the conversion table's answers:
+// one U+FFFD for each maximal ill-formed subpart, one for each unpaired surrogate.
+TEST_F(EncodingTest, UtfPathsGiveTheConversionTablesAnswers)
+{
+    constexpr const char* kTable = VEXRA_SOURCE_DIR "/Kits/Unicode/Tests/UnicodeCases.txt";
+    const std::vector<unicode::tests::CodecCase> decoding = unicode::tests::ReadCodecCases(kTable, "utf8");
+    const std::vector<unicode::tests::CodecCase> encoding = unicode::tests::ReadCodecCases(kTable, "utf16");
+    ASSERT_GT(decoding.size(), 20u);
+    ASSERT_GT(encoding.size(), 10u);
+    for (const unicode::tests::CodecCase& c : decoding)
+    {
+        const cv::Str decoded(cv::NewStringUTF8(c.bytes.data(), c.bytes.size()));
+        EXPECT_EQ(Units(decoded.Get()), c.units) << c.units.size();
+        EXPECT_EQ(Units(cv::Encoding::UTF8()->GetString(c.bytes.data(), c.bytes.size())), c.units);
+        if (c.bytes.find('\0') == std::string::npos)
+        {
+            EXPECT_TRUE(decoded == c.bytes.c_str()) << "a string equals the UTF-8 it was decoded from";
+        }
+    }
+    for (const unicode::tests::CodecCase& c : encoding)
+    {
+        System::String* text = cv::NewString(c.units.data(), static_cast<int32_t>(c.units.size()));
+        EXPECT_EQ(cv::Encoding::UTF8()->GetBytes(cv::Str(text)), c.bytes);
+        char* utf8 = cv::StringToUTF8Malloc(text);
+        EXPECT_EQ(std::string(utf8), c.bytes);
+        std::free(utf8);
+    }
 }
 }  // namespace
 

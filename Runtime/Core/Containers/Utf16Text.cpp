@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Containers/ConvertUTF.h"
+#include "Kits/Unicode/Utf.h"
 
 Utf16Text::Utf16Text(const char* utf8, MemoryLabel label) : m_text(nullptr), m_length(0), m_owns(false), m_label(label)
 {
@@ -70,8 +70,7 @@ void Utf16Text::AssignUTF8(const char* utf8)
     if (m_text == nullptr)
         return;
     m_owns = true;
-    size_t count = 0;
-    ConvertUTF8ToUTF16(utf8, n, m_text, &count);  // an illegal sequence leaves the count at 0
+    const size_t count = unicode::Utf8ToUtf16(utf8, n, reinterpret_cast<char16_t*>(m_text));
     m_text[count] = 0;
     m_length = static_cast<int32_t>(count);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Text handed on as UTF-16 code units (for the immediate-mode GUI). Either owns a buffer booked to
 // its label, refers to the characters of a managed string in place, or is empty (null, count 0).
-// An owned buffer ends with a 0 unit after its characters. UTF-8 is converted by ConvertUTF8ToUTF16.
+// An owned buffer ends with a 0 unit after its characters. UTF-8 is converted by the Unicode kit's
+// Utf8ToUtf16 (ill-formed bytes become U+FFFD).
 #include <cstddef>
 #include <cstdint>
 #include "Runtime/Core/Allocator/MemoryLabel.h"

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Runtime/Core/Containers/AlignedByteBuffer.h"
@@ -139,11 +140,11 @@ TEST(AlignedByteBuffer, CopyTakesLabelCapacityAndTag)
 
 TEST(Utf16Text, ConversionOwnershipAndManagedReference)
 {
-    // A, e-acute, euro, emoji: characters above U+FFFF become one U+FFFD unit.
+    // A, e-acute, euro, emoji: a character above U+FFFF is a surrogate pair.
     Utf16Text t("A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80", MemLabel::UTF16String);
-    ASSERT_EQ(t.length(), 4);
+    ASSERT_EQ(t.length(), 5);
     EXPECT_TRUE(t.owns());
-    const uint16_t want[] = {0x41, 0xe9, 0x20ac, 0xfffd, 0};
+    const uint16_t want[] = {0x41, 0xe9, 0x20ac, 0xd83d, 0xde00, 0};
     EXPECT_EQ(std::memcmp(t.text(), want, sizeof(want)), 0);
 
     Utf16Text copy(t, MemLabel::Utility);
@@ -158,16 +159,24 @@ TEST(Utf16Text, ConversionOwnershipAndManagedReference)
     EXPECT_EQ(copy.text(), nullptr);
     EXPECT_EQ(copy.length(), 0);
 
-    // Illegal UTF-8: bad continuation, overlong form, encoded surrogate, bad lead byte.
-    for (const char* bad : {"\xc3(", "\xc0\xaf", "\xed\xa0\x80", "\xff"})
+    // Ill-formed UTF-8 (bad continuation, overlong form, encoded surrogate, bad lead byte): one
+    // U+FFFD for each maximal ill-formed subpart, the rest kept.
+    struct Bad
     {
-        Utf16Text m(bad, MemLabel::UTF16String);
-        EXPECT_EQ(m.length(), 0) << bad;
+        const char* utf8;
+        std::u16string units;
+    } bad[] = {{"\xc3(", u"\uFFFD("}, {"\xc0\xaf", u"\uFFFD\uFFFD"}, {"\xed\xa0\x80", u"\uFFFD\uFFFD\uFFFD"}, {"\xff", u"\uFFFD"}};
+    for (const Bad& b : bad)
+    {
+        Utf16Text m(b.utf8, MemLabel::UTF16String);
+        EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(m.text()), static_cast<size_t>(m.length())), b.units)
+            << b.utf8;
     }
-    // A sequence cut off by the end keeps what came before it.
+    // A sequence cut off by the end is one U+FFFD after what came before it.
     Utf16Text cut("ab\xe2\x82", MemLabel::UTF16String);
-    EXPECT_EQ(cut.length(), 2);
-    EXPECT_EQ(cut.text()[2], 0);
+    EXPECT_EQ(cut.length(), 3);
+    EXPECT_EQ(cut.text()[2], 0xfffd);
+    EXPECT_EQ(cut.text()[3], 0);
 
     const uint16_t managed[] = {'h', 'i'};
     Utf16Text r;

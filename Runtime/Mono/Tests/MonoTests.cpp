@@ -8,7 +8,7 @@
 
 #include "Kits/Corvic/Assert.h"
 #include "Kits/Corvic/Runtime.h"
-#include "Runtime/Core/Containers/ConvertUTF.h"
+#include "Kits/Unicode/Tests/ReferenceTables.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Mono/AwakeQueue.h"
@@ -305,37 +305,28 @@ TEST_F(MonoTest, EveryMessageSentToScriptsIsOnTheListOfMessageNames)
     EXPECT_EQ(missing, std::vector<std::string>{});
 }
 
-TEST(ConvertUTF, TableOfCases)
+// Strings cross between the engine and scripts as the conversion table says: UTF-8 from the engine
+// with one U+FFFD for each ill-formed subpart, script strings to the engine with one for each
+// unpaired surrogate (the table's edge cases, Kits/Unicode/Tests/UnicodeCases.txt).
+TEST_F(MonoTest, StringsCrossAsTheConversionTableSays)
 {
-    struct Case
+    constexpr const char* kTable = VEXRA_SOURCE_DIR "/Kits/Unicode/Tests/UnicodeCases.txt";
+    const std::vector<unicode::tests::CodecCase> decoding = unicode::tests::ReadCodecCases(kTable, "utf8");
+    const std::vector<unicode::tests::CodecCase> encoding = unicode::tests::ReadCodecCases(kTable, "utf16");
+    ASSERT_GT(decoding.size(), 20u);
+    for (const unicode::tests::CodecCase& c : decoding)
     {
-        const char* utf8;
-        bool ok;
-        std::u16string units;
-    };
-    const Case cases[] = {
-        {"\xC3\xA9", true, u"\u00E9"},
-        {"\xF0\x9F\x98\x80", true, u"\uFFFD"},   // no surrogate pairs
-        {"\x80", false, u""},                     // stray continuation byte
-        {"ab\xE2\x82", true, u"ab"},              // cut off: what came before is kept
-        {"\xED\xA0\x80", false, u""},             // encoded surrogate
-        {"\xC0\xAF", false, u""},                 // overlong
-    };
-    for (const Case& c : cases)
-    {
-        uint16_t out[16];
-        size_t count = 99;
-        EXPECT_EQ(ConvertUTF8ToUTF16(c.utf8, std::strlen(c.utf8), out, &count), c.ok) << c.utf8;
-        EXPECT_EQ(std::u16string(reinterpret_cast<char16_t*>(out), count), c.units) << c.utf8;
+        const ScriptingStringPtr managed = Scripting::NewStringWithLength(c.bytes.data(), c.bytes.size());
+        EXPECT_EQ(std::u16string(managed->Chars(), static_cast<size_t>(managed->Length())), c.units) << c.bytes.size();
     }
-    const uint16_t pair[] = {0xD83D, 0xDE00};
-    const uint16_t lone[] = {0xDC00, 'a'};
-    char bytes[16];
-    size_t length = 0;
-    ASSERT_TRUE(ConvertUTF16ToUTF8(pair, 2, bytes, &length));
-    EXPECT_EQ(std::string(bytes, length), "\xF0\x9F\x98\x80");
-    ASSERT_TRUE(ConvertUTF16ToUTF8(lone, 2, bytes, &length));
-    EXPECT_EQ(std::string(bytes, length), "\xED\xB0\x80" "a");
+    ASSERT_GT(encoding.size(), 10u);
+    for (const unicode::tests::CodecCase& c : encoding)
+    {
+        const ScriptingStringPtr managed = cv::NewString(c.units.data(), static_cast<int32_t>(c.units.size()));
+        EXPECT_EQ(Scripting::StringToStdString(managed), c.bytes);
+        const ScriptingStringUTF8 utf8(managed);
+        EXPECT_EQ(std::string(utf8.c_str(), utf8.size()), c.bytes);
+    }
 }
 
 TEST_F(MonoTest, StringsConvertThroughStackAndTemporaryBuffers)

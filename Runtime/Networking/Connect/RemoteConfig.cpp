@@ -120,8 +120,9 @@ bool RemoteConfigListeners::Dispatch(const core::string& text) const
         return false;
     }
     rapidjson::Document document;
-    // Iterative: a deeply nested document cannot exhaust the stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    // Iterative: a deeply nested document cannot exhaust the stack; full precision: a number reads
+    // as the nearest double to its text.
+    document.Parse<rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject())
     {
         WarningString("The online services' configuration is not a JSON object; the values in force stay");

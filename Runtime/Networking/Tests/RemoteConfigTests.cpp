@@ -2,6 +2,8 @@
 // cannot change, the "prefs" store and the registry of readers.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,6 +62,16 @@ bool DispatchInto(const std::string& text, ConnectConfig& config)
         },
         &config);
     return listeners.Dispatch(core::string(text.c_str()));
+}
+
+void RegisterStore(RemoteConfigListeners& listeners, RemoteSettingsStore& store)
+{
+    listeners.Register(
+        "prefs",
+        [](const void* user, const char*, const ConfigSection& root) {
+            static_cast<RemoteSettingsStore*>(const_cast<void*>(user))->Update(root);
+        },
+        &store);
 }
 
 std::string RepeatText(const std::string& piece, size_t count)
@@ -252,12 +264,7 @@ TEST(RemoteSettings, PrefsEntriesTakeTheirKindAndAnythingElseChangesNothing)
 {
     RemoteSettingsStore store;
     RemoteConfigListeners listeners;
-    listeners.Register(
-        "prefs",
-        [](const void* user, const char*, const ConfigSection& root) {
-            static_cast<RemoteSettingsStore*>(const_cast<void*>(user))->Update(root);
-        },
-        &store);
+    RegisterStore(listeners, store);
     ASSERT_TRUE(listeners.Dispatch(core::string(
         R"({"prefs":{"lives":3,"speed":2.5,"big":3000000000.5,"huge":5000000000,"on":true,"name":"blue","none":null,"list":[1],"lives":9}})")));
     EXPECT_TRUE(store.TakeUpdate());
@@ -337,4 +344,41 @@ TEST(RemoteConfigListenersTest, ADispatchOnAWorkerRacesNothingTheMainThreadReads
     EXPECT_EQ(analytics.maxNameSize.load(), 199u);
     EXPECT_TRUE(performance.enabled.load());
     (void)sum;
+}
+
+// Remote float settings read back as the double their text names (17 significant digits of random
+// doubles from a fixed seed), in full batches of entries.
+TEST(RemoteSettings, FloatEntriesReadBackAsTheDoubleTheirTextNames)
+{
+    RemoteSettingsStore store;
+    RemoteConfigListeners listeners;
+    RegisterStore(listeners, store);
+    uint64_t state = 0x5eed;
+    size_t mismatches = 0;
+    for (int batch = 0; batch < 40; ++batch)
+    {
+        std::vector<double> values;
+        std::string text = "{\"prefs\":{";
+        char entry[64];
+        while (values.size() < kMaxRemoteSettings)
+        {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const uint64_t bits = (state >> 11) | (uint64_t{0x3ff - 40 + (state & 0x3f)} << 52);
+            double value;
+            std::memcpy(&value, &bits, sizeof value);
+            std::snprintf(entry, sizeof entry, "%s\"f%zu\":%.17g", values.empty() ? "" : ",", values.size(), value);
+            text += entry;
+            values.push_back(value);
+        }
+        text += "}}";
+        ASSERT_TRUE(listeners.Dispatch(core::string(text.c_str())));
+        for (size_t i = 0; i < values.size(); ++i)
+        {
+            RemoteSettingValue v;
+            ASSERT_TRUE(store.Get(core::string(("f" + std::to_string(i)).c_str()), v));
+            if (v.floatValue != values[i] && mismatches++ < 5)
+                ADD_FAILURE() << "read " << v.floatValue << " for " << values[i];
+        }
+    }
+    EXPECT_EQ(mismatches, 0u);
 }

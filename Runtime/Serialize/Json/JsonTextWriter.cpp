@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Kits/Unicode/Utf.h"
 #include "Runtime/Serialize/Json/JsonDocument.h"
 
 #include <rapidjson/stringbuffer.h>
@@ -186,35 +187,14 @@ bool SkipString(const unsigned char*& p, const unsigned char* end)
             ++p;
             continue;
         }
-        // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-        size_t extra;
-        unsigned char low = 0x80, high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF)
-            extra = 1;
-        else if (c >= 0xE0 && c <= 0xEF)
-        {
-            extra = 2;
-            if (c == 0xE0)
-                low = 0xA0;
-            else if (c == 0xED)
-                high = 0x9F;
-        }
-        else if (c >= 0xF0 && c <= 0xF4)
-        {
-            extra = 3;
-            if (c == 0xF0)
-                low = 0x90;
-            else if (c == 0xF4)
-                high = 0x8F;
-        }
-        else
+        // Strict UTF-8 (no overlong forms, no surrogates, nothing above U+10FFFF): a character the
+        // one decoder does not replace.
+        size_t at = 0;
+        if (unicode::DecodeUtf8(reinterpret_cast<const char*>(p), static_cast<size_t>(end - p), at) ==
+                unicode::kReplacementCharacter &&
+            (at != 3 || c != 0xEF))
             return false;
-        if (static_cast<size_t>(end - p) <= extra || p[1] < low || p[1] > high)
-            return false;
-        for (size_t k = 2; k <= extra; ++k)
-            if (p[k] < 0x80 || p[k] > 0xBF)
-                return false;
-        p += extra + 1;
+        p += at;
     }
     return false;
 }

@@ -61,7 +61,10 @@ struct DepthLimitedHandler
     }
 };
 
-constexpr unsigned kParseFlags = rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag;
+// Full precision: a number reads back as the nearest double to its text, so a double written and
+// read back is the same double.
+constexpr unsigned kParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseNanAndInfFlag | rapidjson::kParseFullPrecisionFlag;
 
 // The unsigned conversion of a number: toward zero, saturating, NaN and negatives give 0.
 uint32_t UnsignedFromDouble(double value)

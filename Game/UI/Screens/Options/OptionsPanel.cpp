@@ -16,6 +16,7 @@
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/Corvic/Format.h"
+#include "Kits/Unicode/CaseMap.h"
 
 namespace Game
 {
@@ -65,16 +66,12 @@ void FindNamedPanelParts(VexraEngine::Transform* parent, const cv::Str (&names)[
     }
 }
 
-cv::Str AsciiUpper(cv::Str text)
+cv::Str UpperText(cv::Str text)
 {
     if (text.IsNull())
         return cv::EmptyString();
-    System::String* upper = cv::NewStringToFill(text.Length());
-    for (int32_t i = 0; i < text.Length(); ++i)
-    {
-        const char16_t unit = text[i];
-        upper->Chars()[i] = unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
-    }
+    System::String* upper = cv::NewString(text.Chars(), text.Length());
+    unicode::UpperInvariantInPlace(upper->Chars(), static_cast<size_t>(upper->Length()));
     return upper;
 }
 
@@ -272,7 +269,7 @@ void OptionsPanel::ShowProfileCode()
     if (!IsPanelPart(atlas) || atlas->GetSprite(name) == nullptr)
         name = CV_LIT(kDefaultSpriteName);
     sprite->set_spriteName(name);
-    label->set_text(AsciiUpper(sprite->get_spriteName()));
+    label->set_text(UpperText(sprite->get_spriteName()));
 }
 
 void OptionsPanel::ShowLinkState()

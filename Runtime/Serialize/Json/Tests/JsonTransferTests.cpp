@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -279,5 +281,47 @@ TEST(JsonTransfer, FieldsReadInTurnFindTheFirstMemberOfTheirName)
             got += value >= 0 && value < 10 ? static_cast<char>('0' + value) : '-';
         }
         EXPECT_EQ(got, c.expected) << c.json;
+    }
+}
+
+// Random doubles of every exponent (a fixed seed), printed by the writer and, as other writers
+// print them, with 17 significant digits, read back bit for bit.
+TEST(JsonTransfer, DoublesReadBackAsTheDoubleThatWasWritten)
+{
+    constexpr size_t kCount = 100000;
+    dynamic_array<double> values(MemLabel::Serialization);
+    uint64_t state = 0x2152026u;
+    while (values.size() < kCount)
+    {
+        state += 0x9e3779b97f4a7c15ULL;
+        uint64_t bits = state;
+        bits = (bits ^ (bits >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        bits = (bits ^ (bits >> 27)) * 0x94d049bb133111ebULL;
+        bits ^= bits >> 31;
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            values.push_back(value);
+    }
+    const std::string written = WriteMember(values);
+    std::string seventeen = "{\"v\":[";
+    char digits[40];
+    for (size_t i = 0; i < kCount; ++i)
+    {
+        std::snprintf(digits, sizeof digits, i == 0 ? "%.17g" : ",%.17g", values[i]);
+        seventeen += digits;
+    }
+    seventeen += "]}";
+    for (const std::string* text : {&written, static_cast<const std::string*>(&seventeen)})
+    {
+        dynamic_array<double> back(MemLabel::Serialization);
+        JsonReadTransfer reader(text->c_str(), kNoTransferOptions);
+        reader.Transfer(back, "v");
+        ASSERT_EQ(back.size(), kCount);
+        size_t mismatches = 0;
+        for (size_t i = 0; i < kCount; ++i)
+            if (std::memcmp(&back[i], &values[i], sizeof(double)) != 0 && mismatches++ < 5)
+                ADD_FAILURE() << "read " << back[i] << " for " << values[i];
+        EXPECT_EQ(mismatches, 0u);
     }
 }
