@@ -697,7 +697,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionShopTab3", "CaptionShopTab4", "CaptionShopTab5", "CaptionShopTab6",
                              "CaptionSkillReset", "CaptionSpecialStageStart", "CaptionStatusItems",
                              "CaptionStatusUnits", "CaptionTrackSettings",
-                             "CaptionUnitSkillSlot"});
+                             "CaptionUnitSkillSlot", "BondRank0", "BondRank1", "BondRank2", "BondRank3",
+                             "BondRank4", "BondRank5"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
