@@ -11,6 +11,7 @@
 #include "Game/Scene/SkillFx/SkillFxSettings.h"
 #include "Game/Scene/SkillFx/SkillFxShots.h"
 #include "Game/Scene/SkillFx/SkillFxVolleys.h"
+#include "Game/Scene/Effects/UnitHomingEffect.h"
 #include "Game/Scene/SceneBehaviour03.h"
 // The local mover (the dialogue portrait's slide).
 #include "Game/Scene/LocalMover.h"
@@ -88,7 +89,7 @@ void RegisterSceneClasses(cv::Image* image)
     // animation-event relay.
     cv::RegisterClass<IEffectPreviewTarget>(image);
     cv::RegisterClass<SkillFxSettings>(image);
-    // The skill effect presenters (their shared bases first).
+    // The skill effect presenters (their shared bases first) and the unit homing effect.
     cv::RegisterClass<SkillFxPresenter>(image);
     cv::RegisterClass<SkillFxVolley>(image);
     cv::RegisterClass<SkillFxHomingVolley>(image);
@@ -98,6 +99,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SkillFxAttachProp>(image);
     cv::RegisterClass<SkillFxTextureSwap>(image);
     cv::RegisterClass<SkillFxCloneStrike>(image);
+    cv::RegisterClass<UnitHomingEffect>(image);
     cv::RegisterClass<SceneBehaviour03>(image);
     // The hit records (the player's state's classes) before the calculator that reads them.
     cv::RegisterClass<AttackInfo>(image);

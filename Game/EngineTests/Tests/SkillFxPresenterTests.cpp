@@ -1,7 +1,7 @@
 // The skill effect presenters on a small field over a recording effect link, on the hand-moved
 // clock (frames of 0.1 s): each presenter's hits and end against its expected call text, with the
 // empty-target cases that now end at once; the volleys' side factor across uses; the hide and
-// dispose ends; and the clone strike's callback called once.
+// dispose ends; the clone strike's callback called once; and the unit homing effect's flight.
 #include <set>
 #include <string>
 #include <utility>
@@ -11,6 +11,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/UnitHomingEffect.h"
 #include "Game/Scene/SkillFx/SkillFxActorParts.h"
 #include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
 #include "Game/Scene/SkillFx/SkillFxShots.h"
@@ -26,6 +27,7 @@ inline std::vector<std::string> gCalls;
 inline int gFrame = 0;
 inline std::set<std::pair<int, int>> gOccupied;
 inline VexraEngine::GameObject* gActor = nullptr;
+inline int gContinues = 0;
 
 void Note(const std::string& line) { gCalls.push_back("f" + std::to_string(gFrame) + " " + line); }
 
@@ -55,6 +57,7 @@ protected:
         gCalls.clear();
         gFrame = 0;
         gOccupied = {{1, 1}, {2, 1}, {3, 1}};
+        gContinues = 0;
         gActor = MakeSceneChild(nullptr, "Actor");
         VexraEngine::Transform* model = MakeSceneChild(gActor->get_transform(), "Model")->get_transform();
         model->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
@@ -70,6 +73,7 @@ protected:
         link.cellObject = [](GridCell cell) -> VexraEngine::GameObject* {
             return gOccupied.count({cell.x, cell.y}) != 0 ? gActor : nullptr;
         };
+        link.continueActor = [] { ++gContinues; };
         Game::EffectManager::SetLink(link);
     }
     void TearDown() override
@@ -320,4 +324,62 @@ TEST_F(SkillFxTest, TheClonesApproachStopsOneUnitShortAndCallsBackOnce)
     Game::SkillFxUnitLink::Set({});
 }
 
+struct HomingCase
+{
+    const char* name;
+    float height;
+    float linger;
+    int continueFrame;  // frames after the launch until the controller continues
+    int hiddenFrame;    // frames after the launch until the object hides
+};
+
+// The unit homing effect: the continuation at arrival, before the linger; the hiding after it.
+TEST_F(SkillFxTest, TheUnitHomingEffectContinuesOnArrivalAndHidesAfterItsLinger)
+{
+    Game::EffectLink link = Game::EffectManager::Link();
+    link.unitPosition = [](System::Object* unit) { return cv::As<VexraEngine::Transform>(unit)->get_position(); };
+    Game::EffectManager::SetLink(link);
+    VexraEngine::Transform* unit = MakeSceneChild(nullptr, "Unit")->get_transform();
+    unit->set_position(Vector3f(2.0f, 0.0f, 1.0f));
+    const HomingCase cases[] = {
+        {"height 0: on the unit at once", 0.0f, 0.0f, 0, 0},
+        {"height 5 at 10 a second: half a second", 5.0f, 0.0f, 5, 5},
+        {"linger 1.5 s at zero scale (due just after frame 20)", 5.0f, 1.5f, 5, 21},
+    };
+    for (const HomingCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VexraEngine::GameObject* object = MakeSceneChild(nullptr, "Homing");
+        object->SetActive(false);
+        auto* homing = object->AddComponent<Game::UnitHomingEffect>();
+        homing->height = c.height;
+        homing->lingerTime = c.linger;
+        gContinues = 0;
+        homing->Launch(unit);
+        int continued = gContinues > 0 ? 0 : -1;
+        int hidden = object->get_activeSelf() ? -1 : 0;
+        if (c.height > 0.0f)
+        {
+            EXPECT_NEAR(homing->get_transform()->get_forward().y, -1.0f, 1e-5f) << "it faces straight down";
+        }
+        for (int frame = 1; frame <= 30 && hidden < 0; ++frame)
+        {
+            Step();
+            if (continued < 0 && gContinues > 0)
+                continued = frame;
+            if (hidden < 0 && !object->get_activeSelf())
+                hidden = frame;
+            if (continued >= 0 && hidden < 0 && c.linger > 0.0f)
+            {
+                EXPECT_EQ(homing->get_transform()->get_localScale(), Vector3f(0.0f, 0.0f, 0.0f));
+            }
+        }
+        EXPECT_EQ(continued, c.continueFrame);
+        EXPECT_EQ(hidden, c.hiddenFrame);
+        EXPECT_EQ(gContinues, 1);
+        EXPECT_EQ(homing->get_transform()->get_position(), unit->get_position());
+        VexraEngine::Object::Destroy(object);
+        Step();
+    }
+}
 }  // namespace SkillFxPresenterTests

@@ -139,6 +139,14 @@ void TakeOverEffects()
         return controller != nullptr ? controller->GetActingUnit() : nullptr;
     };
     link.firstInactiveChild = &GameSceneManager::FindFirstInactiveChild;
+    link.unitPartner = [](System::Object* unit) -> System::Object* {
+        BattleUnit* battleUnit = UnitOf(unit);
+        return battleUnit != nullptr ? battleUnit->get_Partner() : nullptr;
+    };
+    link.unitPosition = [](System::Object* unit) {
+        BattleUnit* battleUnit = UnitOf(unit);
+        return battleUnit != nullptr ? battleUnit->field.GetWorldPoint() : Vector3f::zero;
+    };
     EffectManager::SetLink(link);
     SkillFxUnitLink units;
     units.alive = [](System::Object* unit) {

@@ -73,6 +73,11 @@ struct EffectLink
     // The first inactive direct child of a transform (the free slot of a projectile pool); unset,
     // the manager's own search answers.
     VexraEngine::Transform* (*firstInactiveChild)(VexraEngine::Transform* parent) = nullptr;
+    // A battle unit's partner and world position (the unit homing effect's aim), and the play
+    // controller's continuation with its current actor.
+    System::Object* (*unitPartner)(System::Object* unit) = nullptr;
+    Vector3f (*unitPosition)(System::Object* unit) = nullptr;
+    void (*continueActor)() = nullptr;
 
     bool IsSceneReady() const { return sceneReady == nullptr || sceneReady(); }
 };
