@@ -1,7 +1,8 @@
 // The skill effect presenters on a small field over a recording effect link, on the hand-moved
 // clock (frames of 0.1 s): each presenter's hits and end against its expected call text, with the
 // empty-target cases that now end at once; the volleys' side factor across uses; the hide and
-// dispose ends; the clone strike's callback called once; and the unit homing effect's flight.
+// dispose ends; the clone strike's callback called once; the unit homing effect's flight; and a
+// thousand seeded uses under forced collections.
 #include <set>
 #include <string>
 #include <utility>
@@ -381,5 +382,107 @@ TEST_F(SkillFxTest, TheUnitHomingEffectContinuesOnArrivalAndHidesAfterItsLinger)
         VexraEngine::Object::Destroy(object);
         Step();
     }
+}
+}  // namespace SkillFxPresenterTests
+
+namespace SkillFxPresenterTests
+{
+size_t LiveGameObjects()
+{
+    cv::Array<VexraEngine::Object*>* found =
+        VexraEngine::Object::FindObjectsOfType(cv::TypeObjectForClass(VexraEngine::GameObject::StaticClass()));
+    return found != nullptr ? static_cast<size_t>(found->Length()) : 0;
+}
+
+// A thousand seeded uses of random presenters on random targets (free and occupied cells, none,
+// repeats), with collections forced every few allocations: every use ends, no pooled shot stays
+// out of its pool, and once the presenters go the scene holds as many objects as before.
+TEST_F(SkillFxTest, AThousandSeededUsesAllEndWithoutLeakingShotsOrObjects)
+{
+    Game::EffectManager::GetInstance();  // the manager's own object stays
+    const size_t before = LiveGameObjects();
+    VexraEngine::GameObject* shotPrefab = MakeSceneChild(nullptr, "ShotPrefab");
+    shotPrefab->SetActive(false);
+    std::vector<VexraEngine::MonoBehaviour*> presenters = {
+        Make<Game::SkillFxHomingVolley>([shotPrefab](Game::SkillFxHomingVolley* p) {
+            p->ShotPrefab = shotPrefab;
+            p->ShotsPerTarget = 3;
+            p->VolleySize = 2;
+            p->ShotSpeed = 30;
+        }),
+        Make<Game::SkillFxDropVolley>([shotPrefab](Game::SkillFxDropVolley* p) {
+            p->ShotPrefab = shotPrefab;
+            p->HitCount = 2;
+            p->ShotSpeed = 40;
+        }),
+        Make<Game::SkillFxStraightShot>([](Game::SkillFxStraightShot* p) {
+            p->Projectile = MakeSceneChild(p->get_transform(), "Shot")->get_transform();
+            p->ShotSpeed = 40;
+            p->EndDelay = 0.2f;
+        }),
+        Make<Game::SkillFxAreaBurst>([](Game::SkillFxAreaBurst* p) {
+            p->HitCount = 2;
+            p->EndDelay = 0.2f;
+        }),
+        Make<Game::SkillFxCloneStrike>([](Game::SkillFxCloneStrike* p) {
+            p->Clone = MakeSceneChild(p->get_transform(), "Clone")->get_transform();
+            p->EndDelay = 0.2f;
+        }),
+        Make<Game::SkillFxTextureSwap>([](Game::SkillFxTextureSwap*) {}),
+        Make<Game::SkillFxAttachProp>([](Game::SkillFxAttachProp* p) {
+            p->Prop = MakeSceneChild(nullptr, "Prop")->get_transform();
+            p->EndDelay = 0.2f;
+        }),
+    };
+    m_Volley = nullptr;
+    const uint32_t stress = cv::GetGCStress();
+    cv::SetGCStress(97);
+    uint32_t seed = 20270103u;
+    auto next = [&seed](uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    int ended = 0;
+    for (int use = 0; use < 1000; ++use)
+    {
+        VexraEngine::MonoBehaviour* presenter = presenters[next(uint32_t(presenters.size()))];
+        presenter->get_gameObject()->SetActive(true);
+        m_Volley = cv::As<Game::SkillFxVolley>(presenter);
+        auto* targets = cv::New<cv::List<GridCell>>();
+        for (uint32_t n = next(4); n > 0; --n)
+            targets->Add(GridCell{int32_t(next(5)), 1});
+        gCalls.clear();
+        Send(presenter, targets);
+        for (int frame = 0; frame < 100 && gCalls.empty(); ++frame)
+        {
+            Step();
+            std::erase_if(gCalls, [](const std::string& call) { return call.find(" end") == std::string::npos; });
+        }
+        ended += gCalls.empty() ? 0 : 1;
+        ASSERT_FALSE(gCalls.empty()) << "use " << use << " of " << Utf8Of(presenter->GetClass()->name) << " never ended";
+        Step(3);
+    }
+    cv::SetGCStress(stress);
+    EXPECT_EQ(ended, 1000);
+    for (VexraEngine::MonoBehaviour* presenter : presenters)
+    {
+        VexraEngine::Transform* pool = presenter->get_transform();
+        if (auto* volley = cv::As<Game::SkillFxVolley>(presenter))
+        {
+            EXPECT_LE(pool->get_childCount(), 12) << "shots are reused, not made anew each use";
+            EXPECT_EQ(volley->ActiveShots, 0);
+            for (int32_t i = 0; i < pool->get_childCount(); ++i)
+            {
+                EXPECT_FALSE(pool->GetChild(i)->get_gameObject()->get_activeSelf()) << "a shot left out of its pool";
+            }
+        }
+        presenter->get_gameObject()->SetActive(true);
+        presenter->get_gameObject()->SendMessage(cv::Str(Game::EffectNames::kDisposeMessage), nullptr,
+                                                 static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+    }
+    m_Volley = nullptr;
+    VexraEngine::Object::Destroy(shotPrefab);
+    Step(15);
+    EXPECT_EQ(LiveGameObjects(), before);
 }
 }  // namespace SkillFxPresenterTests
