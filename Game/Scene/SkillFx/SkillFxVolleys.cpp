@@ -119,21 +119,29 @@ cv::Coroutine SkillFxHomingVolley::FlyShot(GridCell cell, int32_t shot, Vector3f
         float speed = static_cast<float>(ShotSpeed);
         while (Vector3::Dot(start, rest) > 0.0f)
         {
-            rest = target - projectile->get_position();
-            const float dt = FrameTime();
-            steer += dt * static_cast<float>(SteerRate);
-            if (steer > 0.0f)
-            {
-                const Vector3f f = projectile->get_forward();
-                projectile->set_forward(f + (rest - f) * (dt * steer));
-            }
-            if (ShotAcceleration > 0)
-                speed += dt * static_cast<float>(ShotAcceleration);
-            projectile->set_position(projectile->get_position() + projectile->get_forward() * (dt * std::fabs(speed)));
+            rest = StepShot(projectile, target, FrameTime(), SteerRate, ShotAcceleration, steer, speed);
             co_yield nullptr;
         }
     }
     StartCoroutine(ImpactShot(cell, projectile, shot, aim));
+}
+
+Vector3f SkillFxHomingVolley::StepShot(VexraEngine::Transform* projectile, Vector3f target, float dt, int32_t steerRate,
+                                       int32_t acceleration, float& steer, float& speed)
+{
+    const Vector3f at = projectile->get_position();
+    const Vector3f rest = target - at;
+    steer += dt * static_cast<float>(steerRate);
+    Vector3f f = projectile->get_forward();
+    if (steer > 0.0f)
+    {
+        projectile->set_forward(f + (rest - f) * (dt * steer));
+        f = projectile->get_forward();
+    }
+    if (acceleration > 0)
+        speed += dt * static_cast<float>(acceleration);
+    projectile->set_position(at + f * (dt * std::fabs(speed)));
+    return rest;
 }
 
 cv::Coroutine SkillFxHomingVolley::ImpactShot(GridCell cell, VexraEngine::Transform* projectile, int32_t shot, Vector3f aim)

@@ -55,6 +55,12 @@ public:
 
     // The volley group of shot w at target i.
     static int32_t GroupOf(int32_t target, int32_t shot, int32_t volleySize) { return ((target + 1) * (shot + 1) - 1) / volleySize; }
+    // One frame of a shot's flight: the steering weight grows, the heading blends toward the
+    // remaining vector (unclamped; the forward write normalises it), the speed grows while the
+    // acceleration is positive, and the shot moves along its heading. The remaining vector as
+    // measured before the move is the answer (the flight ends once it turns against the first).
+    static Vector3f StepShot(VexraEngine::Transform* projectile, Vector3f target, float dt, int32_t steerRate,
+                             int32_t acceleration, float& steer, float& speed);
 
     CV_CLASS(SkillFxHomingVolley, SkillFxVolley,
              CV_SERIALIZED(ShotSpeed, ShotAcceleration, SteerStart, SteerRate, ShotsPerTarget, VolleyInterval, LaunchDelay,
