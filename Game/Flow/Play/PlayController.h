@@ -157,6 +157,7 @@ public:
     int32_t slotAreaShows = 0;
     // Skill effects started on a slot marker's presenter (Targets and Level sent) and ended.
     int32_t skillEffectsStarted = 0;
+    int32_t skillEffectHits = 0;
     int32_t skillEffectsEnded = 0;
 
     VexraEngine::Transform* rigTransform = nullptr;
@@ -275,9 +276,9 @@ public:
     BattleUnit* GetActingUnit() const;
     // The focus record's transform, else the controller's own.
     VexraEngine::Transform* GetFocusTransform();
-    // A skill effect's hit on a cell (the effect manager's play-mode entry): with an action in
-    // progress, the acting unit's skill strike resolves on the unit standing there (ResolveAction);
-    // nothing without an action or a unit there (hit numbers count from 1).
+    // A skill effect's hit on a cell (the effect manager's play-mode entry, hit numbers from 1):
+    // with an action in progress it is counted (skillEffectHits) and logged; the action resolves
+    // its own damage, so the hit does not strike a second time. Nothing without an action.
     void ApplyCellAction(int32_t hitCount, GridCell cell, int32_t hit);
     // A skill effect on the object ended (its presenter asked the effect manager).
     void OnActionDone(VexraEngine::GameObject* object);
@@ -753,7 +754,7 @@ public:
              CV_SERIALIZED(defeatParticles),
              CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
-                              slotAreaShows, skillEffectsStarted, skillEffectsEnded, cellHighlighter, highlightCentres, highlightTints),
+                              slotAreaShows, skillEffectsStarted, skillEffectHits, skillEffectsEnded, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial,

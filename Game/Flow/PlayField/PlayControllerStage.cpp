@@ -10,8 +10,6 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
-#include "Game/Battle/BattleUnitList.h"
-#include "Game/Flow/PlayBattle/PlayActions.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Flow/Play/PlayBattleLink.h"
 #include "Game/Flow/Play/PlayRoutine.h"
@@ -170,12 +168,14 @@ void TakeOverEffects()
 void PlayController::ApplyCellAction(int32_t hitCount, GridCell cell, int32_t hit)
 {
     SkillAction* action = currentAction;
-    if (action == nullptr || action->IsFinished() || action->unit == nullptr || hit < 1 || hitCount < 1)
+    if (action == nullptr || action->IsFinished() || action->unit == nullptr)
         return;
-    BattleUnit* target = BattleUnitList::get_Instance()->FindAt(cell);
-    if (target == nullptr || target == action->unit)
-        return;
-    ResolveAction(action->unit, target, PlayActions::kSkillStrikeKind, action->slot, 0.0f);
+    // The skill's damage is resolved by the action itself (Strike's ResolveAction, the routines'
+    // closures); resolving the effect's hits as well would strike twice. The hit is counted and
+    // logged so that a run can follow the effect.
+    ++skillEffectHits;
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: skill effect hit on ({0}, {1}), {2} of {3}"), cell.x, cell.y, hit,
+                             hitCount));
 }
 
 void PlayController::OnActionDone(VexraEngine::GameObject* object)
