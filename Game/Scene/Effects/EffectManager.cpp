@@ -199,7 +199,7 @@ void EffectManager::PlayEffectOnCell(int32_t index, GridCell cell, VexraEngine::
 
 Vector3f EffectManager::GetCellPosition(GridCell cell)
 {
-    if (fieldMode)
+    if (IsPreviewStage())
         return Vector3f(static_cast<float>(cell.x), kFieldCellHeight, static_cast<float>(cell.y));
     return CurrentLink().cellTop != nullptr ? CurrentLink().cellTop(cell) : Vector3f(0.0f, 0.0f, 0.0f);
 }

@@ -167,7 +167,8 @@ public:
     // The unit's legacy animation handed to the effect (or back with null); nothing for no unit.
     void SetUnitAnimation(System::Object* unit, VexraEngine::Animation* animation);
     void SetEffectControlsAnimation(System::Object* unit, bool on);
-    // Whether the preview (field overlay or a screen's) is the stage: no hits reach a battle.
+    // Whether the preview (field overlay or a screen's) is the stage: no hits reach a battle, every
+    // cell counts as occupied and stands at (x, kFieldCellHeight, y).
     bool IsPreviewStage() { return fieldMode || PreviewTarget() != nullptr; }
     static VexraEngine::Transform* FirstInactiveChild(VexraEngine::Transform* parent);
 
