@@ -137,6 +137,16 @@ void TakeOverEffects()
         return controller != nullptr ? controller->GetActingUnit() : nullptr;
     };
     link.firstInactiveChild = &GameSceneManager::FindFirstInactiveChild;
+    // The battle grid: a cell's standing position and the object standing there (the tile).
+    link.cellTop = [](GridCell cell) {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
+        return manager != nullptr ? manager->GetCellTopPosition(cell) : Vector3f(float(cell.x), 0.0f, float(cell.y));
+    };
+    link.cellObject = [](GridCell cell) -> VexraEngine::GameObject* {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
+        VexraEngine::Transform* standing = manager != nullptr ? manager->GetObjectByIndex(cell) : nullptr;
+        return PlayController::IsLive(standing) ? standing->get_gameObject() : nullptr;
+    };
     link.unitPartner = [](System::Object* unit) -> System::Object* {
         BattleUnit* battleUnit = UnitOf(unit);
         return battleUnit != nullptr ? battleUnit->get_Partner() : nullptr;
