@@ -11,6 +11,7 @@
 #include "Game/Flow/Field/LinePathPoint.h"
 #include "Game/Flow/Runs/TestStageBuilder.h"
 #include "Game/Flow/Runs/RoutineShowcase.h"
+#include "Game/Flow/Runs/SkillFxShowcase.h"
 #include "Game/Flow/Runs/FieldEventRun.h"
 #include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Flow/Field/FieldMoveState.h"
@@ -54,6 +55,7 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<TestStageBuilder>(image);
     // The test stage's routine show (the move, attack and hazard routines' scripted run).
     cv::RegisterClass<RoutineShowcase>(image);
+    cv::RegisterClass<SkillFxShowcase>(image);
     // The test stage's field-event run (the field events' and treasures' scripted run).
     cv::RegisterClass<FieldEventRun>(image);
     cv::RegisterClass<TextHolder>(image);

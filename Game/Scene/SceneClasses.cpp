@@ -6,7 +6,12 @@
 #include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectPreviewTarget.h"
-#include "Game/Scene/Effects/EffectSettings.h"
+#include "Game/Scene/SkillFx/SkillFxActorParts.h"
+#include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
+#include "Game/Scene/SkillFx/SkillFxSettings.h"
+#include "Game/Scene/SkillFx/SkillFxShots.h"
+#include "Game/Scene/SkillFx/SkillFxVolleys.h"
+#include "Game/Scene/Effects/UnitHomingEffect.h"
 #include "Game/Scene/SceneBehaviour03.h"
 // The local mover (the dialogue portrait's slide).
 #include "Game/Scene/LocalMover.h"
@@ -83,7 +88,18 @@ void RegisterSceneClasses(cv::Image* image)
     // The skill preview's parts: the effect manager's preview target, the effect settings and the
     // animation-event relay.
     cv::RegisterClass<IEffectPreviewTarget>(image);
-    cv::RegisterClass<EffectSettings>(image);
+    cv::RegisterClass<SkillFxSettings>(image);
+    // The skill effect presenters (their shared bases first) and the unit homing effect.
+    cv::RegisterClass<SkillFxPresenter>(image);
+    cv::RegisterClass<SkillFxVolley>(image);
+    cv::RegisterClass<SkillFxHomingVolley>(image);
+    cv::RegisterClass<SkillFxDropVolley>(image);
+    cv::RegisterClass<SkillFxStraightShot>(image);
+    cv::RegisterClass<SkillFxAreaBurst>(image);
+    cv::RegisterClass<SkillFxAttachProp>(image);
+    cv::RegisterClass<SkillFxTextureSwap>(image);
+    cv::RegisterClass<SkillFxCloneStrike>(image);
+    cv::RegisterClass<UnitHomingEffect>(image);
     cv::RegisterClass<SceneBehaviour03>(image);
     // The hit records (the player's state's classes) before the calculator that reads them.
     cv::RegisterClass<AttackInfo>(image);

@@ -176,6 +176,26 @@ scripted_stage_taps() {
     "150 touch began finger=1 x=80.5 y=351.5" "152 touch ended finger=1 x=80.5 y=351.5" "$@" "$quit quit" >"$work/input.txt"
 }
 
+# scripted_two_enemy_show SOURCES SHOW QUIT [FRAME NAME]...: the test stage of two enemies on (14, 10)
+# and (16, 10) with a party of two and the game's rolls seeded (148), the show's object SHOW (its
+# lines, the frames' readers appended) added to the stage's scene, entered by the two touches from
+# the title and home, the bundle written with the built-in resources ($tool, $builtin) and played to
+# QUIT (the player stopped 40 frames later).
+scripted_two_enemy_show() {
+  local sources="$1" show="$2" quit="$3"
+  shift 3
+  cp -r "$sources" "$work/sources"
+  scripted_readers ShowFrames "$@"
+  scripted_to_stage "$sources" "1204 1208"
+  sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 16,10" battleSeed=148/;
+          s/partyCount=4/partyCount=2/' "$work/sources/Field.scene"
+  printf '%s\n' "$show" "$readers" >>"$work/sources/Field.scene"
+  printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
+    "150 touch began finger=1 x=80.5 y=351.5" "152 touch ended finger=1 x=80.5 y=351.5" "$quit quit" >"$work/input.txt"
+  scripted_write "$tool" "$builtin"
+  scripted_play "$player" "$((quit + 40))"
+}
+
 # scripted_play PLAYER FRAMES: the player on $work/input.txt, its log in $work/player.log; then the
 # server, which ends after its requests (one that saw fewer is stopped here and fails the check).
 scripted_play() {

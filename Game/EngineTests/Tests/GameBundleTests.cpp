@@ -143,6 +143,11 @@
 #include "Game/Scene/Effects/MeshMaterialEffectB.h"
 #include "Game/Scene/Support/ChildPopper.h"
 #include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Effects/UnitHomingEffect.h"
+#include "Game/Scene/SkillFx/SkillFxActorParts.h"
+#include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
+#include "Game/Scene/SkillFx/SkillFxShots.h"
+#include "Game/Scene/SkillFx/SkillFxVolleys.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The field level's content.
 #include "Game/Scene/Support/LevelNames.h"
@@ -1680,6 +1685,74 @@ TEST_F(GameBundleTest, TheEffectRoutinesAndTheSkillDisplayHaveTheirPrefabsTextur
         ASSERT_NE(texture, nullptr) << path;
         EXPECT_TRUE(texture->Is<Texture>()) << path;
     }
+}
+
+// --- The skill effects' content -------------------------------------------------------------------
+// Each presenter's slot marker, named by its skill row's asset name, holds its settings and its
+// presenter with the parts the presenter reads (every reference resolved within the marker); the
+// unit homing effect's prefab holds its behaviour and its particles.
+TEST_F(GameBundleTest, EverySkillEffectMarkerHoldsItsPresenterSettingsAndParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto managed = [&](const std::string& path) -> VexraEngine::GameObject* {
+        const ResourceManager::Range range = resources->GetPathRange(core::string(path.c_str()));
+        Object* object = range.second - range.first == 1 ? ResolveInstanceID(range.first->object.GetInstanceID()) : nullptr;
+        return object != nullptr && object->Is<GameObject>() ? static_cast<VexraEngine::GameObject*>(Wrap(object)) : nullptr;
+    };
+    auto live = [](const System::Object* object) { return object != nullptr && !object->CvEqualsNull(); };
+    const std::string prefix = "Battle/SlotMarkers/chara_skill_";
+    struct Marker
+    {
+        const char* id;
+        bool (*parts)(VexraEngine::GameObject* marker);
+    };
+    const Marker markers[] = {
+        {"312101", [](VexraEngine::GameObject* m) {
+             auto* p = m->GetComponent<Game::SkillFxHomingVolley>();
+             return p != nullptr && p->ShotPrefab != nullptr && p->CastFx != nullptr && p->BurstFx != nullptr && p->VolleySize == 2;
+         }},
+        {"312104", [](VexraEngine::GameObject* m) {
+             auto* p = m->GetComponent<Game::SkillFxDropVolley>();
+             return p != nullptr && p->ShotPrefab != nullptr && p->HitFx != nullptr && p->HitCount == 2;
+         }},
+        {"312107", [](VexraEngine::GameObject* m) {
+             auto* p = m->GetComponent<Game::SkillFxStraightShot>();
+             return p != nullptr && p->Projectile != nullptr && p->ImpactFx != nullptr && !p->FromEffectPoint;
+         }},
+        {"312110", [](VexraEngine::GameObject* m) {
+             auto* p = m->GetComponent<Game::SkillFxAreaBurst>();
+             return p != nullptr && p->HitFx != nullptr && p->ActorFx != nullptr && p->HitCount == 3;
+         }},
+        {"312113", [](VexraEngine::GameObject* m) {
+             auto* p = m->GetComponent<Game::SkillFxAttachProp>();
+             return p != nullptr && p->Prop != nullptr && p->Prop->GetComponent<VexraEngine::Animation>() != nullptr &&
+                    p->Prop->GetComponent<VexraEngine::Animation>()->GetClip(cv::Str("MotionClipD")) != nullptr;
+         }},
+        {"312116", [](VexraEngine::GameObject* m) {
+             auto* p = m->GetComponent<Game::SkillFxTextureSwap>();
+             return p != nullptr && p->SwapTexture != nullptr && p->StartFx != nullptr;
+         }},
+        {"312119", [](VexraEngine::GameObject* m) {
+             auto* p = m->GetComponent<Game::SkillFxCloneStrike>();
+             return p != nullptr && p->Clone != nullptr && p->Clone->GetComponent<VexraEngine::Animation>() != nullptr &&
+                    p->Clone->GetComponent<VexraEngine::Animation>()->GetClip(cv::Str("MotionClipE")) != nullptr;
+         }},
+    };
+    for (const Marker& marker : markers)
+    {
+        SCOPED_TRACE(marker.id);
+        VexraEngine::GameObject* object = managed(prefix + marker.id);
+        ASSERT_NE(object, nullptr);
+        EXPECT_TRUE(live(object->GetComponent<Game::SkillFxSettings>()));
+        EXPECT_TRUE(marker.parts(object));
+    }
+    VexraEngine::GameObject* homing = managed("Effects/SkillFx/UnitHoming");
+    ASSERT_NE(homing, nullptr);
+    ASSERT_NE(homing->GetComponent<Game::UnitHomingEffect>(), nullptr);
+    EXPECT_EQ(homing->GetComponent<Game::UnitHomingEffect>()->height, 5.0f);
+    ASSERT_GT(homing->get_transform()->get_childCount(), 0);
+    EXPECT_NE(homing->get_transform()->GetChild(0)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
 }
 
 // --- The move, attack and hazard routines' content ------------------------------------------------

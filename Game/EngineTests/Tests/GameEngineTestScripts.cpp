@@ -26,4 +26,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterLookPanelTestScripts(image);
     // the language list
     RegisterLanguageListTestScripts(image);
+    // the skill effects' probe presenter
+    RegisterSkillFxProbeScripts(image);
 }

@@ -40,3 +40,4 @@ void RegisterSceneSupportTestScripts(cv::Image* image);
 void RegisterLookPanelTestScripts(cv::Image* image);
 // The language list's tagged listener probe (LanguageListPanelTests.cpp).
 void RegisterLanguageListTestScripts(cv::Image* image);
+void RegisterSkillFxProbeScripts(cv::Image* image);

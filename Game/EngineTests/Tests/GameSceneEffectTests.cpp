@@ -32,9 +32,9 @@ inline std::vector<std::string> gStageCalls;
 class ActionDoneProbe final : public VexraEngine::MonoBehaviour
 {
 public:
-    void OnFieldActionDone() { gStageCalls.push_back("message field"); }
-    void OnPlayActionDone() { gStageCalls.push_back("message play"); }
-    CV_CLASS(ActionDoneProbe, VexraEngine::MonoBehaviour, CV_METHODS(OnFieldActionDone, OnPlayActionDone));
+    void DisposeMessage() { gStageCalls.push_back("message field"); }
+    void HideMessage() { gStageCalls.push_back("message play"); }
+    CV_CLASS(ActionDoneProbe, VexraEngine::MonoBehaviour, CV_METHODS(DisposeMessage, HideMessage));
 };
 }  // namespace SceneEffectTests
 

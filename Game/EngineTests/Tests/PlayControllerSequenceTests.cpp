@@ -18,9 +18,39 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Scene/SkillFx/SkillFxPresenter.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Runtime/Animation/Animator.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
+
+namespace SkillFxProbes
+{
+CV_NAMESPACE("SkillFxProbes");
+
+// A presenter that keeps what the play controller sends it and where it stood then.
+class ProbePresenter final : public Game::SkillFxPresenter
+{
+public:
+    static inline std::string s_Heard;
+    void LevelMessage(int32_t level) { s_Heard += "level " + std::to_string(level) + "; "; }
+    CV_CLASS(ProbePresenter, Game::SkillFxPresenter, CV_METHODS(LevelMessage));
+
+protected:
+    void OnTargets(cv::List<Game::GridCell>* cells) override
+    {
+        s_Heard += "targets";
+        for (int32_t i = 0; i < cells->get_Count(); ++i)
+            s_Heard += " " + std::to_string((*cells)[i].x) + "," + std::to_string((*cells)[i].y);
+        const Vector3f at = get_transform()->get_position();
+        s_Heard += std::string(get_gameObject()->get_activeInHierarchy() ? " active" : " inactive") + " at " +
+                   std::to_string(int(at.x)) + "," + std::to_string(int(at.z)) + "; ";
+    }
+};
+}  // namespace SkillFxProbes
+
+void RegisterSkillFxProbeScripts(cv::Image* image) { cv::RegisterClass<SkillFxProbes::ProbePresenter>(image); }
 
 namespace
 {
@@ -414,6 +444,67 @@ TEST_F(PlayControllerSequenceTest, AnAimedActionsAttackHoldsTheBattleUntilTheUni
     Step();
     EXPECT_EQ(sequencer->BusyCount, 0);
     EXPECT_EQ(m_Controller->battleBusyHolds, 0);
+}
+
+// An aimed action's use starts the skill effect of its slot marker: placed on the unit's cell,
+// active, told the target cells and then the level. A marker missing, or without a presenter or
+// settings, is one line naming the skill and its path, and nothing is shown.
+TEST_F(PlayControllerSequenceTest, AnAimedActionStartsItsSlotMarkersSkillEffect)
+{
+    MakeGroundAndScan(8, 8, 14, 12);
+    struct Case
+    {
+        const char* name;
+        bool marker, presenter, settings;
+        const char* heard;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"presenter and settings", true, true, true, "targets 12,10 active at -20,-20; level 0; ", nullptr},
+        {"no marker", false, false, false, "", "no effect marker"},
+        {"no presenter", true, false, true, "", "an effect marker without a presenter"},
+        {"no settings", true, true, false, "", "an effect marker without settings"},
+    };
+    Game::GameLog::SetSink(&CapturedLog::Capture);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CapturedLog::Lines().clear();
+        SkillFxProbes::ProbePresenter::s_Heard.clear();
+        BattleUnit* unit = Unit(c.name, {10, 10}, Vector3f(-20, 0.5f, -20));
+        unit->onField = true;
+        unit->SlotMarkers = cv::Array<System::Object*>::New(4);
+        if (c.marker)
+        {
+            auto* marker = MakeSceneChild(nullptr, "SkillMarker");
+            marker->SetActive(false);
+            if (c.settings)
+                marker->AddComponent<Game::SkillFxSettings>();
+            if (c.presenter)
+                marker->AddComponent<SkillFxProbes::ProbePresenter>();
+            (*unit->SlotMarkers)[0] = marker;
+        }
+        auto* skill = cv::New<Game::SkillRecord>();
+        skill->id = 900001;
+        skill->assetName = cv::Str("probe_skill");
+        auto* action = cv::New<Game::SkillAction>();
+        cv::NewStrongHandle(action);
+        action->unit = unit;
+        action->skill = skill;
+        action->kind = Game::SkillAction::kAimed;
+        action->slot = 0;
+        unit->SkillTargetCell = {12, 10};
+        m_Controller->actingUnit = unit;
+        const int32_t started = m_Controller->skillEffectsStarted;
+        m_Controller->actions.ExecuteAction(action);
+        EXPECT_EQ(SkillFxProbes::ProbePresenter::s_Heard, c.heard);
+        EXPECT_EQ(m_Controller->skillEffectsStarted - started, c.logged == nullptr ? 1 : 0);
+        const std::string line = std::string("Play controller: skill 900001 has ") + (c.logged != nullptr ? c.logged : "") +
+                                 " at Battle/SlotMarkers/probe_skill; nothing is shown";
+        EXPECT_EQ(CapturedLog::Count(line), c.logged != nullptr ? 1u : 0u);
+        EXPECT_EQ(CapturedLog::Count("Play controller: skill 900001 has"), c.logged != nullptr ? 1u : 0u);
+    }
+    Game::GameLog::SetSink(nullptr);
 }
 
 // The partner attack shares the unit action's opening and turn: its strike sound, then the turn to

@@ -155,6 +155,10 @@ public:
     cv::List<Vector3f>* highlightCentres = nullptr;
     cv::List<ColorRGBAf>* highlightTints = nullptr;
     int32_t slotAreaShows = 0;
+    // Skill effects started on a slot marker's presenter (Targets and Level sent) and ended.
+    int32_t skillEffectsStarted = 0;
+    int32_t skillEffectHits = 0;
+    int32_t skillEffectsEnded = 0;
 
     VexraEngine::Transform* rigTransform = nullptr;
     VexraEngine::Transform* destinationTile = nullptr;
@@ -272,6 +276,14 @@ public:
     BattleUnit* GetActingUnit() const;
     // The focus record's transform, else the controller's own.
     VexraEngine::Transform* GetFocusTransform();
+    // A skill effect's hit on a cell (the effect manager's play-mode entry, hit numbers from 1):
+    // with an action in progress it is counted (skillEffectHits) and logged; the action resolves
+    // its own damage, so the hit does not strike a second time. Nothing without an action.
+    void ApplyCellAction(int32_t hitCount, GridCell cell, int32_t hit);
+    // A skill effect on the object ended (its presenter asked the effect manager).
+    void OnActionDone(VexraEngine::GameObject* object);
+    // The acting unit's model part (null without an actor or once it is gone).
+    VexraEngine::Transform* GetActorModel();
     // Null without a focus record; its first point when it has points and that one is live; else
     // the first child of its transform.
     System::Object* GetFocusPoint();
@@ -742,7 +754,7 @@ public:
              CV_SERIALIZED(defeatParticles),
              CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
-                              slotAreaShows, cellHighlighter, highlightCentres, highlightTints),
+                              slotAreaShows, skillEffectsStarted, skillEffectHits, skillEffectsEnded, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial,

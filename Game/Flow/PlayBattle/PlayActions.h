@@ -64,6 +64,12 @@ public:
     void ShowSkillInfo(SkillAction* action);
     void ShowActionInfo(SkillAction* action);
     void ShowSkillArea(SkillAction* action);
+    // The skill's effect on a use: the unit's slot marker, placed at the unit's cell, turned as its
+    // model and activated, gets EffectNames::kTargetsMessage (the area's cells, else the target
+    // cell) then kLevelMessage (the slot's level); counted in skillEffectsStarted. A missing
+    // marker, or one without a presenter or settings, logs one line with the skill id and path
+    // and shows nothing (the skill's hits still resolve).
+    void StartSkillEffect(SkillAction* action);
     void ExecuteAction(SkillAction* action);
     void EnqueueAction(SkillAction* action);
     void ReactivateAction();

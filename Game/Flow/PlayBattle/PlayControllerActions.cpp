@@ -6,6 +6,9 @@
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Battle/BattleEffects.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/SkillFx/SkillFxPresenter.h"
+#include "Game/Scene/SkillFx/SkillFxSettings.h"
 #include "Game/Battle/Flow/BattleCommand.h"
 #include "Game/Battle/Passive/ActionEntryFactory.h"
 #include "Game/Common/Conversions.h"
@@ -621,6 +624,51 @@ void PlayActions::ShowSkillArea(SkillAction* action)
     ++play.slotAreaShows;
 }
 
+// --- the skill's effect -----------------------------------------------------------------------------
+
+void PlayActions::StartSkillEffect(SkillAction* action)
+{
+    BattleUnit* unit = action->unit;
+    const int32_t skillId = action->skill != nullptr ? action->skill->id : 0;
+    auto* marker = unit->SlotMarkers != nullptr && action->slot >= 0 && action->slot < unit->SlotMarkers->Length()
+                       ? cv::As<VexraEngine::GameObject>((*unit->SlotMarkers)[action->slot])
+                       : nullptr;
+    const cv::Str path = cv::Concat({cv::Str(CV_LIT(BattleCommand::kMarkerPrefix)),
+                                     action->skill != nullptr ? cv::Str(action->skill->assetName) : cv::Str(cv::EmptyString())});
+    const char* fault = nullptr;
+    if (!PlayController::IsLive(marker))
+        fault = "no effect marker";
+    else if (!PlayController::IsLive(marker->GetComponent<SkillFxPresenter>()))
+        fault = "an effect marker without a presenter";
+    else if (!PlayController::IsLive(marker->GetComponent<SkillFxSettings>()))
+        fault = "an effect marker without settings";
+    if (fault != nullptr)
+    {
+        // Nothing is shown; the skill's hits resolve all the same, so the turn goes on.
+        GameLog::Error(cv::Format(CV_LIT(u"Play controller: skill {0} has {1} at {2}; nothing is shown"), skillId,
+                                    cv::Str(fault), path));
+        return;
+    }
+    VexraEngine::Transform* placed = marker->get_transform();
+    if (GameSceneManager* manager = GameSceneManager::GetExisting())
+        placed->set_position(manager->GetCellTopPosition(unit->GetCell()));
+    else
+        placed->set_position(unit->field.GetWorldPoint());
+    if (VexraEngine::Transform* model = unit->field.GetModel())
+        placed->set_rotation(VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0.0f, 1.0f, 0.0f)));
+    marker->SetActive(true);
+    cv::List<GridCell>* cells = unit->ActiveSkill != nullptr ? unit->ActiveSkill->GetAreaCells() : nullptr;
+    if (cells == nullptr)
+        cells = cv::New<cv::List<GridCell>>();
+    if (cells->get_Count() == 0)
+        cells->Add(unit->SkillTargetCell);
+    const int32_t dontRequireReceiver = static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver);
+    marker->SendMessage(cv::Str(EffectNames::kTargetsMessage), cells, dontRequireReceiver);
+    marker->SendMessage(cv::Str(EffectNames::kLevelMessage), cv::BoxValue(unit->skills.SlotLevel(action->slot)),
+                        dontRequireReceiver);
+    ++play.skillEffectsStarted;
+}
+
 // --- running an action ------------------------------------------------------------------------------
 
 void PlayActions::ExecuteAction(SkillAction* action)
@@ -659,6 +707,7 @@ void PlayActions::ExecuteAction(SkillAction* action)
         // The slot's look: its sound and effect, then its routine.
         SkillVisual* visual = PlayAttacks::SlotVisual(unit, action->slot);
         play.attacks.PlaySkillVisual(unit, visual);
+        StartSkillEffect(action);
         play.effects.SetUnitRing(unit, 0);
         if (PlayController::IsLive(play.aimMarker))
             play.aimMarker->get_gameObject()->SetActive(false);

@@ -9,6 +9,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Flow/Play/PlayBattleLink.h"
 #include "Game/Flow/Play/PlayRoutine.h"
@@ -108,19 +109,97 @@ VexraEngine::Transform* PlayFocus()
 
 VexraEngine::Transform* PlayStageFocus(bool fieldMode) { return fieldMode ? nullptr : PlayFocus(); }
 
+BattleUnit* UnitOf(System::Object* unit) { return cv::As<BattleUnit>(unit); }
+
 // The play stage takes over the effects: play mode, and the link's play entries (the field's
-// entries, set by the field screen, stay as they are).
+// entries, set by the field screen, stay as they are), with the skill effects' hits, ends and
+// battle units.
 void TakeOverEffects()
 {
     EffectLink link = EffectManager::Link();
     link.stageActor = &PlayStageActor;
     link.playFocus = &PlayFocus;
     link.stageFocus = &PlayStageFocus;
+    link.applyCellAction = [](int32_t hitCount, GridCell cell, int32_t hit) {
+        if (PlayController* controller = PlayController::FindTagged())
+            controller->ApplyCellAction(hitCount, cell, hit);
+    };
+    link.actionDone = [](bool fieldMode, VexraEngine::GameObject* object) {
+        if (PlayController* controller = fieldMode ? nullptr : PlayController::FindTagged())
+            controller->OnActionDone(object);
+    };
+    link.stageModel = [](bool fieldMode) -> VexraEngine::Transform* {
+        PlayController* controller = fieldMode ? nullptr : PlayController::FindTagged();
+        return controller != nullptr ? controller->GetActorModel() : nullptr;
+    };
+    link.actorUnit = []() -> System::Object* {
+        PlayController* controller = PlayController::FindTagged();
+        return controller != nullptr ? controller->GetActingUnit() : nullptr;
+    };
+    link.firstInactiveChild = &GameSceneManager::FindFirstInactiveChild;
+    // The battle grid: a cell's standing position and the object standing there (the tile).
+    link.cellTop = [](GridCell cell) {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
+        return manager != nullptr ? manager->GetCellTopPosition(cell) : Vector3f(float(cell.x), 0.0f, float(cell.y));
+    };
+    link.cellObject = [](GridCell cell) -> VexraEngine::GameObject* {
+        GameSceneManager* manager = GameSceneManager::GetExisting();
+        VexraEngine::Transform* standing = manager != nullptr ? manager->GetObjectByIndex(cell) : nullptr;
+        return PlayController::IsLive(standing) ? standing->get_gameObject() : nullptr;
+    };
+    link.unitPartner = [](System::Object* unit) -> System::Object* {
+        BattleUnit* battleUnit = UnitOf(unit);
+        return battleUnit != nullptr ? battleUnit->get_Partner() : nullptr;
+    };
+    link.unitPosition = [](System::Object* unit) {
+        BattleUnit* battleUnit = UnitOf(unit);
+        return battleUnit != nullptr ? battleUnit->field.GetWorldPoint() : Vector3f::zero;
+    };
     EffectManager::SetLink(link);
+    SkillFxUnitLink units;
+    units.alive = [](System::Object* unit) {
+        BattleUnit* battleUnit = UnitOf(unit);
+        return battleUnit != nullptr && !battleUnit->field.IsGone() && battleUnit->GetHp() > 0;
+    };
+    units.transform = [](System::Object* unit) -> VexraEngine::Transform* {
+        BattleUnit* battleUnit = UnitOf(unit);
+        return battleUnit != nullptr && PlayController::IsLive(battleUnit->root) ? battleUnit->root : nullptr;
+    };
+    units.facePoint = [](System::Object* unit) {
+        BattleUnit* battleUnit = UnitOf(unit);
+        return battleUnit != nullptr ? battleUnit->field.GetWorldPoint() : Vector3f::zero;
+    };
+    SkillFxUnitLink::Set(units);
     if (EffectManager* effects = EffectManager::GetInstance())
         effects->SetFieldMode(false);
 }
 }  // namespace
+
+void PlayController::ApplyCellAction(int32_t hitCount, GridCell cell, int32_t hit)
+{
+    SkillAction* action = currentAction;
+    if (action == nullptr || action->IsFinished() || action->unit == nullptr)
+        return;
+    // The skill's damage is resolved by the action itself (Strike's ResolveAction, the routines'
+    // closures); resolving the effect's hits as well would strike twice. The hit is counted and
+    // logged so that a run can follow the effect.
+    ++skillEffectHits;
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: skill effect hit on ({0}, {1}), {2} of {3}"), cell.x, cell.y, hit,
+                             hitCount));
+}
+
+void PlayController::OnActionDone(VexraEngine::GameObject* object)
+{
+    ++skillEffectsEnded;
+    if (IsLive(object))
+        GameLog::Info(cv::Concat({cv::Str(CV_LIT(u"Play controller: skill effect ")), object->get_name(), cv::Str(CV_LIT(u" ended"))}));
+}
+
+VexraEngine::Transform* PlayController::GetActorModel()
+{
+    BattleUnit* unit = GetActingUnit();
+    return unit != nullptr && !unit->field.IsGone() ? unit->field.GetModel() : nullptr;
+}
 
 IFieldMessages* FindFieldMessages(VexraEngine::GameObject* object)
 {

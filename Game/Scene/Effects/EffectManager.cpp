@@ -189,7 +189,7 @@ void EffectManager::PlayEffectOnCell(int32_t index, GridCell cell, VexraEngine::
     if (index != kNoEffect)
         PlayEffect(index, position);
     PlaySound(clip);
-    if (fieldMode)
+    if (IsPreviewStage())
         return;
     if (CurrentLink().applyCellAction != nullptr)
         CurrentLink().applyCellAction(actionKind, cell, step + 1);
@@ -199,14 +199,14 @@ void EffectManager::PlayEffectOnCell(int32_t index, GridCell cell, VexraEngine::
 
 Vector3f EffectManager::GetCellPosition(GridCell cell)
 {
-    if (fieldMode)
+    if (IsPreviewStage())
         return Vector3f(static_cast<float>(cell.x), kFieldCellHeight, static_cast<float>(cell.y));
     return CurrentLink().cellTop != nullptr ? CurrentLink().cellTop(cell) : Vector3f(0.0f, 0.0f, 0.0f);
 }
 
 bool EffectManager::HasCellObject(GridCell cell)
 {
-    if (fieldMode)
+    if (IsPreviewStage())
         return true;
     return CurrentLink().cellObject != nullptr && IsLiveObject(CurrentLink().cellObject(cell));
 }
@@ -218,8 +218,8 @@ void EffectManager::NotifyActionDone(VexraEngine::GameObject* object)
     else if (CurrentLink().actionDone != nullptr)
         CurrentLink().actionDone(fieldMode, object);
     if (IsLiveObject(object) && object->get_activeInHierarchy())
-        object->SendMessage(cv::Str(fieldMode ? EffectNames::kFieldActionDoneMessage : EffectNames::kPlayActionDoneMessage),
-                            nullptr, kDontRequireReceiver);
+        object->SendMessage(cv::Str(IsPreviewStage() ? EffectNames::kDisposeMessage : EffectNames::kHideMessage), nullptr,
+                            kDontRequireReceiver);
 }
 
 cv::Coroutine EffectManager::DelayedNotify(VexraEngine::GameObject* object, float seconds)
@@ -279,6 +279,51 @@ int32_t EffectManager::GetPreviewStateHash()
 {
     IEffectPreviewTarget* preview = PreviewTarget();
     return preview != nullptr ? preview->Refresh() : 0;
+}
+
+VexraEngine::Transform* EffectManager::GetActorTransform()
+{
+    VexraEngine::GameObject* actor = GetStageActor();
+    return IsLiveObject(actor) ? actor->get_transform() : nullptr;
+}
+
+VexraEngine::Transform* EffectManager::GetActorEffectPoint()
+{
+    if (VexraEngine::Transform* model = GetStageModel(); IsLiveObject(model))
+        return model;
+    VexraEngine::Transform* actor = GetActorTransform();
+    return actor != nullptr && actor->get_childCount() > 0 ? actor->GetChild(0) : actor;
+}
+
+System::Object* EffectManager::GetActorUnit()
+{
+    if (IsPreviewStage() || CurrentLink().actorUnit == nullptr)
+        return nullptr;
+    return CurrentLink().actorUnit();
+}
+
+void EffectManager::SetUnitAnimation(System::Object* unit, VexraEngine::Animation* animation)
+{
+    if (unit != nullptr && CurrentLink().setUnitAnimation != nullptr)
+        CurrentLink().setUnitAnimation(unit, animation);
+}
+
+void EffectManager::SetEffectControlsAnimation(System::Object* unit, bool on)
+{
+    if (unit != nullptr && CurrentLink().setEffectControlsAnimation != nullptr)
+        CurrentLink().setEffectControlsAnimation(unit, on);
+}
+
+VexraEngine::Transform* EffectManager::FirstInactiveChild(VexraEngine::Transform* parent)
+{
+    if (CurrentLink().firstInactiveChild != nullptr)
+        return CurrentLink().firstInactiveChild(parent);
+    if (!IsLiveObject(parent))
+        return nullptr;
+    for (int32_t i = 0; i < parent->get_childCount(); ++i)
+        if (VexraEngine::Transform* child = parent->GetChild(i); !child->get_gameObject()->get_activeSelf())
+            return child;
+    return nullptr;
 }
 
 void EffectManager::SetHandleAnimation(SceneObjectHandle* handle, VexraEngine::Animation* animation)

@@ -65,6 +65,19 @@ struct EffectLink
     // An instance of the prefab at a resource path (null when none).
     VexraEngine::GameObject* (*instantiate)(cv::Str path) = nullptr;
     bool (*sceneReady)() = nullptr;
+    // The acting battle unit (play mode; null without one) and, for the skill effects that change
+    // its model, its hand-over of the legacy animation to the effect (`on`) and back.
+    System::Object* (*actorUnit)() = nullptr;
+    void (*setUnitAnimation)(System::Object* unit, VexraEngine::Animation* animation) = nullptr;
+    void (*setEffectControlsAnimation)(System::Object* unit, bool on) = nullptr;
+    // The first inactive direct child of a transform (the free slot of a projectile pool); unset,
+    // the manager's own search answers.
+    VexraEngine::Transform* (*firstInactiveChild)(VexraEngine::Transform* parent) = nullptr;
+    // A battle unit's partner and world position (the unit homing effect's aim), and the play
+    // controller's continuation with its current actor.
+    System::Object* (*unitPartner)(System::Object* unit) = nullptr;
+    Vector3f (*unitPosition)(System::Object* unit) = nullptr;
+    void (*continueActor)() = nullptr;
 
     bool IsSceneReady() const { return sceneReady == nullptr || sceneReady(); }
 };
@@ -134,6 +147,9 @@ public:
     Vector3f GetCellPosition(GridCell cell);
     bool HasCellObject(GridCell cell);
 
+    // The end of an object's action or skill effect: the stage (or preview) hears of it, then the
+    // object, when it is active in the hierarchy, gets EffectNames::kDisposeMessage in the field
+    // overlay or a screen's preview and EffectNames::kHideMessage in battle (no receiver needed).
     void NotifyActionDone(VexraEngine::GameObject* object);
     void NotifyAfterDelay(VexraEngine::GameObject* object, float seconds) { StartCoroutine(DelayedNotify(object, seconds)); }
     void RestartStageAnimation();
@@ -141,6 +157,20 @@ public:
     VexraEngine::Transform* GetStageFocus();
     VexraEngine::Transform* GetStageModel();
     static void SetHandleAnimation(SceneObjectHandle* handle, VexraEngine::Animation* animation);
+
+    // What the skill effect presenters read of the acting unit: its transform (its first child the
+    // model; null without an actor), the point its projectiles leave from (the stage's model part,
+    // else the model anchor) and its battle unit (null in the field overlay and the previews).
+    VexraEngine::Transform* GetActorTransform();
+    VexraEngine::Transform* GetActorEffectPoint();
+    System::Object* GetActorUnit();
+    // The unit's legacy animation handed to the effect (or back with null); nothing for no unit.
+    void SetUnitAnimation(System::Object* unit, VexraEngine::Animation* animation);
+    void SetEffectControlsAnimation(System::Object* unit, bool on);
+    // Whether the preview (field overlay or a screen's) is the stage: no hits reach a battle, every
+    // cell counts as occupied and stands at (x, kFieldCellHeight, y).
+    bool IsPreviewStage() { return fieldMode || PreviewTarget() != nullptr; }
+    static VexraEngine::Transform* FirstInactiveChild(VexraEngine::Transform* parent);
 
     CV_CLASS(EffectManager, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(effectSlots, targetEffectSlots, fieldMode, spotEffectA, spotEffectB, spotBusyA, spotBusyB,

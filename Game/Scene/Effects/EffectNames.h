@@ -10,8 +10,10 @@ inline constexpr const char kTargetEffectStem[] = "Effects/TargetEffect";
 inline constexpr const char kSpotEffectAPath[] = "Effects/SpotEffectA";
 inline constexpr const char kSpotEffectBPath[] = "Effects/SpotEffectB";
 inline constexpr const char kManagerObjectName[] = "EffectManager";
-inline constexpr const char kFieldActionDoneMessage[] = "OnFieldActionDone";
-inline constexpr const char kPlayActionDoneMessage[] = "OnPlayActionDone";
+inline constexpr const char kTargetsMessage[] = "TargetsMessage";
+inline constexpr const char kLevelMessage[] = "LevelMessage";
+inline constexpr const char kHideMessage[] = "HideMessage";
+inline constexpr const char kDisposeMessage[] = "DisposeMessage";
 inline constexpr const char kPoolResourcePrefix[] = "Effects/Pool/";
 inline constexpr const char kPoolObjectName[] = "ResourceObjectPool";
 }  // namespace Game::EffectNames

@@ -1,7 +1,7 @@
 #include "Game/UI/Units/PreviewEffectPlayer.h"
 
 #include "Game/Scene/Effects/EffectManager.h"
-#include "Game/Scene/Effects/EffectSettings.h"
+#include "Game/Scene/SkillFx/SkillFxSettings.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 
 namespace Game
@@ -21,7 +21,7 @@ void PreviewEffectPlayer::StopPreview()
         StopCoroutine(routine);
     routine = nullptr;
     playing = false;
-    if (EffectSettings* settings = GetComponent<EffectSettings>(); ScreenParts::IsLive(settings))
+    if (SkillFxSettings* settings = GetComponent<SkillFxSettings>(); ScreenParts::IsLive(settings))
         settings->StopEffect();
 }
 

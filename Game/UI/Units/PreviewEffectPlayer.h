@@ -9,7 +9,7 @@
 // per-cell actions) replace it on the skills that have them.
 //
 //     effect
-//     + Game.EffectSettings clipName="skill" effectIndex=1
+//     + Game.SkillFxSettings clipName="skill" effectIndex=1
 //     + Game.PreviewEffectPlayer hitFrame=10 endFrame=30
 //
 // Main thread only.

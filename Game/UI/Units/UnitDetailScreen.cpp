@@ -10,7 +10,7 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
-#include "Game/Scene/Effects/EffectSettings.h"
+#include "Game/Scene/SkillFx/SkillFxSettings.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
@@ -501,7 +501,7 @@ void UnitDetailScreen::ShowTab(int32_t tab)
             modelView->RefreshSkillSlots();
         }
         if (ScreenParts::IsLive(previewEffect))
-            if (auto* settings = previewEffect->GetComponent<EffectSettings>(); ScreenParts::IsLive(settings))
+            if (auto* settings = previewEffect->GetComponent<SkillFxSettings>(); ScreenParts::IsLive(settings))
                 settings->StopEffect();
         showMarkers(-1);
         if (MenuScreenManager* menus = MenuScreenManager::Current())

@@ -11,7 +11,8 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Scene/Effects/EffectManager.h"
-#include "Game/Scene/Effects/EffectSettings.h"
+#include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/SkillFx/SkillFxSettings.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Scene/SceneBehaviour03.h"
 #include "Game/Scene/UiPanelRegistry.h"
@@ -529,9 +530,14 @@ void UnitModelView::PlayPreview()
     const bool centred = MV::Centred(skill);
     PlaceAreaCells(skill->areaCode, Vector3f(0.0f, MV::kModelHeight, centred ? 0.0f : MV::kBackStep));
     if (ScreenParts::IsLive(previewEffect))
+    {
+        // A presenter takes its detached effect objects with it; any other effect just goes.
+        previewEffect->get_gameObject()->SendMessage(cv::Str(EffectNames::kDisposeMessage), nullptr,
+                                                    static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
         VexraEngine::Object::Destroy(previewEffect->get_gameObject());
+    }
     previewEffect = CreateSkillEffect(skill);
-    EffectSettings* settings = ScreenParts::PartOf<EffectSettings>(previewEffect);
+    SkillFxSettings* settings = ScreenParts::PartOf<SkillFxSettings>(previewEffect);
     if (ScreenParts::IsLive(modelAnimator))
     {
         if (ScreenParts::IsLive(modelOverride) && settings != nullptr)
@@ -581,8 +587,10 @@ void UnitModelView::SetActiveState()
     EffectManager* effects = EffectManager::GetInstance();
     effects->SetPreviewTarget(this);
     effects->SetPreviewMode(true);
-    previewEffect->get_gameObject()->SendMessage(MV::Text(kPlayMessage), cells,
-                                                static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+    const int32_t dontRequireReceiver = static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver);
+    previewEffect->get_gameObject()->SendMessage(MV::Text(kPlayMessage), cells, dontRequireReceiver);
+    // A skill effect presenter on the effect plays the skill's own choreography on the same cells.
+    previewEffect->get_gameObject()->SendMessage(cv::Str(EffectNames::kTargetsMessage), cells, dontRequireReceiver);
 }
 
 // --- The class panel's portrait and glow ---------------------------------------------------------

@@ -1,4 +1,4 @@
-#include "Game/Scene/Effects/EffectSettings.h"
+#include "Game/Scene/SkillFx/SkillFxSettings.h"
 
 namespace Game
 {
@@ -15,5 +15,5 @@ void StopParticles(VexraEngine::Transform* transform)
 }
 }  // namespace
 
-void EffectSettings::StopEffect() { StopParticles(get_transform()); }
+void SkillFxSettings::StopEffect() { StopParticles(get_transform()); }
 }  // namespace Game
