@@ -11,7 +11,10 @@
 //     vexra-loopback-server --scenario Game/Server/Tests/Fixtures/exchanges.scenario [--requests N]
 //
 // --requests N ends the run after N requests, once their answers have gone out; otherwise it runs
-// until SIGINT or SIGTERM. Any host other than the loopback address is refused: this server is
+// until SIGINT or SIGTERM. With --hold it keeps running (and answering) past the N-th request until
+// SIGINT or SIGTERM, so that the player never sees its connection closed: a run whose later frames
+// would show the game's notice of a lost connection, at a frame that follows how soon the player
+// reads the close, holds. Any host other than the loopback address is refused: this server is
 // never reachable from outside.
 //
 // The developer commands (the user action 1400 of command 9999, which grants rewards, and the
@@ -40,8 +43,8 @@ int Usage(const char* why)
 {
     std::fprintf(stderr, "vexra-loopback-server: %s\n", why);
     std::fprintf(stderr,
-                 "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N] [--body CODE]... "
-                 "[--development]\n");
+                 "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N] [--hold] "
+                 "[--body CODE]... [--development]\n");
     return 2;
 }
 // The answer's result code of a developer command outside the development mode.
@@ -62,12 +65,18 @@ int main(int argc, char** argv)
     long requests = -1;
     std::set<int32_t> bodyCodes;
     bool development = false;
+    bool hold = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (arg == "--development")
         {
             development = true;
+            continue;
+        }
+        if (arg == "--hold")
+        {
+            hold = true;
             continue;
         }
         if (i + 1 >= argc)
@@ -142,7 +151,7 @@ int main(int argc, char** argv)
     print("listening on " + server.Address());
     print("account server on " + account.BaseUrl());
     print("content server on " + account.ContentUrl());
-    while (gStop == 0 && (requests < 0 || seen.load() < requests))
+    while (gStop == 0 && (requests < 0 || hold || seen.load() < requests))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // The last answer leaves whole before the server closes, however long a large one takes to
     // write on a loaded machine (a minute at most, for a client that stopped reading), and the

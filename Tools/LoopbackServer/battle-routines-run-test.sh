@@ -19,7 +19,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 shift 8
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 3
+scripted_start "$server" "$scenario" 3 --hold
 cp -r "$sources" "$work/sources"
 scripted_readers BattleRoutineFrames "$@"
 scripted_to_stage "$sources" "1204 1208"

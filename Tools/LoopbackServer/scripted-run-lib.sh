@@ -11,13 +11,17 @@
 scripted_device_screen=667x375@2
 
 # scripted_start SERVER SCENARIO REQUESTS [OPTION]...: the server in the background ($pid), its port
-# ($port), a work folder ($work) removed on exit; the options go to the server (e.g. --body CODE).
+# ($port), a work folder ($work) removed on exit; the options go to the server (e.g. --body CODE;
+# --hold keeps it and its connection up after its requests until the run stops it, for a run whose
+# later frames would otherwise show the game's notice of a lost connection).
 scripted_start() {
   work="$(mktemp -d)"
   trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
   "$1" --scenario "$2" --requests "$3" "${@:4}" >"$work/server.out" &
   pid=$!
   stop_after="$3"
+  held=0
+  case " ${*:4} " in *" --hold "*) held=1 ;; esac
   for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
   [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
@@ -227,9 +231,11 @@ scripted_settled() {
   fi
 }
 
-# scripted_stop: the server's end after its requests (stopped after two seconds).
+# scripted_stop: the server's end after its requests (stopped after two seconds; a held one at once).
 scripted_stop() {
-  for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  if [ "$held" = 0 ]; then
+    for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+  fi
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   pid=

@@ -17,10 +17,10 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 shift 8
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 2
+scripted_start "$server" "$scenario" 3 --hold
 scripted_two_enemy_show "$sources" $'SkillFxShow\n+ Game.SkillFxShowcase castFrame=200 castInterval=120 faultFrame=1100' 1500 "$@"
 
 grep -o -E '^(SceneLoader: activating .*|SkillFxShow: .*|Play controller: skill .*)' "$work/player.log" >"$work/lines" || true
 scripted_requests "$requests"
 scripted_frames
-scripted_check "$golden" "1204 1208"
+scripted_check "$golden" "1204 1208 1319"
