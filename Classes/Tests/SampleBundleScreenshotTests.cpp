@@ -409,6 +409,21 @@ constexpr const char* kTitleTouchLines = "Session\n+ Game.ScenarioSession player
 // The test bundle's frame readers: the loading scene's frame, and home's after each step of the
 // popups' scenario and after the title scenario's enter fade (frame 140).
 constexpr const char* kLoadingReaderLines = "FrameReader\n+ Sample.Screenshot frame=68 file=\"game-loading.png\"\n";
+// The test copy's two buttons on home (the shipped home carries the hub instead): the list
+// (popup 3) at the bottom left, the quit confirmation (popup 1000) at the bottom right.
+constexpr const char* kHomeButtonLines =
+    "OpenButton HomePanel @-400,-280,5 layer=UI\n"
+    "+ UISprite mAtlas=&\"resources/UI/game.atlas\" mSpriteName=\"OpenButton\" mType=1 mWidth=320 mHeight=160\n"
+    "+ BoxCollider sizeX=320 sizeY=160 sizeZ=1\n+ UIButton\n+ Game.PopupOpenButton popup=3\n"
+    "ButtonCaption OpenButton @0,0,-1 layer=UI\n"
+    "+ UILabel trueTypeFont=&\"resources/UI/game.font\" mFontSize=60 mWidth=282 mHeight=128 mDepth=1\n"
+    "+ Game.LocalizedLabel key=\"scenario_open_popup\"\n"
+    "QuitButton HomePanel @400,-280,5 layer=UI\n"
+    "+ UISprite mAtlas=&\"resources/UI/game.atlas\" mSpriteName=\"QuitButton\" mType=1 mWidth=320 mHeight=160\n"
+    "+ BoxCollider sizeX=320 sizeY=160 sizeZ=1\n+ UIButton\n+ Game.PopupOpenButton popup=1000\n"
+    "ButtonCaption QuitButton @0,0,-1 layer=UI\n"
+    "+ UILabel trueTypeFont=&\"resources/UI/game.font\" mFontSize=60 mWidth=282 mHeight=128 mDepth=1\n"
+    "+ Game.LocalizedLabel key=\"scenario_quit\"\n";
 constexpr const char* kHomeReaderLines = "FrameReader\n+ Sample.Screenshot frame=8 file=\"home.png\"\n"
                                          "+ Sample.Screenshot frame=18 file=\"home-click.png\"\n"
                                          "+ Sample.Screenshot frame=40 file=\"home-list-popup.png\"\n"
@@ -433,7 +448,7 @@ int RunGameScenario(const std::string& bundle, const std::string& sandbox, std::
 }
 
 bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
-                         const std::function<std::string(const std::string&)>& edit);
+                         const std::function<std::string(const std::string&)>& edit, bool buttonHome = false);
 
 TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
 {
@@ -465,8 +480,9 @@ TEST(GameBundleScenario, ATouchChangesToScene2ThroughTheFadeAndTheLoadingScene)
 // loading scene waits) to its last frame.
 // A copy of the game bundle written into the sandbox, each line of its build list replaced by what
 // `edit` makes of it (with its line end; empty: left out), with the built-in resources beside it.
+// A button home's copy carries the two test buttons instead of the hub menu.
 bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
-                         const std::function<std::string(const std::string&)>& edit)
+                         const std::function<std::string(const std::string&)>& edit, bool buttonHome)
 {
     const std::string sources = sandbox + "/sources";
     std::filesystem::copy(std::string(VEXRA_GAME_SOURCES_DIR), sources,
@@ -477,6 +493,15 @@ bool WriteGameBundleCopy(const std::string& sandbox, const std::string& bundle,
     title = title.substr(0, title.find("# The game/scene manager, made when the title starts"));
     std::ofstream(sources + "/Title.scene") << title << kTitleTouchLines;
     std::ofstream(sources + "/Loading.scene", std::ios::app) << kLoadingReaderLines;
+    if (buttonHome)
+    {
+        std::string home = ReadText(sources + "/Home.scene");
+        const std::string hub = "< UI/Hub/HubMenu UIRoot\n";
+        const size_t at = home.find(hub);
+        if (at == std::string::npos)
+            return false;
+        std::ofstream(sources + "/Home.scene") << home.erase(at, hub.size()) << kHomeButtonLines;
+    }
     std::ofstream(sources + "/Home.scene", std::ios::app) << kHomeReaderLines;
     std::string list;
     std::istringstream in(ReadText(sources + "/build-settings.txt"));
@@ -558,7 +583,8 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
 }
 
 // The home scene's popups through the shell's scripted input (a copy of the game bundle with the
-// home scene first, so that it is the first scene and scene 0): a tap on the home's first button
+// home scene first, so that it is the first scene and scene 0, carrying two test buttons in place
+// of the hub menu): a tap on the home's first button
 // opens the layer-11 popup 3, a tap on its button the layer-21 popup over it (popup 3 keeps its
 // alpha: a popup of a layer above 20 dims only popups 11 and 12), the back key closes that, a tap
 // on the quit button opens the quit confirmation 1000 and a tap on its cancel closes only it. The frame after each step matches its
@@ -574,7 +600,7 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
         return line == "scene Title" ? std::string("scene Home\nscene Title\n")
                : line == "scene Home" ? std::string()
                                       : line + "\n";
-    }));
+    }, true));
     // The home's buttons at (146, 319) and (521, 319), the layer-11 popup's button at (446, 131), the
     // confirmation's cancel at (427, 244), in the window's points.
     const std::string scenario = sandbox + "/input.txt";

@@ -1,8 +1,12 @@
 #include "Game/Flow/SmallBehaviours.h"
 
+#include <string>
+
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Session/GameSessionController.h"
+#include "Game/Server/Stores/ParameterStore.h"
 #include "Game/Server/Transport/ServerCallGate.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
@@ -41,8 +45,19 @@ void TouchSceneChange::Update()
 void ScenarioSession::Awake()
 {
     ServerSession* session = ServerSession::get_Instance();
-    if (playerId != 0 && !session->IsReady())
-        session->SetPlayerId(playerId);
+    if (playerId == 0 || session->IsReady())
+        return;
+    session->SetPlayerId(playerId);
+    // A signed-in player is a registered one who has been home before: a profile still at progress
+    // 0 (a new player's, whom the hub sends to the name entry) counts the first step, and the
+    // hub's ticket notice was seen.
+    const char16_t* ticketKey = ParameterStore::kTicketNoticeKey;
+    ParameterStore::PutValue(cv::NewString(ticketKey, static_cast<int32_t>(std::char_traits<char16_t>::length(ticketKey))),
+                             cv::BoxValue<bool>(false), false);
+    UserProfile* profile = UserProfile::get_Instance();
+    if (profile->levelInfo != nullptr && profile->levelInfo->get_ProfileData() != nullptr &&
+        profile->levelInfo->get_ProfileData()->get_Count() == 0)
+        profile->levelInfo->get_ProfileData()->set_Count(1);
 }
 
 namespace

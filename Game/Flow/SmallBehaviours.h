@@ -3,8 +3,8 @@
 // (the game/scene manager's overlay with the empty name and fraction 1) and then waits one frame
 // in a coroutine; TextHolder only holds a text set in the scene; TouchSceneChange asks the manager
 // for its scene at the first touch that begins; ScenarioSession marks the server session signed in
-// as a player (the login's answer does that in the game) for a scripted scenario without a
-// server; ConnectionRun runs the connection of a scripted player run against the loopback
+// as a registered player (the login's answer does that in the game; a profile at progress 0 counts
+// its first step, the hub's ticket notice counts as seen) for a scripted scenario without a server; ConnectionRun runs the connection of a scripted player run against the loopback
 // servers (Tools/LoopbackServer). Main thread only.
 #include "Game/Common/GameNamespace.h"
 

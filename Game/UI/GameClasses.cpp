@@ -175,6 +175,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<PrefabLoader>(image);
     cv::RegisterClass<SceneTag>(image);
     cv::RegisterClass<PopupOpenButton>(image);
+    cv::RegisterClass<PopupCloseButton>(image);
     cv::RegisterClass<ClickRelay>(image);
     cv::RegisterClass<BackKeyListener>(image);
     cv::RegisterClass<PopupTrace>(image);

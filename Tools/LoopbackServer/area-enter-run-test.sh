@@ -24,7 +24,7 @@ scripted_start "$server" "$scenario" 2
 cp -r "$sources" "$work/sources"
 scripted_readers AreaEnterFrames 200 area-enter-centred 300 area-enter-confirm
 scripted_title_home "$sources" "1204"
-printf '%s\n' "# The hub menu under the interface root, and the run." "< UI/Hub/HubMenu UIRoot" "AreaRun" \
+printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" \
   "+ Game.AreaEnterRun" "$readers" >>"$work/sources/Home.scene"
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5

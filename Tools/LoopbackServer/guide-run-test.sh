@@ -24,7 +24,7 @@ scripted_start "$server" "$scenario" 11 --body 1319
 cp -r "$sources" "$work/sources"
 scripted_readers GuideFrames 250 guide-run-unlocked
 scripted_title_home "$sources" "1204 1219"
-printf '%s\n' "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "GuideRun" \
+printf '%s\n' "# The run (the shipped home carries the hub menu)." "GuideRun" \
   "+ Game.GuideTrackRun track=1" "$readers" >>"$work/sources/Home.scene"
 scripted_write "$tool" "$builtin"
 

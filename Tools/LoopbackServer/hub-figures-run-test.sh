@@ -29,11 +29,15 @@ sed -i '/^MainCamera tag=MainCamera$/,/^+ Camera /d' "$work/sources/Home.scene"
 printf '%s\n' "# The hub's figures' camera and light." "Sun ^50,-30,0" "+ Light type=1 color=\"1,1,1\" intensity=1" \
   "MainCamera @0,2.2,-3.5 tag=MainCamera" \
   "+ Camera cullingMask=-5153 clearFlags=2 backgroundColor=\"0.2,0.3,0.4\" fieldOfView=60 nearClipPlane=0.3 farClipPlane=40" \
-  "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "$readers" >>"$work/sources/Home.scene"
-# The scene change's tap; two drags to the left, two to the right; the tap on the forge.
+  "# The run (the shipped home carries the hub menu)." "$readers" >>"$work/sources/Home.scene"
+# The scene change's tap; the tap on the close button of the hub's ticket notice (popup 33: the
+# profile the run makes has not seen it); two drags to the left, two to the right; the tap on the
+# forge.
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5
 7 touch ended finger=1 x=333.5 y=187.5
+130 touch began finger=1 x=333.5 y=255
+132 touch ended finger=1 x=333.5 y=255
 160 touch began finger=1 x=439 y=293
 162 touch moved finger=1 x=380.5 y=293
 164 touch moved finger=1 x=322 y=293

@@ -42,6 +42,9 @@ scripted_start "$server" "$scenario" 5
 cp -r "$sources" "$work/sources"
 scripted_readers HubFrames "$@"
 hub_title "1204"
+# Home's copy without the hub menu: the run stands in for the hub screen and makes the HUD itself,
+# and the hub's page swipe would take the grid's drag.
+sed -i '/^< UI\/Hub\/HubMenu UIRoot$/d' "$work/sources/Home.scene"
 printf '%s\n' "$readers" "HubHud" "+ Game.HubHudRun rewardFrame=220 rewardCoins=30 menuFrame=280 environment=501 parameterFrame=5 guideFrame=60 gridFrame=1 nearFrame=200 farFrame=420" >>"$work/sources/Home.scene"
 # The scene change's tap, the guide's two taps on the status panel's button (at 246,204 in the
 # 1280 x 800 units: 10 a pixel), the drag on the grid (60 pixels: past

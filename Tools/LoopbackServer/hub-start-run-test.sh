@@ -20,7 +20,7 @@ scripted_start "$server" "$scenario" 1
 cp -r "$sources" "$work/sources"
 scripted_readers HubStartFrames "$@"
 scripted_title_home "$sources" "1204"
-printf '%s\n' "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "$readers" >>"$work/sources/Home.scene"
+printf '%s\n' "# The run (the shipped home carries the hub menu)." "$readers" >>"$work/sources/Home.scene"
 # The scene change's tap; the drag to the left below the pages; the tap on page 1's icon; the back key.
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5

@@ -23,12 +23,15 @@ cp -r "$sources" "$work/sources"
 scripted_readers LanguageSwitchFrames 140 language-switch-hub 170 language-switch-list 210 language-switch-switched \
   250 language-switch-closed
 scripted_title_home "$sources" "1204"
-printf '%s\n' "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "LanguageSwitch" \
+printf '%s\n' "# The run (the shipped home carries the hub menu)." "LanguageSwitch" \
   "+ Game.LanguageSwitchRun" "$readers" >>"$work/sources/Home.scene"
-# The scene change's tap, then the run's three keys.
+# The scene change's tap, the close button of the hub's ticket notice (popup 33: the profile the
+# run makes has not seen it), then the run's three keys.
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5
 7 touch ended finger=1 x=333.5 y=187.5
+130 touch began finger=1 x=333.5 y=255
+132 touch ended finger=1 x=333.5 y=255
 150 key down code=49
 151 key up code=49
 190 key down code=50

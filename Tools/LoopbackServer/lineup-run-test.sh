@@ -66,7 +66,10 @@ FigureGlow FigureEffect @0,1,-0.6
 $readers
 SCENE
 # The scene change's tap; the end after the lineup's frame.
-printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" "170 quit" >"$work/input.txt"
+# The scene change's tap; the close button of the hub's ticket notice (popup 33: the profile the
+# run makes has not seen it).
+printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
+  "130 touch began finger=1 x=333.5 y=255" "132 touch ended finger=1 x=333.5 y=255" "170 quit" >"$work/input.txt"
 scripted_write "$tool" "$builtin"
 scripted_seeded_player "$player" 190
 grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|RosterLineupBehaviour: .*)' \

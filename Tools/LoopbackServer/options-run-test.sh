@@ -45,6 +45,9 @@ FrameReader
 + Sample.Screenshot frame=60 file="title.png"
 SCENE
 } >"$work/sources/Title.scene"
+# Home's copy without the hub menu, whose page icons lie under the options screen's toggles (the
+# screen here opens over home by itself, not from the hub, which would hide under it).
+sed -i '/^< UI\/Hub\/HubMenu UIRoot$/d' "$work/sources/Home.scene"
 cat >>"$work/sources/Home.scene" <<'SCENE'
 NameEntry
 + Game.NewPlayerNameEntry

@@ -16,7 +16,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" prefix
 scripted_start "$server" "$scenario" 3
 cp -r "$sources" "$work/sources"
 scripted_title_home "$sources" "1204"
-printf '%s\n' "# The hub menu under the interface root." "< UI/Hub/HubMenu UIRoot" "ReturnModeFrames" \
+printf '%s\n' "# The run (the shipped home carries the hub menu)." "ReturnModeFrames" \
   "+ Sample.Screenshot frame=150 file=\"return-mode.png\"" >>"$work/sources/Home.scene"
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5

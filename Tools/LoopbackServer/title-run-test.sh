@@ -106,9 +106,10 @@ check() {
     { echo "run $1 events:"; cat "$work/events-$1"; echo "--- player log:"; tail -80 "$work/player-$1.log"; exit 1; }
 }
 run 1
+# Home shows the hub's ticket notice (popup 33) at each start of the signed-in session.
 check 1 "$(printf '%s\n' 'frame 60' 'frame 119' 'PopupTrace: Popup45(Clone) open' 'frame 175' \
-  'PopupTrace: Popup45(Clone) close' 'SceneLoader: activating Home.' 'frame 540' \
-  'SceneLoader: activating Home.' 'frame 800')"
+  'PopupTrace: Popup45(Clone) close' 'SceneLoader: activating Home.' 'PopupTrace: Popup33(Clone) open' 'frame 540' \
+  'SceneLoader: activating Home.' 'PopupTrace: Popup33(Clone) open' 'frame 800')"
 states 1
 for frame in title sign-in name-entry registered; do
   cp "$work/sandbox/Documents/$frame.png" "$work/$frame.png"

@@ -37,6 +37,9 @@ size_line alone
 rm -rf "$work/sources" "$work/bundle" "$work/sandbox"
 cp -r "$sources" "$work/sources"
 scripted_title_home "$sources" "1204 1205"
+# Home's copy with the run's unit button in place of the hub menu (whose page icon lies where the
+# button is).
+sed -i '/^< UI\/Hub\/HubMenu UIRoot$/d' "$work/sources/Home.scene"
 printf '%s\n' "UnitButton UIRoot @0,0,0 layer=UI" "+ BoxCollider sizeX=300 sizeY=200 sizeZ=1" \
   "+ Game.UnitListRun capacity=50" >>"$work/sources/Home.scene"
 scripted_write "$tool" "$builtin"

@@ -351,7 +351,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "BattleResultWon", "BattleResultLost", "BattleResultPrompt",
           // The hub menu's lock texts and page messages, and the notice list's empty notice.
           "HubLevelLock", "HubAreaLock", "HubLevelButton", "HubNoUnits", "HubUnitAway", "HubPartyResting",
-          "HubPage3Blocked", "HubPage3Areas", "HubPage99", "HubPrompt", "HubUnitTired", "NoticeListEmpty",
+          "HubPage3Blocked", "HubPage3Areas", "HubPage99", "HubTicketNotice", "HubPrompt", "HubUnitTired", "NoticeListEmpty",
           // The field HUD's labels.
           "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
           // The hit numbers' words and the stage status line's texts.

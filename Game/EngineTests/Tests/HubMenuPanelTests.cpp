@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Device/SecurePrefs.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
 #include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Player/Stores/PlayStores.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Stores/KeyTextStore.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Stores/ParameterStore.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
@@ -466,6 +468,56 @@ TEST_F(HubMenuPanelTest, WhileTheNameEntryIsOpenTheHubAndItsHudWaitHidden)
     for (GameObject* part : waiting)
         EXPECT_TRUE(part->IsActive()) << part->GetName();
     EXPECT_FALSE(map->IsActive()) << "hidden before, hidden after";
+}
+
+// The hub's start for a player this device holds no profile of (a fresh record, progress 0) runs
+// the opening's step routine, which opens the name entry (popup 10) in its first mode; a profile
+// with progress starts normally, and neither a session whose login named the player nor a device
+// that holds a profile (here in guided play, whose start runs the step routine too) opens it.
+TEST_F(HubMenuPanelTest, ANewPlayersHubStartOpensTheNameEntry)
+{
+    std::string path = Utf8Of(PopupManager::PopupPrefabPath(HubMenuPanel::kNameEntryPopup));
+    for (char& ch : path)
+        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    m_Resources->AddEntry(path.c_str(), m_PopupPrefab->GetInstanceID());
+    const struct
+    {
+        const char* name;
+        int progress;
+        bool savedProfile;
+        int64_t sessionPlayer;
+        bool nameEntry;
+    } cases[] = {{"a new player", 0, false, 0, true},
+                 {"a player with progress", 1, false, 0, false},
+                 {"a player the session's login named", 0, false, 7, false},
+                 {"a stored profile", 0, true, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_Popups->CloseAndForgetAll();
+        // A profile an earlier suite stored is not this case's.
+        VexraEngine::PlayerPrefs::DeleteKey(Game::SecurePrefs::MakeStoreKey(Game::UserProfile::ProfileJsonKey()));
+        Game::KeyTextStore::ResetForTests();
+        if (c.savedProfile)
+        {
+            Game::SecurePrefs::SetString(Game::UserProfile::ProfileJsonKey(), CV_LIT(u"{}"));
+            Game::KeyTextStore::Set(Game::UserProfile::CreatedAtKey(), CV_LIT(u"1"), false);
+        }
+        Game::SceneObjectController::get_Instance()->guidedPlay = c.savedProfile;
+        Game::ServerSession::get_Instance()->SetPlayerId(c.sessionPlayer);
+        Game::UserProfile::get_Instance()->Reset();
+        Game::UserProfile::get_Instance()->levelInfo->get_ProfileData()->set_Count(c.progress);
+        ASSERT_EQ(Game::UserProfile::HasSavedProfile(), c.savedProfile);
+        const int32_t routines = Game::SceneObjectController::get_Instance()->stepRoutines;
+        m_Panel->Start();
+        EXPECT_EQ(Game::SceneObjectController::get_Instance()->stepRoutines, routines + (c.progress == 0 ? 1 : 0));
+        EXPECT_EQ(PopupManager::IsPopupOpen(HubMenuPanel::kNameEntryPopup), c.nameEntry);
+    }
+    Game::SceneObjectController::get_Instance()->guidedPlay = false;
+    Game::ServerSession::get_Instance()->SetPlayerId(7);
+    Game::UserProfile::get_Instance()->Reset();
+    VexraEngine::PlayerPrefs::DeleteKey(Game::SecurePrefs::MakeStoreKey(Game::UserProfile::ProfileJsonKey()));
+    Game::KeyTextStore::ResetForTests();
 }
 
 // The guide button: under the guide parent at (-275, 45) with a 160 x 120 collider and one click

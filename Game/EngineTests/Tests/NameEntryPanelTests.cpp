@@ -14,6 +14,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Session/ServerSession.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Messages/MessageTable.h"
@@ -177,6 +178,8 @@ TEST_F(NameEntryPanelTest, TheFirstModesNameGoesOutCutAndItsAnswerChangesToTheHo
     EXPECT_EQ(profile->registeredFlag, 1);
     ASSERT_NE(profile->levelInfo->record, nullptr);
     EXPECT_EQ(profile->levelInfo->record->get_Count(), 3) << "the registered profile's count";
+    EXPECT_EQ(Game::ServerSession::get_Instance()->GetPlayerId(), 5) << "the session takes the registered player";
+    Game::ServerSession::get_Instance()->SetPlayerId(0);
 }
 
 // The registered player's start-up data comes from the server: the answer asks for it, and the

@@ -453,6 +453,17 @@ TEST_F(ConnectionTest, TheSessionAndEveryLaterRequestGoToTheChosenGameServer)
     EXPECT_EQ(codesOf(chosen).size(), 3u) << "nothing more was sent";
 }
 
+// Once the session is granted (its user id known) a player's requests go out: the start-up data
+// a new player asks for after the registration is not held back by a flag nobody sets.
+TEST_F(ConnectionTest, AGrantedSessionAdmitsThePlayersRequests)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NE(ServerSession::get_Instance()->GetUserId(), 0);
+    ASSERT_FALSE(m_Manager->playerStateReady);
+    EXPECT_TRUE(ServerCallGate::Send(kTracked, nullptr, true, RecordAnswer(), nullptr, RecordFailure(), nullptr));
+    EXPECT_TRUE(PumpUntil([&] { return SeenCode(kTracked) == 1; })) << LogText();
+}
+
 bool gProfileLoaded = false;
 bool ProfileLoaded() { return gProfileLoaded; }
 

@@ -39,6 +39,9 @@ class ParameterStore final : public Singleton<ParameterStore>
 {
 public:
     static constexpr int32_t kSyncRequestCode = 1319;
+    // The hub's ticket notice switch (popup 33 at the hub's start while it reads true; true when
+    // missing).
+    static constexpr const char16_t* kTicketNoticeKey = u"hub_ticket_notice";
 
     bool built = false;
     cv::Dictionary<cv::Str, ParameterEntry*>* entries = nullptr;

@@ -571,7 +571,10 @@ bool ServerRequestManager::SendSocketRequest(int32_t requestCode, System::Object
         client->RegisterPending(request);
     if (busy || (IsBlocked() && !connectedOnce))
         return false;
-    if (!playerStateReady && requestCode != RequestCode::PlayerLogin && requestCode != RequestCode::ProfileTexts)
+    // A player's requests wait for the session's grant (its user id); the login and the heartbeat
+    // go before it. The scripted runs' stand-ins for a grant set playerStateReady.
+    if (!playerStateReady && requestCode != RequestCode::PlayerLogin && requestCode != RequestCode::ProfileTexts &&
+        ServerSession::get_Instance()->GetUserId() == 0)
         return false;
     if (!holdFlag && !reconnecting && client->IsConnected())
     {

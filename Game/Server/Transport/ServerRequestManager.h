@@ -74,7 +74,7 @@ public:
     System::DateTime recoveryTime;  // local time of the last SetConnectionLost(false)
     int32_t environment = 0;
     bool busy = false;              // a request of the manager's own is under way
-    bool playerStateReady = false;  // the player data's session state is set
+    bool playerStateReady = false;  // admits a player's requests without a session grant (scripted runs)
     bool holdFlag = false;          // sends are held back (a reconnect is due)
     bool mustReconnect = false;     // a reconnect has been asked for
     int32_t pendingLimit = 10;      // pendingRequestLimit

@@ -1,4 +1,6 @@
 #include "Game/UI/Account/NameEntryPanel.h"
+
+#include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 
 #include "Game/Common/GameLog.h"
@@ -287,6 +289,11 @@ void NameEntryPanel::OnRegistered(int32_t, RequestCallbacks* reply)
     int32_t option = 0;
     if (!ReadReply(reply, name, option))
         return;
+    // The registration's answer names the new player (its first value): the session takes the
+    // player's id, so the player's requests and screens see a ready session (the login check that
+    // the login's own answer sends on is not the registration's).
+    if (auto* bag = cv::As<ResponseBag>(reply->Result()); bag != nullptr && bag->Contains(CV_LIT(WireKeys::stampValue)))
+        ServerSession::get_Instance()->SetPlayerId(bag->GetLong(CV_LIT(WireKeys::stampValue)));
     UserProfile* profile = UserProfile::get_Instance();
     profile->CreateNew(name, option, false);
     profile->registeredFlag = 1;

@@ -193,6 +193,47 @@ void UIManager::OnCurrency2Clicked() { HubOpenShop(2); }
 
 // --- The status panel ------------------------------------------------------------------------------
 
+bool UIManager::HasHudContainer(const char* name)
+{
+    VexraEngine::Transform* root = GetInterfaceRoot();
+    return root != nullptr && root->Find(cv::Str(name)) != nullptr;
+}
+
+void UIManager::SetMenuVisible(bool visible)
+{
+    menuVisible = visible;
+    Record(kMenuVisible, visible ? 1 : 0, nullptr, 0);
+    // The menu bar is made at its first showing; a scene without its container has none.
+    if (!HasHudContainer(kMenuContainer))
+        return;
+    if (VexraEngine::Transform* bar = visible ? GetMenuBar() : HubHud::Live(menuBar))
+        HubHud::SetActive(bar, visible);
+}
+
+void UIManager::SetHudVisible(bool visible)
+{
+    hudVisible = visible;
+    Record(kHudVisible, visible ? 1 : 0, nullptr, 0);
+    // The HUD's status panel and tab bar, made at the first showing where the scene holds their
+    // containers (home's); GetStatusPanel makes nothing before the session is ready.
+    if (!HasHudContainer(kStatusContainer) || !HasHudContainer(kMenusAnchor))
+        return;
+    if (visible)
+    {
+        GetStatusPanel();
+        GetTabBar();
+    }
+    HubHud::SetActive(HubHud::Live(statusPanel), visible);
+    HubHud::SetActive(HubHud::Live(tabBar), visible);
+}
+
+void UIManager::RefreshPlayerHeader()
+{
+    Record(kPlayerHeader, 0, nullptr, 0);
+    if (!statusPanel.IsNull())
+        RefreshStatusPanel();
+}
+
 VexraEngine::Transform* UIManager::GetStatusPanel()
 {
     if (!ServerSession::get_Instance()->IsReady())

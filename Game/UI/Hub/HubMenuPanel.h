@@ -12,6 +12,7 @@
 //
 //     panel->ShowNextPage();          // 3 -> 0, 99 -> 0
 //     panel->EnterPage1();            // on page 1: the level check, then popup 74
+#include "Game/Server/Stores/ParameterStore.h"
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -56,7 +57,7 @@ public:
     static constexpr const char16_t* kPage2LevelKey = u"hub_page2_level";
     static constexpr const char16_t* kPage3BlockKey = u"hub_page3_block";
     static constexpr const char16_t* kGuideStepKey = u"hub_guide_step";
-    static constexpr const char16_t* kTicketNoticeKey = u"hub_ticket_notice";
+    static constexpr const char16_t* kTicketNoticeKey = ParameterStore::kTicketNoticeKey;
     // The area category counted by page 3's lock.
     static constexpr int32_t kBoxCategory = 5;
     // Player preferences.

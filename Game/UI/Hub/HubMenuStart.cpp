@@ -17,6 +17,7 @@
 #include "Game/Server/Stores/ParameterStore.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Session/ServerSession.h"
+#include "Game/UI/Account/NameEntryCommand.h"
 #include "Game/UI/Hub/HubMenuParts.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
@@ -56,10 +57,13 @@ ScenarioStepRecord* LastSceneRow()
     return last;
 }
 
+// The profile holds data once its progress count is above 0 (a created or registered player's);
+// a fresh record, which every profile holds from its reset, counts 0.
 bool ProfileHasData()
 {
     UserProfile* profile = UserProfile::get_Instance();
-    return profile->levelInfo != nullptr && profile->levelInfo->get_ProfileData() != nullptr;
+    return profile->levelInfo != nullptr && profile->levelInfo->get_ProfileData() != nullptr &&
+           profile->levelInfo->get_ProfileData()->get_Count() > 0;
 }
 
 // HUD entry 2: the menu bar's third entry, which the hub list's guide points at.
@@ -91,6 +95,14 @@ void StorePromptAnswer()
 }
 }  // namespace
 
+void SceneObjectController::StartStepRoutine()
+{
+    ++stepRoutines;
+    // A new player: no profile on this device and no player the session's login named.
+    if (!UserProfile::HasSavedProfile() && !ServerSession::get_Instance()->IsReady())
+        NameEntryCommand::Run();
+}
+
 int32_t HubMenuPanel::DateNumber(System::DateTime local)
 {
     return local.get_Year() * 10000 + local.get_Month() * 100 + local.get_Day();
@@ -105,6 +117,7 @@ void HubMenuPanel::Start()
         flow->SetOverlay(cv::EmptyString(), 1.0f);
     imageEffectsSupported = VexraEngine::SystemInfo::get_supportsImageEffects();
     HubMenuParts::RecordUi(kHudVisibleCall, true);
+    UIManager::GetInstance()->SetHudVisible(true);
     bool guided = SceneObjectController::IsGuidedPlay();
     if (guided)
     {
@@ -192,6 +205,10 @@ void HubMenuPanel::RunNormalStart()
     HubMenuParts::RecordUi(kPlayerHeaderCall, true);
     HubMenuParts::RecordUi(kMenuVisibleCall, true);
     HubMenuParts::RecordUi(kNoticeStateCall, true);
+    UIManager* ui = UIManager::GetInstance();
+    ui->RefreshPlayerHeader();
+    ui->SetMenuVisible(true);
+    ui->RefreshNoticeState();
 }
 
 void HubMenuPanel::RunDailyChecks()

@@ -273,7 +273,10 @@ public:
     static bool IsGuidedPlay() { return get_Instance()->guidedPlay; }
     bool IsScenarioRunning() const { return scenarioRunning; }
     void ApplyStep(int32_t step) { appliedStep = step; }
-    void StartStepRoutine() { ++stepRoutines; }
+    // The step routine of the applied step (least form: the scenario player that builds the
+    // step's commands from the table is not built): for a player this device has no profile of,
+    // the opening's name entry (NameEntryCommand), which registers the player.
+    void StartStepRoutine();
     void ShowStepObjects() { ++stepObjectShows; }
     void LoadStep(cv::Str sceneName) { loadedStep = sceneName; }
     // The area select screen's special areas: the index of the newest one the local story opened

@@ -540,10 +540,15 @@ public:
     bool hudVisible = false;
     bool hubCovered = false;
     bool unitEntryFlag = false;
+    // The menu bar, the HUD (status panel and tab bar) and the header's level and name: made at
+    // their first showing and refreshed where the scene holds their containers under the interface
+    // root (home's HudStatus, HudMenu, HudMenus); elsewhere only recorded.
     void SetMenuVisible(bool visible);
-    void RefreshPlayerHeader() { Record(kPlayerHeader, 0, nullptr, 0); }
+    void RefreshPlayerHeader();
     void EnsureStateView() { Record(kStateView, 0, nullptr, 0); }
     void SetHudVisible(bool visible);
+    // True when the interface root has the named child (quietly: GetContainer logs a missing one).
+    bool HasHudContainer(const char* name);
     void RefreshCounterLabel() { Record(kCounterLabel, 0, nullptr, 0); }
     void SetAutoLabel(bool on) { Record(kAutoLabel, on ? 1 : 0, nullptr, 0); }
     void RefreshNoticeState() { Record(kNoticeState, 0, nullptr, 0); }

@@ -22,18 +22,6 @@ void UIManager::BindUnitSlotByOwner(VexraEngine::Transform* slot, int64_t ownerK
         BindUnitSlot(slot, unit, ownerKey);
 }
 
-void UIManager::SetMenuVisible(bool visible)
-{
-    menuVisible = visible;
-    Record(kMenuVisible, visible ? 1 : 0, nullptr, 0);
-}
-
-void UIManager::SetHudVisible(bool visible)
-{
-    hudVisible = visible;
-    Record(kHudVisible, visible ? 1 : 0, nullptr, 0);
-}
-
 bool UIManager::TryShowUnitEntry(int64_t ownerKey)
 {
     if (!unitEntryFlag)

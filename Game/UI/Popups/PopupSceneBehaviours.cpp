@@ -35,6 +35,8 @@ void PopupOpenButton::OnClick()
     VexraEngine::Debug::LogError(cv::Str(("PopupOpenButton: no opener for the popup " + std::to_string(popup)).c_str()));
 }
 
+void PopupCloseButton::OnClick() { PopupManager::GetInstance()->ClosePopup(popup, false); }
+
 void ClickRelay::OnClick()
 {
     if (cv::Str::IsNullOrEmpty(message))

@@ -1,7 +1,7 @@
 #pragma once
 // The small behaviours a scene's interface is wired with while its screens are not built: a tag
 // given at Awake (the bundle writer has no per-object tag yet), a button that runs the first
-// opener of a popup id on its click, a button that sends a message up its parents on its click
+// opener of a popup id on its click, one that closes a popup, a button that sends a message up its parents on its click
 // (the quit confirmation's confirm and cancel reach its CloseRelay), the back key handed to the
 // popup manager, a log line per popup message ("PopupTrace: <object> open|close|restored"), and
 // the rows of the language table that a content prefab carries (the bundle writer packs no text
@@ -32,6 +32,16 @@ public:
     // The first opener row of the id, with no arguments; an id without a row is logged.
     void OnClick();
     CV_CLASS(PopupOpenButton, VexraEngine::MonoBehaviour, CV_SERIALIZED(popup), CV_METHODS(OnClick));
+};
+
+// A popup's own close button: closes the popup of its id on its click (a popup without a screen
+// component of its own, as the ticket notice 33).
+class PopupCloseButton final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t popup = 0;
+    void OnClick();
+    CV_CLASS(PopupCloseButton, VexraEngine::MonoBehaviour, CV_SERIALIZED(popup), CV_METHODS(OnClick));
 };
 
 // Sends its message up its parents on its click, with the kit's current button set to its own
