@@ -9,6 +9,7 @@
 // Main thread only.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Kits/UIKit/View.h"

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "Kits/UIKit/View.h"
 #include "Kits/UIKit/ViewController.h"

@@ -69,7 +69,7 @@ phase configure
 cmake --build --preset "$preset"
 phase build
 if [ "$under_load" = 0 ]; then
-  ctest --preset "$preset" -j "$(( $(nproc) + 1 ))"
+  ctest --preset "$preset" -j "$(( $(nproc) + 2 ))"
   phase tests
   exit 0
 fi

@@ -151,15 +151,23 @@ endfunction()
 
 # The header check (VEXRA_HEADER_CHECK): every header of the area's folder that is included once
 # (#pragma once; row lists, expanded once per use, have none) compiles alone and twice in a row, in
-# a unit of its own, with the area library's include folders and definitions and no precompiled
-# header: a batch, or a precompiled header, would hide a header that needs an include its first
-# includer happens to have before it.
-#   The one exception leaves the compiler's input as it was: a header whose first line of code (after
-# `#pragma once`, blank lines and `//` comments) includes one of VEXRA_HEADER_CHECK_LEADS reads that
-# header first either way, so its unit starts from that header precompiled (built with the check's
-# options), and the header's own include of it is then skipped as a repeat. A target's units use
-# the lead that most of them start with; the rest compile without.
+# a unit of its own, with the area library's include folders and definitions and none of the build's
+# precompiled headers: a batch, or an area's precompiled header, would hide a header that needs an
+# include its first includer happens to have before it.
+#   Each unit starts from the standard headers most headers use, precompiled once
+# (VEXRA_HEADER_CHECK_STANDARD): parsing them again for every one of some 1,600 headers was half of
+# the check's time. A header that uses a standard name without including its header, itself or
+# through the project headers it includes, is then found by the layer check (Tools/LayerCheck),
+# which reads every header's includes for the names of a table, not by the compiler.
+#   Besides, a header whose first line of code (after `#pragma once`, blank lines and `//` comments)
+# includes one of VEXRA_HEADER_CHECK_LEADS reads that header first either way, so its unit starts
+# from the standard headers and that header precompiled, and the header's own include of it is then
+# skipped as a repeat. A target's units use the lead that most of them start with.
 set(VEXRA_HEADER_CHECK_LEADS "Game/Common/GameNamespace.h")
+set(VEXRA_HEADER_CHECK_STANDARD
+    <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <functional>
+    <initializer_list> <limits> <map> <memory> <mutex> <new> <optional> <set> <string> <string_view>
+    <type_traits> <unordered_map> <utility> <vector>)
 
 # The lead of HEADER (one of VEXRA_HEADER_CHECK_LEADS), or "" if its first line of code includes none.
 function(vexra_header_lead out header)
@@ -180,6 +188,29 @@ function(vexra_header_lead out header)
     endif()
     return()
   endforeach()
+endfunction()
+
+# The object library NAME of the header check's UNITS for TARGET, starting from the standard
+# headers and LEAD (may be empty) precompiled.
+function(vexra_header_check_units name target lead)
+  add_library(${name} OBJECT ${ARGN})
+  target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+  target_compile_definitions(${name} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+  target_compile_options(${name} PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS> -O0 -g0)
+  set(headers ${VEXRA_HEADER_CHECK_STANDARD})
+  set(holder "VexraHeaderCheckPch")
+  if(lead)
+    list(APPEND headers "<${lead}>")
+    string(MAKE_C_IDENTIFIER "${lead}" suffix)
+    string(APPEND holder "_${suffix}")
+  endif()
+  if(NOT TARGET ${holder})
+    set(fresh TRUE)
+  endif()
+  vexra_reuse_precompiled_headers(${name} ${holder} ${headers})
+  if(fresh)
+    target_compile_options(${holder} PRIVATE -O0 -g0)
+  endif()
 endfunction()
 
 function(vexra_header_check target dir)
@@ -206,10 +237,6 @@ function(vexra_header_check target dir)
   if(NOT units)
     return()
   endif()
-  add_library(${target}HeaderCheck OBJECT ${units})
-  target_include_directories(${target}HeaderCheck PRIVATE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
-  target_compile_definitions(${target}HeaderCheck PRIVATE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
-  target_compile_options(${target}HeaderCheck PRIVATE $<TARGET_PROPERTY:${target},COMPILE_OPTIONS> -O0 -g0)
   # The lead most units start with, if two or more do.
   set(best "")
   set(bestCount 1)
@@ -225,23 +252,21 @@ function(vexra_header_check target dir)
       set(bestCount ${count})
     endif()
   endforeach()
-  if(best STREQUAL "")
-    return()
-  endif()
+  set(plain "")
+  set(led "")
   foreach(unit IN LISTS units)
     get_property(lead SOURCE "${unit}" PROPERTY VEXRA_HEADER_LEAD)
-    if(NOT lead STREQUAL best)
-      set_property(SOURCE "${unit}" PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+    if(best AND lead STREQUAL best)
+      list(APPEND led "${unit}")
+    else()
+      list(APPEND plain "${unit}")
     endif()
   endforeach()
-  string(MAKE_C_IDENTIFIER "${best}" holder)
-  set(holder "VexraHeaderCheckPch_${holder}")
-  if(NOT TARGET ${holder})
-    set(fresh TRUE)
+  if(plain)
+    vexra_header_check_units(${target}HeaderCheck ${target} "" ${plain})
   endif()
-  vexra_reuse_precompiled_headers(${target}HeaderCheck ${holder} "<${best}>")
-  if(fresh)
-    target_compile_options(${holder} PRIVATE -O0 -g0)
+  if(led)
+    vexra_header_check_units(${target}HeaderCheckLed ${target} "${best}" ${led})
   endif()
 endfunction()
 

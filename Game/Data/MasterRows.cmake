@@ -93,7 +93,9 @@ function(vexra_master_rows target)
 
   # The header check compiles the hand-written headers alone, and they include the generated ones.
   add_custom_target(${target}MasterRows DEPENDS ${outputs})
-  if(TARGET ${target}HeaderCheck)
-    add_dependencies(${target}HeaderCheck ${target}MasterRows)
-  endif()
+  foreach(check IN ITEMS ${target}HeaderCheck ${target}HeaderCheckLed)
+    if(TARGET ${check})
+      add_dependencies(${check} ${target}MasterRows)
+    endif()
+  endforeach()
 endfunction()

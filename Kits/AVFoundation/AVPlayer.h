@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "Kits/AVFoundation/AVAsset.h"
 #include "Kits/AVFoundation/AVAudioMix.h"

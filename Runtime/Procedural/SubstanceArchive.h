@@ -4,6 +4,7 @@
 // aligned). The materials made from it share the bytes and the linked blocks of their prototypes.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Objects/NamedObject.h"

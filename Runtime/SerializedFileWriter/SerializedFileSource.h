@@ -24,6 +24,7 @@
 //                                # (relative to the base folder; no "end")
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Containers/String.h"

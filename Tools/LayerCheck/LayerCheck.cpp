@@ -38,15 +38,26 @@
 // Prints one line per fault, "file:line: <area> includes <area> (...)" ("<area> includes <header>
 // (...)" for a system header), and exits with 1 when there is any, 2 when the table cannot be read.
 //
+// Every header that is included once (#pragma once) includes the standard header of each standard
+// name it uses, itself or through the project headers it includes: "std::unique_ptr" in a header
+// whose includes, followed through the project's own headers, never name <memory> is a fault, even
+// where another standard header happens to bring it in (which one does differs between library
+// versions). The header check compiles every header alone with the standard headers precompiled
+// (docs/Build.md), so this is what catches a header that leans on its includer's standard headers.
+// The names checked are the table kStandardNames (a name declared by several headers takes any of
+// them); comments and string literals are skipped.
+//
 // --graph checks nothing: it prints the table as a Graphviz graph (docs/layers.dot, drawn into
 // docs/layers.svg by "dot -Tsvg"): one node per area, numbered by its layer and coloured by its
 // kind, lowest at the bottom, each run of areas of one kind a box of rows read left to right. The
 // graph comes from the table alone, so it changes only when the table does.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +195,90 @@ bool ManagedMayInclude(const std::string& header)
     return false;
 }
 
+// Standard names and the headers that declare them (any one of a row's headers will do).
+struct StandardName
+{
+    const char* name;
+    const char* headers;  // separated by spaces
+};
+constexpr StandardName kStandardNames[] = {
+    {"vector", "vector"}, {"string", "string"}, {"basic_string", "string"}, {"to_string", "string"},
+    {"string_view", "string_view"}, {"map", "map"}, {"multimap", "map"}, {"unordered_map", "unordered_map"},
+    {"set", "set"}, {"multiset", "set"}, {"unordered_set", "unordered_set"}, {"deque", "deque"},
+    {"list", "list"}, {"array", "array"}, {"optional", "optional"}, {"nullopt", "optional"},
+    {"unique_ptr", "memory"}, {"shared_ptr", "memory"}, {"weak_ptr", "memory"}, {"make_unique", "memory"},
+    {"make_shared", "memory"}, {"function", "functional"}, {"reference_wrapper", "functional"},
+    {"atomic", "atomic"}, {"atomic_flag", "atomic"}, {"memory_order", "atomic"}, {"mutex", "mutex"},
+    {"recursive_mutex", "mutex"}, {"lock_guard", "mutex"}, {"unique_lock", "mutex"}, {"scoped_lock", "mutex"},
+    {"thread", "thread"}, {"condition_variable", "condition_variable"}, {"variant", "variant"},
+    {"monostate", "variant"}, {"tuple", "tuple"}, {"make_tuple", "tuple"}, {"tie", "tuple"},
+    {"pair", "utility map unordered_map"}, {"make_pair", "utility"}, {"move", "utility algorithm"},
+    {"forward", "utility"}, {"exchange", "utility"}, {"sort", "algorithm"}, {"stable_sort", "algorithm"},
+    {"find", "algorithm"}, {"find_if", "algorithm"}, {"min", "algorithm"}, {"max", "algorithm"},
+    {"clamp", "algorithm"}, {"fill", "algorithm"}, {"remove_if", "algorithm"}, {"lower_bound", "algorithm"},
+    {"upper_bound", "algorithm"}, {"any_of", "algorithm"}, {"all_of", "algorithm"}, {"count_if", "algorithm"},
+    {"chrono", "chrono"}, {"filesystem", "filesystem"}, {"span", "span"}, {"numeric_limits", "limits"},
+    {"initializer_list", "initializer_list"}, {"memcpy", "cstring"}, {"memset", "cstring"}, {"memcmp", "cstring"},
+    {"strlen", "cstring"}, {"strcmp", "cstring"}, {"sqrt", "cmath"}, {"sin", "cmath"}, {"cos", "cmath"},
+    {"fabs", "cmath"}, {"floor", "cmath"}, {"ceil", "cmath"}, {"pow", "cmath"},
+    {"size_t", "cstddef cstdio cstdlib cstring ctime cwchar cuchar"}, {"ptrdiff_t", "cstddef"},
+    {"nullptr_t", "cstddef"}, {"byte", "cstddef"}, {"uint8_t", "cstdint"}, {"uint16_t", "cstdint"},
+    {"uint32_t", "cstdint"}, {"uint64_t", "cstdint"}, {"int8_t", "cstdint"}, {"int16_t", "cstdint"},
+    {"int32_t", "cstdint"}, {"int64_t", "cstdint"}, {"uintptr_t", "cstdint"}, {"intptr_t", "cstdint"},
+};
+
+// The text without its comments and string and character literals (each replaced by spaces, line
+// ends kept, so that line numbers stay).
+std::string CodeOnly(const std::string& text)
+{
+    std::string code = text;
+    size_t i = 0;
+    while (i < code.size())
+    {
+        if (code.compare(i, 2, "//") == 0)
+        {
+            while (i < code.size() && code[i] != '\n')
+                code[i++] = ' ';
+        }
+        else if (code.compare(i, 2, "/*") == 0)
+        {
+            const size_t end = code.find("*/", i + 2);
+            const size_t stop = end == std::string::npos ? code.size() : end + 2;
+            for (; i < stop; ++i)
+                if (code[i] != '\n')
+                    code[i] = ' ';
+        }
+        else if (code[i] == '"' || code[i] == '\'')
+        {
+            // A raw string's text ends at its own delimiter; an ordinary literal at its unescaped quote.
+            const char quote = code[i];
+            if (quote == '"' && i > 0 && code[i - 1] == 'R')
+            {
+                const size_t paren = code.find('(', i);
+                const std::string close = ")" + code.substr(i + 1, paren == std::string::npos ? 0 : paren - i - 1) + "\"";
+                const size_t end = paren == std::string::npos ? std::string::npos : code.find(close, paren);
+                const size_t stop = end == std::string::npos ? code.size() : end + close.size();
+                for (; i < stop; ++i)
+                    if (code[i] != '\n')
+                        code[i] = ' ';
+                continue;
+            }
+            code[i++] = ' ';
+            while (i < code.size() && code[i] != quote && code[i] != '\n')
+            {
+                if (code[i] == '\\' && i + 1 < code.size())
+                    code[i++] = ' ';
+                code[i++] = ' ';
+            }
+            if (i < code.size() && code[i] == quote)
+                code[i++] = ' ';
+        }
+        else
+            ++i;
+    }
+    return code;
+}
+
 // A file of an area's Tests folder (at any depth below the area's folder).
 bool IsTestFile(const std::string& name, const Area& area)
 {
@@ -274,6 +369,105 @@ struct Checker
             const Area* to = table.AreaOf(target);
             if (to != nullptr && !Allowed(area, *to))
                 Fault(name, lineNumber, area.folder + " includes " + to->folder + " " + Describe(area, *to));
+        }
+    }
+
+    // The project headers and the angle-bracket headers a file includes (quoted includes resolved from
+    // the root, then from the file's folder), read once a file.
+    struct Includes
+    {
+        std::vector<std::string> project;
+        std::vector<std::string> angle;
+    };
+    std::map<std::string, Includes> includesOf;
+    const Includes& IncludesOf(const std::string& name)
+    {
+        auto found = includesOf.find(name);
+        if (found != includesOf.end())
+            return found->second;
+        Includes includes;
+        std::ifstream in(root / name);
+        std::string line;
+        while (std::getline(in, line))
+        {
+            size_t at = line.find_first_not_of(" \t");
+            if (at == std::string::npos || line[at] != '#')
+                continue;
+            at = line.find_first_not_of(" \t", at + 1);
+            if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+                continue;
+            const size_t open = line.find_first_of("\"<", at + 7);
+            if (open == std::string::npos)
+                continue;
+            const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
+            if (close == std::string::npos)
+                continue;
+            const std::string target = line.substr(open + 1, close - open - 1);
+            if (line[open] == '<')
+                includes.angle.push_back(target);
+            else if (fs::is_regular_file(root / target))
+                includes.project.push_back(target);
+            else if (const fs::path beside = (root / name).parent_path() / target; fs::is_regular_file(beside))
+                includes.project.push_back(Relative(root, fs::weakly_canonical(beside)));
+        }
+        return includesOf.emplace(name, std::move(includes)).first->second;
+    }
+
+    // A header names the standard header of every standard name it uses (kStandardNames), itself or
+    // through the project headers it includes.
+    void CheckStandardNames(const fs::path& file)
+    {
+        std::ifstream in(file);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        const std::string text = buffer.str();
+        // As the header check reads it: a line that starts with the pragma.
+        if (text.compare(0, 12, "#pragma once") != 0 && text.find("\n#pragma once") == std::string::npos)
+            return;
+        const std::string name = Relative(root, file);
+        std::set<std::string> reached;
+        std::set<std::string> seen;
+        std::vector<std::string> pending{name};
+        while (!pending.empty())
+        {
+            const std::string next = pending.back();
+            pending.pop_back();
+            if (!seen.insert(next).second)
+                continue;
+            const Includes& includes = IncludesOf(next);
+            reached.insert(includes.angle.begin(), includes.angle.end());
+            pending.insert(pending.end(), includes.project.begin(), includes.project.end());
+        }
+        const std::string code = CodeOnly(text);
+        std::set<std::string> reported;
+        for (size_t at = code.find("std::"); at != std::string::npos; at = code.find("std::", at + 5))
+        {
+            if (at > 0 && (std::isalnum(static_cast<unsigned char>(code[at - 1])) || code[at - 1] == '_' || code[at - 1] == ':'))
+                continue;
+            size_t end = at + 5;
+            while (end < code.size() && (std::isalnum(static_cast<unsigned char>(code[end])) || code[end] == '_'))
+                ++end;
+            const std::string used = code.substr(at + 5, end - at - 5);
+            for (const StandardName& entry : kStandardNames)
+            {
+                if (used != entry.name || reported.count(used) != 0)
+                    continue;
+                std::istringstream headers(entry.headers);
+                std::string header;
+                bool found = false;
+                while (headers >> header && !found)
+                    found = reached.count(header) != 0;
+                if (!found)
+                {
+                    reported.insert(used);
+                    std::string first;
+                    std::istringstream(entry.headers) >> first;
+                    const int line = 1 + static_cast<int>(std::count(code.begin(), code.begin() + static_cast<long>(at), '\n'));
+                    Fault(name, line,
+                          "uses std::" + used + " without including <" + first +
+                              "> (itself or through the project headers it includes)");
+                }
+            }
         }
     }
 
@@ -399,6 +593,8 @@ struct Checker
                 {
                     CheckSource(file, area);
                     CheckBuilt(name, area, built);
+                    if (file.extension() == ".h")
+                        CheckStandardNames(file);
                 }
                 else if (file.filename() == "CMakeLists.txt")
                     CheckCMake(file, &area);
@@ -588,14 +784,14 @@ int main(int argc, char** argv)
     std::string tableName = tableFile.generic_string();
     if (const std::string relative = Relative(root, tableFile); relative.rfind("..", 0) != 0)
         tableName = relative;
-    Checker checker{root, table, tableName};
-    checker.requireReadme = requireReadme;
+    Checker checker{root, table, tableName, requireReadme, 0, {}};
     checker.Run();
     if (checker.faults != 0)
     {
         std::printf("layer check: %d fault(s)\n", checker.faults);
         return 1;
     }
-    std::printf("layer check: %zu areas, no upward include or link\n", table.areas.size());
+    std::printf("layer check: %zu areas, no upward include or link, every header names its standard headers\n",
+                table.areas.size());
     return 0;
 }

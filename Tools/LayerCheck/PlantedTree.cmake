@@ -5,11 +5,18 @@ cmake_minimum_required(VERSION 3.25)
 # managed code that reaches into the engine, managed code that includes system headers besides the
 # standard library's and the mapped libraries' (its test, and the engine, may), a test file no test
 # program builds, a file in no area, and a framework listed as an interface over the interface that
-# includes the interface (allowed), the engine and a system header (both faults, as for managed code); runs the layer check on it and expects exactly those faults.
+# includes the interface (allowed), the engine and a system header (both faults, as for managed code),
+# and headers with standard names: one reaching <vector> through a project header (allowed), naming
+# others only in a comment and a string (allowed) and std::unique_ptr twice without <memory> (one
+# fault), a row list without #pragma once and a source file (neither checked); runs the layer check
+# on it and expects exactly those faults.
 # With REQUIRE_README (the check's --require-readme) it also expects the areas without a README.md.
 file(REMOVE_RECURSE ${WORK})
 file(WRITE ${WORK}/cmake/Layers.txt "# folder library kind\nLow VexraLow\nLow/Inner VexraInner\nApi VexraApi interface\nBase VexraBase managed\nHigh VexraHigh\nGame VexraGame managed\nHigh/Far VexraFar\nFrame VexraFrame interface\n")
 file(WRITE ${WORK}/Low/Base.h "#pragma once\n#include <vector>\n#include \"Low/Inner/Deep.h\"\n")
+file(WRITE ${WORK}/Low/Names.h "#pragma once\n#include \"Low/Base.h\"\n// std::map in a comment\ninline const char* kText = \"std::deque in a string\";\nstd::vector<int> Values();\nstd::unique_ptr<int> Owned();\nstd::unique_ptr<int> Again();\n")
+file(WRITE ${WORK}/Low/Rows.h "// no pragma: a row list\nstd::set<int> Row();\n")
+file(WRITE ${WORK}/Low/Names.cpp "#include \"Low/Names.h\"\nstd::string Name();\n")
 file(WRITE ${WORK}/Low/Inner/Deep.h "#pragma once\n#include \"Low/Base.h\"\n")
 file(WRITE ${WORK}/Low/Uses.cpp "#include \"Low/Base.h\"\n\n  #  include \"High/Top.h\"\n#include <sys/socket.h>\n")
 file(WRITE ${WORK}/Low/CMakeLists.txt "# VexraHigh in a comment is no link\ntarget_link_libraries(VexraLow PUBLIC\n  Threads::Threads\n  VexraHigh)\n")
@@ -39,6 +46,7 @@ endif()
 execute_process(COMMAND ${CHECK} ${options} ${WORK} RESULT_VARIABLE result OUTPUT_VARIABLE output)
 set(expected
 "Low/Base.h:3: Low includes Low/Inner (layer 1 may not use layer 2)
+Low/Names.h:6: uses std::unique_ptr without including <memory> (itself or through the project headers it includes)
 Low/Uses.cpp:3: Low includes High (layer 1 may not use layer 5)
 Low/CMakeLists.txt:4: VexraLow (Low) links VexraHigh (High) (layer 1 may not use layer 5)
 Game/Game.cpp:2: Game includes Low (managed code includes only the managed interface, kits and managed code below it)
@@ -58,10 +66,10 @@ if(REQUIRE_README)
 cmake/Layers.txt:5: Base has no README.md
 cmake/Layers.txt:6: High has no README.md
 cmake/Layers.txt:8: High/Far has no README.md
-layer check: 17 fault(s)
+layer check: 18 fault(s)
 ")
 else()
-  string(APPEND expected "layer check: 13 fault(s)\n")
+  string(APPEND expected "layer check: 14 fault(s)\n")
 endif()
 if(NOT result EQUAL 1)
   message(FATAL_ERROR "the layer check exited with ${result} on the planted tree:\n${output}")

@@ -39,6 +39,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Game/Common/Tests/ServerReplyWriter.h"

@@ -7,9 +7,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
-#include <map>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 
 #include "Kits/UIKit/PropertyList.h"
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <utility>
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/IMGUI/GUIManager.h"

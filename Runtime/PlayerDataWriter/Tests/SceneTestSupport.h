@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Objects/GameManager.h"

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // A new TCP socket bound to 127.0.0.1 and an ephemeral port; address holds both.
