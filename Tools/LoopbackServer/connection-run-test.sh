@@ -18,7 +18,7 @@ trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$w
 
 "$server" --scenario "$scenario" >"$work/server.out" &
 pid=$!
-for _ in $(seq 100); do grep -q "^account server on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+await_line "$work/server.out" "^account server on" "$pid" || true
 account="$(sed -n 's/^account server on \(http:\/\/127\.0\.0\.1:[0-9]*\/account\)$/\1/p' "$work/server.out")"
 [ -n "$account" ] || { echo "no account server printed"; cat "$work/server.out"; exit 1; }
 

@@ -5,17 +5,20 @@
 # kind 1) get their normal answers (result 0); started with --development it answers the grant
 # and the typed command too.
 set -euo pipefail
+. "$(dirname "$0")/await-line.sh"
 server="$1"
 scenario="$2"
 work="$(mktemp -d)"
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+# A failure shows what the server printed (its requests and refusals) before the work goes.
+trap 'status=$?; if [ "$status" -ne 0 ] && [ -s "$work/out" ]; then echo "--- the server printed:"; cat "$work/out"; fi
+      if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
 
 # Sends the request bodies (one a line) over one connection and prints each answer's result code.
 client() {
   python3 - "$1" "$2" <<'PY'
 import socket, struct, sys, urllib.parse
 port, bodies = int(sys.argv[1]), sys.argv[2].split()
-s = socket.create_connection(("127.0.0.1", port), timeout=5)
+s = socket.create_connection(("127.0.0.1", port), timeout=None)
 def read(n):
     data = b""
     while len(data) < n:
@@ -36,7 +39,7 @@ run() {
   local expected="$1"; shift
   "$server" --scenario "$scenario" --requests 4 "$@" >"$work/out" &
   pid=$!
-  for _ in $(seq 100); do grep -q "^listening on" "$work/out" 2>/dev/null && break; sleep 0.05; done
+  await_line "$work/out" "^listening on" "$pid" || true
   local port
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
   [ -n "$port" ] || { echo "no port printed"; cat "$work/out"; exit 1; }

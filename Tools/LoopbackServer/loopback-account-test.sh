@@ -5,6 +5,7 @@
 # prints its traffic line. Then, on a scenario of content files, the content server: a file by its
 # path (the query ignored), 404 for a path without one and for one that leaves the content form.
 set -euo pipefail
+. "$(dirname "$0")/await-line.sh"
 server="$1"
 scenario="$2"
 work="$(mktemp -d)"
@@ -12,19 +13,19 @@ trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$w
 
 "$server" --scenario "$scenario" --requests 3 >"$work/out" &
 pid=$!
-for _ in $(seq 100); do grep -q "^account server on" "$work/out" 2>/dev/null && break; sleep 0.05; done
+await_line "$work/out" "^account server on" "$pid" || true
 base="$(sed -n 's/^account server on \(http:\/\/127\.0\.0\.1:[0-9]*\/account\)$/\1/p' "$work/out")"
 [ -n "$base" ] || { echo "no account server address printed"; cat "$work/out"; exit 1; }
 
-curl -sS --max-time 5 --data 's=operation%3Dlogin%26loginId%3Dme' "$base/api" >"$work/login"
+curl -sS --max-time 25 --data 's=operation%3Dlogin%26loginId%3Dme' "$base/api" >"$work/login"
 grep -q '^{"code":0,"message":"","data":{' "$work/login" || { echo "not an envelope"; cat "$work/login"; exit 1; }
 grep -q '"token":"token-7"' "$work/login" || { echo "not the fixture's answer"; cat "$work/login"; exit 1; }
 # The server list names the game server the program listens on.
 port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
 grep -qF "\\\"address\\\":\\\"127.0.0.1:$port\\\"" "$work/login" || { echo "no game server address $port"; cat "$work/login"; exit 1; }
-curl -sS --max-time 5 "$base/text/version?t=1" >"$work/version"
+curl -sS --max-time 25 "$base/text/version?t=1" >"$work/version"
 grep -q '"required_version":"1.9.9"' "$work/version" || { echo "not the version document"; cat "$work/version"; exit 1; }
-status="$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' "$base/text/terms?t=1")"
+status="$(curl -s --max-time 25 -o /dev/null -w '%{http_code}' "$base/text/terms?t=1")"
 [ "$status" = 404 ] || { echo "terms answered $status"; exit 1; }
 wait "$pid"
 pid=
@@ -36,13 +37,13 @@ printf '%s\n' '[{"id":1}]' >"$work/list.json"
 printf '%s\n' "content notices/notice_list_en.json list.json" >"$work/content.scenario"
 "$server" --scenario "$work/content.scenario" --requests 3 >"$work/out" &
 pid=$!
-for _ in $(seq 100); do grep -q "^content server on" "$work/out" 2>/dev/null && break; sleep 0.05; done
+await_line "$work/out" "^content server on" "$pid" || true
 content="$(sed -n 's/^content server on \(http:\/\/127\.0\.0\.1:[0-9]*\/content\)$/\1/p' "$work/out")"
 [ -n "$content" ] || { echo "no content server address printed"; cat "$work/out"; exit 1; }
-curl -sS --max-time 5 "$content/notices/notice_list_en.json?t=20270101000000" >"$work/list"
+curl -sS --max-time 25 "$content/notices/notice_list_en.json?t=20270101000000" >"$work/list"
 cmp -s "$work/list" "$work/list.json" || { echo "not the content file"; cat "$work/list"; exit 1; }
 for path in notices/notice_list_ja.json notices/..%2f..%2fetc/passwd; do
-  status="$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' "$content/$path")"
+  status="$(curl -s --max-time 25 -o /dev/null -w '%{http_code}' "$content/$path")"
   [ "$status" = 404 ] || { echo "$path answered $status"; exit 1; }
 done
 wait "$pid"

@@ -4,6 +4,7 @@
 # bytes behind the 24-byte reply header and the 4-byte frame length); a host other than the
 # loopback address is refused.
 set -euo pipefail
+. "$(dirname "$0")/await-line.sh"
 server="$1"
 scenario="$2"
 work="$(mktemp -d)"
@@ -16,7 +17,7 @@ grep -q "127.0.0.1 only" "$work/refused" || { echo "no refusal text"; cat "$work
 
 "$server" --scenario "$scenario" --requests 1 >"$work/out" &
 pid=$!
-for _ in $(seq 100); do grep -q "^listening on" "$work/out" 2>/dev/null && break; sleep 0.05; done
+await_line "$work/out" "^listening on" "$pid" || true
 port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
 [ -n "$port" ] || { echo "no port printed"; cat "$work/out"; exit 1; }
 

@@ -9,6 +9,7 @@
 # points, 1334 x 750 pixels; the game's design size is 1280 x 800). A touch's x and y are points
 # from the top left, the middle at (333.5, 187.5).
 scripted_device_screen=667x375@2
+. "$(dirname "${BASH_SOURCE[0]}")/await-line.sh"
 
 # scripted_start SERVER SCENARIO REQUESTS [OPTION]...: the server in the background ($pid), its port
 # ($port), a work folder ($work) removed on exit; the options go to the server (e.g. --body CODE;
@@ -22,7 +23,7 @@ scripted_start() {
   stop_after="$3"
   held=0
   case " ${*:4} " in *" --hold "*) held=1 ;; esac
-  for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+  await_line "$work/server.out" "^listening on" "$pid" || true
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
   [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
 }

@@ -15,7 +15,7 @@ trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$w
 
 "$server" --scenario "$scenario" --requests 7 >"$work/server.out" &
 pid=$!
-for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+await_line "$work/server.out" "^listening on" "$pid" || true
 port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
 [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
 

@@ -29,8 +29,7 @@ trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; [ -n "${KEEP_W
 
 "$server" --scenario "$scenario" >"$work/server.out" &
 pid=$!
-for _ in $(seq 100); do grep -q "^listening on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
-for _ in $(seq 100); do grep -q "^account server on" "$work/server.out" 2>/dev/null && break; sleep 0.05; done
+await_line "$work/server.out" "^account server on" "$pid" || true
 account="$(sed -n 's/^account server on \(http:.*\)$/\1/p' "$work/server.out")"
 [ -n "$account" ] || { echo "no account server printed"; cat "$work/server.out"; exit 1; }
 

@@ -19,6 +19,7 @@
 # Exits 1 when the player fails, a frame did not settle or a marked screen was not captured.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+. "$here/../../../Tools/LoopbackServer/await-line.sh"
 player="$1" server="$2" bundle="$3" out="$4"
 shift 4
 input="$here/first-session.txt" scenario="$here/first-session.scenario" account="" screen=667x375@2 frames=20000
@@ -42,7 +43,7 @@ trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev
 if [ -z "$account" ]; then
   "$server" --scenario "$scenario" >"$out/server.out" 2>&1 &
   pid=$!
-  for _ in $(seq 200); do grep -q "^account server on" "$out/server.out" 2>/dev/null && break; sleep 0.05; done
+  await_line "$out/server.out" "^account server on" "$pid" || true
   account="$(sed -n 's/^account server on \(http:.*\)$/\1/p' "$out/server.out")"
   [ -n "$account" ] || { echo "play-first-session: the loopback server printed no address" >&2; cat "$out/server.out" >&2; exit 1; }
 else
