@@ -535,9 +535,11 @@ function(vexra_game_library target dir)
   vexra_precompile_managed_interface(${target})
   # The master tables' generated declarations (Game/Data/MasterRows.cmake) come before the header
   # check of every game layer above the master data: its headers include them.
-  if(TARGET VexraGameDataMasterRows AND TARGET ${target}HeaderCheck)
-    add_dependencies(${target}HeaderCheck VexraGameDataMasterRows)
-  endif()
+  foreach(check IN ITEMS ${target}HeaderCheck ${target}HeaderCheckLed)
+    if(TARGET VexraGameDataMasterRows AND TARGET ${check})
+      add_dependencies(${check} VexraGameDataMasterRows)
+    endif()
+  endforeach()
 endfunction()
 
 # Gives the named test files of the current folder the source root as VEXRA_SOURCE_DIR. Only those
