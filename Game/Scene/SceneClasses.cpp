@@ -2,6 +2,7 @@
 
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
+#include "Game/Scene/Json/JsonElement.h"
 #include "Game/Scene/Effects/DebugConsoleWrapper.h"
 #include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectManager.h"
@@ -83,6 +84,8 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneObjectHandle>(image);
     cv::RegisterClass<TextAssetByteReader>(image);
     RegisterFragmentClasses(image);
+    // The JSON element tree (its parser, binary form and converters).
+    RegisterJsonElementClasses(image);
     cv::RegisterClass<SoundManager>(image);
     cv::RegisterClass<EffectManager>(image);
     // The skill preview's parts: the effect manager's preview target, the effect settings and the
