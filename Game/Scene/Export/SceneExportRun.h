@@ -20,6 +20,8 @@
 
 namespace Game
 {
+class JsonElement;
+
 class SceneExportRun final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -42,6 +44,6 @@ private:
     void Run();
     // The element tree of the text asset at the resource path (null, with one error logged, when
     // it is missing or does not parse).
-    static class JsonElement* TreeOf(cv::Str resource);
+    static JsonElement* TreeOf(cv::Str resource);
 };
 }  // namespace Game

@@ -1,6 +1,5 @@
 #include "Game/Scene/Export/SceneFbxExporter.h"
 
-#include <cstring>
 #include <string_view>
 
 #include "Game/Common/Utf8Text.h"
@@ -671,9 +670,10 @@ VexraEngine::Material* SceneFbxExporter::ResetMaterialTextures(VexraEngine::Mate
     const cv::Str shaderName = shader->get_name();
     if (!(shaderName == cv::Str(CV_LIT(kResetShaderA))) && !(shaderName == cv::Str(CV_LIT(kResetShaderB))))
         return material;
-    const char16_t* const slots[] = {kMainTextureProperty, u"_SurfaceTex", u"_SurfaceAlphaTex", u"_BumpMap", u"_BumpMap",
-                                     u"_BumpMap",          u"_BumpMap",    u"_DetailTex",       u"_MaskTex", u"_RampTex",
-                                     u"_EmissionTex",      u"_LightTex"};
+    // The main texture, each shader's own slot, then seven more, the first of them four times.
+    const char16_t* const slots[] = {kMainTextureProperty, u"_SurfaceTex", u"_SurfaceAlphaTex", u"_BumpMap",    u"_BumpMap",
+                                     u"_BumpMap",          u"_BumpMap",    u"_DetailTex",       u"_MaskTex",    u"_RampTex",
+                                     u"_EmissionTex",      u"_LightTex",   u"_OcclusionMap"};
     for (const char16_t* slot : slots)
     {
         const cv::Str property = cv::NewString(slot, static_cast<int32_t>(std::char_traits<char16_t>::length(slot)));
