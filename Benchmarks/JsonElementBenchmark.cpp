@@ -38,12 +38,12 @@ const std::string& ElementText()
         {
             if (i > 0)
                 out += ",";
-            out += "{\"id\":" + std::to_string(700000 + i) + ",\"rank\":" + std::to_string(i % 7) + ",\"rate\":" +
-                   std::to_string(0.25 * (i % 40)) + ",\"name\":\"record number " + std::to_string(i) +
+            out += "{\"id\":" + std::to_string(700000 + i) + ",\"rank\":" + std::to_string(i % 7) +
+                   ",\"rate\":" + std::to_string(0.25 * (i % 40)) + ",\"name\":\"record number " + std::to_string(i) +
                    "\",\"note\":\"a \\\"quoted\\\" word and a tab\\t here\",\"text\":\"" +
                    std::string(180 + i % 50, static_cast<char>('a' + i % 26)) + "\",\"tags\":[\"alpha\",\"beta\"," +
-                   std::to_string(i % 3) + "],\"flags\":{\"active\":" + (i % 2 ? "true" : "false") + ",\"level\":" +
-                   std::to_string(1 + i % 90) + "}}";
+                   std::to_string(i % 3) + "],\"flags\":{\"active\":" + (i % 2 ? "true" : "false") +
+                   ",\"level\":" + std::to_string(1 + i % 90) + "}}";
         }
         out += "]";
         return out;
@@ -89,6 +89,7 @@ BENCHMARK(BM_RapidJsonWriter)->Unit(benchmark::kMillisecond)->Repetitions(9)->Re
 
 int main(int argc, char** argv)
 {
-    return RunInterleavedComparisons("JsonElementBenchmark", argc, argv,
-                                     {{"BM_JsonElementParse", "BM_RapidJsonDomParse"}, {"BM_JsonElementWrite", "BM_RapidJsonWriter"}});
+    return RunInterleavedComparisons(
+        "JsonElementBenchmark", argc, argv,
+        {{"BM_JsonElementParse", "BM_RapidJsonDomParse"}, {"BM_JsonElementWrite", "BM_RapidJsonWriter"}});
 }

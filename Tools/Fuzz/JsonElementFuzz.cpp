@@ -110,11 +110,12 @@ std::vector<std::string> Seeds()
             }
         }
         catch (System::Exception*)
-        {
-        }
+        {}
     }
     seeds.push_back(Seed(false, std::string("\x01\x00\x00\x00\x80", 5)));
-    seeds.push_back(Seed(false, "\x03\x85\x80\x80\x80\x00" "abcde"));
+    seeds.push_back(Seed(false,
+                         "\x03\x85\x80\x80\x80\x00"
+                         "abcde"));
     seeds.push_back(Seed(false, std::string("\x02\x01\x00\x00\x00\x00\x06\x01", 8)));
     return seeds;
 }

@@ -86,16 +86,24 @@ TEST_F(JsonElementTest, IndexersNeverFailAndWriteAsListed)
         {"list SetAt in range replaces", "[1,2]", [](JsonElement* e) { e->SetAt(1, Text("x")); }, R"(["1","x"])"},
         {"list SetByKey ignores the key", "[1]", [](JsonElement* e) { e->SetByKey(U("k"), Text("x")); }, R"(["1","x"])"},
         {"list RemoveAt out of range", "[1]", [](JsonElement* e) { EXPECT_EQ(e->RemoveAt(3), nullptr); }, R"(["1"])"},
-        {"list RemoveAt in range", "[1,2]", [](JsonElement* e) { EXPECT_EQ(Compact(e->RemoveAt(0)), "\"1\""); }, R"(["2"])"},
-        {"map SetAt out of range does nothing", R"({"a":1})", [](JsonElement* e) { e->SetAt(1, Text("x")); }, R"({"a":"1"})"},
+        {"list RemoveAt in range", "[1,2]", [](JsonElement* e) { EXPECT_EQ(Compact(e->RemoveAt(0)), "\"1\""); },
+         R"(["2"])"},
+        {"map SetAt out of range does nothing", R"({"a":1})", [](JsonElement* e) { e->SetAt(1, Text("x")); },
+         R"({"a":"1"})"},
         {"map SetAt in range", R"({"a":1,"b":2})", [](JsonElement* e) { e->SetAt(1, Text("x")); }, R"({"a":"1","b":"x"})"},
         {"map GetAt negative", R"({"a":1})", [](JsonElement* e) { EXPECT_EQ(e->GetAt(-1), nullptr); }, R"({"a":"1"})"},
-        {"map RemoveAt", R"({"a":1,"b":2})", [](JsonElement* e) { EXPECT_EQ(Compact(e->RemoveAt(0)), "\"1\""); }, R"({"b":"2"})"},
-        {"map RemoveByKey missing", R"({"a":1})", [](JsonElement* e) { EXPECT_EQ(e->RemoveByKey(U("z")), nullptr); }, R"({"a":"1"})"},
+        {"map RemoveAt", R"({"a":1,"b":2})", [](JsonElement* e) { EXPECT_EQ(Compact(e->RemoveAt(0)), "\"1\""); },
+         R"({"b":"2"})"},
+        {"map RemoveByKey missing", R"({"a":1})", [](JsonElement* e) { EXPECT_EQ(e->RemoveByKey(U("z")), nullptr); },
+         R"({"a":"1"})"},
         {"map RemoveElement of a value held nowhere", R"({"a":1})",
          [](JsonElement* e) { EXPECT_EQ(e->RemoveElement(Text("1")), nullptr); }, R"({"a":"1"})"},
         {"map RemoveElement of its value", R"({"a":1,"b":2})",
-         [](JsonElement* e) { JsonElement* b = e->GetByKey(U("b")); EXPECT_EQ(e->RemoveElement(b), b); }, R"({"a":"1"})"},
+         [](JsonElement* e) {
+             JsonElement* b = e->GetByKey(U("b"));
+             EXPECT_EQ(e->RemoveElement(b), b);
+         },
+         R"({"a":"1"})"},
         {"text ignores container writes", "[5]",
          [](JsonElement* e) {
              JsonElement* five = e->GetAt(0);
@@ -106,16 +114,16 @@ TEST_F(JsonElementTest, IndexersNeverFailAndWriteAsListed)
              EXPECT_EQ(five->get_Count(), 0);
          },
          R"(["5"])"},
-        {"list GetByKey gives a placeholder that appends", "[]", [](JsonElement* e) { e->GetByKey(U("k"))->set_IntValue(3); },
-         R"(["3"])"},
-        {"reading IntValue of a missing key adds it with 0", "{}", [](JsonElement* e) { EXPECT_EQ(e->GetByKey(U("n"))->get_IntValue(), 0); },
-         R"({"n":"0"})"},
+        {"list GetByKey gives a placeholder that appends", "[]",
+         [](JsonElement* e) { e->GetByKey(U("k"))->set_IntValue(3); }, R"(["3"])"},
+        {"reading IntValue of a missing key adds it with 0", "{}",
+         [](JsonElement* e) { EXPECT_EQ(e->GetByKey(U("n"))->get_IntValue(), 0); }, R"({"n":"0"})"},
         {"placeholders chain", "{}", [](JsonElement* e) { e->GetByKey(U("a"))->GetByKey(U("b"))->set_IntValue(1); },
          R"({"a":{"b":"1"}})"},
         {"a placeholder's SetAt attaches a list", "{}", [](JsonElement* e) { e->GetByKey(U("a"))->SetAt(4, Text("x")); },
          R"({"a":["x"]})"},
-        {"a placeholder's AsMap attaches an empty map", "[]", [](JsonElement* e) { EXPECT_NE(e->GetAt(9)->get_AsMap(), nullptr); },
-         "[{}]"},
+        {"a placeholder's AsMap attaches an empty map", "[]",
+         [](JsonElement* e) { EXPECT_NE(e->GetAt(9)->get_AsMap(), nullptr); }, "[{}]"},
         {"a second write through an attached placeholder does nothing", "{}",
          [](JsonElement* e) {
              JsonElement* slot = e->GetByKey(U("a"));
@@ -150,10 +158,17 @@ TEST_F(JsonElementTest, TypedAccessorsConvertThroughTheText)
         double wide;
         bool flag;
     } cases[] = {
-        {"12abc", 0, 0.0f, 0.0, true},   {"", 0, 0.0f, 0.0, false},         {"False", 0, 0.0f, 0.0, false},
-        {" TRUE ", 0, 0.0f, 0.0, true},  {"-42", -42, -42.0f, -42.0, true}, {" 7 ", 7, 7.0f, 7.0, true},
-        {"1.5", 0, 1.5f, 1.5, true},     {"1,000.5", 0, 1000.5f, 1000.5, true}, {"2147483648", 0, 2147483648.0f, 2147483648.0, true},
-        {"1e300", 0, 0.0f, 1e300, true}, {"-2147483648", INT32_MIN, -2147483648.0f, -2147483648.0, true},
+        {"12abc", 0, 0.0f, 0.0, true},
+        {"", 0, 0.0f, 0.0, false},
+        {"False", 0, 0.0f, 0.0, false},
+        {" TRUE ", 0, 0.0f, 0.0, true},
+        {"-42", -42, -42.0f, -42.0, true},
+        {" 7 ", 7, 7.0f, 7.0, true},
+        {"1.5", 0, 1.5f, 1.5, true},
+        {"1,000.5", 0, 1000.5f, 1000.5, true},
+        {"2147483648", 0, 2147483648.0f, 2147483648.0, true},
+        {"1e300", 0, 0.0f, 1e300, true},
+        {"-2147483648", INT32_MIN, -2147483648.0f, -2147483648.0, true},
     };
     for (const auto& c : cases)
     {
@@ -196,8 +211,9 @@ TEST_F(JsonElementTest, CompactAndIndentedTextsEscapeAndSkipEmptyItems)
 {
     JsonElement* tree = ParseUtf8(R"({"a":1,"b":[true,"x y"],"c":{}})");
     EXPECT_EQ(Compact(tree), R"({"a":"1","b":["true","x y"],"c":{}})");
-    EXPECT_EQ(Utf8Of(tree->ToText(U("  "))), "{\n    \"a\": \"1\",\n    \"b\": [\n      \"true\",\n      \"x y\"\n    ],\n"
-                                             "    \"c\": {\n    }\n  }");
+    EXPECT_EQ(Utf8Of(tree->ToText(U("  "))),
+              "{\n    \"a\": \"1\",\n    \"b\": [\n      \"true\",\n      \"x y\"\n    ],\n"
+              "    \"c\": {\n    }\n  }");
     EXPECT_EQ(Utf8Of(JsonElement::EscapeText(U("say \"hi\"\nnow\\\t\x01"))), "say \\\"hi\\\"\\nnow\\\\\\t\x01");
     // A leading placeholder writes nothing and takes no separator; later ones keep theirs.
     auto* list = cv::New<JsonElementList>();
@@ -227,7 +243,9 @@ TEST_F(JsonElementTest, TheParserIsTolerantAsListed)
         {"no brackets", "(none)"},
         {"}", JsonElement::kTooManyClosingBrackets},
         {R"({"a":1,"b":"x})", JsonElement::kUnbalancedQuotes},
-        {R"(["\u00e9\u0041\n\q"])", "[\"\xC3\xA9" "A\\nq\"]"},
+        {R"(["\u00e9\u0041\n\q"])",
+         "[\"\xC3\xA9"
+         "A\\nq\"]"},
         {R"(["\u12"])", JsonElement::kBadEscape},
         {R"(["\u12zz"])", JsonElement::kBadEscape},
         {"[\"ab\\", JsonElement::kBadEscape},
@@ -309,10 +327,14 @@ TEST_F(JsonElementTest, TextsPickTheirBinaryTagByWhatReadsBack)
         const char* text;
         Game::JsonElementTag tag;
     } cases[] = {
-        {"12", Game::JsonElementTag::Int},    {"1.5", Game::JsonElementTag::Float},
-        {"3.14159265358979", Game::JsonElementTag::Double}, {"true", Game::JsonElementTag::Bool},
-        {"false", Game::JsonElementTag::Bool}, {"007", Game::JsonElementTag::Text},
-        {"abc", Game::JsonElementTag::Text},  {"True", Game::JsonElementTag::Text},
+        {"12", Game::JsonElementTag::Int},
+        {"1.5", Game::JsonElementTag::Float},
+        {"3.14159265358979", Game::JsonElementTag::Double},
+        {"true", Game::JsonElementTag::Bool},
+        {"false", Game::JsonElementTag::Bool},
+        {"007", Game::JsonElementTag::Text},
+        {"abc", Game::JsonElementTag::Text},
+        {"True", Game::JsonElementTag::Text},
         {"", Game::JsonElementTag::Text},
     };
     for (const auto& c : cases)
@@ -324,7 +346,9 @@ TEST_F(JsonElementTest, TextsPickTheirBinaryTagByWhatReadsBack)
         EXPECT_EQ(Utf8Of(FromBytes(bytes)->get_Text()), c.text);
     }
     EXPECT_EQ(BinaryOf(Text("12")), std::string("\x04\x0c\x00\x00\x00", 5));
-    EXPECT_EQ(BinaryOf(ParseUtf8(R"({"k":"ab"})")), std::string("\x02\x01\x00\x00\x00\x01k\x03\x02" "ab", 11));
+    EXPECT_EQ(BinaryOf(ParseUtf8(R"({"k":"ab"})")), std::string("\x02\x01\x00\x00\x00\x01k\x03\x02"
+                                                                "ab",
+                                                                11));
     // The base element and a placeholder write nothing.
     EXPECT_EQ(BinaryOf(cv::New<JsonElement>()), "");
     // An entry under the empty key comes back under a random key; the others keep theirs.
@@ -352,7 +376,9 @@ TEST_F(JsonElementTest, BadBinaryFailsWithItsMessage)
         {std::string("\x02\xff\xff\xff\x7f", 5), JsonElement::kBadCount},
         {"\x03\xff\xff\xff\xff\x0f", JsonElement::kBadCount},
         {"\x03\x80\x80\x80\x80\x80\x01", JsonElement::kBadCount},
-        {"\x03\x05" "ab", JsonElement::kBadCount},
+        {"\x03\x05"
+         "ab",
+         JsonElement::kBadCount},
     };
     for (const auto& c : cases)
     {
@@ -386,8 +412,8 @@ TEST_F(JsonElementTest, TheCompressedFormsAlwaysFailTouchingNothing)
     const cv::Str path(file.c_str());
     Game::JsonMemoryStream stream;
     const std::function<void()> calls[] = {
-        [&] { tree->WriteCompressedToStream(stream); }, [&] { tree->WriteCompressedToFile(path); },
-        [&] { tree->WriteCompressedToBase64(); },        [&] { JsonElement::ReadCompressedFromStream(stream); },
+        [&] { tree->WriteCompressedToStream(stream); },     [&] { tree->WriteCompressedToFile(path); },
+        [&] { tree->WriteCompressedToBase64(); },           [&] { JsonElement::ReadCompressedFromStream(stream); },
         [&] { JsonElement::ReadCompressedFromFile(path); }, [&] { JsonElement::ReadCompressedFromBase64(U("AQAAAAA=")); },
     };
     for (const auto& call : calls)

@@ -188,11 +188,12 @@ protected:
     }
     MGameObject* Object(const char* name, MGameObject* parent = nullptr)
     {
-        auto* object = static_cast<MGameObject*>(
-            Wrap(MakeGameObject(name, parent != nullptr ? &TransformOf(static_cast<GameObject*>(Native(parent))) : nullptr)));
+        auto* object = static_cast<MGameObject*>(Wrap(
+            MakeGameObject(name, parent != nullptr ? &TransformOf(static_cast<GameObject*>(Native(parent))) : nullptr)));
         return object;
     }
-    MGameObject* Meshed(const char* name, MGameObject* parent, VexraEngine::Mesh* mesh, std::vector<VexraEngine::Material*> materials)
+    MGameObject* Meshed(const char* name, MGameObject* parent, VexraEngine::Mesh* mesh,
+                        std::vector<VexraEngine::Material*> materials)
     {
         MGameObject* object = Object(name, parent);
         object->AddComponent<VexraEngine::MeshFilter>()->set_sharedMesh(mesh);
@@ -336,7 +337,9 @@ TEST_F(SceneExportTest, MaterialsAreWrittenOnceWithTheirBlendModesAndTextures)
     texture->Construct(2, 2);
     Keep(texture);
     // A material without a shader keeps a texture in a slot its saved properties hold.
-    static_cast<::Material*>(Native(stone))->GetSavedProperties().m_TexEnvs[VexraEngine::Shader::PropertyToID(CV_LIT(u"_MainTex"))];
+    static_cast<::Material*>(Native(stone))
+        ->GetSavedProperties()
+        .m_TexEnvs[VexraEngine::Shader::PropertyToID(CV_LIT(u"_MainTex"))];
     stone->set_mainTexture(texture);
     ASSERT_TRUE(VexraEngine::Object::op_Inequality(stone->get_mainTexture(), nullptr));
     const std::string textured = Document(root);
@@ -350,7 +353,8 @@ TEST_F(SceneExportTest, MaterialsAreWrittenOnceWithTheirBlendModesAndTextures)
 
 TEST_F(SceneExportTest, EveryTriangleGetsAnEntryPerSubMeshThatListsIt)
 {
-    VexraEngine::Mesh* mesh = NamedMesh(LevelTestMeshes::MeshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}), "Shared");
+    VexraEngine::Mesh* mesh =
+        NamedMesh(LevelTestMeshes::MeshOf({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {}), "Shared");
     mesh->set_subMeshCount(2);
     auto indices = [](std::initializer_list<int32_t> values) {
         auto* list = cv::Array<int32_t>::New(static_cast<int32_t>(values.size()));
@@ -384,7 +388,8 @@ TEST_F(SceneExportTest, TheFileNeedsTheExactExtensionAndKeepsTheOldOneWhenTheWri
     {
         const char* name;
         bool written;
-    } paths[] = {{"scene.fbx", true}, {"scene.FBX", false}, {"scene.fbx.txt", false}, {"scene", false}, {"scene.fbx.fbx", true}};
+    } paths[] = {
+        {"scene.fbx", true}, {"scene.FBX", false}, {"scene.fbx.txt", false}, {"scene", false}, {"scene.fbx.fbx", true}};
     for (const auto& c : paths)
     {
         SCOPED_TRACE(c.name);

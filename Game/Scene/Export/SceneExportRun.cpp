@@ -34,7 +34,8 @@ JsonElement* SceneExportRun::TreeOf(cv::Str resource)
     }
     catch (System::Exception* fault)
     {
-        VexraEngine::Debug::LogError(cv::Concat({CV_LIT(u"SceneExportRun: "), resource, CV_LIT(u" does not parse: "), fault->message}));
+        VexraEngine::Debug::LogError(
+            cv::Concat({CV_LIT(u"SceneExportRun: "), resource, CV_LIT(u" does not parse: "), fault->message}));
         return nullptr;
     }
 }
@@ -50,12 +51,12 @@ void SceneExportRun::Run()
     {
         // The values shown come from the tree's binary form read back.
         JsonElement* back = JsonElement::ReadFromBase64(tree->WriteToBase64());
-        const cv::Str text =
-            cv::Format(CV_LIT(u"{0}: {1} objects, scale {2}, {3} tags, {4} red, ok {5}"), JsonElement::TextOf(back->GetByKey(CV_LIT(u"title"))),
-                       back->GetByKey(CV_LIT(u"objects"))->get_IntValue(), back->GetByKey(CV_LIT(u"scale"))->get_FloatValue(),
-                       back->GetByKey(CV_LIT(u"tags"))->get_Count(),
-                       back->GetByKey(CV_LIT(u"materials"))->GetByKey(CV_LIT(u"red"))->get_IntValue(),
-                       back->GetByKey(CV_LIT(u"nested"))->GetByKey(CV_LIT(u"ok"))->get_BoolValue() ? CV_LIT(u"yes") : CV_LIT(u"no"));
+        const cv::Str text = cv::Format(
+            CV_LIT(u"{0}: {1} objects, scale {2}, {3} tags, {4} red, ok {5}"),
+            JsonElement::TextOf(back->GetByKey(CV_LIT(u"title"))), back->GetByKey(CV_LIT(u"objects"))->get_IntValue(),
+            back->GetByKey(CV_LIT(u"scale"))->get_FloatValue(), back->GetByKey(CV_LIT(u"tags"))->get_Count(),
+            back->GetByKey(CV_LIT(u"materials"))->GetByKey(CV_LIT(u"red"))->get_IntValue(),
+            back->GetByKey(CV_LIT(u"nested"))->GetByKey(CV_LIT(u"ok"))->get_BoolValue() ? CV_LIT(u"yes") : CV_LIT(u"no"));
         if (VexraEngine::Object::op_Inequality(label, nullptr))
             label->set_text(text);
         RunLine(cv::Concat({CV_LIT(u"values "), text}));
@@ -64,7 +65,8 @@ void SceneExportRun::Run()
 
     const cv::Str locked = cv::Concat({documents, CV_LIT(u"/"), lockedFolder, CV_LIT(u"/"), fileName});
     const bool again = SceneFbxExporter::ExportToFile(target, locked, false, false);
-    RunLine(cv::Concat({again ? CV_LIT(u"exported ") : CV_LIT(u"could not export "), lockedFolder, CV_LIT(u"/"), fileName}));
+    RunLine(
+        cv::Concat({again ? CV_LIT(u"exported ") : CV_LIT(u"could not export "), lockedFolder, CV_LIT(u"/"), fileName}));
     if (TreeOf(brokenResource) == nullptr)
         RunLine(cv::Concat({CV_LIT(u"no tree from "), brokenResource}));
 }

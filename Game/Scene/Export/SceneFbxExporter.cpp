@@ -29,10 +29,11 @@ constexpr std::string_view kFbxHeaderLines[] = {
     "; ----------------------------------------------------",
     "; Mirrored across X: positions and normals negate X, rotations Y and Z, triangles wind the other way",
 };
-constexpr std::string_view kFbxHeaderExtensionLines[] = {"FBXHeaderExtension:  {", "\tFBXHeaderVersion: 1003", "\tFBXVersion: 7300"};
+constexpr std::string_view kFbxHeaderExtensionLines[] = {"FBXHeaderExtension:  {", "\tFBXHeaderVersion: 1003",
+                                                         "\tFBXVersion: 7300"};
 constexpr std::string_view kFbxTimeStampLines[] = {"\tCreationTimeStamp:  {", "\t\tVersion: 1000"};
-constexpr std::string_view kFbxTimeStampPrefixes[] = {"\t\tYear: ",   "\t\tMonth: ",  "\t\tDay: ",        "\t\tHour: ",
-                                                      "\t\tMinute: ", "\t\tSecond: ", "\t\tMillisecond: "};
+constexpr std::string_view kFbxTimeStampPrefixes[] = {
+    "\t\tYear: ", "\t\tMonth: ", "\t\tDay: ", "\t\tHour: ", "\t\tMinute: ", "\t\tSecond: ", "\t\tMillisecond: "};
 constexpr std::string_view kFbxTimeStampEnd = "\t}";
 constexpr std::string_view kFbxCreatorPrefix = "\tCreator: \"";
 constexpr std::string_view kFbxSceneInfoLines[] = {
@@ -261,11 +262,11 @@ constexpr size_t CountLines(std::string_view text, bool emptyOnly)
 static_assert(CountLines(kFbxGlobalPart, false) == 176 && CountLines(kFbxGlobalPart, true) == 2,
               "the global part is 176 lines, two of them empty");
 
-constexpr std::string_view kFbxObjectsOpening[] = {"; Object properties", ";------------------------------------------------------------------",
-                                                   "", "Objects:  {"};
-constexpr std::string_view kFbxConnectionsOpening[] = {"; Object connections",
-                                                       ";------------------------------------------------------------------", "",
-                                                       "Connections:  {", "\t; each child to its parent: models, geometries, materials"};
+constexpr std::string_view kFbxObjectsOpening[] = {
+    "; Object properties", ";------------------------------------------------------------------", "", "Objects:  {"};
+constexpr std::string_view kFbxConnectionsOpening[] = {
+    "; Object connections", ";------------------------------------------------------------------", "", "Connections:  {",
+    "\t; each child to its parent: models, geometries, materials"};
 constexpr std::string_view kFbxSectionEnd = "}";
 
 // The material block.
@@ -314,12 +315,13 @@ constexpr std::string_view kFbxUvLines[] = {"\t\tLayerElementUV: 0 {", "\t\t\tVe
                                             "\t\t\tMappingInformationType: \"ByPolygonVertex\"",
                                             "\t\t\tReferenceInformationType: \"IndexToDirect\""};
 constexpr std::string_view kFbxUvIndexLine = "\t\t\t}";
-constexpr std::string_view kFbxMaterialLayerLines[] = {"\t\tLayerElementMaterial: 0 {", "\t\t\tVersion: 101", "\t\t\tName: \"\"",
-                                                       "\t\t\tMappingInformationType: \"ByPolygon\"",
+constexpr std::string_view kFbxMaterialLayerLines[] = {"\t\tLayerElementMaterial: 0 {", "\t\t\tVersion: 101",
+                                                       "\t\t\tName: \"\"", "\t\t\tMappingInformationType: \"ByPolygon\"",
                                                        "\t\t\tReferenceInformationType: \"IndexToDirect\""};
-constexpr std::string_view kFbxLayerElements[] = {"LayerElementNormal", "LayerElementMaterial", "LayerElementTexture", "LayerElementUV"};
-constexpr std::string_view kFbxCountPrefixes[] = {"\t\tVertices: *", "\t\tPolygonVertexIndex: *", "\t\t\tNormals: *", "\t\t\tUV: *",
-                                                  "\t\t\tUVIndex: *", "\t\t\tMaterials: *"};
+constexpr std::string_view kFbxLayerElements[] = {"LayerElementNormal", "LayerElementMaterial", "LayerElementTexture",
+                                                  "LayerElementUV"};
+constexpr std::string_view kFbxCountPrefixes[] = {"\t\tVertices: *", "\t\tPolygonVertexIndex: *", "\t\t\tNormals: *",
+                                                  "\t\t\tUV: *",     "\t\t\tUVIndex: *",          "\t\t\tMaterials: *"};
 constexpr std::string_view kFbxOneSubMeshEntry = "0,";
 
 // The connections.
@@ -572,7 +574,8 @@ void WriteGeometry(std::string& out, VexraEngine::Mesh* mesh, int64_t geometryId
 
 // --- The exporter ---
 
-bool SceneFbxExporter::ExportToFile(VexraEngine::GameObject* root, cv::Str path, bool prefixMaterialNames, bool textureOption)
+bool SceneFbxExporter::ExportToFile(VexraEngine::GameObject* root, cv::Str path, bool prefixMaterialNames,
+                                    bool textureOption)
 {
     std::string file;
     AppendText(file, path);
@@ -591,7 +594,8 @@ bool SceneFbxExporter::ExportToFile(VexraEngine::GameObject* root, cv::Str path,
     return true;
 }
 
-cv::Str SceneFbxExporter::BuildDocument(VexraEngine::GameObject* root, cv::Str path, bool prefixMaterialNames, bool textureOption)
+cv::Str SceneFbxExporter::BuildDocument(VexraEngine::GameObject* root, cv::Str path, bool prefixMaterialNames,
+                                        bool textureOption)
 {
     std::string objects, connections, document;
     Lines(objects, kFbxObjectsOpening);
@@ -671,8 +675,8 @@ VexraEngine::Material* SceneFbxExporter::ResetMaterialTextures(VexraEngine::Mate
     if (!(shaderName == cv::Str(CV_LIT(kResetShaderA))) && !(shaderName == cv::Str(CV_LIT(kResetShaderB))))
         return material;
     // The main texture, each shader's own slot, then seven more, the first of them four times.
-    const char16_t* const slots[] = {kMainTextureProperty, u"_SurfaceTex", u"_SurfaceAlphaTex", u"_BumpMap",    u"_BumpMap",
-                                     u"_BumpMap",          u"_BumpMap",    u"_DetailTex",       u"_MaskTex",    u"_RampTex",
+    const char16_t* const slots[] = {kMainTextureProperty, u"_SurfaceTex", u"_SurfaceAlphaTex", u"_BumpMap", u"_BumpMap",
+                                     u"_BumpMap",          u"_BumpMap",    u"_DetailTex",       u"_MaskTex", u"_RampTex",
                                      u"_EmissionTex",      u"_LightTex",   u"_OcclusionMap"};
     for (const char16_t* slot : slots)
     {
@@ -688,8 +692,8 @@ VexraEngine::Material* SceneFbxExporter::ResetMaterialTextures(VexraEngine::Mate
 
 // --- Materials ---
 
-FbxMaterialWriter::Result FbxMaterialWriter::WriteMaterials(VexraEngine::GameObject* root, cv::Str path, bool prefixMaterialNames,
-                                                            bool textureOption)
+FbxMaterialWriter::Result FbxMaterialWriter::WriteMaterials(VexraEngine::GameObject* root, cv::Str path,
+                                                            bool prefixMaterialNames, bool textureOption)
 {
     Result result{cv::New<cv::List<VexraEngine::Material*>>(), {}, {}};
     auto* renderers = cv::New<cv::List<VexraEngine::Renderer*>>();
@@ -705,8 +709,9 @@ FbxMaterialWriter::Result FbxMaterialWriter::WriteMaterials(VexraEngine::GameObj
     }
     for (VexraEngine::Material* material : *result.materials)
     {
-        const cv::Str writtenName = prefixMaterialNames ? cv::Concat({root->get_name(), cv::Str(kFbxNameSeparator), material->get_name()})
-                                                        : material->get_name();
+        const cv::Str writtenName = prefixMaterialNames
+                                        ? cv::Concat({root->get_name(), cv::Str(kFbxNameSeparator), material->get_name()})
+                                        : material->get_name();
         std::string& out = result.objects;
         Line(out, "");
         out += kFbxMaterialHeader[0];
@@ -747,8 +752,8 @@ FbxMaterialWriter::Result FbxMaterialWriter::WriteMaterials(VexraEngine::GameObj
     return result;
 }
 
-void FbxMaterialWriter::WriteMaterialTextures(VexraEngine::GameObject*, cv::Str, VexraEngine::Material* material, cv::Str, bool,
-                                              std::string& objects, std::string& connections)
+void FbxMaterialWriter::WriteMaterialTextures(VexraEngine::GameObject*, cv::Str, VexraEngine::Material* material, cv::Str,
+                                              bool, std::string& objects, std::string& connections)
 {
     if (!IsLive(material->GetTexture(CV_LIT(kMainTextureProperty))))
         return;

@@ -79,7 +79,8 @@ public:
     static Result WriteMaterials(VexraEngine::GameObject* root, cv::Str path, bool prefixMaterialNames, bool textureOption);
     // One empty line to each section for a material with a main texture; nothing otherwise.
     static void WriteMaterialTextures(VexraEngine::GameObject* root, cv::Str path, VexraEngine::Material* material,
-                                      cv::Str writtenName, bool textureOption, std::string& objects, std::string& connections);
+                                      cv::Str writtenName, bool textureOption, std::string& objects,
+                                      std::string& connections);
     // Both texts empty.
     static void WriteTextureBlock(VexraEngine::Material* material, cv::Str propertyName, std::string& objects,
                                   std::string& connections);

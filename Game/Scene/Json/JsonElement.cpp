@@ -19,10 +19,7 @@ constexpr char16_t kJsonIndentUnit[] = u"  ";
     cv::Throw(cv::NewException(JsonElementException::StaticClass(), message));
 }
 
-cv::Str JsonUnits(const std::u16string& units)
-{
-    return cv::NewString(units.data(), static_cast<int32_t>(units.size()));
-}
+cv::Str JsonUnits(const std::u16string& units) { return cv::NewString(units.data(), static_cast<int32_t>(units.size())); }
 
 void AppendEscaped(std::u16string& out, const cv::Str& text)
 {
@@ -33,14 +30,14 @@ void AppendEscaped(std::u16string& out, const cv::Str& text)
         const char16_t c = units[i];
         switch (c)
         {
-        case u'\\': out += u"\\\\"; break;
-        case u'"': out += u"\\\""; break;
-        case u'\n': out += u"\\n"; break;
-        case u'\r': out += u"\\r"; break;
-        case u'\t': out += u"\\t"; break;
-        case u'\b': out += u"\\b"; break;
-        case u'\f': out += u"\\f"; break;
-        default: out += c; break;
+            case u'\\': out += u"\\\\"; break;
+            case u'"': out += u"\\\""; break;
+            case u'\n': out += u"\\n"; break;
+            case u'\r': out += u"\\r"; break;
+            case u'\t': out += u"\\t"; break;
+            case u'\b': out += u"\\b"; break;
+            case u'\f': out += u"\\f"; break;
+            default: out += c; break;
         }
     }
 }
@@ -557,7 +554,8 @@ JsonElementMap* JsonRecordConverter::MapToJson(cv::Dictionary<cv::Str, cv::Str>*
     if (map == nullptr || map->get_Count() == 0)
         return nullptr;
     auto* result = cv::New<JsonElementMap>();
-    map->ForEach([&](const cv::Str& key, const cv::Str& value) { result->AddWithKey(key, cv::New<JsonElementText>(value)); });
+    map->ForEach(
+        [&](const cv::Str& key, const cv::Str& value) { result->AddWithKey(key, cv::New<JsonElementText>(value)); });
     return result;
 }
 

@@ -353,22 +353,22 @@ JsonElement* JsonElement::ReadBinary(JsonBinaryReader& reader)
         int32_t count = 0;
         switch (static_cast<JsonElementTag>(tag))
         {
-        case JsonElementTag::List:
-        case JsonElementTag::Map:
-            count = reader.ReadInt32();
-            if (count < 0 || static_cast<uint64_t>(count) > reader.Remaining())
-                RaiseJsonIoFault(kBadCount);
-            if (tag == static_cast<uint8_t>(JsonElementTag::List))
-                element = cv::New<JsonElementList>();
-            else
-                element = cv::New<JsonElementMap>();
-            break;
-        case JsonElementTag::Text: element = cv::New<JsonElementText>(reader.ReadText()); break;
-        case JsonElementTag::Int: element = cv::New<JsonElementText>(reader.ReadInt32()); break;
-        case JsonElementTag::Double: element = cv::New<JsonElementText>(reader.ReadDouble()); break;
-        case JsonElementTag::Bool: element = cv::New<JsonElementText>(reader.ReadBool()); break;
-        case JsonElementTag::Float: element = cv::New<JsonElementText>(reader.ReadFloat()); break;
-        default: RaiseJsonIoFault(std::string(kUnknownTag) + std::to_string(tag));
+            case JsonElementTag::List:
+            case JsonElementTag::Map:
+                count = reader.ReadInt32();
+                if (count < 0 || static_cast<uint64_t>(count) > reader.Remaining())
+                    RaiseJsonIoFault(kBadCount);
+                if (tag == static_cast<uint8_t>(JsonElementTag::List))
+                    element = cv::New<JsonElementList>();
+                else
+                    element = cv::New<JsonElementMap>();
+                break;
+            case JsonElementTag::Text: element = cv::New<JsonElementText>(reader.ReadText()); break;
+            case JsonElementTag::Int: element = cv::New<JsonElementText>(reader.ReadInt32()); break;
+            case JsonElementTag::Double: element = cv::New<JsonElementText>(reader.ReadDouble()); break;
+            case JsonElementTag::Bool: element = cv::New<JsonElementText>(reader.ReadBool()); break;
+            case JsonElementTag::Float: element = cv::New<JsonElementText>(reader.ReadFloat()); break;
+            default: RaiseJsonIoFault(std::string(kUnknownTag) + std::to_string(tag));
         }
         if (stack.empty())
             root = element;
@@ -504,28 +504,28 @@ JsonElement* JsonElement::Parse(cv::Str text)
                 const char16_t next = units[++i];
                 switch (next)
                 {
-                case u'b': token += u'\b'; break;
-                case u'f': token += u'\f'; break;
-                case u'n': token += u'\n'; break;
-                case u'r': token += u'\r'; break;
-                case u't': token += u'\t'; break;
-                case u'u':
-                {
-                    if (i + 4 >= length)
-                        RaiseJsonIoFault(kBadEscape);
-                    int32_t unit = 0;
-                    for (int32_t k = 1; k <= 4; ++k)
+                    case u'b': token += u'\b'; break;
+                    case u'f': token += u'\f'; break;
+                    case u'n': token += u'\n'; break;
+                    case u'r': token += u'\r'; break;
+                    case u't': token += u'\t'; break;
+                    case u'u':
                     {
-                        const int32_t digit = EscapeHexDigit(units[i + k]);
-                        if (digit < 0)
+                        if (i + 4 >= length)
                             RaiseJsonIoFault(kBadEscape);
-                        unit = unit * 16 + digit;
+                        int32_t unit = 0;
+                        for (int32_t k = 1; k <= 4; ++k)
+                        {
+                            const int32_t digit = EscapeHexDigit(units[i + k]);
+                            if (digit < 0)
+                                RaiseJsonIoFault(kBadEscape);
+                            unit = unit * 16 + digit;
+                        }
+                        token += static_cast<char16_t>(unit);
+                        i += 4;
+                        break;
                     }
-                    token += static_cast<char16_t>(unit);
-                    i += 4;
-                    break;
-                }
-                default: token += next; break;
+                    default: token += next; break;
                 }
             }
             else
@@ -534,57 +534,57 @@ JsonElement* JsonElement::Parse(cv::Str text)
         }
         switch (c)
         {
-        case u'{':
-        case u'[':
-        {
-            if (stack.size() >= static_cast<size_t>(kMaxDepth))
-                RaiseJsonIoFault(kTooDeep);
-            JsonElement* container = c == u'{' ? static_cast<JsonElement*>(cv::New<JsonElementMap>())
-                                               : static_cast<JsonElement*>(cv::New<JsonElementList>());
-            stack.push_back(container);
-            if (current != nullptr)
+            case u'{':
+            case u'[':
             {
-                if (current->get_AsList() != nullptr)
-                    current->Append(container);
-                else
+                if (stack.size() >= static_cast<size_t>(kMaxDepth))
+                    RaiseJsonIoFault(kTooDeep);
+                JsonElement* container = c == u'{' ? static_cast<JsonElement*>(cv::New<JsonElementMap>())
+                                                   : static_cast<JsonElement*>(cv::New<JsonElementList>());
+                stack.push_back(container);
+                if (current != nullptr)
                 {
-                    const cv::Str key = JsonTrimmed(name);
-                    if (key.Length() > 0)
-                        current->AddWithKey(key, container);
+                    if (current->get_AsList() != nullptr)
+                        current->Append(container);
+                    else
+                    {
+                        const cv::Str key = JsonTrimmed(name);
+                        if (key.Length() > 0)
+                            current->AddWithKey(key, container);
+                    }
                 }
+                name.clear();
+                token.clear();
+                current = container;
+                break;
             }
-            name.clear();
-            token.clear();
-            current = container;
-            break;
-        }
-        case u'}':
-        case u']':
-            if (stack.empty())
-                RaiseJsonIoFault(kTooManyClosingBrackets);
-            stack.pop_back();
-            store(true);
-            name.clear();
-            token.clear();
-            if (!stack.empty())
-                current = stack.back();
-            break;
-        case u':':
-            name.swap(token);
-            token.clear();
-            break;
-        case u',':
-            store(false);
-            name.clear();
-            token.clear();
-            break;
-        case u'"': quoted = true; break;
-        case u'\n':
-        case u'\r':
-        case u' ':
-        case u'\t': break;
-        case u'\\': ++i; break;
-        default: token += c; break;
+            case u'}':
+            case u']':
+                if (stack.empty())
+                    RaiseJsonIoFault(kTooManyClosingBrackets);
+                stack.pop_back();
+                store(true);
+                name.clear();
+                token.clear();
+                if (!stack.empty())
+                    current = stack.back();
+                break;
+            case u':':
+                name.swap(token);
+                token.clear();
+                break;
+            case u',':
+                store(false);
+                name.clear();
+                token.clear();
+                break;
+            case u'"': quoted = true; break;
+            case u'\n':
+            case u'\r':
+            case u' ':
+            case u'\t': break;
+            case u'\\': ++i; break;
+            default: token += c; break;
         }
     }
     if (quoted)
