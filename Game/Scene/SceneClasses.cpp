@@ -2,6 +2,8 @@
 
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
+#include "Game/Scene/Export/SceneExportRun.h"
+#include "Game/Scene/Json/JsonElement.h"
 #include "Game/Scene/Effects/DebugConsoleWrapper.h"
 #include "Game/Scene/Effects/DelayedRoutineBehaviour.h"
 #include "Game/Scene/Effects/EffectManager.h"
@@ -83,6 +85,10 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneObjectHandle>(image);
     cv::RegisterClass<TextAssetByteReader>(image);
     RegisterFragmentClasses(image);
+    // The JSON element tree (its parser, binary form and converters).
+    RegisterJsonElementClasses(image);
+    // The scripted run of the scene exporter and the element tree.
+    cv::RegisterClass<SceneExportRun>(image);
     cv::RegisterClass<SoundManager>(image);
     cv::RegisterClass<EffectManager>(image);
     // The skill preview's parts: the effect manager's preview target, the effect settings and the
