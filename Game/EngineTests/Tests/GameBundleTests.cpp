@@ -482,8 +482,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         "GuideTabBarComplete", "GuideCounters", "GuideCountersComplete", "GuideStatusPanel",
         "GuideStatusPanelComplete", "GuideItemBar", "GuideItemBarComplete", "GuideBattle",
         "GuideBattleComplete", "GuideStageIntro", "GuideStageIntroComplete", "GuideWalk", "GuideWalkComplete",
-        "GuideTurnChange", "GuideTurnChangeComplete", "GuideSkill", "GuideSkillComplete", "GuideEventCount",
-        "GuideEventCountComplete", "GuideReward", "GuideRewardComplete", "GuideShop", "GuideShopComplete",
+        "GuideTurnChange", "GuideTurnChangeComplete", "GuideSkill", "GuideSkillComplete", "GuideRecruit",
+        "GuideRecruitComplete", "GuideReward", "GuideRewardComplete", "GuideShop", "GuideShopComplete",
         "GuideParty", "GuidePartyComplete", "GuideEquipment", "GuideEquipmentComplete", "GuideDraw",
         "GuideDrawComplete", "GuideQuest", "GuideQuestComplete", "GuideRanking", "GuideRankingComplete",
         "GuideContinueOffer", "GuideContinueOfferComplete", "GuideFriends", "GuideFriendsComplete",
@@ -1970,6 +1970,31 @@ TEST_F(GameBundleTest, TheGuidePicturesAndTheHubStatusPopupsHaveTheirScreensAndP
     EXPECT_NE(row->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
     EXPECT_NE(row->GetChild(1)->GetComponent<NGUI::UIProgressBar>(), nullptr);
     EXPECT_NE(row->GetChild(2)->GetComponent<NGUI::UIProgressBar>(), nullptr);
+}
+
+// A popup a screen opens over itself draws above it: its root panel is deeper than every panel of
+// the screen below (the area select asks for a small party through popup 36, a full one through
+// popup 70, and both stay open over it).
+TEST_F(GameBundleTest, ThePopupsAScreenAsksThroughDrawAboveIt)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    // Each pair: the popup opened over, the screen under it.
+    const std::pair<const char*, const char*> pairs[] = {{"ui/popups/popup36", "ui/popups/popup5"},
+                                                         {"ui/popups/popup70", "ui/popups/popup5"}};
+    for (const auto& [overPath, underPath] : pairs)
+    {
+        VexraEngine::GameObject* over = PrefabRoot(resources, overPath);
+        VexraEngine::GameObject* under = PrefabRoot(resources, underPath);
+        ASSERT_TRUE(over != nullptr && under != nullptr) << overPath << " over " << underPath;
+        auto* root = over->GetComponent<NGUI::UIPanel>();
+        ASSERT_NE(root, nullptr) << overPath;
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        under->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        ASSERT_GT(panels->get_Count(), 0) << underPath;
+        for (int32_t i = 0; i < panels->get_Count(); ++i)
+            EXPECT_GT(root->get_depth(), panels->get_Item(i)->get_depth()) << overPath << " over " << underPath;
+    }
 }
 
 // The dialogue's story fixture is a text resource of ten script lines using every command word
