@@ -326,6 +326,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedFirst", "TimedSecond", "CoinShortage", "GemShortage", "NoticeFormat101", "NoticeFormat102",
           "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
           "NoticeRarity5", "NoticeCount", "LanguageTitle", "FieldLeave", "NoRouteTitle", "NoRoute",
+          "TargetOutTitle", "TargetOut", "TargetEmptyTitle", "TargetEmpty", "TargetMoveTitle", "TargetMove",
           "GoalLockedTitle", "GoalLocked", "StageClosing", "HudPlayBusy", "HudFixedItemConfirm", "HudFixedItemNone",
           "HudItemPurchase", "HudAutoLabelOn", "HudAutoLabelOff", "HudAutoNoEntries",
           "Popup83Countdown", "QuantityTitle", "TextEntryTitle",

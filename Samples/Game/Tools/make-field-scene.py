@@ -62,16 +62,18 @@ UICamera UIRoot @0,0,-10 layer=UI
 + Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 # The play HUD's containers: the item bar and the gauge's stop element at the bottom, the gauge at
-# the top right (UIManager makes them there on first request), the unit panels' column at the left.
-HudBottom UIRoot @200,-300,0 layer=UI
+# the top right (UIManager makes them there on first request), the unit panels' column at the left;
+# the bar's row (64 high) stands 60 over the bottom edge, so that sliding it out by 100 hides it.
+HudBottom UIRoot @200,-340,0 layer=UI
 HudTop UIRoot @520,280,0 layer=UI
 HudLeft UIRoot @-500,0,0 layer=UI
 # The field's HUD (resources/UI/Field/FieldHud.prefab): the party slots, panels and containers.
 < UI/Field/FieldHud UIRoot
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
-# then the stage's start.
+# then the stage's start; a stage the area select started has its battle (an enemy on (14, 10),
+# revealed by the step onto (12, 10), the game's rolls seeded).
 Stage
-+ Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
++ Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1 servedEnemyCells="14,10" servedRevealCells="12,10" servedBattleSeed=148
 '''
 
 # After the tiles: the cell traps' pool, whose children are the markers the controller lays (made
