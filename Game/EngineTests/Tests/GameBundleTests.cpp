@@ -15,6 +15,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/Flow/Scene/ScreenEffects.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
@@ -1441,6 +1442,7 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     int tiles = 0, goals = 0, dark = 0;
     Game::PlayController* controller = nullptr;
     Transform* camera = nullptr;
+    VexraEngine::GameObject* cameraObject = nullptr;
     for (int64_t pathID = 1; pathID < 40000; ++pathID)
     {
         const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
@@ -1463,7 +1465,10 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
             controller = rig->GetComponent<Game::PlayController>();
         }
         else if (name == "MainCamera")
+        {
             camera = static_cast<Transform*>(go.GetTransform());
+            cameraObject = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        }
     }
     EXPECT_EQ(tiles, 60 * 60 - 5) << "five holes";
     EXPECT_EQ(goals, 1);
@@ -1492,6 +1497,9 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     const float half = 24.0f * 0.017453292f;
     EXPECT_NEAR(turn.x, std::sin(half), 1e-4f);
     EXPECT_NEAR(turn.w, std::cos(half), 1e-4f);
+    // The stage's suspend (its end and its leave) turns the main camera's effect on.
+    ASSERT_NE(cameraObject, nullptr);
+    EXPECT_NE(cameraObject->GetComponent<Game::CameraEffect>(), nullptr);
 
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
     ASSERT_NE(resources, nullptr);

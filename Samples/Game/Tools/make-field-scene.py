@@ -21,7 +21,8 @@ HOLES = {(12, 12), (13, 12), (14, 12), (11, 6), (40, 40)}
 
 HEADER = '''# The scene "Field", the test stage (written by make-field-scene.py: edit the script, not this
 # file). The camera rig carries the play controller (tagged "PlayController"); its first child is
-# the day light (which the darkness switches off), then the main camera looking down at the party.
+# the day light (which the darkness switches off), then the main camera looking down at the party,
+# with the camera effect the stage's suspend turns on.
 = RenderSettings ambientSkyColor="0.55,0.55,0.6" fog=1 fogMode=1 fogColor="0.55,0.65,0.8" fogStartDistance=9 fogEndDistance=24
 CameraRig tag=PlayController
 + Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material" hitClipNames=strings:"Hit","HitLeft","HitRight" fadeMaterial=&"resources/Stage/fade.material" dissolveMaterial=&"resources/Stage/dissolve.material" dissolveMaterialA=&"resources/Stage/dissolve-a.material" cellTrapPrefab=*"CellTrapMarker" cellTrapParent=*"CellTraps:Transform" stageMusic=&"resources/Stage/stage-music.tone"
@@ -30,6 +31,7 @@ DayLight CameraRig ^50,-30,0
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
 + Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45 nearClipPlane=0.3 farClipPlane=40
 + AudioListener
++ Game.CameraEffect
 # The stage field, one of the two tagged stage objects (the other, the field's HUD tagged
 # "FieldMessage", is under the interface root).
 StageField tag=StageField
