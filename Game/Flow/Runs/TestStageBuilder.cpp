@@ -96,10 +96,7 @@ void GiveTestSkill(CharacterUnitModel* model)
 
 // The rolls of a seeded battle (battleSeed): installed for the rest of the run.
 SeededRandomSource gBattleRolls(0);
-}  // namespace
 
-namespace
-{
 // The units of the player's current party (its filled slots): a served stage's party.
 int32_t ServedPartyCount()
 {
