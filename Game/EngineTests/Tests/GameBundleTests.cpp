@@ -15,6 +15,7 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/Flow/Scene/ScreenEffects.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
@@ -326,6 +327,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "TimedFirst", "TimedSecond", "CoinShortage", "GemShortage", "NoticeFormat101", "NoticeFormat102",
           "NoticeFormat103", "NoticeFormat104", "NoticeRarity1", "NoticeRarity2", "NoticeRarity3", "NoticeRarity4",
           "NoticeRarity5", "NoticeCount", "LanguageTitle", "FieldLeave", "NoRouteTitle", "NoRoute",
+          "TargetOutTitle", "TargetOut", "TargetEmptyTitle", "TargetEmpty", "TargetMoveTitle", "TargetMove",
           "GoalLockedTitle", "GoalLocked", "StageClosing", "HudPlayBusy", "HudFixedItemConfirm", "HudFixedItemNone",
           "HudItemPurchase", "HudAutoLabelOn", "HudAutoLabelOff", "HudAutoNoEntries",
           "Popup83Countdown", "QuantityTitle", "TextEntryTitle",
@@ -482,8 +484,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         "GuideTabBarComplete", "GuideCounters", "GuideCountersComplete", "GuideStatusPanel",
         "GuideStatusPanelComplete", "GuideItemBar", "GuideItemBarComplete", "GuideBattle",
         "GuideBattleComplete", "GuideStageIntro", "GuideStageIntroComplete", "GuideWalk", "GuideWalkComplete",
-        "GuideTurnChange", "GuideTurnChangeComplete", "GuideSkill", "GuideSkillComplete", "GuideEventCount",
-        "GuideEventCountComplete", "GuideReward", "GuideRewardComplete", "GuideShop", "GuideShopComplete",
+        "GuideTurnChange", "GuideTurnChangeComplete", "GuideSkill", "GuideSkillComplete", "GuideRecruit",
+        "GuideRecruitComplete", "GuideReward", "GuideRewardComplete", "GuideShop", "GuideShopComplete",
         "GuideParty", "GuidePartyComplete", "GuideEquipment", "GuideEquipmentComplete", "GuideDraw",
         "GuideDrawComplete", "GuideQuest", "GuideQuestComplete", "GuideRanking", "GuideRankingComplete",
         "GuideContinueOffer", "GuideContinueOfferComplete", "GuideFriends", "GuideFriendsComplete",
@@ -1440,6 +1442,7 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     int tiles = 0, goals = 0, dark = 0;
     Game::PlayController* controller = nullptr;
     Transform* camera = nullptr;
+    VexraEngine::GameObject* cameraObject = nullptr;
     for (int64_t pathID = 1; pathID < 40000; ++pathID)
     {
         const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
@@ -1462,7 +1465,10 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
             controller = rig->GetComponent<Game::PlayController>();
         }
         else if (name == "MainCamera")
+        {
             camera = static_cast<Transform*>(go.GetTransform());
+            cameraObject = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        }
     }
     EXPECT_EQ(tiles, 60 * 60 - 5) << "five holes";
     EXPECT_EQ(goals, 1);
@@ -1491,6 +1497,9 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     const float half = 24.0f * 0.017453292f;
     EXPECT_NEAR(turn.x, std::sin(half), 1e-4f);
     EXPECT_NEAR(turn.w, std::cos(half), 1e-4f);
+    // The stage's suspend (its end and its leave) turns the main camera's effect on.
+    ASSERT_NE(cameraObject, nullptr);
+    EXPECT_NE(cameraObject->GetComponent<Game::CameraEffect>(), nullptr);
 
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
     ASSERT_NE(resources, nullptr);
@@ -1970,6 +1979,31 @@ TEST_F(GameBundleTest, TheGuidePicturesAndTheHubStatusPopupsHaveTheirScreensAndP
     EXPECT_NE(row->GetChild(0)->GetComponent<NGUI::UISprite>(), nullptr);
     EXPECT_NE(row->GetChild(1)->GetComponent<NGUI::UIProgressBar>(), nullptr);
     EXPECT_NE(row->GetChild(2)->GetComponent<NGUI::UIProgressBar>(), nullptr);
+}
+
+// A popup a screen opens over itself draws above it: its root panel is deeper than every panel of
+// the screen below (the area select asks for a small party through popup 36, a full one through
+// popup 70, and both stay open over it).
+TEST_F(GameBundleTest, ThePopupsAScreenAsksThroughDrawAboveIt)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    // Each pair: the popup opened over, the screen under it.
+    const std::pair<const char*, const char*> pairs[] = {{"ui/popups/popup36", "ui/popups/popup5"},
+                                                         {"ui/popups/popup70", "ui/popups/popup5"}};
+    for (const auto& [overPath, underPath] : pairs)
+    {
+        VexraEngine::GameObject* over = PrefabRoot(resources, overPath);
+        VexraEngine::GameObject* under = PrefabRoot(resources, underPath);
+        ASSERT_TRUE(over != nullptr && under != nullptr) << overPath << " over " << underPath;
+        auto* root = over->GetComponent<NGUI::UIPanel>();
+        ASSERT_NE(root, nullptr) << overPath;
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        under->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        ASSERT_GT(panels->get_Count(), 0) << underPath;
+        for (int32_t i = 0; i < panels->get_Count(); ++i)
+            EXPECT_GT(root->get_depth(), panels->get_Item(i)->get_depth()) << overPath << " over " << underPath;
+    }
 }
 
 // The dialogue's story fixture is a text resource of ten script lines using every command word

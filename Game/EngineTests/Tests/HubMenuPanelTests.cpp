@@ -439,35 +439,78 @@ TEST_F(HubMenuPanelTest, TheMenuHiddenAndShownAgain)
     EXPECT_FALSE(Game::UserStateHelperA::get_Instance()->GetRefreshFlag());
 }
 
-// The name entry over home: while popup 10 is open (whoever opened it) the hub's pages, dots,
-// labels and HUD group and the HUD's containers wait hidden; once it closes they come back as they
-// were (a container hidden before stays hidden).
-TEST_F(HubMenuPanelTest, WhileTheNameEntryIsOpenTheHubAndItsHudWaitHidden)
+// A screen over home, whoever opened it: while the name entry (popup 10) is open the hub's pages,
+// dots, labels and HUD group and the HUD's containers wait hidden; under another popup (the area
+// select, the ticket notice) or a message box (the lost connection's) the HUD group and containers
+// do, the pages showing behind. Once it closes they come back as they were (a container hidden
+// before stays hidden).
+TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
 {
     GameObject* menuBar = MakeGameObject(UIManager::kMenuContainer, &TransformOf(m_UiRoot));
     GameObject* map = MakeGameObject(UIManager::kMapContainer, &TransformOf(m_UiRoot));
     map->Deactivate();
-    GameObject* nameEntry = MakeGameObject("Popup10", &TransformOf(m_UiRoot));
-    AddScript<NGUI::UIPanel>(nameEntry);
-    ASSERT_TRUE(m_Popups->OpenPopup(HubMenuPanel::kNameEntryPopup, 3, 1, Script(nameEntry), Script(nameEntry),
-                                    cv::Str(), cv::Str(), true, 1));
-    const std::vector<GameObject*> waiting = {m_Pages, m_Dots, m_Hud, m_Labels, menuBar};
+    GameObject* boxes = MakeGameObject("MessageBoxes", &TransformOf(m_UiRoot));
+    auto* manager = AddScript<Game::MessageBoxManager>(boxes);
+    // A box of kind 1 as the prefabs give it: its message, its detail line with an icon, its button.
+    GameObject* box = MakeGameObject("Box1", &TransformOf(boxes));
+    AddScript<NGUI::UILabel>(MakeGameObject(Game::MessageBoxManager::kMessageChild, &TransformOf(box)));
+    GameObject* detail = MakeGameObject(Game::MessageBoxManager::kDetailChild, &TransformOf(box));
+    AddScript<NGUI::UILabel>(detail);
+    AddScript<NGUI::UISprite>(MakeGameObject("Icon", &TransformOf(detail)));
+    AddScript<NGUI::UIButton>(MakeGameObject(Game::MessageBoxManager::kFirstButtonChild, &TransformOf(box)));
+    manager->AdoptPopup(1, Script(box)->get_transform());
+    box->Deactivate();
+    struct Screen
+    {
+        const char* name;
+        int32_t popup;  // 0: the message box
+        int32_t layer;
+        bool whole;  // the hub's pages and labels hide too
+    };
+    const Screen screens[] = {{"the name entry", HubMenuPanel::kNameEntryPopup, 1, true},
+                              {"the area select", 5, 11, false},
+                              {"the ticket notice", 33, 11, false},
+                              {"a message box", 0, 0, false}};
+    const std::vector<GameObject*> hud = {m_Hud, menuBar};
+    const std::vector<GameObject*> hub = {m_Pages, m_Dots, m_Labels};
     auto update = [&] {
         m_Panel->SendMessage(CV_LIT(u"Update"), nullptr,
                              static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
     };
-    update();
-    for (GameObject* part : waiting)
-        EXPECT_TRUE(part->IsActive()) << part->GetName();
-    ASSERT_NE(m_Popups->ActivatePopup(HubMenuPanel::kNameEntryPopup, 0), nullptr);
-    update();
-    for (GameObject* part : waiting)
-        EXPECT_FALSE(part->IsActive()) << part->GetName() << " over the name entry";
-    m_Popups->ClosePopup(HubMenuPanel::kNameEntryPopup, false);
-    update();
-    for (GameObject* part : waiting)
-        EXPECT_TRUE(part->IsActive()) << part->GetName();
-    EXPECT_FALSE(map->IsActive()) << "hidden before, hidden after";
+    for (const Screen& screen : screens)
+    {
+        SCOPED_TRACE(screen.name);
+        if (screen.popup != 0)
+        {
+            GameObject* popup = MakeGameObject(("Popup" + std::to_string(screen.popup)).c_str(), &TransformOf(m_UiRoot));
+            AddScript<NGUI::UIPanel>(popup);
+            ASSERT_TRUE(m_Popups->OpenPopup(screen.popup, 3, screen.layer, Script(popup), Script(popup), cv::Str(),
+                                            cv::Str(), true, 1));
+        }
+        update();
+        for (const std::vector<GameObject*>* parts : {&hud, &hub})
+            for (GameObject* part : *parts)
+                EXPECT_TRUE(part->IsActive()) << part->GetName();
+        if (screen.popup != 0)
+            ASSERT_NE(m_Popups->ActivatePopup(screen.popup, 0), nullptr);
+        else
+            Game::MessageBoxManager::Show(1, cv::Str("The connection was lost."), nullptr, nullptr, cv::Str(), cv::Str(),
+                                          cv::Str(), cv::Str());
+        update();
+        for (GameObject* part : hud)
+            EXPECT_FALSE(part->IsActive()) << part->GetName() << " under the screen";
+        for (GameObject* part : hub)
+            EXPECT_EQ(part->IsActive(), !screen.whole) << part->GetName() << " under the screen";
+        if (screen.popup != 0)
+            m_Popups->ClosePopup(screen.popup, false);
+        else
+            manager->Close();
+        update();
+        for (const std::vector<GameObject*>* parts : {&hud, &hub})
+            for (GameObject* part : *parts)
+                EXPECT_TRUE(part->IsActive()) << part->GetName();
+        EXPECT_FALSE(map->IsActive()) << "hidden before, hidden after";
+    }
 }
 
 // The hub's start for a player this device holds no profile of (a fresh record, progress 0) runs

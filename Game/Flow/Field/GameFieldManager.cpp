@@ -34,7 +34,7 @@ GuideScreenLink& GuideLink()
 constexpr const char16_t* kGuideKindNames[GameFieldManager::kLastKind + 1] = {
     u"None",      u"Hub",        u"MenuBar",    u"MapPanel",   u"UnitLevel",   u"SideMenu",   u"TabBar",
     u"Counters",  u"StatusPanel", u"ItemBar",   u"Battle",     u"StageIntro",  u"Walk",       u"TurnChange",
-    u"Skill",     u"EventCount", u"Reward",     u"Shop",       u"Party",       u"Equipment",  u"Draw",
+    u"Skill",     u"Recruit",    u"Reward",     u"Shop",       u"Party",       u"Equipment",  u"Draw",
     u"Quest",     u"Ranking",    u"ContinueOffer", u"Friends", u"Mail",        u"Options",    u"Collection",
     u"AutoGauge", u"Combine",    u"EntryButton", u"AutoPlay"};
 

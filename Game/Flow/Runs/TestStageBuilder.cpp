@@ -12,6 +12,9 @@
 #include "Game/Player/Stages/StageEnemyManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Profile/UserProfileData.h"
+#include "Game/Player/Roster/PartyCollection.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Server/Stores/ServerDataList.h"
 #include "Kits/Corvic/Format.h"
 
@@ -93,7 +96,39 @@ void GiveTestSkill(CharacterUnitModel* model)
 
 // The rolls of a seeded battle (battleSeed): installed for the rest of the run.
 SeededRandomSource gBattleRolls(0);
+
+// The units of the player's current party (its filled slots): a served stage's party.
+int32_t ServedPartyCount()
+{
+    UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty();
+    return party != nullptr ? party->FilledSlotCount() : 0;
+}
+
+// The test stage's map loader: its chunks are in the scene, there is nothing to load.
+void LoadPlacedStage(SceneBehaviour07*, cv::Str, cv::Str, FieldBuilder) {}
 }  // namespace
+
+void TestStageBuilder::Awake()
+{
+    const int32_t kind = UserProfile::get_Instance()->GetStateCode();
+    servedStage = kind == 1 || kind == 4;
+    FieldLink link = SceneBehaviour07::Link();
+    if (!servedStage || link.loadMap != nullptr)
+        return;
+    link.loadMap = &LoadPlacedStage;
+    SceneBehaviour07::SetLink(link);
+    placedMapLoader = true;
+}
+
+void TestStageBuilder::OnDestroy()
+{
+    if (!placedMapLoader || SceneBehaviour07::Link().loadMap != &LoadPlacedStage)
+        return;
+    FieldLink link = SceneBehaviour07::Link();
+    link.loadMap = nullptr;
+    SceneBehaviour07::SetLink(link);
+    placedMapLoader = false;
+}
 
 void TestStageBuilder::Update()
 {
@@ -139,7 +174,14 @@ void TestStageBuilder::Build()
         GameLog::Error(CV_LIT(u"TestStage: the scene has no play controller (tag \"PlayController\")"));
         return;
     }
-    const int32_t count = partyCount < 1 ? 1 : partyCount > kMaxParty ? kMaxParty : partyCount;
+    if (servedStage && !cv::Str::IsNullOrEmpty(servedEnemyCells))
+    {
+        enemyCells = servedEnemyCells;
+        revealCells = servedRevealCells;
+        battleSeed = servedBattleSeed;
+    }
+    const int32_t wanted = servedStage ? ServedPartyCount() : partyCount;
+    const int32_t count = wanted < 1 ? 1 : wanted > kMaxParty ? kMaxParty : wanted;
     if (!GameSceneManager::InField(startX - count, startY) || !GameSceneManager::InField(startX, startY))
     {
         GameLog::Error(Utf16("TestStage: the party of " + std::to_string(count) + " on " + std::to_string(startX) + "," +
@@ -168,7 +210,8 @@ void TestStageBuilder::Build()
             profile->levelInfo->record = cv::New<UserProfileData>();
         profile->loaded = true;
     }
-    profile->SetModeCode(playMode);
+    if (!servedStage)
+        profile->SetModeCode(playMode);
 
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->Clear();
@@ -205,7 +248,8 @@ void TestStageBuilder::Build()
         unit->moveTarget = body->get_position();
         // The test skill's slot object in the leader's first slot, kept hidden until an area shows it.
         if (i == 0 && model != nullptr)
-            if (VexraEngine::Transform* marker = field->InstantiateResourceAtRoot(CV_LIT(kLeaderSkillMarker)))
+            if (VexraEngine::Transform* marker = field->InstantiateResourceAtRoot(
+                    servedStage ? CV_LIT(kServedSkillMarker) : CV_LIT(kLeaderSkillMarker)))
             {
                 marker->get_gameObject()->SetActive(false);
                 (*unit->SlotMarkers)[0] = marker->get_gameObject();

@@ -31,6 +31,16 @@
 // "TestStage: the turn report went out" and "TestStage: control returned"; trapCells lays the
 // first enemy's traps on its cells ("TestStage: a trap on X,Y").
 //
+// A stage the area select started (the profile's state code 1 or 4, the field's standard play
+// kinds) is a served stage: its party is as large as the player's current party (the units'
+// look stays the stage's prefabs; the leader's slot object is kServedSkillMarker, whose skill
+// effect shows), it keeps the profile's play mode instead of playMode (a registered
+// player's 1: the goal asks the server for the result and opens popup 32), and its map is the
+// scene's chunks: Awake gives the field (SceneBehaviour07) a map loader that loads nothing when no
+// other layer set one (the field links, FieldStageLinks), so the field does not ask the resources
+// for a map of the stage's row; OnDestroy takes that loader back. A stage opened on its own (the
+// scripted runs) plays in playMode and leaves the field's loading as it is.
+//
 // Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -65,6 +75,12 @@ public:
     // trap's mark (kTrapMark) on its tile; logged "TestStage: a trap on X,Y". None without enemies.
     cv::Str trapCells = cv::EmptyString();
     int32_t trapPower = 12;
+    // A served stage's battle (servedStage): its enemies' and reveal cells and its seed, which take
+    // the place of enemyCells, revealCells and battleSeed when the area select started the stage
+    // (the game bundle's one stage: walk, a battle, the goal); a stage opened on its own leaves them.
+    cv::Str servedEnemyCells = cv::EmptyString();
+    cv::Str servedRevealCells = cv::EmptyString();
+    int32_t servedBattleSeed = 0;
     static constexpr char16_t kTrapMark[] = u"Stage/Trap";
     // The party's character models and the enemies' rows in a battle (the compiled-in master rows:
     // both enemies are of the battle's test enemy kind).
@@ -78,6 +94,8 @@ public:
     static constexpr int32_t kLeaderSkillLevel = 6;
     // The test skill's slot object (its SkillVisual: clip key, partner flag, effect and sound).
     static constexpr char16_t kLeaderSkillMarker[] = u"Battle/SlotMarkers/TestSkill";
+    // A served stage's: the same look with its presenter (an area burst of one hit).
+    static constexpr char16_t kServedSkillMarker[] = u"Battle/SlotMarkers/StageSkill";
     static constexpr int64_t kEnemyUid = 9100;
     bool built = false;
     int32_t loggedCells = 0;
@@ -92,6 +110,13 @@ public:
     BattleUnit* loggedActor = nullptr;
     cv::List<BattleUnit*>* loggedFallen = nullptr;
 
+    // Whether the area select started the stage (Awake reads it) and whether Awake gave the field
+    // its map loader (OnDestroy takes it back).
+    bool servedStage = false;
+    bool placedMapLoader = false;
+
+    void Awake();
+    void OnDestroy();
     void Update();
     // Builds the stage once (Update's first frame: every Start of the scene has run).
     void Build();
@@ -106,10 +131,11 @@ public:
     CV_CLASS(TestStageBuilder, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldTargetSearch),
              CV_SERIALIZED(startX, startY, partyCount, playMode, darkStage, autoPlay, unlockGoal, autoTargets),
              CV_SERIALIZED(enemyCells, revealCells, battleSeed, trapCells, trapPower),
-             CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller),
+             CV_SERIALIZED(servedEnemyCells, servedRevealCells, servedBattleSeed),
+             CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller, servedStage, placedMapLoader),
              CV_NONSERIALIZED(enemies, loggedReveal, loggedTurn, loggedReports, loggedReturns, loggedNumbers, loggedActor,
                               loggedFallen),
-             CV_METHODS(Update));
+             CV_METHODS(Awake, OnDestroy, Update));
 
 private:
     void BuildEnemies();

@@ -129,10 +129,11 @@ public:
     VexraEngine::Coroutine* labelFlashRoutine = nullptr;
     int32_t labelHoldSeconds = 2;
     bool currentPageLocked = false;
-    // The parts hidden while the name entry covers home (null while it does not): the hub's pages,
-    // dots, marker, labels, guide markers and HUD group and the HUD's containers under the
-    // interface root, those that were shown when it opened.
-    cv::List<VexraEngine::GameObject*>* hiddenForNameEntry = nullptr;
+    // The parts hidden while a screen covers home (null while none does), those that were shown
+    // when it opened: the HUD group and the HUD's containers under the interface root, and under
+    // the name entry the hub's pages, dots, marker, labels and guide markers too; and the cover.
+    cv::List<VexraEngine::GameObject*>* hiddenWhileCovered = nullptr;
+    int32_t coveredLevel = kUncovered;
     // The guide's markers: their container, the prefab a new one is made from, and the names the
     // player dismissed (a dismissed marker does not show until its dismissal is cleared).
     cv::Ref<VexraEngine::Transform> markerRoot;
@@ -192,9 +193,13 @@ public:
     void OnClickPopup100();
 
     // --- Start-up, badges, guide, covered (HubMenuStart.cpp) ---------------------------------
-    // The name entry (popup 10) is a screen of its own over home: while it is open the hub and its
-    // HUD wait hidden (checked every frame, whoever opened it), and come back as they were.
+    // A screen over home covers it (checked every frame, whoever opened it): the name entry
+    // (popup 10) is a screen of its own, under which the hub and its HUD wait hidden; under any
+    // other open popup (the area select, the ticket notice, ...) or a message box (the lost
+    // connection's) the HUD waits hidden, the hub's pages showing behind. What a cover hid comes
+    // back as it was once it closes.
     static constexpr int32_t kNameEntryPopup = 10;
+    static constexpr int32_t kUncovered = 0, kCoveredHud = 1, kCoveredWhole = 2;
     void Update();
     void SetMenuHidden(bool hidden);
     void ShowHud();
@@ -226,7 +231,7 @@ public:
                            markerPrefab),
              CV_NONSERIALIZED(imageEffectsSupported, hubScene, pageBackdrop, shortWait, longWait, currentPage,
                               bubbleRoutine, speechBubble, bubbleSlot, inactiveDotColour, labelFlashRoutine,
-                              labelHoldSeconds, currentPageLocked, hiddenForNameEntry, dismissedMarkers),
+                              labelHoldSeconds, currentPageLocked, hiddenWhileCovered, coveredLevel, dismissedMarkers),
              CV_METHODS(Awake, Start, ShowNextPage, ShowPreviousPage, ShowLabels, Refresh, RefreshPageLocks,
                         EnterPage0, EnterPage1, EnterPage2, EnterPage3, EnterPage99, OnClickPopup1, OnClickPopup2,
                         OnClickPopup3, OnClickPopup6, OnClickPopup7, OnClickPopup21, OnClickPopup23Page0,

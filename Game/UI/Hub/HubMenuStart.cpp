@@ -296,29 +296,35 @@ void HubMenuPanel::RefreshMenuBadges()
 
 void HubMenuPanel::Update()
 {
-    const bool covered = PopupManager::IsPopupOpen(kNameEntryPopup);
-    if (covered == (hiddenForNameEntry != nullptr))
+    MessageBoxManager* boxes = MessageBoxManager::GetExisting();
+    const int32_t cover = PopupManager::IsPopupOpen(kNameEntryPopup)                         ? kCoveredWhole
+                          : PopupManager::GetInstance()->GetOpenPopupCount() > 0 ||
+                                  (boxes != nullptr && boxes->IsShowing())                 ? kCoveredHud
+                                                                                           : kUncovered;
+    if (cover == coveredLevel)
         return;
-    if (!covered)
-    {
-        for (VexraEngine::GameObject* part : *hiddenForNameEntry)
+    // What the last cover hid comes back as it was before the next one hides its own parts.
+    if (hiddenWhileCovered != nullptr)
+        for (VexraEngine::GameObject* part : *hiddenWhileCovered)
             if (!cv::Ref<VexraEngine::GameObject>(part).IsNull())
                 part->SetActive(true);
-        hiddenForNameEntry = nullptr;
+    hiddenWhileCovered = nullptr;
+    coveredLevel = cover;
+    if (cover == kUncovered)
         return;
-    }
-    hiddenForNameEntry = cv::New<cv::List<VexraEngine::GameObject*>>();
+    hiddenWhileCovered = cv::New<cv::List<VexraEngine::GameObject*>>();
     auto hide = [this](VexraEngine::GameObject* part) {
         if (!cv::Ref<VexraEngine::GameObject>(part).IsNull() && part->get_activeSelf())
         {
             part->SetActive(false);
-            hiddenForNameEntry->Add(part);
+            hiddenWhileCovered->Add(part);
         }
     };
-    for (VexraEngine::Transform* part :
-         {pagesRoot.Get(), pageDots.Get(), pageMarker.Get(), labelRoot.Get(), markerRoot.Get()})
-        if (!cv::Ref<VexraEngine::Transform>(part).IsNull())
-            hide(part->get_gameObject());
+    if (cover == kCoveredWhole)
+        for (VexraEngine::Transform* part :
+             {pagesRoot.Get(), pageDots.Get(), pageMarker.Get(), labelRoot.Get(), markerRoot.Get()})
+            if (!cv::Ref<VexraEngine::Transform>(part).IsNull())
+                hide(part->get_gameObject());
     hide(hudGroup.Get());
     if (VexraEngine::Transform* root = UIManager::GetInstance()->GetInterfaceRoot())
         for (const char* container : {UIManager::kStatusContainer, UIManager::kMenuContainer, UIManager::kMapContainer,

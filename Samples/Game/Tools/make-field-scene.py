@@ -21,7 +21,8 @@ HOLES = {(12, 12), (13, 12), (14, 12), (11, 6), (40, 40)}
 
 HEADER = '''# The scene "Field", the test stage (written by make-field-scene.py: edit the script, not this
 # file). The camera rig carries the play controller (tagged "PlayController"); its first child is
-# the day light (which the darkness switches off), then the main camera looking down at the party.
+# the day light (which the darkness switches off), then the main camera looking down at the party,
+# with the camera effect the stage's suspend turns on.
 = RenderSettings ambientSkyColor="0.55,0.55,0.6" fog=1 fogMode=1 fogColor="0.55,0.65,0.8" fogStartDistance=9 fogEndDistance=24
 CameraRig tag=PlayController
 + Game.PlayController uiCamera=*"UICamera:Camera" tileLayerMask=40960 uiLayerMask=4128 destinationMarker=*"DestinationMarker:Transform" pickupEffectTransform=*"PickupEffect:Transform" pathLine=*"PathLine:LineRenderer" lanternTransform=*"Lantern:Transform" minimapMaterial=&"resources/Stage/minimap.material" hitClipNames=strings:"Hit","HitLeft","HitRight" fadeMaterial=&"resources/Stage/fade.material" dissolveMaterial=&"resources/Stage/dissolve.material" dissolveMaterialA=&"resources/Stage/dissolve-a.material" cellTrapPrefab=*"CellTrapMarker" cellTrapParent=*"CellTraps:Transform" stageMusic=&"resources/Stage/stage-music.tone"
@@ -30,6 +31,7 @@ DayLight CameraRig ^50,-30,0
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
 + Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45 nearClipPlane=0.3 farClipPlane=40
 + AudioListener
++ Game.CameraEffect
 # The stage field, one of the two tagged stage objects (the other, the field's HUD tagged
 # "FieldMessage", is under the interface root).
 StageField tag=StageField
@@ -62,16 +64,18 @@ UICamera UIRoot @0,0,-10 layer=UI
 + Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
 + UICamera
 # The play HUD's containers: the item bar and the gauge's stop element at the bottom, the gauge at
-# the top right (UIManager makes them there on first request), the unit panels' column at the left.
-HudBottom UIRoot @200,-300,0 layer=UI
+# the top right (UIManager makes them there on first request), the unit panels' column at the left;
+# the bar's row (64 high) stands 60 over the bottom edge, so that sliding it out by 100 hides it.
+HudBottom UIRoot @200,-340,0 layer=UI
 HudTop UIRoot @520,280,0 layer=UI
 HudLeft UIRoot @-500,0,0 layer=UI
 # The field's HUD (resources/UI/Field/FieldHud.prefab): the party slots, panels and containers.
 < UI/Field/FieldHud UIRoot
 # The stage's builder: the scan, the chunks, the party of four from resources/Stage, the companion,
-# then the stage's start.
+# then the stage's start; a stage the area select started has its battle (an enemy on (14, 10),
+# revealed by the step onto (12, 10), the game's rolls seeded).
 Stage
-+ Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1
++ Game.TestStageBuilder startX=10 startY=10 partyCount=4 playMode=2 darkStage=1 servedEnemyCells="14,10" servedRevealCells="12,10" servedBattleSeed=148
 '''
 
 # After the tiles: the cell traps' pool, whose children are the markers the controller lays (made
