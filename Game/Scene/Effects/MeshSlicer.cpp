@@ -156,8 +156,11 @@ MeshSlicer MeshSlicer::ShapedLike(const MeshSlicer& source)
 bool MeshSlicer::FromMesh(VexraEngine::Mesh* mesh, MeshSlicer& out, std::string& error)
 {
     out = MeshSlicer();
-    cv::Array<Vector3f>* positions = mesh->get_vertices();
     cv::Array<int32_t>* indices = mesh->get_triangles();
+    // A mesh scripts may not read has said so (once, for its triangles): the slicer stays empty.
+    if (!mesh->get_isReadable())
+        return true;
+    cv::Array<Vector3f>* positions = mesh->get_vertices();
     const int32_t count = positions->Length();
     for (const int32_t index : *indices)
         if (index < 0 || index >= count)
