@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <random>
-#include <sstream>
 #include <tuple>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "Game/EngineTests/Tests/BreakableMeshSource.h"
 #include "Game/Scene/Effects/CapTriangulator.h"
 #include "Game/Scene/Effects/MeshSlicer.h"
 
@@ -19,45 +18,10 @@ namespace mesh_slicer_tests
 {
 using Game::MeshSlicer;
 
-// The positions, normals, first texture coordinates and triangles of a ".mesh" source.
 MeshSlicer ReadMeshSource(const std::string& name)
 {
-    std::ifstream file(std::string(VEXRA_SOURCE_DIR) + "/Samples/Game/Scenes/resources/Effects/Breakable/" + name);
-    EXPECT_TRUE(file) << name;
-    MeshSlicer mesh;
-    std::string line, section;
-    while (std::getline(file, line))
-    {
-        if (line.empty() || line[0] == '#' || line.rfind("Mesh", 0) == 0)
-            continue;
-        if (std::isalpha(static_cast<unsigned char>(line[0])))
-        {
-            section = line.substr(0, line.find(' '));
-            if (section == "normals" || section == "uv")
-                mesh.streams[section == "uv" ? MeshSlicer::kUvs : MeshSlicer::kNormals].present = true;
-            continue;
-        }
-        std::istringstream row(line);
-        float value;
-        if (section == "vertices")
-        {
-            Vector3f v;
-            row >> v.x >> v.y >> v.z;
-            mesh.vertices.push_back(v);
-        }
-        else if (section == "normals" || section == "uv")
-        {
-            auto& values = mesh.streams[section == "uv" ? MeshSlicer::kUvs : MeshSlicer::kNormals].values;
-            while (row >> value)
-                values.push_back(value);
-        }
-        else if (section == "submesh")
-        {
-            int32_t index;
-            while (row >> index)
-                mesh.triangles.push_back(index);
-        }
-    }
+    MeshSlicer mesh = ReadBreakableMeshSource(VEXRA_SOURCE_DIR, name);
+    EXPECT_FALSE(mesh.vertices.empty()) << name;
     return mesh;
 }
 

@@ -46,6 +46,8 @@ class StartGrid
 public:
     StartGrid(const std::vector<Vector3f>& cut, size_t segments) : m_Cut(cut)
     {
+        if (segments == 0)
+            return;
         Vector3f low = cut.empty() ? Vector3f(0, 0, 0) : cut[0], high = low;
         for (const Vector3f& p : cut)
         {
@@ -338,7 +340,11 @@ void MeshSlicer::BuildCaps(std::vector<Vector3f>& cut, const CapUvMapper& mapper
     std::vector<int32_t> order(n), at(n);
     for (size_t s = 0; s < n; ++s)
         order[s] = at[s] = static_cast<int32_t>(s);
-    const StartGrid grid(cut, n);
+    // A short cut is chained by the plain scan (cheaper than the grid it would fill); a long one
+    // looks its nearest start up in the grid.
+    constexpr size_t kScanSegments = 96;
+    const bool scan = n <= kScanSegments;
+    const StartGrid grid(cut, scan ? 0 : n);
     const auto startOf = [&](size_t position) -> const Vector3f& { return cut[2 * static_cast<size_t>(order[position])]; };
     const auto endOf = [&](size_t position) -> const Vector3f& { return cut[2 * static_cast<size_t>(order[position]) + 1]; };
 
@@ -351,15 +357,17 @@ void MeshSlicer::BuildCaps(std::vector<Vector3f>& cut, const CapUvMapper& mapper
         size_t best = m;
         float bestDistance = SquaredDistance(end, startOf(m));
         float near = 0.0f;
-        const int32_t found = grid.Nearest(
-            end, [&](int32_t s) { return static_cast<size_t>(at[static_cast<size_t>(s)]) > i; },
-            [&](int32_t s) { return at[static_cast<size_t>(s)]; }, near);
+        const int32_t found =
+            scan ? -1
+                 : grid.Nearest(
+                       end, [&](int32_t s) { return static_cast<size_t>(at[static_cast<size_t>(s)]) > i; },
+                       [&](int32_t s) { return at[static_cast<size_t>(s)]; }, near);
         if (found >= 0 && near < bestDistance)
         {
             best = static_cast<size_t>(at[static_cast<size_t>(found)]);
             bestDistance = near;
         }
-        else if (found < 0 && bestDistance > grid.CellSize() * grid.CellSize())
+        else if (scan || (found < 0 && bestDistance > grid.CellSize() * grid.CellSize()))
         {
             // Nothing meets this end: the plain scan for the nearest start.
             for (size_t j = i + 1; j < n; ++j)

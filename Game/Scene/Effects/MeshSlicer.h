@@ -21,9 +21,10 @@
 // Every vertex stream the source has is carried: normals (normalised after blending), tangents,
 // colours, the first and second texture coordinates. The caps' points take the cut's normal (its
 // negation on the positive half), a tangent along the mapper's first axis, white and the mapped
-// coordinates in both sets. The chaining looks up the nearest segment in a grid of the segment
-// starts, so a cut is linear in the mesh's counts for a mesh that closes up; only segments that
-// never meet fall back to a scan. Plain data: any thread, one slicer per thread.
+// coordinates in both sets. A long cut's chaining looks up the nearest segment in a grid of the
+// segment starts, so a cut is linear in the mesh's counts for a mesh that closes up (only segments
+// that never meet fall back to a scan); a short one scans. Plain data: any thread, one slicer per
+// thread.
 #include <cstdint>
 #include <string>
 #include <vector>
