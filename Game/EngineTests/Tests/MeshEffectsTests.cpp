@@ -204,13 +204,19 @@ TEST_F(MeshEffectsTest, TheChainLaysOneSegmentPerPairOfPointsAndReshapesThem)
         EXPECT_EQ(segment->material->get_color(), ColorRGBAf(0, 0, 1, 1));
     }
 
-    // One point or none: no segments.
+    // One point: no segments; no prefab: logged, none either.
     auto* lone = MakeSceneChild(nullptr, "Lone")->AddComponent<PrefabAttacher>();
     lone->segmentPrefab = prefab;
     lone->points = PointArray({{0, 0, 0}});
+    auto* bare = MakeSceneChild(nullptr, "Bare")->AddComponent<PrefabAttacher>();
+    bare->points = PointArray({{0, 0, 0}, {1, 0, 0}});
+    LogCapture log;
     Step();
     ASSERT_NE(lone->segments, nullptr);
     EXPECT_EQ(lone->segments->Length(), 0);
+    ASSERT_NE(bare->segments, nullptr);
+    EXPECT_EQ(bare->segments->Length(), 0);
+    EXPECT_TRUE(log.Contains("PrefabAttacher: Bare has no segment prefab"));
 }
 
 class LightningBoltTest : public MeshEffectsTest

@@ -99,7 +99,13 @@ void MeshMaterialEffectA::SetEndpoints(Vector3f start, Vector3f end)
 
 void PrefabAttacher::Start()
 {
-    const int32_t count = points != nullptr && points->Length() >= 2 ? points->Length() - 1 : 0;
+    int32_t count = points != nullptr && points->Length() >= 2 ? points->Length() - 1 : 0;
+    if (count > 0 && !IsLiveObject(segmentPrefab))
+    {
+        VexraEngine::Debug::LogWarning(
+            cv::Concat({cv::Str("PrefabAttacher: "), get_gameObject()->get_name(), cv::Str(" has no segment prefab")}), this);
+        count = 0;
+    }
     segments = cv::Array<MeshMaterialEffectA*>::New(count);
     if (count == 0)
         return;
@@ -112,6 +118,14 @@ void PrefabAttacher::Start()
         transform->set_localPosition(Vector3f(0.0f, 0.0f, 0.0f));
         transform->set_localRotation(Quaternionf(0.0f, 0.0f, 0.0f, 1.0f));
         auto* segment = instance->GetComponent<MeshMaterialEffectA>();
+        if (!IsLiveObject(segment))
+        {
+            // A prefab without the segment effect: its copies stay as they are, unshaped.
+            VexraEngine::Debug::LogWarning(cv::Concat({cv::Str("PrefabAttacher: "), get_gameObject()->get_name(),
+                                                       cv::Str("'s segment prefab has no MeshMaterialEffectA")}),
+                                           this);
+            continue;
+        }
         segment->set_StartPoint((*points)[i]);
         segment->set_EndPoint((*points)[i + 1]);
         (*segments)[i] = segment;
