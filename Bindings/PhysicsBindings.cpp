@@ -149,6 +149,7 @@ float Rigidbody_get_drag(ScriptingObject* self) { return ThisBody(&self).GetDrag
 void Rigidbody_set_drag(ScriptingObject* self, float value) { ThisBody(&self).SetDrag(value); }
 float Rigidbody_get_angularDrag(ScriptingObject* self) { return ThisBody(&self).GetAngularDrag(); }
 void Rigidbody_set_angularDrag(ScriptingObject* self, float value) { ThisBody(&self).SetAngularDrag(value); }
+float Rigidbody_get_mass(ScriptingObject* self) { return ThisBody(&self).GetMass(); }
 void Rigidbody_set_mass(ScriptingObject* self, float value) { ThisBody(&self).SetMass(value); }
 void Rigidbody_set_useGravity(ScriptingObject* self, int32_t value) { ThisBody(&self).SetUseGravity(value != 0); }
 int32_t Rigidbody_get_isKinematic(ScriptingObject* self) { return ThisBody(&self).GetIsKinematic() ? 1 : 0; }

@@ -11,6 +11,7 @@
 #include "Game/Flow/Field/FieldMessages.h"
 #include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Runs/LevelBuildRun.h"
+#include "Game/Flow/Runs/MeshEffectsRun.h"
 #include "Game/Flow/Play/PlayClosures.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Flow/UserOptions.h"
@@ -86,6 +87,7 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<FieldMarkerRun>(image);
     // The level build's scripted run.
     cv::RegisterClass<LevelBuildRun>(image);
+    cv::RegisterClass<MeshEffectsRun>(image);
     FlowLink link;
     link.startGameFlow = &GameSceneManager::StartGameFlow;
     link.returnToTitle = &GameSceneManager::ReturnToTitle;

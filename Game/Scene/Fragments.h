@@ -1,17 +1,22 @@
 #pragma once
-// The mesh shatter's two components in their least form, until the rest of the scene objects is
-// built: what the scene manager's shatter (GameSceneManager::Shatter) adds to an object and asks.
+// The mesh shatter's components: what the scene manager's shatter (GameSceneManager::Shatter) adds
+// to an object and asks.
 //
-// FragmentSlicer cuts its object's mesh with random flat planes through a point and turns every
-// piece into a copy of its game object (the piece as mesh, a box collider fitted to it, a rigidbody
-// of the piece's share of the mass, pushed outward and spinning) under a container transform, then
-// destroys the object it sits on. Each copy carries the components again, so a piece can shatter
-// in turn. FragmentController is the shatter's entry: Begin (container, push, point) cuts its
-// object's mesh with `cuts` planes (2, so at most 4 pieces) through the point.
+// MeshBoundsHelper breaks its object's mesh into physical pieces: it cuts the mesh (a MeshSlicer
+// of it, Effects/MeshSlicer.h) with random planes through a point, every piece by every plane,
+// closing each cut with caps (`splitOption`; mapped by the object's FlatCapMapper, else the
+// defaults), and turns every piece into a copy of its game object with the piece as mesh (every
+// vertex stream of the source), a box collider fitted to it and a rigidbody of the piece's share
+// of the mass (its bounds' volume plus 0.5, so a flat piece still weighs; the shares sum to 1),
+// spinning at 150 and pushed outward (3 x, at least 0.1 up, 3 z of its centre, normalised, times
+// the force), under a container transform. The object it sits on is destroyed only once every
+// piece exists. Each copy carries the component again with its piece as mesh data, so a piece can
+// shatter in turn. FragmentController is the shatter's entry: Begin (container, push, point) cuts
+// with `cuts` planes (2, so at most 4 pieces).
 //
-// Least form: the pieces are open (the cut faces get no cap), only positions, normals and the
-// first texture coordinates are carried, and the mesh data is the piece's own readable mesh. Main
-// thread only.
+// A mesh whose indices name no vertex, or a cut that leaves no piece, is logged and the object
+// stays whole. Cut outlines that found no ear are fanned and logged once per shatter. Main thread
+// only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -22,41 +27,44 @@
 
 namespace Game
 {
-class FragmentSlicer final : public VexraEngine::MonoBehaviour
+class MeshBoundsHelper final : public VexraEngine::MonoBehaviour
 {
 public:
-    // Cuts above this are taken as this many (each cut may double the pieces).
-    static constexpr int32_t kMaxCuts = 6;
+    // Plane counts above this are taken as this many (each plane may double the pieces).
+    static constexpr int32_t kMaxPlanes = 6;
     static constexpr float kAngularSpeed = 150.0f;
 
-    // The mesh the pieces are cut from: the mesh filter's shared mesh unless a shatter handed
-    // this copy its piece.
+    int32_t planeCount = 2;
+    // Cuts are closed with caps.
+    bool splitOption = true;
+    // The mesh the pieces are cut from: the mesh filter's shared mesh at start unless a shatter
+    // handed this copy its piece.
     VexraEngine::Mesh* meshData = nullptr;
     // The centre of the shared mesh's bounds, in local space.
     Vector3f localCentre = Vector3f(0.0f, 0.0f, 0.0f);
 
-    void Start() { UpdateLocalCentre(); }
+    void Start();
     // localCentre from the shared mesh's bounds (kept when there is no mesh); returns it.
     Vector3f UpdateLocalCentre();
     Vector3f GetWorldCentre() { return get_transform()->TransformPoint(localCentre); }
-    // `cuts` planes of random unit normals through the world point, then CutWithPlanes.
-    void Cut(VexraEngine::Transform* parent, int32_t cuts, int32_t force, Vector3f point);
-    // Each plane (a world point and normal) splits every piece made so far; the pieces are spawned
-    // under `parent` and this game object is destroyed. Nothing for no planes or an empty mesh.
-    // The copies that were spawned, in order (null when nothing was cut).
-    cv::Array<VexraEngine::GameObject*>* CutWithPlanes(cv::Array<Vector3f>* points, cv::Array<Vector3f>* normals,
-                                                        VexraEngine::Transform* parent, int32_t force);
+    // `planeCount` planes of random unit normals through the world point, then ShatterWithPlanes.
+    void Shatter(VexraEngine::Transform* parent, int32_t force, Vector3f point);
+    // Each plane (a world point and normal) cuts every piece made so far; the pieces are spawned
+    // under `parent`, then this game object is destroyed. The copies that were spawned, in order;
+    // null when nothing was cut (no planes, no or an empty mesh, a bad mesh, no piece left).
+    cv::Array<VexraEngine::GameObject*>* ShatterWithPlanes(cv::Array<Vector3f>* points, cv::Array<Vector3f>* normals,
+                                                           VexraEngine::Transform* parent, int32_t force);
 
-    CV_CLASS(FragmentSlicer, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(meshData, localCentre),
-             CV_METHODS(Start));
+    CV_CLASS(MeshBoundsHelper, VexraEngine::MonoBehaviour, CV_SERIALIZED(planeCount, splitOption),
+             CV_NONSERIALIZED(meshData, localCentre), CV_METHODS(Start));
 };
 
 class FragmentController final : public VexraEngine::MonoBehaviour
 {
 public:
     int32_t cuts = 2;
-    // Cuts the object's mesh (its FragmentSlicer) into pieces under the container, pushed by
-    // `push`, through the point; nothing without a slicer.
+    // Cuts the object's mesh (its MeshBoundsHelper) into pieces under the container, pushed by
+    // `push`, through the point; nothing without the helper.
     void Begin(VexraEngine::Transform* container, int32_t push, Vector3f point);
     CV_CLASS(FragmentController, VexraEngine::MonoBehaviour, CV_SERIALIZED(cuts));
 };

@@ -51,7 +51,10 @@
 #include "Game/Scene/Support/ChildPopper.h"
 #include "Game/Scene/BezierPathBehaviour.h"
 #include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Effects/MeshMaterialEffectA.h"
 #include "Game/Scene/Effects/MeshMaterialEffectB.h"
+#include "Game/Scene/Effects/MeshRecords.h"
+#include "Game/Scene/Effects/LightningBoltLine.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 
@@ -162,7 +165,11 @@ void RegisterSceneClasses(cv::Image* image)
     // The band along a polyline (with its accessors' inspector mark), the sine arc that draws one,
     // the figure overlay and the float-key order.
     cv::RegisterClass<ExposePropertyAttribute>(image);
+    cv::RegisterClass<MeshMaterialEffectA>(image);
+    cv::RegisterClass<PrefabAttacher>(image);
     cv::RegisterClass<MeshMaterialEffectB>(image);
+    RegisterMeshRecordClasses(image);
+    cv::RegisterClass<LightningBoltLine>(image);
     cv::RegisterClass<SineArcBehaviour>(image);
     cv::RegisterClass<FigureOverlayBehaviour>(image);
     cv::RegisterClass<FloatKeyRecord>(image);

@@ -1602,6 +1602,23 @@ protected:
         }
         GetDelayedCallManager()->Update(kRunDynamicFrameRate);
     }
+    // The shatter's components on the object, and a container for its pieces.
+    Game::MeshBoundsHelper* MakeBreakable(GameObject* object, VexraEngine::Transform*& parent)
+    {
+        AddComponent(*object, Rigidbody::GetClassTypeStatic());
+        AddComponent(*object, BoxCollider::GetClassTypeStatic());
+        parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
+        return AddScript<Game::MeshBoundsHelper>(object);
+    }
+    // One plane as the shatter takes them: its world point and normal.
+    static std::pair<cv::Array<Vector3f>*, cv::Array<Vector3f>*> OnePlane(Vector3f point, Vector3f normal)
+    {
+        auto* points = cv::Array<Vector3f>::New(1);
+        auto* normals = cv::Array<Vector3f>::New(1);
+        (*points)[0] = point;
+        (*normals)[0] = normal;
+        return {points, normals};
+    }
     static float MassOf(VexraEngine::GameObject* piece)
     {
         return static_cast<Rigidbody*>(Native(piece->GetComponent<VexraEngine::Rigidbody>()))->GetMass();
@@ -1631,7 +1648,7 @@ TEST_F(ShatterTest, ThePlanesCutTheMeshIntoPiecesUnderTheParentAndDestroyTheSour
         GameObject* box = MakeBox("Box", Vector3f(3, 0, 0));
         AddComponent(*box, Rigidbody::GetClassTypeStatic());
         AddComponent(*box, BoxCollider::GetClassTypeStatic());
-        auto* slicer = AddScript<Game::FragmentSlicer>(box);
+        auto* slicer = AddScript<Game::MeshBoundsHelper>(box);
         auto* parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
         auto* points = cv::Array<Vector3f>::New(static_cast<int32_t>(c.planes.size()));
         auto* normals = cv::Array<Vector3f>::New(static_cast<int32_t>(c.planes.size()));
@@ -1641,7 +1658,7 @@ TEST_F(ShatterTest, ThePlanesCutTheMeshIntoPiecesUnderTheParentAndDestroyTheSour
             (*normals)[static_cast<int32_t>(i)] = c.planes[i].second;
         }
         const int32_t boxID = box->GetInstanceID();
-        cv::Array<VexraEngine::GameObject*>* pieces = slicer->CutWithPlanes(points, normals, parent, 10);
+        cv::Array<VexraEngine::GameObject*>* pieces = slicer->ShatterWithPlanes(points, normals, parent, 10);
         ASSERT_NE(pieces, nullptr);
         ASSERT_EQ(static_cast<size_t>(pieces->Length()), c.pieces);
         EXPECT_EQ(parent->get_childCount(), pieces->Length());
@@ -1658,7 +1675,7 @@ TEST_F(ShatterTest, ThePlanesCutTheMeshIntoPiecesUnderTheParentAndDestroyTheSour
             auto* collider = piece->GetComponent<VexraEngine::BoxCollider>();
             EXPECT_NEAR(collider->get_size().x, bounds.GetExtent().x * 2.0f, 1e-5);
             EXPECT_NEAR(collider->get_center().y, bounds.GetCenter().y, 1e-5);
-            EXPECT_EQ(piece->GetComponent<Game::FragmentSlicer>()->meshData, mesh) << "a piece can shatter again";
+            EXPECT_EQ(piece->GetComponent<Game::MeshBoundsHelper>()->meshData, mesh) << "a piece can shatter again";
             EXPECT_EQ(piece->get_transform()->get_parent(), parent);
             EXPECT_NEAR(piece->get_transform()->get_position().x, 3.0f, 1e-5);
             mass += MassOf(piece);
@@ -1673,9 +1690,9 @@ TEST_F(ShatterTest, ThePlanesCutTheMeshIntoPiecesUnderTheParentAndDestroyTheSour
 TEST_F(ShatterTest, NothingIsCutWithoutPlanesOrMesh)
 {
     GameObject* box = MakeBox("Box", Vector3f(0, 0, 0));
-    auto* slicer = AddScript<Game::FragmentSlicer>(box);
+    auto* slicer = AddScript<Game::MeshBoundsHelper>(box);
     auto* parent = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Pieces"))));
-    EXPECT_EQ(slicer->CutWithPlanes(cv::Array<Vector3f>::New(0), cv::Array<Vector3f>::New(0), parent, 1), nullptr);
+    EXPECT_EQ(slicer->ShatterWithPlanes(cv::Array<Vector3f>::New(0), cv::Array<Vector3f>::New(0), parent, 1), nullptr);
     auto* filter = slicer->get_gameObject()->GetComponent<VexraEngine::MeshFilter>();
     auto* empty = cv::New<VexraEngine::Mesh>();
     empty->Construct();
@@ -1683,7 +1700,7 @@ TEST_F(ShatterTest, NothingIsCutWithoutPlanesOrMesh)
     auto* points = cv::Array<Vector3f>::New(1);
     auto* normals = cv::Array<Vector3f>::New(1);
     (*normals)[0] = Vector3f(1, 0, 0);
-    EXPECT_EQ(slicer->CutWithPlanes(points, normals, parent, 1), nullptr) << "an empty mesh";
+    EXPECT_EQ(slicer->ShatterWithPlanes(points, normals, parent, 1), nullptr) << "an empty mesh";
     EXPECT_EQ(parent->get_childCount(), 0);
     Step(1.0 / 60.0);
     EXPECT_NE(Object::IDToPointer(box->GetInstanceID()), nullptr) << "nothing cut, nothing destroyed";
@@ -1716,9 +1733,15 @@ TEST_F(ShatterTest, TheShatterRoutineCutsAfterAFrameDisablesCollidersAndDestroys
         VexraEngine::Transform* pieces = container->get_transform();
         EXPECT_NEAR(pieces->get_position().y, 0.5f, 1e-5) << "the mesh's centre above the box";
         EXPECT_NEAR(pieces->get_position().x, 2.0f, 1e-5);
-        // Two random cuts through a point inside the box: three or four pieces.
-        EXPECT_GE(pieces->get_childCount(), 3);
+        // Two random cuts through a point inside the box (0.2 above its floor): up to four pieces,
+        // fewer where a cut leaves a sliver under a fifth of the piece's extent (dropped); their
+        // masses share 1.
+        EXPECT_GE(pieces->get_childCount(), 1);
         EXPECT_LE(pieces->get_childCount(), 4);
+        float mass = 0.0f;
+        for (int32_t i = 0; i < pieces->get_childCount(); ++i)
+            mass += MassOf(pieces->GetChild(i)->get_gameObject());
+        EXPECT_NEAR(mass, 1.0f, 1e-5f);
         Frame(seconds);
         EXPECT_EQ(Object::IDToPointer(boxID), nullptr);
 
@@ -1745,6 +1768,142 @@ TEST_F(ShatterTest, TheShatterRoutineCutsAfterAFrameDisablesCollidersAndDestroys
         EXPECT_NEAR(gone, perSecond, 2) << "destroyed a second later";
     }
     manager->Shatter(nullptr, 40);  // nothing
+}
+
+// Every vertex stream a box mesh has goes into the pieces, and each piece is closed by its cap:
+// its triangles enclose half the box (the signed volume of an open piece falls short).
+TEST_F(ShatterTest, PiecesAreClosedByTheirCapsAndCarryEveryVertexStream)
+{
+    GameObject* box = MakeBox("Box", Vector3f(0, 0, 0));
+    VexraEngine::Mesh* mesh = static_cast<VexraEngine::MeshFilter*>(Wrap(box->QueryComponent<MeshFilter>()))->get_sharedMesh();
+    auto* normals = cv::Array<Vector3f>::New(8);
+    auto* tangents = cv::Array<Vector4f>::New(8);
+    auto* colors = cv::Array<ColorRGBAf>::New(8);
+    auto* uv = cv::Array<Vector2f>::New(8);
+    auto* uv2 = cv::Array<Vector2f>::New(8);
+    for (int32_t i = 0; i < 8; ++i)
+    {
+        (*normals)[i] = Normalize(mesh->get_vertices()->Elements()[i] - Vector3f(0, 0.5f, 0));
+        (*tangents)[i] = Vector4f(1, 0, 0, 1);
+        (*colors)[i] = ColorRGBAf(0.25f * static_cast<float>(i & 3), 0.5f, 1, 1);
+        (*uv)[i] = Vector2f(static_cast<float>(i & 1), static_cast<float>((i >> 1) & 1));
+        (*uv2)[i] = Vector2f(0.5f, static_cast<float>(i) / 8.0f);
+    }
+    mesh->set_normals(normals);
+    mesh->set_tangents(tangents);
+    mesh->set_colors(colors);
+    mesh->set_uv(uv);
+    mesh->set_uv2(uv2);
+    VexraEngine::Transform* parent = nullptr;
+    Game::MeshBoundsHelper* helper = MakeBreakable(box, parent);
+    const auto [points, planeNormals] = OnePlane(Vector3f(0.1f, 0.5f, 0), Vector3f(1, 0.2f, 0.1f));
+    cv::Array<VexraEngine::GameObject*>* pieces = helper->ShatterWithPlanes(points, planeNormals, parent, 10);
+    ASSERT_NE(pieces, nullptr);
+    ASSERT_EQ(pieces->Length(), 2);
+    float volume = 0.0f;
+    for (VexraEngine::GameObject* piece : *pieces)
+    {
+        VexraEngine::Mesh* own = piece->GetComponent<VexraEngine::MeshFilter>()->get_sharedMesh();
+        const int32_t count = own->get_vertexCount();
+        EXPECT_EQ(own->get_normals()->Length(), count);
+        EXPECT_EQ(own->get_tangents()->Length(), count);
+        EXPECT_EQ(own->get_colors()->Length(), count);
+        EXPECT_EQ(own->get_uv()->Length(), count);
+        EXPECT_EQ(own->get_uv2()->Length(), count);
+        cv::Array<Vector3f>* vertices = own->get_vertices();
+        cv::Array<int32_t>* triangles = own->get_triangles();
+        float enclosed = 0.0f;
+        for (int32_t t = 0; t + 2 < triangles->Length(); t += 3)
+        {
+            const Vector3f a = (*vertices)[(*triangles)[t]], b = (*vertices)[(*triangles)[t + 1]],
+                           c = (*vertices)[(*triangles)[t + 2]];
+            enclosed += Dot(a, Cross(b, c)) / 6.0f;
+        }
+        EXPECT_GT(std::fabs(enclosed), 0.1f);
+        volume += std::fabs(enclosed);
+    }
+    EXPECT_NEAR(volume, 1.0f, 1e-4f) << "the two closed halves make the box";
+}
+
+// The shares of the mass: a flat piece weighs 0.5 before the shares are taken. (The push is seen
+// moving the pieces in the scripted run, Tools/LoopbackServer/mesh-effects-run-test.sh: these
+// tests run no physics.)
+TEST_F(ShatterTest, MassesShareOneAndAFlatPieceStillWeighs)
+{
+    struct Case
+    {
+        const char* name;
+        Vector3f min, max;
+        Vector3f normal;
+        std::vector<float> masses;  // by the pieces' order
+    };
+    const Case cases[] = {
+        {"a flat sheet: 0.5 each", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {1, 0, 0}, {0.5f, 0.5f}},
+        // 0.5 x 1 x 1 + 0.5 each.
+        {"a box below the origin", {-0.5f, -1, -0.5f}, {0.5f, 0, 0.5f}, {1, 0, 0}, {0.5f, 0.5f}},
+        {"unequal halves", {-0.5f, 0, -0.5f}, {0.5f, 1, 0.5f}, {0.6f, 0, 0.8f}, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* box = MakeBox("Box", Vector3f(0, 5, 0));
+        static_cast<VexraEngine::MeshFilter*>(Wrap(box->QueryComponent<MeshFilter>()))->set_sharedMesh(BoxMesh(c.min, c.max));
+        VexraEngine::Transform* parent = nullptr;
+        Game::MeshBoundsHelper* helper = MakeBreakable(box, parent);
+        const auto [points, normals] = OnePlane(Vector3f(0, 5, 0) + (c.min + c.max) * 0.5f, c.normal);
+        cv::Array<VexraEngine::GameObject*>* pieces = helper->ShatterWithPlanes(points, normals, parent, 20);
+        ASSERT_NE(pieces, nullptr);
+        ASSERT_EQ(pieces->Length(), 2);
+        float sum = 0.0f;
+        for (int32_t i = 0; i < pieces->Length(); ++i)
+        {
+            sum += MassOf((*pieces)[i]);
+            if (!c.masses.empty())
+            {
+                EXPECT_NEAR(MassOf((*pieces)[i]), c.masses[static_cast<size_t>(i)], 1e-5f);
+            }
+        }
+        EXPECT_NEAR(sum, 1.0f, 1e-5f);
+    }
+}
+
+// Bad meshes and cuts that leave nothing: a line in the log and the object whole, its mesh kept.
+TEST_F(ShatterTest, ABadMeshOrACutLeavingNoPieceKeepsTheObjectWhole)
+{
+    struct Case
+    {
+        const char* name;
+        bool badIndex, unreadable;
+        float scale;  // of the box's mesh: 0.03 is too thin to keep either half
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an index past the vertices", true, false, 1, "MeshBoundsHelper: Box: triangle index 99 names no vertex of 8; the object stays whole"},
+        {"a cut leaving no piece", false, false, 0.03f, "MeshBoundsHelper: Box: the cut left no piece; the object stays whole"},
+        {"a mesh scripts may not read", false, true, 1, "Not allowed to access triangles/indices on mesh"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject* box = MakeBox("Box", Vector3f(0, 0, 0));
+        VexraEngine::Mesh* mesh = BoxMesh(Vector3f(-0.5f, 0, -0.5f) * c.scale, Vector3f(0.5f, 1, 0.5f) * c.scale);
+        if (c.badIndex)
+            reinterpret_cast<uint16_t*>(static_cast<Mesh*>(Native(mesh))->GetWritableMeshData().m_IndexBuffer.data())[4] = 99;
+        if (c.unreadable)
+            static_cast<Mesh*>(Native(mesh))->SetIsReadable(false);
+        auto* filter = static_cast<VexraEngine::MeshFilter*>(Wrap(box->QueryComponent<MeshFilter>()));
+        filter->set_sharedMesh(mesh);
+        VexraEngine::Transform* parent = nullptr;
+        Game::MeshBoundsHelper* helper = MakeBreakable(box, parent);
+        const auto [points, normals] = OnePlane(Vector3f(0, 0.5f * c.scale, 0), Vector3f(1, 0, 0));
+        LogCapture log;
+        EXPECT_EQ(helper->ShatterWithPlanes(points, normals, parent, 10), nullptr);
+        EXPECT_NE(log.Console().find(c.line), std::string::npos) << log.Console();
+        EXPECT_EQ(parent->get_childCount(), 0);
+        EXPECT_EQ(filter->get_sharedMesh(), mesh) << "the object keeps its mesh";
+        Step(1.0 / 60.0);
+        EXPECT_NE(Object::IDToPointer(box->GetInstanceID()), nullptr) << "nothing cut, nothing destroyed";
+    }
 }
 
 TEST_F(ShatterTest, ASourceWithoutAMeshEndsTheRoutineWithTheLoggedErrorAndLeavesTheContainer)

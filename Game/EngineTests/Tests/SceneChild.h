@@ -1,6 +1,8 @@
 #pragma once
 // A new scene object made through the managed interface, under a parent (keeping its local
 // placement) or at the top of the scene (no parent).
+#include <initializer_list>
+
 #include "ScriptingAPI/EngineObjectClasses.h"
 
 inline VexraEngine::GameObject* MakeSceneChild(VexraEngine::Transform* parent, const char* name)
@@ -10,4 +12,14 @@ inline VexraEngine::GameObject* MakeSceneChild(VexraEngine::Transform* parent, c
     if (parent != nullptr)
         child->get_transform()->SetParent(parent, false);
     return child;
+}
+
+// The points as a managed array, in order.
+inline cv::Array<Vector3f>* PointArray(std::initializer_list<Vector3f> points)
+{
+    auto* array = cv::Array<Vector3f>::New(static_cast<int32_t>(points.size()));
+    int32_t i = 0;
+    for (const Vector3f& p : points)
+        (*array)[i++] = p;
+    return array;
 }

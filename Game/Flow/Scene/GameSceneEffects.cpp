@@ -413,7 +413,7 @@ void GameSceneManager::Shatter(VexraEngine::Transform* target, int32_t push)
     VexraEngine::GameObject* gameObject = target->get_gameObject();
     gameObject->set_layer(kFragmentLayer);
     auto* controller = gameObject->AddComponent<FragmentController>();
-    gameObject->AddComponent<FragmentSlicer>();
+    gameObject->AddComponent<MeshBoundsHelper>();
     if (gameObject->GetComponent<VexraEngine::Collider>() == nullptr)
         gameObject->AddComponent<VexraEngine::BoxCollider>();
     gameObject->AddComponent<VexraEngine::Rigidbody>()->set_drag(1.0f);

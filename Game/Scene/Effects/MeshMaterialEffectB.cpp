@@ -8,60 +8,16 @@ namespace Game
 void MeshMaterialEffectB::Start()
 {
     SetPoints(points);
-    auto* renderer = GetComponent<VexraEngine::Renderer>();
-    if (!IsLiveObject(renderer) || !IsLiveObject(renderer->get_sharedMaterial()))
-    {
-        VexraEngine::Debug::LogWarning(
-            cv::Concat({cv::Str("MeshMaterialEffectB: "), get_gameObject()->get_name(), cv::Str(" has no material to drive")}),
-            this);
-        return;
-    }
-    // The instance becomes the renderer's shared material: nothing else draws with it.
-    renderer->set_material(renderer->get_material());
-    material = renderer->get_sharedMaterial();
-    if (overrideMaterial)
-    {
-        material->set_color(effectColor);
-        material->SetFloat(cv::Str(MeshEffectValues::kValueProperty), effectValue);
-    }
-    else
-    {
-        effectColor = material->get_color();
-        effectValue = material->GetFloat(cv::Str(MeshEffectValues::kValueProperty));
-    }
-    material->SetFloat(cv::Str(MeshEffectValues::kScaleProperty), MeshEffectValues::AverageLossyScale(get_transform()));
-    colorDirty = false;
-    valueDirty = false;
+    material = MeshEffectValues::StartEffectMaterial(this, "MeshMaterialEffectB", overrideMaterial,
+                                                     {colorDirty, valueDirty, effectColor, effectValue});
 }
 
 void MeshMaterialEffectB::Update()
 {
-    if (!IsLiveObject(material))
-        return;
-    // The transform's change flag is left for others to clear, so this repeats until they do.
-    if (get_transform()->get_hasChanged())
-        material->SetFloat(cv::Str(MeshEffectValues::kScaleProperty), MeshEffectValues::AverageLossyScale(get_transform()));
-    if (colorDirty)
-    {
-        material->set_color(effectColor);
-        colorDirty = false;
-    }
-    if (valueDirty)
-    {
-        material->SetFloat(cv::Str(MeshEffectValues::kValueProperty), effectValue);
-        valueDirty = false;
-    }
+    MeshEffectValues::UpdateEffectMaterial(this, material, {colorDirty, valueDirty, effectColor, effectValue});
 }
 
-void MeshMaterialEffectB::OnDrawGizmos()
-{
-    if (points == nullptr)
-        return;
-    VexraEngine::Gizmos::set_color(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
-    VexraEngine::Transform* own = get_transform();
-    for (int32_t i = 1; i < points->Length(); ++i)
-        VexraEngine::Gizmos::DrawLine(own->TransformPoint((*points)[i - 1]), own->TransformPoint((*points)[i]));
-}
+void MeshMaterialEffectB::OnDrawGizmos() { MeshEffectValues::DrawGizmoPolyline(get_transform(), points); }
 
 void MeshMaterialEffectB::SetPoints(cv::Array<Vector3f>* newPoints)
 {
