@@ -148,9 +148,10 @@ bool BattleUnit::IsActiveUnit()
 {
     if (IsEnemy || IsExtra)
         return View()->GetHp() > 0;
+    // A party unit without its character's record (not yet linked, or released) takes no part.
     CharacterUnitModel* character = GetControllerKind1();
     if (character == nullptr || character->data == nullptr)
-        throw cv::New<System::NullReferenceException>();
+        return false;
     return character->data->state >= 0;
 }
 

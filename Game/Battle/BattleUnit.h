@@ -321,7 +321,7 @@ public:
     bool GetTeam();
     int32_t GetTeamCode();
     // An enemy unit whose model has hit points left; a character unit whose deployment position is
-    // 0 or more.
+    // 0 or more. A party unit without a character or without its record is not active.
     bool IsActiveUnit();
     // An enemy-driven unit whose cached enemy model's row is a leading enemy's (kind 1).
     bool HasKind1Record();

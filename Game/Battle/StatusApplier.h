@@ -65,8 +65,8 @@ public:
     // (mode 1); the controller ignores the request while a forced move runs.
     static void ApplyStatus13(int32_t id, int32_t value, BattleUnit* source, BattleUnit* target, Announce* announce,
                               int32_t amount);
-    // Starts the field's forced move (target, source, amount, mode); set by the layer that plays the
-    // battle (the field's play controller). Unset: status 13 moves nothing.
+    // Starts the field's forced move (target, source, amount, mode); set by the flow's registration
+    // to the tagged play controller's StartForcedMove. Unset: status 13 moves nothing.
     static void (*ForcedMoveStarted)(BattleUnit* target, BattleUnit* source, int32_t amount, int32_t mode);
     static void ResetStatus(BattleUnit* target);
     // The kind-6 unit state (UnitStateKind6) from the source, for the turns: renewed when the

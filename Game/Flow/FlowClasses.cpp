@@ -14,6 +14,7 @@
 #include "Game/Flow/Runs/MeshEffectsRun.h"
 #include "Game/Flow/Play/PlayClosures.h"
 #include "Game/Flow/Play/PlayController.h"
+#include "Game/Battle/StatusApplier.h"
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Links/FlowLink.h"
 // The roster lineup's entries of the scene support link.
@@ -56,6 +57,11 @@ void RegisterFlowClasses(cv::Image* image)
     InstallSupportLink();
     // The battle units' passive effects play on the scene's play controller.
     BattleUnit::ScenePresenter = [] { return static_cast<ISkillPresenter*>(PlayController::FindTagged()); };
+    // A status-13 hit moves its target on the scene's play controller.
+    StatusApplier::ForcedMoveStarted = [](BattleUnit* target, BattleUnit* source, int32_t distance, int32_t check) {
+        if (PlayController* controller = PlayController::FindTagged())
+            controller->StartForcedMove(target, source, distance, check);
+    };
     cv::RegisterClass<UserOptionsFlagSet>(image);
     cv::RegisterClass<UserOptionsData>(image);
     cv::RegisterClass<LazySingleton<UserOptions>>(image);

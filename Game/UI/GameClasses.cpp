@@ -131,6 +131,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<SmallPopupRun>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
+    cv::RegisterClass<ValuePopupRecord>(image);
     cv::RegisterClass<PopupScreenComponent>(image);
     cv::RegisterClass<InventoryScreen>(image);
     cv::RegisterClass<InventoryTab>(image);

@@ -26,9 +26,8 @@ void HookedTrigger::Continue(BattleUnit* unit)
 
 void HookedActionTrigger::Run(BattleUnit* unit)
 {
-    if (unit == nullptr || !unit->IsActiveUnit())
-        return;
-    if (Stage != nullptr)
+    // A bearer that is no longer active gets no action, but its turn end still goes on.
+    if (unit != nullptr && unit->IsActiveUnit() && Stage != nullptr)
         Stage->ResolveAction(Source, unit, 7, Side, 0, Amount);
     Continue(unit);
 }
@@ -44,8 +43,13 @@ void HookedEffectTrigger::Run(BattleUnit* unit)
 
 void HookedSweepTrigger::Run(BattleUnit* unit)
 {
+    // Nothing to sweep with, or an opponent in the sweep that is no longer active: nothing is
+    // queued, and the bearer's turn end goes on.
     if (Source == nullptr || Stage == nullptr)
+    {
+        Continue(unit);
         return;
+    }
     auto* targets = cv::New<cv::List<BattleUnit*>>();
     BattleUnitList* list = BattleUnitList::get_Instance();
     for (GridCell cell : *BattleCalc::get_Instance()->GetAreaCells(kSweepPattern, Source->get_Cell(), false))
@@ -54,7 +58,10 @@ void HookedSweepTrigger::Run(BattleUnit* unit)
         if (opponent == nullptr)
             continue;
         if (!opponent->IsActiveUnit())
+        {
+            Continue(unit);
             return;
+        }
         targets->Add(opponent);
     }
     HookedSweepTrigger* self = this;

@@ -10,13 +10,14 @@
 //     auto* trigger = cv::New<Game::HookedActionTrigger>(stage, source, 2, 15.0f);
 //     effect->Attach(bearer, trigger);
 //
-// HookedActionTrigger (unit): nothing at all for a unit that is not active (the chain is not
-// resumed); else ResolveAction (source, unit, 7, side, 0, Amount), then Resume.
+// HookedActionTrigger (unit): ResolveAction (source, unit, 7, side, 0, Amount) when the unit is
+// active, nothing for one that is not; then Resume either way, so the bearer's turn end goes on.
 // HookedEffectTrigger (unit): applies TriggerParams (Amount, unit, the target flag, code 0) to the
 // unit (BattleUnit::ApplyEffect), then Resume when it has one.
 // HookedSweepTrigger: the source unit's sweep is area pattern 3 around its cell; for each cell in
 // order the opponent of the source standing there (none: skipped); an opponent that is not active
-// stops the handler at once (nothing queued, no resume). Then QueueSkillAction (source, the
+// stops the handler at once (nothing queued, the chain resumed; so does a trigger without its
+// stage or source). Then QueueSkillAction (source, the
 // opponents, SkillId, side, completion); the completion resolves ResolveAction (source, target, 2,
 // side, 0, Amount) for each target in order, resumes the chain and counts one resolution.
 // BarrierGrantDescriptor (unit): queues a skill use of its source on the unit, then puts its inner

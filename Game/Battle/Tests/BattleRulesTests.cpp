@@ -308,9 +308,9 @@ TEST_F(BattleRulesTest, HookedTriggersWorkAtTheTurnEndAndResume)
     restored->Reattach();
     EXPECT_TRUE(EndTurn(bearer));
     EXPECT_EQ(stage->kinds->get_Count(), 2);
-    // A unit that is not active: nothing resolved, the chain not resumed.
+    // A unit that is not active: nothing resolved, the chain resumed.
     Model(bearer)->hp = 0;
-    EXPECT_FALSE(EndTurn(bearer));
+    EXPECT_TRUE(EndTurn(bearer));
     EXPECT_EQ(stage->kinds->get_Count(), 2);
     restored->Remove(bearer);
     Model(bearer)->hp = 100;
@@ -367,9 +367,10 @@ TEST_F(BattleRulesTest, SweepTriggerQueuesTheOpponentsOfItsSweep)
     EXPECT_EQ(stage->amounts->get_Item(0), 9.0f);
     EXPECT_EQ(sweepTrigger->Resolutions, 1);
 
-    // An inactive opponent later in the sweep stops it: nothing queued, even for the earlier one.
+    // An inactive opponent later in the sweep stops it: nothing queued, even for the earlier one,
+    // and the bearer's turn end goes on.
     Model(second)->hp = 0;
-    EXPECT_FALSE(EndTurn(bearer));
+    EXPECT_TRUE(EndTurn(bearer));
     EXPECT_EQ(stage->queued->get_Count(), 1);
     const cv::Str saved = sweepTrigger->Save();
     sweepTrigger->Remove(bearer);
@@ -387,6 +388,42 @@ TEST_F(BattleRulesTest, SweepTriggerQueuesTheOpponentsOfItsSweep)
     EXPECT_EQ(restored->Resolutions, 1);
     EXPECT_EQ(stage->kinds->get_Count(), 2);
     restored->Remove(bearer);
+}
+
+// A hooked trigger whose bearer has fallen (or whose sweep meets a fallen opponent) resolves
+// nothing and queues nothing, and the bearer's turn end goes on to its end rather than waiting.
+TEST_F(BattleRulesTest, AHookedTriggerOnAFallenBearerLetsTheTurnEnd)
+{
+    auto* stage = cv::New<TestTriggerStage>();
+    BattleUnit* source = Unit();
+    source->set_CellRaw({5, 5});
+    cv::List<GridCell>* sweep = BattleCalc::get_Instance()->GetArea(HookedSweepTrigger::kSweepPattern, {5, 5});
+    ASSERT_GE(sweep->get_Count(), 1);
+    BattleUnit* fallenOpponent = Enemy(sweep->get_Item(0));
+    Model(fallenOpponent)->hp = 0;
+    struct Case
+    {
+        const char* name;
+        HookedTrigger* trigger;
+        int32_t bearerHp;
+    };
+    const Case cases[] = {
+        {"an action trigger on a fallen bearer", cv::New<HookedActionTrigger>(stage, source, 2, 15.0f), 0},
+        {"a sweep meeting a fallen opponent", cv::New<HookedSweepTrigger>(stage, source, 700, 2, 9), 100},
+        {"a sweep without its stage", cv::New<HookedSweepTrigger>(nullptr, source, 700, 2, 9), 100},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit* bearer = Enemy({0, 0});
+        Model(bearer)->hp = c.bearerHp;
+        c.trigger->Apply(bearer);
+        EXPECT_TRUE(EndTurn(bearer)) << "the turn end reached its end";
+        EXPECT_EQ(stage->kinds->get_Count(), 0) << "nothing resolved";
+        EXPECT_EQ(stage->queued->get_Count(), 0) << "nothing queued";
+        c.trigger->Remove(bearer);
+        BattleUnitList::get_Instance()->EngagedEnemies->Remove(bearer);
+    }
 }
 
 TEST_F(BattleRulesTest, BarriersAbsorbRefreshStackAndComeBackOntoTheirUnit)

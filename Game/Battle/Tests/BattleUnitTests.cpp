@@ -940,6 +940,44 @@ TEST_F(BattleUnitListTest, LookUpsByNumberAndOwnerTheEnumeratorAndTheEndOfPlay)
     EXPECT_EQ((*List()->PartyBonus->values)[3], 2);
 }
 
+// A party unit answers whether it is active from its character's record: a deployment position of
+// 0 or more; without a record (or without a character behind it) it is not active, and the
+// questions about it go on rather than stop a turn.
+TEST_F(BattleUnitListTest, APartyUnitWithoutCharacterDataIsNotActive)
+{
+    struct Case
+    {
+        const char* name;
+        bool character, data;
+        int32_t state;
+        bool active;
+    };
+    const Case cases[] = {
+        {"deployed", true, true, 0, true},
+        {"deployed further on", true, true, 4, true},
+        {"away", true, true, -1, false},
+        {"a character without its record", true, false, 0, false},
+        {"a party model that is no character", false, false, 0, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        BattleUnit* unit = nullptr;
+        if (c.character)
+        {
+            auto* character = cv::New<CharacterUnitModel>();
+            character->data = c.data ? cv::New<UserUnitData>() : nullptr;
+            if (c.data)
+                character->data->state = c.state;
+            unit = cv::New<BattleUnit>();
+            unit->SetController(character);
+        }
+        else
+            unit = Unit(1);
+        EXPECT_EQ(unit->IsActiveUnit(), c.active);
+    }
+}
+
 TEST_F(BattleUnitListTest, PartyGaugesRiseByThePercentUntilAUnitIsDown)
 {
     // Percent x 0.01 x the maximum, cut toward zero; straight through the controller, so no

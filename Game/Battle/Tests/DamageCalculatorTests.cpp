@@ -1,12 +1,14 @@
 // The per-unit damage calculator: its steps on hand-computed cases (single precision, every
 // conversion truncated), the evasion roll's bounds, the history, and a seeded run of attacks of
-// every kind against the steps written out once more, bit for bit.
+// every kind against a checked-in table of their results.
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 #include <deque>
+#include <string>
 
+#include "Game/Battle/Tests/GoldenText.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/Player/Units/StatFormula.h"
@@ -239,53 +241,25 @@ TEST_F(DamageCalculatorTest, EvasionRollBounds)
     EXPECT_FALSE(calculator->RollEvasion(nullptr, defense));
 }
 
-// The steps once more, straight from their description, for the seeded run.
-struct Expected
+// The seeded run's golden table (Tests/Golden/seeded-attacks.txt; VEXRA_UPDATE_GOLDENS=1 rewrites
+// it): one row an attack, its inputs, the critical chance and draw, and the calculator's amount,
+// base amount and critical flag.
+std::string SeededAttackText(float value)
 {
-    int32_t amount;
-    float baseAmount;
-    bool critical;
-};
-int32_t TruncOf(float v) { return StatFormula::Trunc(v); }
-int32_t ReduceOf(int32_t power, int32_t def, int32_t floor)
-{
-    const float m = float(def) / float(power) > 0.8f ? 0.8f : float(def) / float(power);
-    const int32_t r = TruncOf((1.0f - m) * float(power));
-    return r > floor ? r : floor;
-}
-Expected ByTheSteps(const AttackInfo& a, const DefenseInfo& d, bool criticalDraw)
-{
-    float def = d.Defense;
-    float t = 0;
-    if (a.Kind == 1 || a.Kind == 5)
-    {
-        if (a.Penetration > 0)
-            def = def * (1.0f - a.Penetration / 100.0f);
-        t = float(ReduceOf(a.Power, TruncOf(def), 1));
-    }
-    else if (a.Kind == 2 || a.Kind == 3 || a.Kind == 6)
-        t = float(ReduceOf(a.Power, TruncOf(def), 0));
-    else if (a.Kind == 4 || a.Kind == 7)
-        t = float(a.Power);
-    const float bonus = (a.BonusPercent + a.DamageBonus) - (d.BonusPercent + d.Guard);
-    if (bonus != 0)
-        t = t + float(TruncOf(bonus / 100.0f * t));
-    if (a.AttributeBonus != 0 || d.AttributeResist != 0)
-        t = float(TruncOf(t + (a.AttributeBonus - d.AttributeResist) / 100.0f * t));
-    float dealt = t;
-    const bool critical = a.Kind == 1 && criticalDraw;
-    if (critical)
-        dealt = float(TruncOf(t * a.CriticalDamage / 100.0f));
-    return {TruncOf(dealt < 1.0f ? 1.0f : dealt), t, critical};
+    char text[32];
+    std::snprintf(text, sizeof(text), "%.9g", double(value));
+    return text;
 }
 
-TEST_F(DamageCalculatorTest, SeededAttacksMatchTheStepsBitForBit)
+TEST_F(DamageCalculatorTest, SeededAttacksMatchTheirCheckedInTable)
 {
     SeededDraws draws(20270101);
     int32_t criticals = 0, minimums = 0;
+    std::string text =
+        "# i kind power penetration bonus damageBonus attributeBonus criticalRate criticalDamage | defense guard "
+        "attributeResist criticalGuard | chance draw | amount base critical\n";
     for (int32_t i = 0; i < 200; ++i)
     {
-        SCOPED_TRACE(i);
         RandomUtil::SetSource(&draws);
         attack->Kind = 1 + i % 7;
         attack->Power = RandomUtil::Range(0, 400);
@@ -299,18 +273,26 @@ TEST_F(DamageCalculatorTest, SeededAttacksMatchTheStepsBitForBit)
         defense->Guard = i % 6 == 0 ? float(RandomUtil::Range(0, 120)) : 0.0f;
         defense->AttributeResist = i % 5 == 1 ? float(RandomUtil::Range(0, 25)) : 0.0f;
         defense->CriticalGuard = RandomUtil::Range(0, 10);
-        // The critical draw the calculator will take, read ahead on a copy of the generator.
+        // The critical chance and the draw the calculator will take, read ahead on a copy of the
+        // generator, for the table's reader.
         SeededDraws ahead = draws;
-        const int32_t chance = StatFormula::CriticalPercent(TruncOf(attack->CriticalRate), defense->CriticalGuard);
-        const bool criticalDraw = ahead.NextDouble() < double(chance) * 0.01;
-        const Expected e = ByTheSteps(*attack, *defense, criticalDraw);
+        const int32_t chance =
+            StatFormula::CriticalPercent(StatFormula::Trunc(attack->CriticalRate), defense->CriticalGuard);
+        char draw[16];
+        std::snprintf(draw, sizeof(draw), "%.4f", ahead.NextDouble());
         DamageResult* r = calculator->Calculate(attack, defense);
-        EXPECT_EQ(r->amount, e.amount);
-        EXPECT_EQ(std::memcmp(&r->baseAmount, &e.baseAmount, sizeof(float)), 0) << r->baseAmount << " " << e.baseAmount;
-        EXPECT_EQ(r->critical, e.critical);
+        text += std::to_string(i) + " " + std::to_string(attack->Kind) + " " + std::to_string(attack->Power) + " " +
+                SeededAttackText(attack->Penetration) + " " + SeededAttackText(attack->BonusPercent) + " " +
+                SeededAttackText(attack->DamageBonus) + " " + SeededAttackText(attack->AttributeBonus) + " " +
+                SeededAttackText(attack->CriticalRate) + " " + SeededAttackText(attack->CriticalDamage) + " | " +
+                SeededAttackText(defense->Defense) + " " + SeededAttackText(defense->Guard) + " " +
+                SeededAttackText(defense->AttributeResist) + " " + std::to_string(defense->CriticalGuard) + " | " +
+                std::to_string(chance) + " " + draw + " | " + std::to_string(r->amount) + " " +
+                SeededAttackText(r->baseAmount) + " " + (r->critical ? "1" : "0") + "\n";
         criticals += r->critical ? 1 : 0;
         minimums += r->amount == 1 ? 1 : 0;
     }
+    GameTests::ExpectGoldenText(std::string(VEXRA_SOURCE_DIR) + "/Game/Battle/Tests/Golden/seeded-attacks.txt", text);
     EXPECT_GT(criticals, 5) << "the run covers critical hits";
     EXPECT_GT(minimums, 3) << "and the minimum";
     EXPECT_EQ(calculator->resultCount, 200);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/RandomUtil.h"
@@ -255,6 +256,32 @@ TEST_F(EnemyUnitModelTest, LifeAndGaugeChangesTruncateAndStayWithinTheirMaxima)
     auto* model = cv::New<EnemyUnitModel>(orphan, cv::New<EnemyPlacement>());
     model->AddLife(10.0f);
     EXPECT_EQ(model->GetLife(), 0);
+}
+
+// A new enemy's base key is its uid, the key its battle unit answers: two enemies made with uid 0
+// each get a uid of their own, and the battle engages both rather than taking the second for the
+// first.
+TEST_F(EnemyUnitModelTest, TwoEnemiesMadeWithBaseKeyZeroBothEngage)
+{
+    BattleUnitList* list = BattleUnitList::get_Instance();
+    list->Clear();
+    cv::ScannedVector<BattleUnit*> units;
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        EnemyUnitModel* enemy = EnemyUnitModel::Create(0, kRealRow);
+        ASSERT_NE(enemy, nullptr);
+        EXPECT_EQ(enemy->GetKey(), enemy->get_State()->uid);
+        auto* unit = cv::New<BattleUnit>();
+        unit->SetController(enemy);
+        unit->IsEnemy = true;
+        list->EngageEnemy(unit);
+        units.push_back(unit);
+    }
+    EXPECT_NE(units[0]->GetControllerData(), units[1]->GetControllerData());
+    EXPECT_EQ(list->CountEngagedEnemies(), 2);
+    list->EngageEnemy(units[1]);
+    EXPECT_EQ(list->CountEngagedEnemies(), 2) << "an engaged enemy is engaged once";
+    list->Clear();
 }
 
 TEST_F(EnemyUnitModelTest, AMissingRowOrRecordGivesAnIncompleteModelAndNoAnswers)

@@ -8,10 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,6 +22,7 @@
 #include "Game/Battle/Passive/StatusActions.h"
 #include "Game/Battle/Passive/StrikeActions.h"
 #include "Game/Battle/SkillRegistry.h"
+#include "Game/Battle/Tests/GoldenText.h"
 #include "Game/Battle/Units/DamageConversionComponent.h"
 #include "Game/Battle/Tests/PassiveTestClasses.h"
 #include "Game/Battle/Tests/TestUnitController.h"
@@ -351,13 +349,7 @@ protected:
     }
     static void ExpectGolden(const std::string& name, const std::string& text)
     {
-        const std::string path = std::string(VEXRA_SOURCE_DIR) + "/Game/Battle/Tests/Golden/" + name + ".txt";
-        if (std::getenv("VEXRA_UPDATE_GOLDENS") != nullptr)
-            std::ofstream(path) << text;
-        std::ifstream in(path);
-        std::stringstream golden;
-        golden << in.rdbuf();
-        EXPECT_EQ(text, golden.str()) << path;
+        GameTests::ExpectGoldenText(std::string(VEXRA_SOURCE_DIR) + "/Game/Battle/Tests/Golden/" + name + ".txt", text);
     }
 
     SkillRegistry* registry = nullptr;

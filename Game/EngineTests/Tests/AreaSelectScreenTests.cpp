@@ -441,7 +441,7 @@ TEST_F(StepMissionPanelTest, TheAreaDestinationOpensPopup5OnTheTargetAreasRow)
     ASSERT_NE(changed, nullptr);
     changedKey = changed->destinationKey;
     changedTarget = changed->targetValue;
-    changed->destinationKey = CV_LIT(u"area_reach");
+    changed->destinationKey = CV_LIT(u"go_area");
     changed->targetValue = 6;
     Answer1230(0, 0, 0);
     PopupManager::GetInstance()->ActivatePopup(89, 0);

@@ -219,6 +219,24 @@ TEST_F(DragPlacePanelTest, ANewPlayersBoardLoadsOverFramesAndALevelChangeMovesAU
         << "one save, and none on the next close without a change";
 }
 
+// A close saves what changed once: closed again without opening it between, the panel has nothing
+// new to send.
+TEST_F(DragPlacePanelTest, ASecondCloseWithoutOpenSendsNothing)
+{
+    m_Panel->Open();
+    Load();
+    m_Panel->OnClickNextLayout();
+    Load();
+    ASSERT_TRUE(m_Panel->HasChanges());
+    const size_t before = Sent().size();
+    m_Panel->Close();
+    ASSERT_EQ(Sent().size(), before + 1);
+    EXPECT_FALSE(m_Panel->HasChanges()) << "saved";
+    m_Panel->Close();
+    m_Panel->Close();
+    EXPECT_EQ(Sent().size(), before + 1) << "the closes after it send nothing";
+}
+
 TEST_F(DragPlacePanelTest, APressedIconFollowsThePointerAndDropsOnTheNearestFreeTile)
 {
     m_Panel->Open();

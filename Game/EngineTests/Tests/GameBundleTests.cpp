@@ -17,6 +17,11 @@
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/Flow/Scene/ScreenEffects.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
+#include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/Popups/PopupSetupPanels.h"
+#include "Game/Player/Roster/UnitDispatchManager.h"
+#include "Game/Player/Stores/ItemInventory.h"
+#include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/PlacementBoard.h"
@@ -705,7 +710,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionSkillReset", "CaptionSpecialStageStart", "CaptionStatusItems",
                              "CaptionStatusUnits", "CaptionTrackSettings",
                              "CaptionUnitSkillSlot", "BondRank0", "BondRank1", "BondRank2", "BondRank3",
-                             "BondRank4", "BondRank5"});
+                             "BondRank4", "BondRank5", "DispatchError", "CombineNotEnough"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1353,6 +1358,27 @@ TEST_F(GameBundleTest, TheCharacterGroupScreensHoldTheirPartsTemplatesAndTexts)
 
 // The character collection: the panel with its grid and tile template, and popup 40 with its five
 // entry items, header and texts where the screens find them.
+// The message keys the code shows by key alone, without a screen that names them, each have their
+// text in the language table: the dispatch refusal, the hub's away unit and the combinations
+// without enough inputs of the combine popup and the item and collection stores.
+TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    const cv::Str keys[] = {Game::UnitDispatchManager::ErrorMessageKey(), Game::UIManager::TextOf(Game::HubMenuPanel::kUnitAwayKey),
+                            Game::UIManager::TextOf(Game::RankedListPanel::kNotEnoughKey), Game::ItemInventory::NotEnoughKey(),
+                            Game::UserCollectionModel::NotEnoughInputsKey()};
+    for (const cv::Str& key : keys)
+    {
+        EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
+        EXPECT_NE(Utf8Of(Game::Localization::Get(key)), Utf8Of(key)) << "a text of its own";
+    }
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
 TEST_F(GameBundleTest, TheCollectionPrefabsHoldTheirPartsAndTemplate)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);

@@ -31,6 +31,7 @@
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Server/Records/ListEntry.h"
 #include "Game/Server/Messages/MessageTable.h"
+#include "Game/Server/Messages/RequestCodes.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Server/Transport/ServerClient.h"
@@ -614,7 +615,7 @@ TEST_F(ItemActionTest, ASlotChangeIsAskedOfTheServerAndChangesNothingHere)
     EXPECT_FALSE(items->SendSlotChange(cv::New<ListEntry>(1, 83, 209999, 1), 2, nullptr, nullptr)) << "not valid";
     EXPECT_TRUE(items->SendSlotChange(items->FindEntry(81), 2, nullptr, nullptr));
     EXPECT_TRUE(materials->SendSlotChange(materials->FindEntry(82), 2, nullptr, nullptr));
-    cv::List<Game::ServerRequest*>* sent = Game::ServerClient::Instance()->FindPendingByCode(1308);
+    cv::List<Game::ServerRequest*>* sent = Game::ServerClient::Instance()->FindPendingByCode(Game::RequestCode::SlotMove);
     ASSERT_EQ(sent->get_Count(), 2);
     std::vector<std::string> values;
     for (Game::ServerRequest* request : *sent)

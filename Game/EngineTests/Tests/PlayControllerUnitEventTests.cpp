@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Game/Battle/BattleHit.h"
+#include "Game/Battle/StatusApplier.h"
 #include "Game/Battle/Tests/TestUnitController.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Flow/Play/PlayControllerTypes.h"
@@ -31,7 +32,8 @@ protected:
         SetDelayedCallClockSource(&UnitEventClock);
         Game::BattleUnitList::get_Instance()->Clear();
         MakeGroundAndScan(0, 0, 19, 19);
-        m_Controller = AddScript<PlayController>(MakeGameObject("CameraRig"));
+        m_Rig = MakeGameObject("CameraRig");
+        m_Controller = AddScript<PlayController>(m_Rig);
         // A controller without its stage objects names each missing one once.
         LogCapture capture;
         NativeOf(m_Controller).CallStart();
@@ -106,6 +108,7 @@ protected:
     static inline int32_t s_Frames = 0;
     int64_t m_Keys = 0;
     TestTimeAndInputManagers m_Time;
+    GameObject* m_Rig = nullptr;
     PlayController* m_Controller = nullptr;
 };
 
@@ -263,6 +266,38 @@ TEST_F(PlayControllerUnitEventTest, TheKnockbackMovesCellByCellOverTheTileTopsAn
         EXPECT_EQ(m_Controller->knockbackSteps - before, c.pushed);
         ExpectNear(At(pusher), Top(c.pusher), "the ignored push moved nothing");
     }
+}
+
+// A status-13 hit on the field: the status applier reaches the tagged play controller, which
+// raises the target's forced-move event (the source first) and moves it away from its source cell
+// by cell up to the distance; a second hit while it moves starts nothing, and the battle's state
+// machine is not resumed at the end.
+TEST_F(PlayControllerUnitEventTest, AStatus13HitMovesItsTarget)
+{
+    Tag(m_Rig, PlayController::kTag);
+    BattleUnit* source = Unit("Source", {10, 10});
+    BattleUnit* target = Unit("Target", {11, 10}, true);
+    std::vector<std::string> events;
+    target->AddKind21Handler(Game::UnitPairHandler::FromLambda([&events](BattleUnit* first, BattleUnit* second) {
+        events.push_back(Utf8Of(first->GetDisplayName()) + " moves " + Utf8Of(second->GetDisplayName()));
+    }));
+    LogCapture capture;
+    Game::StatusApplier::ApplyStatus13(990013, 0, source, target, nullptr, 2);
+    ASSERT_NE(m_Controller->knockbackRoutine, nullptr);
+    EXPECT_EQ(events, std::vector<std::string>{"Source moves Target"});
+    Game::StatusApplier::ApplyStatus13(990013, 0, source, target, nullptr, 2);
+    Game::StatusApplier::ApplyStatus13(990013, 0, target, source, nullptr, 1);
+    EXPECT_EQ(events.size(), 1u) << "nothing while a move runs";
+    EXPECT_EQ(m_Controller->forcedMoveStarts, 1);
+    StepUntilPushed();
+    EXPECT_EQ(m_Controller->knockbackRoutine, nullptr);
+    ExpectNear(At(target), Top({13, 10}), "two cells on, over the tile top");
+    EXPECT_EQ(target->GetCell(), (GridCell{13, 10}));
+    ExpectNear(At(source), Top({10, 10}), "the ignored moves moved nothing");
+    EXPECT_EQ(Trace(capture), "Target is moved away from Source from 11,10, 2 cells\n"
+                              "Target pushed over 12,10\n"
+                              "Target pushed over 13,10\n"
+                              "the push of Target ends on 13,10\n");
 }
 
 TEST_F(PlayControllerUnitEventTest, APushTakesItsTimeAtSixtyFramesASecondAndAtUnevenFrames)

@@ -1466,6 +1466,30 @@ TEST_F(PopupManagerTest, ANewRecordHasItsDefaultsAndAnOpenedOneItsRootObject)
     m_Popups->ActivatePopup(77, 0);
     EXPECT_TRUE(opened->get_IsActive());
 }
+// The status change popup's record is a managed class of the game's assembly like the popups'
+// records: found by its name, and the last shown record keeps its values through collections made
+// at every allocation.
+TEST_F(PopupManagerTest, AValuePopupRecordSurvivesCollectorStress)
+{
+    EXPECT_EQ(cv::ClassFromName(cv::OpenAssembly("Game.dll"), "Game", "ValuePopupRecord"),
+              Game::ValuePopupRecord::StaticClass());
+    EXPECT_EQ(cv::ClassFromName(cv::OpenAssembly("Game.dll"), "Game", "PopupRecord"), PopupRecord::StaticClass());
+    const uint32_t stress = cv::GetGCStress();
+    cv::SetGCStress(1);
+    Game::PopupManager::ShowPopup50(true, 4, 9);
+    for (int32_t i = 0; i < 50; ++i)
+        cv::New<PopupRecord>(i);
+    cv::CollectGarbage();
+    cv::SetGCStress(stress);
+    Game::ValuePopupRecord* shown = Game::PopupManager::GetValuePopup();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->GetClass(), Game::ValuePopupRecord::StaticClass());
+    EXPECT_EQ(shown->id, 50);
+    EXPECT_TRUE(shown->flag);
+    EXPECT_EQ(shown->oldValue, 4);
+    EXPECT_EQ(shown->newValue, 9);
+}
+
 // The stack's rules as one run of rows over A (11) and B (12) on layer 11, C (3) on layer 1 and
 // D (83) on layer 21. After each row: the shown popups, the displaced ones (oldest first), the
 // scene's messages and the messages the popups were sent during the row, the alpha of popups 11

@@ -900,6 +900,29 @@ TEST_F(ProfileResultTest, TheInventoryPossessionsFixtureFillsEveryStoreTheScreen
 
 namespace ProfileResultHandlerTests
 {
+// The equipment answer's acquired time is the server's Unix milliseconds: the storage keeps the
+// time the server sent (2017-07-14 02:40:00 UTC for 1500000000000), and a time of 0 stays the epoch.
+TEST_F(ProfileResultTest, TheEquipmentAnswersAcquiredTimeIsReadAsUnixMilliseconds)
+{
+    ASSERT_TRUE(Exchange(1207, FixtureAnswer("answer-1207.txt"))) << LogText();
+    UserStorage* store = UserStorage::get_Instance();
+    struct Case
+    {
+        int64_t uid;
+        System::DateTime acquired;
+    } cases[] = {{INT64_C(9000000000000101), System::DateTime(2017, 7, 14, 2, 40, 0)},
+                 {INT64_C(9000000000000102), System::DateTime(1970, 1, 1, 0, 0, 0)}};
+    for (const Case& c : cases)
+    {
+        DataEntry* piece = store->GetOrNull(c.uid);
+        ASSERT_NE(piece, nullptr) << c.uid;
+        EXPECT_EQ(piece->get_First()->acquiredAt, c.acquired) << c.uid;
+    }
+}
+}  // namespace ProfileResultHandlerTests
+
+namespace ProfileResultHandlerTests
+{
 // The unit detail's possessions: bag pieces for each of the five slots reach the storage, and each
 // slot's candidates come highest grade first.
 TEST_F(ProfileResultTest, TheUnitDetailPossessionsGiveEverySlotCandidatesByGrade)

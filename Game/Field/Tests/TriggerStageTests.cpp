@@ -57,9 +57,9 @@ TEST_F(TriggerStageTest, AnActionTriggerStrikesThroughTheController)
     EXPECT_EQ(bearer->GetHp(), 43) << "the calculator's float damage, truncated";
     ASSERT_EQ(controller->shownNumbers->get_Count(), 2);
     EXPECT_EQ((*controller->shownNumbers)[0], 7);
-    // Without hit points the unit is not active: no blow, no resume.
+    // Without hit points the unit is not active: no blow, and the chain goes on.
     Model(bearer)->hp = 0;
-    EXPECT_FALSE(EndTurn(bearer));
+    EXPECT_TRUE(EndTurn(bearer));
     EXPECT_EQ(controller->shownNumbers->get_Count(), 2);
     trigger->Remove(bearer);
     EXPECT_TRUE(GameTests::Errors().empty());

@@ -492,6 +492,12 @@ public:
     void StartOpponentSweep(BattleUnit* source, cv::List<BattleUnit*>* units) override;
     void StartSwapWalks(BattleUnit* owner, BattleUnit* ally, int32_t mode, SequenceEntry* entry) override;
     void StartDisplaceWalk(BattleUnit* owner, BattleUnit* ally, SequenceEntry* entry) override;
+    // A status-13 hit's forced move (StatusApplier::ForcedMoveStarted): nothing while a move or a
+    // push runs; else the target's forced-move event (hub kind 21, the source first), then the
+    // target moves cell by cell away from the source, up to the distance, over the tile tops. With
+    // the blocking check it stops before a taken cell and takes each cell it reaches; the battle's
+    // state machine is not resumed at its end (a hit, not a command, started it).
+    void StartForcedMove(BattleUnit* target, BattleUnit* source, int32_t distance, int32_t blockingCheck);
     int32_t passiveSweeps = 0, passiveWalks = 0;
     // The sweeps that hold the sequencer now; a controller destroyed mid-sweep releases them
     // (OnDestroy), since its routines stop and would never unlock it.
@@ -508,7 +514,7 @@ public:
     VexraEngine::Transform* defeatParticles = nullptr;
     PlayRoutine* knockbackRoutine = nullptr;
     // The knock-backs started and the cells they pushed (the tests' and the scripted runs' trace).
-    int32_t knockbackStarts = 0, knockbackSteps = 0, fadePropertyId = 0;
+    int32_t knockbackStarts = 0, knockbackSteps = 0, forcedMoveStarts = 0, fadePropertyId = 0;
     VexraEngine::ParticleSystem* vanishFlash = nullptr;
     VexraEngine::ParticleSystem* vanishBurst = nullptr;
     VexraEngine::Material* dissolveMaterialA = nullptr;
@@ -752,7 +758,7 @@ public:
                               spotLightSwitches, spotLightOn, fieldLightLevel, tileOverlay, tileOverlayShown),
              CV_SERIALIZED(attackEffect),
              CV_SERIALIZED(defeatParticles),
-             CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps),
+             CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps, forcedMoveStarts),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
                               slotAreaShows, skillEffectsStarted, skillEffectHits, skillEffectsEnded, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),

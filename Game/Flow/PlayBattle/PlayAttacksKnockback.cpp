@@ -41,6 +41,9 @@ public:
     int32_t distance = 0;
     Vector2f direction = Vector2f(0.0f, 0.0f);
     bool commit = false;
+    // Whether a committed push resumes the state machine's current state at its end (a command's
+    // push does, a status's forced move does not).
+    bool resumeState = true;
     Vector3f position = Vector3f::zero;
     VexraEngine::Transform* tile = nullptr;
     Vector3f tileTop = Vector3f::zero;
@@ -63,14 +66,14 @@ public:
             return;
         if (owner->knockbackRoutine == this)
             owner->knockbackRoutine = nullptr;
-        if (commit && owner->commandStateMachine != nullptr)
+        if (commit && resumeState && owner->commandStateMachine != nullptr)
             owner->commandStateMachine->ResumeCurrent();
     }
     static KnockbackRoutine* Make(PlayController* owner, BattleUnit* unit, BattleUnit* pusher, int32_t steps,
                                   bool commit);
     CV_CLASS(KnockbackRoutine, PlayRoutine,
-             CV_NONSERIALIZED(stepIndex, steps, unit, pusher, delta, distance, direction, commit, position, tile,
-                              tileTop, owner, probe, released));
+             CV_NONSERIALIZED(stepIndex, steps, unit, pusher, delta, distance, direction, commit, resumeState,
+                              position, tile, tileTop, owner, probe, released));
 };
 
 void RegisterPlayKnockbackClasses(cv::Image* image)
@@ -167,5 +170,23 @@ void PlayAttacks::StartKnockback(BattleUnit* unit, BattleUnit* pusher, int32_t s
                              unit->GetDisplayName(), unit->GetCell().x, unit->GetCell().y, pusher->GetDisplayName(),
                              steps, commit != 0 ? cv::Str(CV_LIT(u", committed")) : cv::Str()));
     play.StartCoroutine(play.knockbackRoutine);
+}
+
+void PlayController::StartForcedMove(BattleUnit* target, BattleUnit* source, int32_t distance, int32_t blockingCheck)
+{
+    if (knockbackRoutine != nullptr || target == nullptr || source == nullptr)
+        return;
+    target->RaiseKind21(source, target);
+    // A handler of the event may have started a move of its own.
+    if (knockbackRoutine != nullptr)
+        return;
+    auto* move = KnockbackRoutine::Make(this, target, source, distance, blockingCheck != 0);
+    move->resumeState = false;
+    knockbackRoutine = move;
+    ++forcedMoveStarts;
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} is moved away from {1} from {2},{3}, {4} cells"),
+                             target->GetDisplayName(), source->GetDisplayName(), target->GetCell().x,
+                             target->GetCell().y, distance));
+    StartCoroutine(move);
 }
 }  // namespace Game

@@ -24,6 +24,7 @@
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Results/UserValueRecord.h"
+#include "Game/Server/Messages/RequestCodes.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
@@ -131,7 +132,7 @@ bool LevelCapAllowsUse(CharacterUnitModel* unit)
 
 namespace
 {
-constexpr int32_t kSlotChangeRequest = 1308;
+constexpr int32_t kSlotChangeRequest = RequestCode::SlotMove;
 
 template <class Stack>
 bool SendStackSlotChange(int32_t inventory, Stack* stack, int32_t slotCode, RequestListener* success,

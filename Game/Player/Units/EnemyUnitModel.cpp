@@ -77,6 +77,8 @@ EnemyUnitModel* EnemyUnitModel::Create(int64_t uid, int32_t enemyId)
     if (uid == 0)
         uid = UidGenerator::NewUid(kUidKind);
     auto* model = cv::New<EnemyUnitModel>(row);
+    // The base key is the enemy's uid too: the battle tells its engaged enemies apart by it.
+    model->unitKey = uid;
     model->state->uid = uid;
     model->state->enemyId = enemyId;
     model->state->life = model->GetMaxLife();

@@ -64,7 +64,8 @@ public:
     EnemyUnitModel(int64_t uid, int32_t enemyId);
 
     // A new enemy: enemy id 0 draws a row uniformly from the table, uid 0 takes a new uid of kind
-    // 2; life and gauge at their maxima, an empty placement. Null when the table lacks the id.
+    // 2, which the base keeps as its key as well; life and gauge at their maxima, an empty
+    // placement. Null when the table lacks the id.
     static EnemyUnitModel* Create(int64_t uid, int32_t enemyId);
 
     EnemyState* get_State() const { return state; }

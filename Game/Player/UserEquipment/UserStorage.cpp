@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include "Game/Common/ServerClock.h"
 #include "Game/Server/Records/PossessionRecords.h"
 #include "Game/Server/Messages/ServerRecordList.h"
 #include "Kits/Corvic/Runtime.h"
@@ -698,10 +697,9 @@ bool UserStorage::RequestSetMark(DataEntry* entry, int32_t mark, RequestListener
 }
 namespace
 {
-// One equipment record of the server: uid, code, equipment, plus level, acquired, wearer, five
-// stats, three options and the marks. The server sends the acquired time in Unix seconds where the
-// record's field holds milliseconds: the wire number is taken back from the field and read as
-// seconds. Marks the server leaves empty keep the piece's one mark 0.
+// One equipment record of the server: uid, code, equipment, plus level, acquired (the server's
+// Unix milliseconds, as the record reads them), wearer, five stats, three options and the marks.
+// Marks the server leaves empty keep the piece's one mark 0.
 DataEntryValue* EquipmentFrom(UserEquipmentData* record)
 {
     auto* value = cv::New<DataEntryValue>();
@@ -709,7 +707,7 @@ DataEntryValue* EquipmentFrom(UserEquipmentData* record)
     value->code = record->SlotCode;
     value->equipmentId = record->EquipmentId;
     value->plusLevel = record->Count;
-    value->acquiredAt = ServerClockState::FromUnixMillis(ServerClockState::ToUnixMillis(record->AcquiredAt) * 1000);
+    value->acquiredAt = record->AcquiredAt;
     value->ownerUid = record->OwnerUnitId;
     value->statA = record->Stat1;
     value->statB = record->Stat2;

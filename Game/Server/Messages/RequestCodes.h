@@ -37,11 +37,11 @@
     Row(A, 101, AccountLogin, None)              /* JSON login; the answer sets the server clock */ \
     Row(A, 102, AccountCheck, None)              /* JSON account check */                           \
     Row(A, 1001, SessionStart, None)             /* grants the identity later requests carry */     \
-    Row(A, 1002, SessionOptions, None)           /* option number and text, also pushed */          \
+    Row(A, 1002, Unnamed1002, None)              /* no sender names it: 1104's fields */            \
     Row(A, 1101, PlayerLogin, Handler)           /* player id and access token; mode 1 checks */    \
     Row(A, 1102, LoginCheck, Handler)            /* mode 3 starts the game flow */                  \
     Row(A, 1103, AccountStateCheck, Handler)     /* title, ready, account reset or error box */     \
-    Row(A, 1104, PlayerOptions, None)            /* 1002's options inside the player session */     \
+    Row(A, 1104, AccountLink, None)              /* links the account: kind, credential */          \
     Row(A, 1105, ProfileTexts, Handler)          /* three texts; the third the board state JSON */  \
     /* The player's data, fetched */                                                                \
     Row(A, 1201, ParametersAndTexts, Handler)    /* named parameters and texts per language */      \
@@ -78,12 +78,12 @@
     Row(A, 1232, CachedEntryValue, Handler)      /* one value of the first server cache */          \
     /* Changes the player sends: a kind and three texts, most of them */                           \
     Row(A, 1302, ProfileFieldUpdate, Handler)    /* profile fields, the date stamp, daily state */  \
-    Row(A, 1303, SharedTextUpdateA, Ignored)     /* the shared four keys; nothing sends it yet */   \
+    Row(A, 1303, Unnamed1303, Ignored)           /* no sender names it: the shared four keys */     \
     Row(A, 1304, UnitAction, Ignored)            /* unit updates, presets used, skins worn */       \
     Row(A, 1305, PartyUpdate, Ignored)           /* a synced party change */                        \
     Row(A, 1306, PlacedObjectUpdate, Ignored)    /* a placed object's record as JSON */             \
     Row(A, 1307, EquipmentUpdate, Ignored)       /* an equipment move */                            \
-    Row(A, 1308, SharedTextUpdateB, Ignored)     /* the shared four keys; nothing sends it yet */   \
+    Row(A, 1308, SlotMove, Ignored)              /* a stack's or object's move to another slot */   \
     Row(A, 1309, RunAction, Ignored)             /* a run's start, status changes, run steps */     \
     Row(A, 1310, GiftReceive, Handler)           /* a gift handed out and its reward */             \
     Row(A, 1316, KeyedRecordUpdate, Handler)     /* one change to the current record or lists */    \

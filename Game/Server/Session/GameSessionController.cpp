@@ -3,6 +3,7 @@
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Server/Messages/RequestCodes.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Stores/ParameterStore.h"
@@ -99,7 +100,7 @@ bool GameSessionController::LinkAccount(int32_t kind, cv::Str credential)
     params->Set(CV_LIT(WireKeys::optionNumber), cv::BoxValue<int32_t>(kind));
     params->Set(CV_LIT(WireKeys::optionText), (credential.IsNull() ? cv::Str(cv::EmptyString()) : credential).Get());
     return ServerRequestManager::GetInstance()->Send(
-        1104, params, true,
+        RequestCode::AccountLink, params, true,
         ResultHandler::FromLambda([this](int32_t deliveryKind, RequestCallbacks* message) { OnAccountLinked(deliveryKind, message); }),
         nullptr, RequestListener::FromLambda([this](ServerRequest* request) { OnAccountLinkError(request); }), nullptr);
 }

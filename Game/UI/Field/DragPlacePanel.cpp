@@ -348,8 +348,13 @@ void DragPlacePanel::Close()
 {
     if (HasChanges())
         PlacementRecordStore::get_Instance()->SavePlacementRecord();
+    // What was just saved is the saved state: another close without a change sends nothing.
     dirty = false;
-    savedLevel = 0;
+    if (placement != nullptr)
+    {
+        savedLevel = placement->level;
+        savedValue2 = placement->value2;
+    }
 }
 
 void DragPlacePanel::OnPressUnitIcon()

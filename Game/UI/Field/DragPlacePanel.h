@@ -5,7 +5,8 @@
 // frame later the layout's objects, one frame later the grid and the tile refresh, one row every
 // 0.05 s); the next and previous buttons switch the level within 1..5 and store it in the record,
 // the reset puts the default positions back, and a close sends the record (request 1318, no
-// callbacks) only when a unit moved or the level or value2 changed since the panel opened.
+// callbacks) only when a unit moved or the level or value2 changed since the panel opened or last
+// saved (a second close without a change sends nothing).
 //
 // Pressing an icon (its event trigger's press list) starts a drag: the icon follows the pointer
 // (the engine's mouse position and any-key state, through the kit's event camera) keeping its grab

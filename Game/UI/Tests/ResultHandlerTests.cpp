@@ -77,6 +77,27 @@ TEST(ResultHandlerFrame, EveryResultCodeGetsItsOneDefaultHandler)
     EXPECT_NE(ServerResultHandlers::DefaultHandler(1402), ServerResultHandlers::DefaultHandler(1401));
 }
 
+// The rows are named for what sends them: the account link (1104, the session controller's
+// LinkAccount) and a move to another slot (1308: an item or material stack's slot change, a kind-3
+// object's move to a list); the codes that nothing sends say so in their names.
+TEST(ResultHandlerFrame, EachRequestRowIsNamedForWhatSendsItOrSaysNothingDoes)
+{
+    const struct
+    {
+        int32_t code;
+        const char* name;
+    } rows[] = {{RequestCode::AccountLink, "AccountLink"},
+                {RequestCode::SlotMove, "SlotMove"},
+                {RequestCode::Unnamed1002, "Unnamed1002"},
+                {RequestCode::Unnamed1303, "Unnamed1303"}};
+    const int32_t codes[] = {1104, 1308, 1002, 1303};
+    for (size_t i = 0; i < std::size(rows); ++i)
+    {
+        EXPECT_EQ(rows[i].code, codes[i]) << rows[i].name;
+        EXPECT_STREQ(RequestCodeName(codes[i]), rows[i].name);
+    }
+}
+
 TEST(ResultHandlerFrame, TheRequestCodeListNamesEveryCodeOnceAndBuildsTheDispatch)
 {
     GameTests::EnsureRuntime();

@@ -26,21 +26,10 @@ StepMissionRules::Status StepMissionRules::StatusOf(int32_t shown, int32_t reach
 
 int32_t StepMissionRules::DestinationOf(cv::Str key)
 {
-    struct Destination
-    {
-        const char* key;
-        int32_t destination;
-    };
-    static constexpr Destination kDestinations[] = {
-        {"mission_daily", 0},    {"mission_weekly", 0},   {"mission_event", 0},    {"mission_total", 0},
-        {"area_main", 1},        {"area_clear", 1},       {"area_battle", 1},      {"area_boss", 1},
-        {"unit_list", 2},        {"value_screen", 3},     {"party_edit", 4},       {"party_form", 5},
-        {"area_reach", kAreaDestination},
-    };
     if (key.IsNull())
         return kNoDestination;
     for (const Destination& row : kDestinations)
-        if (key == row.key)
+        if (key == cv::Str(RowText(row.key)))
             return row.destination;
     return kNoDestination;
 }

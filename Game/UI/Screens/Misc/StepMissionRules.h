@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Data/Master/MasterTexts.h"
 #include "Kits/Corvic/String.h"
 
 namespace Game
@@ -43,6 +44,20 @@ public:
     // party-order check); 2 popup 6; 3 the popup manager's third value; 4 popup 23 with 3; 5 popup
     // 23 with 1; 6 popup 5 on the area the step targets. A step's destination key names one.
     static constexpr int32_t kNoDestination = -1, kAreaDestination = 6;
+    // The thirteen destination keys, the same texts the step rows name (MasterTexts), and where
+    // each leads: four to popup 28, four to the main areas, one each to destinations 2 to 6.
+    struct Destination
+    {
+        const System::String* key;
+        int32_t destination;
+    };
+    static constexpr Destination kDestinations[] = {
+        {&MasterTexts::kGoSummon, 0}, {&MasterTexts::kGoShop, 0},    {&MasterTexts::kGoFeature, 0},
+        {&MasterTexts::kGoFriend, 0}, {&MasterTexts::kGoQuest, 1},   {&MasterTexts::kGoArena, 1},
+        {&MasterTexts::kGoLevel, 1},  {&MasterTexts::kGoSkill, 1},   {&MasterTexts::kGoEquip, 2},
+        {&MasterTexts::kGoCombine, 3}, {&MasterTexts::kGoUpgrade, 4}, {&MasterTexts::kGoParty, 5},
+        {&MasterTexts::kGoArea, kAreaDestination},
+    };
     // The destination a step's key names; kNoDestination for a null key or one outside the table.
     static int32_t DestinationOf(cv::Str key);
     // The area select list's index of the area a step targets (the list's rows start at area 1).
