@@ -36,6 +36,7 @@
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Game/UI/Screens/Misc/AreaSelectScreen.h"
 #include "Game/UI/Screens/Misc/StepMissionPanel.h"
+#include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICenterOnChild.h"
@@ -335,6 +336,28 @@ TEST_F(AreaSelectScreenTest, TheStartSends1309AndItsAnswerEntersTheAreaWithThePa
     request->message->Completed->Invoke(request);
     EXPECT_EQ(scenes->sceneMode, AreaSelectScreen::kPlayMode);
     EXPECT_EQ(roster->GetPartyUnitList()->get_Count(), 2);
+}
+
+// The state a start sets is the one the stage's end reads: a first play of area 1 that no scenario
+// guides is served (state 1, in which popup 32 lays out what the stage gave); only a start the
+// scenario player guides takes the scenario's state.
+TEST_F(AreaSelectScreenTest, AStartIsServedUnlessTheScenarioPlayerGuidesIt)
+{
+    struct Case
+    {
+        bool guided;
+        int32_t state;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 4}})
+    {
+        SceneObjectController::get_Instance()->guidedPlay = c.guided;
+        UserProfile::get_Instance()->SetStateCode(2, false);
+        screen = Open(1, 0);
+        screen->StartArea();
+        EXPECT_EQ(UserProfile::get_Instance()->GetStateCode(), c.state) << "guided " << c.guided;
+        screen->startPending = false;
+    }
+    SceneObjectController::get_Instance()->guidedPlay = false;
 }
 
 // Popup 89 over the step record: a 1230 answer whose claimed count runs past the table shows the

@@ -462,8 +462,8 @@ void AreaSelectScreen::StartArea()
     StageRecord* stage = FindStageOfArea(centeredNumber);
     if (stage == nullptr)
         return;
-    const bool playable = AreaStagePlayable(stage);
-    UserProfile::get_Instance()->SetStateCode(playable ? kPlayableState : kOtherState, true);
+    UserProfile::get_Instance()->SetStateCode(StartState(AreaStagePlayable(stage), SceneObjectController::IsGuidedPlay()),
+                                              true);
     if (!Online())
     {
         AreaRunManager::get_Instance()->StartAt(centeredNumber, 1, true);
@@ -481,6 +481,11 @@ void AreaSelectScreen::StartArea()
     // its answer or its failure either way.
     records->StartStage(records->GetLinkedValueIfSet(), centeredNumber, party != nullptr ? party->get_Number() : 0,
                         cv::Bind<&AreaSelectScreen::OnStarted>(this), cv::Bind<&AreaSelectScreen::OnStartFailed>(this));
+}
+
+int32_t AreaSelectScreen::StartState(bool playable, bool guidedPlay)
+{
+    return playable && guidedPlay ? kPlayableState : kOtherState;
 }
 
 void AreaSelectScreen::OnStarted(ServerRequest*)
