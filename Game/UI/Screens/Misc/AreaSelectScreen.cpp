@@ -11,10 +11,10 @@
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Stores/AreaRewardProgress.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Server/Records/PrizeBoxData.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
@@ -77,7 +77,17 @@ cv::ScannedVector<CharacterUnitModel*> AreaPartyUnits()
 // tell a finished stage apart (those then refresh the requests and start in the other state).
 bool AreaStagePlayable(StageRecord* stage) { return stage != nullptr; }
 
-int32_t ClearedAreas() { return PrizeBoxData::get_Instance()->CountPositiveEntries(); }
+// The main areas the player's progress records count a clear of: the start-up's area list (1211)
+// and the clears the goal's results (1309) add to it.
+int32_t ClearedAreas()
+{
+    AreaRewardProgress* progress = AreaRewardProgress::get_Instance();
+    int32_t cleared = 0;
+    for (AreaRecord* area : *MasterDataRegistry::get_Instance()->get_AreaTable()->GetAll())
+        if (area != nullptr && area->areaKind == AreaSelectRules::kMainKind && progress->GetRecordCount(area->id) > 0)
+            ++cleared;
+    return cleared;
+}
 }  // namespace
 
 AreaRecord* AreaSelectScreen::FindArea(int32_t number)
