@@ -24,6 +24,7 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Stores/AreaRewardProgress.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Transport/ParamBag.h"
@@ -36,6 +37,7 @@
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Game/UI/Screens/Misc/AreaSelectScreen.h"
 #include "Game/UI/Screens/Misc/StepMissionPanel.h"
+#include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UICenterOnChild.h"
@@ -68,6 +70,7 @@ protected:
         StartReadyProfile();
         ServerSession::get_Instance()->SetPlayerId(77);
         PrizeBoxData::get_Instance()->Clear();
+        AreaRewardProgress::get_Instance()->Clear();
         roster = UnitRosterManager::get_Instance();
         // The new profile's own unit leads: at level 10 it meets the first areas' requirements.
         for (CharacterUnitModel* unit : *roster->mainUnits)
@@ -88,6 +91,7 @@ protected:
         ServerClient::SetInstance(nullptr);
         ServerSession::get_Instance()->SetPlayerId(0);
         PrizeBoxData::get_Instance()->Clear();
+        AreaRewardProgress::get_Instance()->Clear();
         GameSceneManager::SetInstance(nullptr);
                 cv::FreeHandle(prefabHandle);
         m_Prefs.Remove();
@@ -188,10 +192,19 @@ protected:
         unit->get_Data()->statA = statA;
         return unit;
     }
+    // The first main areas cleared, as the start-up's area list (1211) holds their records.
     void ClearAreas(int32_t count)
     {
+        auto* records = cv::New<cv::List<Response1211Entry*>>();
         for (int32_t i = 0; i < count; ++i)
-            PrizeBoxData::get_Instance()->SetTicket(490001 + i, 1, 1);
+        {
+            auto* record = cv::New<Response1211Entry>();
+            record->MasterId = 490001 + i, record->Value = 1, record->Count = 1;
+            record->ClaimedRewards = cv::EmptyString();
+            records->Add(record);
+        }
+        AreaRewardProgress::get_Instance()->Clear();
+        AreaRewardProgress::get_Instance()->Build(records);
     }
     // The row showing an area number (null when none does).
     VexraEngine::Transform* RowOf(int32_t number) const
@@ -335,6 +348,42 @@ TEST_F(AreaSelectScreenTest, TheStartSends1309AndItsAnswerEntersTheAreaWithThePa
     request->message->Completed->Invoke(request);
     EXPECT_EQ(scenes->sceneMode, AreaSelectScreen::kPlayMode);
     EXPECT_EQ(roster->GetPartyUnitList()->get_Count(), 2);
+}
+
+// A new player's area list (1211) clears nothing; the goal's result of Area 1 (1309) counts its
+// clear, and the list then opens Area 2 (unlocked, centred without a stored last area).
+TEST_F(AreaSelectScreenTest, TheGoalsClearOfAreaOneOpensAreaTwo)
+{
+    ClearAreas(0);
+    screen = Open(1, -1);
+    EXPECT_TRUE(RowOf(2)->GetChild(1)->get_gameObject()->get_activeSelf()) << "area 2 locked";
+    ASSERT_TRUE(AreaRewardProgress::get_Instance()->AddClaim(490001, 10));
+    screen = Open(1, -1);
+    EXPECT_EQ(screen->centeredNumber, 2);
+    EXPECT_FALSE(RowOf(2)->GetChild(1)->get_gameObject()->get_activeSelf()) << "area 2 open";
+    EXPECT_TRUE(RowOf(3)->GetChild(1)->get_gameObject()->get_activeSelf()) << "area 3 still locked";
+}
+
+// The state a start sets is the one the stage's end reads: a first play of area 1 that no scenario
+// guides is served (state 1, in which popup 32 lays out what the stage gave); only a start the
+// scenario player guides takes the scenario's state.
+TEST_F(AreaSelectScreenTest, AStartIsServedUnlessTheScenarioPlayerGuidesIt)
+{
+    struct Case
+    {
+        bool guided;
+        int32_t state;
+    };
+    for (const Case c : {Case{false, 1}, Case{true, 4}})
+    {
+        SceneObjectController::get_Instance()->guidedPlay = c.guided;
+        UserProfile::get_Instance()->SetStateCode(2, false);
+        screen = Open(1, 0);
+        screen->StartArea();
+        EXPECT_EQ(UserProfile::get_Instance()->GetStateCode(), c.state) << "guided " << c.guided;
+        screen->startPending = false;
+    }
+    SceneObjectController::get_Instance()->guidedPlay = false;
 }
 
 // Popup 89 over the step record: a 1230 answer whose claimed count runs past the table shows the

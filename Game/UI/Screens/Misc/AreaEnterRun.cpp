@@ -7,7 +7,7 @@
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Server/Records/PrizeBoxData.h"
+#include "Game/Player/Stores/AreaRewardProgress.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
@@ -63,9 +63,12 @@ void AreaEnterRun::SetUpPlayer()
     UserProfile* profile = UserProfile::get_Instance();
     if (profile->levelInfo == nullptr || profile->levelInfo->get_ProfileData() == nullptr)
         profile->CreateNew(CV_LIT(u""), 1, false);
-    PrizeBoxData* boxes = PrizeBoxData::get_Instance();
+    // The first areas' progress records, as the start-up's area list (1211) would hold them.
+    AreaRewardProgress* progress = AreaRewardProgress::get_Instance();
+    if (!progress->HasArea(kFirstAreaId))
+        progress->Build(cv::New<cv::List<Response1211Entry*>>());
     for (int32_t i = 0; i < kClearedAreas; ++i)
-        boxes->SetTicket(490001 + i, 1, 1);
+        progress->AddClaim(kFirstAreaId + i, 1);
     VexraEngine::PlayerPrefs::SetInt(cv::Str(CV_LIT(AreaSelectRules::kLastAreaKey)), kStoredArea);
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     for (CharacterUnitModel* unit : *roster->mainUnits)
@@ -86,7 +89,7 @@ void AreaEnterRun::SetUpPlayer()
         roster->parties->AddMember(roster->GetCurrentKind(), 0, unit->GetUnitKey(), false);
     }
     GameLog::Info(cv::Format(CV_LIT(u"AreaEnterRun: party of {0}, leader level {1}, {2} areas cleared"),
-                             party->FilledSlotCount(), roster->GetLeaderLevel(), PrizeBoxData::get_Instance()->CountPositiveEntries()));
+                             party->FilledSlotCount(), roster->GetLeaderLevel(), progress->CountRecordsWithCount()));
 }
 
 void AreaEnterRun::Report(int32_t key)

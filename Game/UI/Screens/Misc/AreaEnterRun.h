@@ -22,6 +22,8 @@ namespace Game
 class AreaEnterRun final : public VexraEngine::MonoBehaviour
 {
 public:
+    // The first main area's id (the area table's next ones follow it) and how many are cleared.
+    static constexpr int32_t kFirstAreaId = 490001;
     static constexpr int32_t kClearedAreas = 3;
     static constexpr int32_t kStoredArea = 3;
     static constexpr int32_t kLeaderLevel = 10;

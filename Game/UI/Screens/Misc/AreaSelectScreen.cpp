@@ -11,10 +11,10 @@
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Stores/AreaRewardProgress.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
-#include "Game/Server/Records/PrizeBoxData.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
@@ -77,7 +77,17 @@ cv::ScannedVector<CharacterUnitModel*> AreaPartyUnits()
 // tell a finished stage apart (those then refresh the requests and start in the other state).
 bool AreaStagePlayable(StageRecord* stage) { return stage != nullptr; }
 
-int32_t ClearedAreas() { return PrizeBoxData::get_Instance()->CountPositiveEntries(); }
+// The main areas the player's progress records count a clear of: the start-up's area list (1211)
+// and the clears the goal's results (1309) add to it.
+int32_t ClearedAreas()
+{
+    AreaRewardProgress* progress = AreaRewardProgress::get_Instance();
+    int32_t cleared = 0;
+    for (AreaRecord* area : *MasterDataRegistry::get_Instance()->get_AreaTable()->GetAll())
+        if (area != nullptr && area->areaKind == AreaSelectRules::kMainKind && progress->GetRecordCount(area->id) > 0)
+            ++cleared;
+    return cleared;
+}
 }  // namespace
 
 AreaRecord* AreaSelectScreen::FindArea(int32_t number)
@@ -462,8 +472,8 @@ void AreaSelectScreen::StartArea()
     StageRecord* stage = FindStageOfArea(centeredNumber);
     if (stage == nullptr)
         return;
-    const bool playable = AreaStagePlayable(stage);
-    UserProfile::get_Instance()->SetStateCode(playable ? kPlayableState : kOtherState, true);
+    UserProfile::get_Instance()->SetStateCode(StartState(AreaStagePlayable(stage), SceneObjectController::IsGuidedPlay()),
+                                              true);
     if (!Online())
     {
         AreaRunManager::get_Instance()->StartAt(centeredNumber, 1, true);
@@ -481,6 +491,11 @@ void AreaSelectScreen::StartArea()
     // its answer or its failure either way.
     records->StartStage(records->GetLinkedValueIfSet(), centeredNumber, party != nullptr ? party->get_Number() : 0,
                         cv::Bind<&AreaSelectScreen::OnStarted>(this), cv::Bind<&AreaSelectScreen::OnStartFailed>(this));
+}
+
+int32_t AreaSelectScreen::StartState(bool playable, bool guidedPlay)
+{
+    return playable && guidedPlay ? kPlayableState : kOtherState;
 }
 
 void AreaSelectScreen::OnStarted(ServerRequest*)

@@ -82,7 +82,9 @@ public:
     static constexpr const char16_t kUnitNotReadyKey[] = u"area_select_unit_not_ready";
     static constexpr const char16_t kStartFailedKey[] = u"area_select_start_failed";
     // The field scene entering an area changes to, the game mode it sets and the profile's state
-    // codes of a playable and of another stage.
+    // codes a start sets: the scenario's state, in which the scenario player presents the stage's
+    // end (it records its step and sends the chapter's result), and the served state, in which the
+    // stage itself reports its result and the result popups lay out what it gave.
     static constexpr const char16_t kFieldScene[] = u"Field";
     static constexpr int32_t kPlayMode = 4;
     static constexpr int32_t kPlayableState = 4, kOtherState = 1;
@@ -119,6 +121,9 @@ public:
     void CenterOnIndex(int32_t index);
     void ConfirmParty();
     void StartArea();
+    // The state code a start sets: the scenario's state only for a playable stage the scenario
+    // player guides; every other start, a first play of an area included, is served.
+    static int32_t StartState(bool playable, bool guidedPlay);
     void EnterArea();
     void OpenPopup23();
     // The list's row count and opening index in the current mode.
