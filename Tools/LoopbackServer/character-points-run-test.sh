@@ -34,7 +34,7 @@ for i in range(3):
 open(sys.argv[2], "w").write(text + "\n".join(big) + "\n")
 PY
 scripted_start "$server" "$gen/$(basename "$scenario")" 5
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work" "$gen"' EXIT
+trap 'kill_child "${pid:-}"; rm -rf "$work" "$gen"' EXIT
 scripted_ui_screen_lines "The character points screens' test screen." "1204"
 scripted_readers FrameReader 30 character-points-299 110 character-points-1000 160 character-points-ranking
 scripted_screen "$tool" "$sources" "$builtin" "$screen

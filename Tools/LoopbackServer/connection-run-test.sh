@@ -14,7 +14,7 @@ set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 work="$(mktemp -d)"
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+trap 'kill_child "${pid:-}"; rm -rf "$work"' EXIT
 
 "$server" --scenario "$scenario" >"$work/server.out" &
 pid=$!
@@ -58,7 +58,7 @@ VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400
 if grep -q -- '-unread-frames drop: ' "$work/player.log"; then
   grep -- '-unread-frames drop: ' "$work/player.log"; exit 1
 fi
-kill "$pid" 2>/dev/null || true
+kill_child "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 

@@ -44,8 +44,8 @@ mkdir -p "$work/sandbox"
 VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 300 -screen "$scripted_device_screen" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
-for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill "$pid" 2>/dev/null || true
+for _ in $(seq 40); do child_alive "$pid" || break; sleep 0.05; done
+kill_child "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 [ -z "${KEEP_LOG:-}" ] || cp "$work/player.log" "$KEEP_LOG"

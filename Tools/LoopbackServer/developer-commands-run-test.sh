@@ -11,7 +11,7 @@ scenario="$2"
 work="$(mktemp -d)"
 # A failure shows what the server printed (its requests and refusals) before the work goes.
 trap 'status=$?; if [ "$status" -ne 0 ] && [ -s "$work/out" ]; then echo "--- the server printed:"; cat "$work/out"; fi
-      if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+      kill_child "${pid:-}"; rm -rf "$work"' EXIT
 
 # Sends the request bodies (one a line) over one connection and prints each answer's result code.
 client() {
@@ -42,7 +42,13 @@ run() {
   await_line "$work/out" "^listening on" "$pid" || true
   local port
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
-  [ -n "$port" ] || { echo "no port printed"; cat "$work/out"; exit 1; }
+  if [ -z "$port" ]; then
+    local status=0
+    wait "$pid" || status=$?
+    pid=
+    echo "no port printed (the server ended with status $status)"
+    exit 1
+  fi
   client "$port" "code=1400&rid=1&mainArg=9999&f1400a= code=1400&rid=2&mainArg=89&f1400a= code=5001&rid=3&kindCode=100&kindText=level code=5001&rid=4&kindCode=1&kindText=hello" >"$work/results"
   wait "$pid"
   pid=

@@ -9,7 +9,7 @@ set -euo pipefail
 server="$1"
 scenario="$2"
 work="$(mktemp -d)"
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+trap 'kill_child "${pid:-}"; rm -rf "$work"' EXIT
 
 "$server" --scenario "$scenario" --requests 3 >"$work/out" &
 pid=$!

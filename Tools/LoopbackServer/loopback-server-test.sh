@@ -8,7 +8,7 @@ set -euo pipefail
 server="$1"
 scenario="$2"
 work="$(mktemp -d)"
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+trap 'kill_child "${pid:-}"; rm -rf "$work"' EXIT
 
 if "$server" --scenario "$scenario" --host 0.0.0.0 2>"$work/refused"; then
   echo "a non-loopback host was accepted"; exit 1

@@ -24,7 +24,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" reques
 . "$(dirname "$0")/scripted-run-lib.sh"
 work="$(mktemp -d)"
 pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'kill_child "$pid"; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
 "$server" --scenario "$scenario" >"$work/server.out" &
 pid=$!
@@ -149,7 +149,7 @@ check 2 "$(printf '%s\n' 'frame 60' 'SceneLoader: activating Home.' \
 run 3
 check 3 "$(printf '%s\n' 'frame 60' 'SceneLoader: activating Home.' \
   'Options: toggles 1 1, switches 1 1, volumes 0.75 0.25 0.88, language ja' 'frame 800')"
-kill "$pid" 2>/dev/null || true
+kill_child "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 grep "^request " "$work/server.out" >"$work/requests" || true

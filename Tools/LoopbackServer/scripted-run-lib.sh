@@ -17,7 +17,7 @@ scripted_device_screen=667x375@2
 # later frames would otherwise show the game's notice of a lost connection).
 scripted_start() {
   work="$(mktemp -d)"
-  trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+  trap 'kill_child "${pid:-}"; rm -rf "$work"' EXIT
   "$1" --scenario "$2" --requests "$3" "${@:4}" >"$work/server.out" &
   pid=$!
   stop_after="$3"
@@ -25,7 +25,13 @@ scripted_start() {
   case " ${*:4} " in *" --hold "*) held=1 ;; esac
   await_line "$work/server.out" "^listening on" "$pid" || true
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
-  [ -n "$port" ] || { echo "no port printed"; cat "$work/server.out"; exit 1; }
+  if [ -z "$port" ]; then
+    local status=0
+    wait "$pid" || status=$?
+    pid=
+    echo "no port printed (the server ended with status $status)"; cat "$work/server.out"
+    exit 1
+  fi
 }
 
 # scripted_write TOOL BUILTIN: the copied sources ($work/sources) written as the bundle in
@@ -235,9 +241,9 @@ scripted_settled() {
 # scripted_stop: the server's end after its requests (stopped after two seconds; a held one at once).
 scripted_stop() {
   if [ "$held" = 0 ]; then
-    for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+    for _ in $(seq 40); do child_alive "$pid" || break; sleep 0.05; done
   fi
-  kill "$pid" 2>/dev/null || true
+  kill_child "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
 }

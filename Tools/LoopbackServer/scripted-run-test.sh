@@ -11,7 +11,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 . "$(dirname "$0")/scripted-run-lib.sh"
 codes="1204 1205 1207 1208 1209 1211 1213"
 work="$(mktemp -d)"
-trap 'if [ -n "${pid:-}" ]; then kill "$pid" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+trap 'kill_child "${pid:-}"; rm -rf "$work"' EXIT
 
 "$server" --scenario "$scenario" --requests 7 >"$work/server.out" &
 pid=$!

@@ -25,7 +25,7 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" reques
 . "$(dirname "$0")/scripted-run-lib.sh"
 work="$(mktemp -d)"
 pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+trap 'kill_child "$pid"; [ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 
 "$server" --scenario "$scenario" >"$work/server.out" &
 pid=$!
@@ -116,7 +116,7 @@ done
 run 2
 check 2 "$(printf '%s\n' 'frame 60' 'frame 119' 'frame 175' 'SceneLoader: activating Home.' 'frame 800')"
 states 2
-kill "$pid" 2>/dev/null || true
+kill_child "$pid"
 wait "$pid" 2>/dev/null || true
 pid=
 grep "^request " "$work/server.out" >"$work/requests" || true

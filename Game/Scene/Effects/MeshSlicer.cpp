@@ -25,7 +25,7 @@ bool SamePoint(const Vector3f& a, const Vector3f& b)
 
 bool IsZeroVector(const Vector3f& v) { return SamePoint(v, Vector3f(0.0f, 0.0f, 0.0f)); }
 
-float SquaredDistance(const Vector3f& a, const Vector3f& b)
+float SquaredGap(const Vector3f& a, const Vector3f& b)
 {
     const Vector3f d = a - b;
     return Dot(d, d);
@@ -80,7 +80,7 @@ public:
                     {
                         if (!accept(s))
                             continue;
-                        const float d = SquaredDistance(point, m_Cut[2 * static_cast<size_t>(s)]);
+                        const float d = SquaredGap(point, m_Cut[2 * static_cast<size_t>(s)]);
                         if (best < 0 || d < distance || (d == distance && order(s) < order(best)))
                         {
                             best = s;
@@ -355,7 +355,7 @@ void MeshSlicer::BuildCaps(std::vector<Vector3f>& cut, const CapUvMapper& mapper
     {
         const Vector3f end = endOf(i);
         size_t best = m;
-        float bestDistance = SquaredDistance(end, startOf(m));
+        float bestDistance = SquaredGap(end, startOf(m));
         float near = 0.0f;
         const int32_t found =
             scan ? -1
@@ -371,7 +371,7 @@ void MeshSlicer::BuildCaps(std::vector<Vector3f>& cut, const CapUvMapper& mapper
         {
             // Nothing meets this end: the plain scan for the nearest start.
             for (size_t j = i + 1; j < n; ++j)
-                if (const float d = SquaredDistance(end, startOf(j)); d < bestDistance)
+                if (const float d = SquaredGap(end, startOf(j)); d < bestDistance)
                 {
                     best = j;
                     bestDistance = d;

@@ -39,7 +39,7 @@ done
 rm -rf "$out/frames" "$out/sandbox"
 mkdir -p "$out/frames" "$out/sandbox"
 pid=
-trap 'if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; fi' EXIT
+trap 'if [ -n "$pid" ]; then kill_child "$pid"; wait "$pid" 2>/dev/null || true; fi' EXIT
 if [ -z "$account" ]; then
   "$server" --scenario "$scenario" >"$out/server.out" 2>&1 &
   pid=$!
@@ -55,7 +55,7 @@ VEXRA_SANDBOX_PATH="$out/sandbox" "$player" -bundle "$bundle" -screen "$screen" 
   -display-mode manual -unread-frames drop -random-seed 1 -frames "$frames" -capture "$out/frames" \
   -account_address "$account" "$@" >"$out/player.log" 2>&1 || status=$?
 if [ -n "$pid" ]; then
-  kill "$pid" 2>/dev/null || true
+  kill_child "$pid"
   wait "$pid" 2>/dev/null || true
   pid=
 fi
