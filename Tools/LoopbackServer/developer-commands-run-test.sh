@@ -37,6 +37,9 @@ PY
 
 run() {
   local expected="$1"; shift
+  # The file is emptied here, before the server starts: the server's own redirection opens it
+  # later, and the wait below would read the last run's address in it.
+  : >"$work/out"
   "$server" --scenario "$scenario" --requests 4 "$@" >"$work/out" &
   pid=$!
   await_line "$work/out" "^listening on" "$pid" || true
@@ -44,9 +47,14 @@ run() {
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/out")"
   if [ -z "$port" ]; then
     local status=0
-    wait "$pid" || status=$?
+    if child_alive "$pid"; then
+      echo "no port printed: the server runs without its address line"
+      kill_child "$pid"
+    else
+      wait "$pid" || status=$?
+      echo "no port printed: the server ended with status $status"
+    fi
     pid=
-    echo "no port printed (the server ended with status $status)"
     exit 1
   fi
   client "$port" "code=1400&rid=1&mainArg=9999&f1400a= code=1400&rid=2&mainArg=89&f1400a= code=5001&rid=3&kindCode=100&kindText=level code=5001&rid=4&kindCode=1&kindText=hello" >"$work/results"

@@ -35,6 +35,8 @@ done
 
 printf '%s\n' '[{"id":1}]' >"$work/list.json"
 printf '%s\n' "content notices/notice_list_en.json list.json" >"$work/content.scenario"
+# Emptied before the second server starts, or the wait below reads the first one's address.
+: >"$work/out"
 "$server" --scenario "$work/content.scenario" --requests 3 >"$work/out" &
 pid=$!
 await_line "$work/out" "^content server on" "$pid" || true

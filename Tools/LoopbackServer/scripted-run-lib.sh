@@ -27,9 +27,14 @@ scripted_start() {
   port="$(sed -n 's/^listening on 127\.0\.0\.1:\([0-9]*\)$/\1/p' "$work/server.out")"
   if [ -z "$port" ]; then
     local status=0
-    wait "$pid" || status=$?
-    pid=
-    echo "no port printed (the server ended with status $status)"; cat "$work/server.out"
+    if child_alive "$pid"; then
+      echo "no port printed: the server runs without its address line"
+      kill_child "$pid"
+    else
+      wait "$pid" || status=$?
+      echo "no port printed: the server ended with status $status"
+    fi
+    pid=; cat "$work/server.out"
     exit 1
   fi
 }
