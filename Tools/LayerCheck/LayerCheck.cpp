@@ -279,6 +279,26 @@ std::string CodeOnly(const std::string& text)
     return code;
 }
 
+// The header an `#include` line names (ANGLE: in angle brackets), or false for any other line.
+bool ReadInclude(const std::string& line, std::string& target, bool& angle)
+{
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#')
+        return false;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0)
+        return false;
+    const size_t open = line.find_first_of("\"<", at + 7);
+    if (open == std::string::npos)
+        return false;
+    const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
+    if (close == std::string::npos)
+        return false;
+    target = line.substr(open + 1, close - open - 1);
+    angle = line[open] == '<';
+    return true;
+}
+
 // A file of an area's Tests folder (at any depth below the area's folder).
 bool IsTestFile(const std::string& name, const Area& area)
 {
@@ -340,20 +360,11 @@ struct Checker
         while (std::getline(in, line))
         {
             ++lineNumber;
-            size_t at = line.find_first_not_of(" \t");
-            if (at == std::string::npos || line[at] != '#')
+            std::string target;
+            bool angle = false;
+            if (!ReadInclude(line, target, angle))
                 continue;
-            at = line.find_first_not_of(" \t", at + 1);
-            if (at == std::string::npos || line.compare(at, 7, "include") != 0)
-                continue;
-            const size_t open = line.find_first_of("\"<", at + 7);
-            if (open == std::string::npos)
-                continue;
-            const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
-            if (close == std::string::npos)
-                continue;
-            std::string target = line.substr(open + 1, close - open - 1);
-            if (line[open] == '<')
+            if (angle)
             {
                 if ((area.kind == "managed" || area.overInterface) && !ManagedMayInclude(target) &&
                     !IsTestFile(name, area))
@@ -390,20 +401,11 @@ struct Checker
         std::string line;
         while (std::getline(in, line))
         {
-            size_t at = line.find_first_not_of(" \t");
-            if (at == std::string::npos || line[at] != '#')
+            std::string target;
+            bool angle = false;
+            if (!ReadInclude(line, target, angle))
                 continue;
-            at = line.find_first_not_of(" \t", at + 1);
-            if (at == std::string::npos || line.compare(at, 7, "include") != 0)
-                continue;
-            const size_t open = line.find_first_of("\"<", at + 7);
-            if (open == std::string::npos)
-                continue;
-            const size_t close = line.find(line[open] == '<' ? '>' : '"', open + 1);
-            if (close == std::string::npos)
-                continue;
-            const std::string target = line.substr(open + 1, close - open - 1);
-            if (line[open] == '<')
+            if (angle)
                 includes.angle.push_back(target);
             else if (fs::is_regular_file(root / target))
                 includes.project.push_back(target);
