@@ -1,5 +1,6 @@
 #include "Kits/Analytics/Analytics.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -66,8 +67,21 @@ std::vector<std::string> TakeRecordedLines()
     return lines;
 }
 
-void AddTokenReceivedHandler(TokenHandler handler, void* userData) { g_TokenHandlers.emplace_back(handler, userData); }
-void AddMessageReceivedHandler(MessageHandler handler, void* userData) { g_MessageHandlers.emplace_back(handler, userData); }
+namespace
+{
+// A handler is registered once however often it is added (the game subscribes at every start of
+// its title screen): a second add of the same function with the same data changes nothing.
+template <class Handler>
+void AddOnce(std::vector<std::pair<Handler, void*>>& handlers, Handler handler, void* userData)
+{
+    const std::pair<Handler, void*> entry(handler, userData);
+    if (std::find(handlers.begin(), handlers.end(), entry) == handlers.end())
+        handlers.push_back(entry);
+}
+}  // namespace
+
+void AddTokenReceivedHandler(TokenHandler handler, void* userData) { AddOnce(g_TokenHandlers, handler, userData); }
+void AddMessageReceivedHandler(MessageHandler handler, void* userData) { AddOnce(g_MessageHandlers, handler, userData); }
 
 void RemoveAllHandlers()
 {

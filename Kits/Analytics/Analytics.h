@@ -55,6 +55,7 @@ struct Message
 };
 using TokenHandler = void (*)(void* userData, const std::string& token);
 using MessageHandler = void (*)(void* userData, const Message& message);
+// A handler added again with the same data is kept once.
 void AddTokenReceivedHandler(TokenHandler handler, void* userData);
 void AddMessageReceivedHandler(MessageHandler handler, void* userData);
 void RemoveAllHandlers();

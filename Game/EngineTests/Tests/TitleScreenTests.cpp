@@ -1,6 +1,6 @@
 // The title screen on scene objects: the connection state's text on its label (no text keeps
 // what it shows), the stored login kind signing in at the delayed start, the account box with the
-// user's code, and the first start's logos by the device's region.
+// user's code, the first start's logos by the device's region, and the game's start at its awake.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,8 +9,11 @@
 #include "Game/Common/Localization.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Server/Session/AccountProviderBase.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Session/ServerSessionData.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
+#include "Game/UI/Account/AccountProviderRegistry.h"
 #include "Game/UI/Account/TitleScreen.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -105,5 +108,36 @@ TEST_F(TitleScreenTest, TheLogosTakeTheRegionTheLanguageSetupChose)
     EXPECT_EQ(Utf8Of(screen->logoRoot->GetChild(0)->GetComponent<NGUI::UISprite>()->get_spriteName()), "title_logo_FR");
     EXPECT_EQ(Utf8Of(screen->logoRoot->GetChild(1)->GetComponent<NGUI::UISprite>()->get_spriteName()), "title_logo_sub_FR");
     EXPECT_EQ(Utf8Of(Game::Localization::GetLanguage()), "fr");
+}
+
+// A kind-2 provider the platform signed in before the game started (it never finishes a sign-in
+// itself: a saved id is used at once).
+class SignedInPartner final : public Game::AccountProviderBase
+{
+public:
+    int32_t GetKind() override { return 2; }
+    void SignIn() override {}
+    void SignOut() override { signedIn = false; }
+    CV_CLASS(SignedInPartner, Game::AccountProviderBase);
+};
+
+TEST_F(TitleScreenTest, ItsAwakeLetsAKind2SignInWithASavedIdGoOn)
+{
+    using Game::AccountProviderRegistry;
+    Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+    VexraEngine::PlayerPrefs::SetInt(cv::Str(AccountProviderRegistry::kLinkedKindPref), 2);
+    VexraEngine::PlayerPrefs::SetString(cv::Str(AccountProviderRegistry::kLinkedIdPref), CV_LIT(u"partner-9"));
+    auto* partner = cv::New<SignedInPartner>();
+    cv::NewStrongHandle(partner);
+    AccountProviderRegistry::Register(partner);
+    auto login = [] {
+        auto* session = Game::ServerSession::get_Instance();
+        return std::to_string(session->GetLoginType()) + " " + Utf8Of(session->GetLoginId());
+    };
+    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
+    EXPECT_EQ(login(), "0 ") << "before the title is up the saved id waits";
+    MakeScreen();
+    ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
+    EXPECT_EQ(login(), "2 partner-9");
 }
 }  // namespace TitleScreenTests

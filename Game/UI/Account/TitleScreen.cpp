@@ -5,6 +5,7 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Device/DevicePluginBinding.h"
+#include "Game/Device/PushMessageHandler.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Scene/IntTag.h"
@@ -46,6 +47,13 @@ bool IsOption(int32_t row)
     return current == row;
 }
 }  // namespace
+
+void TitleScreen::Awake()
+{
+    ServerSession::get_Instance();  // reads the stored record when it is made
+    PushMessageHandler::get_Instance()->Subscribe();
+    AccountProviderRegistry::MarkStarted();
+}
 
 void TitleScreen::Start()
 {

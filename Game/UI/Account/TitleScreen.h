@@ -52,6 +52,9 @@ public:
     TitleTapGate tapGate;
     cv::Str regionCode;
 
+    // The game's start: the stored session read, push messages subscribed (once a process), and
+    // the account registry told that the title is up, so a kind-2 sign-in with a saved id goes on.
+    void Awake();
     void Start();
     void Update();
     void OnServerStateChanged(int32_t state);
@@ -77,7 +80,7 @@ public:
              CV_SERIALIZED(logoRoot, stateLabel, accountBox, languageImage, imageFirstMain, imageOtherMain,
                            imageSixthSecond, imageFirstSecond, tapLayers, tapCamera),
              CV_NONSERIALIZED(serverState, signInPopupRoot, ready, proceedRequested, regionCode), CV_NATIVE(tapGate),
-             CV_METHODS(Start, Update, OnServerStateChanged, RefreshLogo, RefreshLanguageImages, ShowAccountCode,
+             CV_METHODS(Awake, Start, Update, OnServerStateChanged, RefreshLogo, RefreshLanguageImages, ShowAccountCode,
                         BeginSignIn, SignIn, ShowSignInChoice, OnSignInChoice, RefreshLanguage, OnAccountChosen,
                         OpenPopup998, OpenPopup37, OpenPopup44));
 

@@ -38,7 +38,7 @@ TEST(Analytics, EachOperationIsOneJsonLineInMemoryAndInTheRecordFile)
     unlink(pattern);
 }
 
-TEST(Analytics, TokensAndMessagesReachEveryHandlerInOrder)
+TEST(Analytics, TokensAndMessagesReachEveryHandlerInOrderOnce)
 {
     static std::vector<std::string> seen;
     seen.clear();
@@ -49,7 +49,9 @@ TEST(Analytics, TokensAndMessagesReachEveryHandlerInOrder)
         seen.push_back(std::string(static_cast<const char*>(tag)) + " message " + message.data.at("id") +
                        (message.notificationOpened ? " opened" : ""));
     }, const_cast<char*>("b"));
-    analytics::AddMessageReceivedHandler([](void*, const analytics::Message&) { seen.push_back("c message"); }, nullptr);
+    const analytics::MessageHandler c = [](void*, const analytics::Message&) { seen.push_back("c message"); };
+    analytics::AddMessageReceivedHandler(c, nullptr);
+    analytics::AddMessageReceivedHandler(c, nullptr);  // a second subscription of the same handler
     analytics::InjectToken("t1");
     analytics::InjectMessage({true, {{"id", "7"}}});
     analytics::RemoveAllHandlers();
