@@ -92,7 +92,21 @@ StageRecord* CurrentStage()
     return runs != nullptr ? runs->GetCurrentStage() : nullptr;
 }
 
-// The stage's map, objects and enemies drawn once, in the builders' order.
+template <typename T>
+T* Held(uint32_t handle)
+{
+    return handle != 0 ? static_cast<T*>(cv::HandleTarget(handle)) : nullptr;
+}
+
+FieldEnemyPlacement* Placement(EnemyRecord* enemy)
+{
+    auto* record = cv::New<FieldEnemyPlacement>();
+    record->modelName = enemy->modelKey;
+    record->data = enemy;
+    return record;
+}
+
+// The stage's map, objects, enemies and extra enemy drawn once, in the builders' order.
 DrawnStage& Draw()
 {
     DrawnStage& d = Drawn();
@@ -117,22 +131,15 @@ DrawnStage& Draw()
     for (StageObjectRecord* object : *StageDraws::DrawObjects(stage))
         events->Add(FieldObjectRef::Make(5, object->id, object->key2));
     for (EnemyRecord* enemy : *StageDraws::DrawEnemies(stage))
-    {
-        auto* record = cv::New<FieldEnemyPlacement>();
-        record->modelName = enemy->modelKey;
-        record->data = enemy;
-        main->Add(record);
-    }
+        main->Add(Placement(enemy));
+    // The stage's extra enemy (every pick pool's enemy a boss) stands first on the special list,
+    // where the standard build places the boss.
+    if (EnemyRecord* boss = StageDraws::DrawPickEnemy(stage))
+        Held<cv::List<FieldEnemyPlacement*>>(d.specialList)->Add(Placement(boss));
     // The stage's prop slots, none stored yet.
     for (int32_t i = 0; i < kPropSlots; ++i)
         props->Add(GridCell::Invalid());
     return d;
-}
-
-template <typename T>
-T* Held(uint32_t handle)
-{
-    return handle != 0 ? static_cast<T*>(cv::HandleTarget(handle)) : nullptr;
 }
 
 VexraEngine::MonoBehaviour* MessageDisplayOn(VexraEngine::GameObject* object)
@@ -192,7 +199,7 @@ FieldLink MakeFieldLink()
         StageRecord* stage = CurrentStage();
         if (stage == nullptr)
             return info;
-        info.theme = stage->areaNumber;
+        info.theme = StageDraws::Theme(stage);
         if (StageMapRecord* map = Draw().map)
         {
             info.mapName = map->mapKey;

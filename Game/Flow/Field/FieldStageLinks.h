@@ -17,8 +17,9 @@
 // (FieldBuildNames.h) when it has none.
 // The stage is the area run's current stage; a non-zero stageId names one instead (a stage scene
 // opened on its own). Its map, enemies and objects are drawn once per stage when the field first
-// asks (StageDraws, in the order the builders ask: map, objects, enemies); the theme is the stage's
-// area number, the time of day 1 (the map rows carry none). Entries this layer has no service for
+// asks (StageDraws, in the order the builders ask: map, objects, enemies, then the extra enemy,
+// which the special list holds for the boss's place); the theme is StageDraws::Theme (the stage's
+// area group, so the map group Field/Maps/<theme>/), the time of day 1 (the map rows carry none). Entries this layer has no service for
 // yet (the roster's party, the battle unit list, the scenario steps, the mission progress, the
 // event and formation data) stay unset; the field then does without them (FieldLink.h,
 // FieldBuildLink.h). Main thread only.
