@@ -54,24 +54,30 @@ public:
     CV_CLASS(FieldStageLinks, VexraEngine::MonoBehaviour, CV_SERIALIZED(stageId), CV_METHODS(Awake, OnDestroy));
 };
 
-// A scripted run's view of the built field (Tools/LoopbackServer's field frame run): its Awake
-// seeds the game's random draws (seed; the engine's come from the player's -random-seed) and sets
-// the play kind (the profile's state code, 1: a standard stage) before the field starts; its first
-// update logs the built field
-// ("FieldFrame: map M, fog F, E enemies, P props, D decorations, markers K, ready R"), and at frame
-// darkFrame (0: never) the field's brightness goes to 0 ("FieldFrame: brightness 0").
+// A scripted run's view of the built field (Tools/LoopbackServer's field frame and stage field
+// runs): its Awake seeds the game's random draws (seed; the engine's come from the player's
+// -random-seed) and sets the play kind (the profile's state code, 1: a standard stage) before the
+// field starts; its first update after the field is ready logs the built field
+// ("FieldFrame: map M, fog F, E enemies, P props, D decorations, markers K, ready R"), the boss
+// ("FieldFrame: boss KEY on X,Y") and each marker with its stage object row's kind
+// ("FieldFrame: marker ID KIND on X,Y"), and turns the main camera to the boss (focusBoss) or to
+// the first marker whose row is of the kind focusObject, keeping the camera's offset from the
+// field's centre ("FieldFrame: the camera looks at X,Y"); at frame darkFrame (0: never) the
+// field's brightness goes to 0 ("FieldFrame: brightness 0").
 class FieldFrameRun final : public VexraEngine::MonoBehaviour
 {
 public:
     int32_t seed = 1;
     int32_t playKind = 1;
     int32_t darkFrame = 0;
+    int32_t focusBoss = 0;
+    cv::Str focusObject = cv::EmptyString();
     bool logged = false;
     void Awake();
     void Update();
     void OnDestroy();
-    CV_CLASS(FieldFrameRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(seed, playKind, darkFrame), CV_NONSERIALIZED(logged),
-             CV_METHODS(Awake, Update, OnDestroy));
+    CV_CLASS(FieldFrameRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(seed, playKind, darkFrame, focusBoss, focusObject),
+             CV_NONSERIALIZED(logged), CV_METHODS(Awake, Update, OnDestroy));
 };
 
 void RegisterFieldStageLinkClasses(cv::Image* image);
