@@ -24,6 +24,7 @@
 #include "Game/Scene/Effects/UnitEffectParts.h"
 #include "Game/Scene/Field/FieldEventPart.h"
 #include "Game/Scene/Field/FieldFacility.h"
+#include "Game/Scene/Field/FieldGround.h"
 #include "Game/Scene/Field/FieldPlacements.h"
 #include "Game/Scene/Field/FieldRecords.h"
 #include "Game/Scene/Field/FieldUnitViews.h"
@@ -85,6 +86,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneMarker>(image);
     cv::RegisterClass<FieldPlacement>(image);
     cv::RegisterClass<SceneAnimatorLogic01>(image);
+    cv::RegisterClass<FieldGround>(image);
     cv::RegisterClass<SceneObjectHandle>(image);
     cv::RegisterClass<TextAssetByteReader>(image);
     RegisterFragmentClasses(image);

@@ -1,6 +1,8 @@
 // The battle field's lit surfaces: albedo (colour times texture) times the ambient sky colour plus
 // the main light's colour by the surface's angle to it (_WorldSpaceLightPos0 points at a directional
-// light), times the map colour, plus the flash colour by its alpha; then linear fog by the view
+// light) times the map colour's alpha, plus the flash colour by its alpha. The field's brightness
+// scales the ambient and sets the map colour to the fog colour times it, alpha included: the alpha
+// is the brightness, which so darkens the light's share too while the surface keeps its own hue; then linear fog by the view
 // depth (vexra_FogParams z and w: -1 / (end - start) and end / (end - start); both 0: no fog).
 uniform highp mat4 vexra_ObjectToWorld;
 uniform highp mat4 vexra_MatrixVP;
@@ -40,8 +42,8 @@ void main()
     mediump vec3 normal = length(vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0, 1.0, 0.0);
     mediump vec3 toLight = length(_WorldSpaceLightPos0.xyz) > 0.0 ? normalize(_WorldSpaceLightPos0.xyz) : vec3(0.0);
     mediump float facing = max(dot(normal, toLight), 0.0);
-    mediump vec3 lit = albedo.rgb * (vexra_AmbientSky.rgb + _LightColor0.rgb * facing);
-    lit = lit * _MapColor.rgb + _FlashColor.rgb * _FlashColor.a;
+    mediump vec3 lit = albedo.rgb * (vexra_AmbientSky.rgb + _LightColor0.rgb * facing * _MapColor.a);
+    lit = lit + _FlashColor.rgb * _FlashColor.a;
     highp float fog = vexra_FogParams.z == 0.0 && vexra_FogParams.w == 0.0
                           ? 1.0
                           : clamp(vDepth * vexra_FogParams.z + vexra_FogParams.w, 0.0, 1.0);

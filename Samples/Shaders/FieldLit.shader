@@ -1,6 +1,7 @@
 # The battle field's surfaces (its tiles, units, markers, props and signs): the colour times the
-# main texture, lit by the scene's ambient sky colour and its main directional light, times the map
-# colour the field's brightness sets, plus the flash colour, faded into the fog colour by linear fog.
+# main texture, lit by the scene's ambient sky colour and its main directional light (that one
+# times the alpha of the map colour the field's brightness sets: its brightness factor), plus the
+# flash colour, faded into the fog colour by linear fog.
 shader "Game/FieldLit"
 fallback Standard
 property _Color "Color" color 1 1 1 1

@@ -1,5 +1,6 @@
 // CommonUtil's loosely typed conversions and their facade, text tests, week numbers, bytes,
-// rounding and guarded arithmetic; the typed payload and the value pair.
+// rounding and guarded arithmetic; the typed payload and the value pair; the number words of the
+// scene's text fields.
 #include <gtest/gtest.h>
 
 #include <errno.h>
@@ -14,6 +15,7 @@
 #include "Game/Common/ValueConvert.h"
 #include "Game/Common/ValuePair.h"
 #include "Game/Common/CryptoUtil.h"
+#include "Game/Common/NumberWords.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Kits/Unicode/Tests/ReferenceTables.h"
 
@@ -253,6 +255,39 @@ TEST_F(ValueConversionTest, Utf8BytesOfTextsFollowTheConversionTable)
             Game::AppendUTF8(bytes, text.data(), static_cast<int32_t>(text.size()));
             EXPECT_EQ(bytes, "kept" + std::string(head.begin(), head.end()) + c.bytes) << c.units.size();
         }
+}
+
+// Number words: groups of `count` comma-joined integers between spaces, read up to the first word
+// that is not one, which is handed back.
+TEST_F(ValueConversionTest, NumberWordsReadUpToTheFirstWordThatIsNoGroup)
+{
+    const struct
+    {
+        const char* text;
+        int32_t count;
+        std::vector<std::vector<int32_t>> groups;
+        const char* bad;
+    } cases[] = {
+        {"", 2, {}, ""},
+        {"   ", 2, {}, ""},
+        {"14,10", 2, {{14, 10}}, ""},
+        {" 14,10  3,-4 ", 2, {{14, 10}, {3, -4}}, ""},
+        {"20,30,21,31 40,40,41,41", 4, {{20, 30, 21, 31}, {40, 40, 41, 41}}, ""},
+        {"1,2 1,2,3 5,6", 2, {{1, 2}}, "1,2,3"},
+        {"1,2,3", 4, {}, "1,2,3"},
+        {"1,x", 2, {}, "1,x"},
+        {"7,8, 9,9", 2, {}, "7,8,"},
+        {"1,2 \xc3\xa9,3", 2, {{1, 2}}, "?,3"},  // a letter beyond ASCII is no digit
+    };
+    for (const auto& c : cases)
+    {
+        std::string bad = "left over";
+        EXPECT_EQ(Game::ReadNumberWords(cv::Str(cv::NewStringUTF8(c.text)), c.count, bad), c.groups) << c.text;
+        EXPECT_EQ(bad, c.bad) << c.text;
+    }
+    std::string bad = "left over";
+    EXPECT_TRUE(Game::ReadNumberWords(cv::Str(), 2, bad).empty());
+    EXPECT_EQ(bad, "");
 }
 
 TEST_F(ValueConversionTest, RangeTests)

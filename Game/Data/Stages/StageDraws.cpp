@@ -81,6 +81,41 @@ StageMapRecord* StageDraws::DrawMap(StageRecord* stage)
     return row == nullptr ? nullptr : data->get_StageMapTable()->Get(row->mapId);
 }
 
+cv::List<StageMapRecord*>* StageDraws::MapChoices(StageRecord* stage)
+{
+    auto* maps = cv::New<cv::List<StageMapRecord*>>();
+    if (stage == nullptr)
+        return maps;
+    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+    for (StageMapPoolRecord* row : *Gather<StageMapPoolRecord>(data->get_StageMapPoolTable(), stage->mapPoolKey).rows)
+        if (StageMapRecord* map = row->weight > 0 ? data->get_StageMapTable()->Get(row->mapId) : nullptr;
+            map != nullptr && !maps->Contains(map))
+            maps->Add(map);
+    return maps;
+}
+
+int32_t StageDraws::Theme(StageRecord* stage)
+{
+    if (stage == nullptr)
+        return kFirstTheme;
+    const int32_t number = stage->areaNumber;
+    AreaRecord* area = MasterDataRegistry::get_Instance()->get_AreaTable()->Find(
+        [&](AreaRecord* a) { return a->areaNumber == number; });
+    if (area == nullptr || area->groupNameKey.IsNull())
+        return kFirstTheme;
+    const cv::Str key = area->groupNameKey;
+    int32_t start = key.Length();
+    while (start > 0 && key.Chars()[start - 1] >= u'0' && key.Chars()[start - 1] <= u'9')
+        --start;
+    // More than two digits is no theme (nor does it fit the sum below).
+    if (start == key.Length() || key.Length() - start > 2)
+        return kFirstTheme;
+    int32_t theme = 0;
+    for (int32_t i = start; i < key.Length(); ++i)
+        theme = theme * 10 + (key.Chars()[i] - u'0');
+    return theme >= kFirstTheme && theme <= kLastTheme ? theme : kFirstTheme;
+}
+
 cv::List<StageObjectRecord*>* StageDraws::DrawObjects(StageRecord* stage)
 {
     if (stage == nullptr)

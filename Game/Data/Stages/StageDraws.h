@@ -24,6 +24,9 @@ public:
     // One map from the stage's map pool; null for no stage, an empty or weightless pool, or a map
     // id the map table lacks.
     static StageMapRecord* DrawMap(StageRecord* stage);
+    // The maps DrawMap can give the stage: its map pool's rows of positive weight that name a map
+    // of the map table, in row order, each map once. Empty for no stage.
+    static cv::List<StageMapRecord*>* MapChoices(StageRecord* stage);
     // The stage's objects in draw order: a count between objectCountMin and objectCountMax, then
     // that many draws from its object pool. Empty for no stage, a count below 1 or an empty pool.
     static cv::List<StageObjectRecord*>* DrawObjects(StageRecord* stage);
@@ -35,6 +38,11 @@ public:
     // The id of an extra stage drawn from the extra-stage pool of the key; 0 when the pool gives
     // none or the drawn id is not a stage of StageExtraTableA.
     static int32_t DrawExtraStage(cv::Str poolKey);
+    // The stage's theme (1 to 6: the field's colour tables and its map group, Field/Maps/<theme>/):
+    // the number ending the group key of the stage's area ("area_group_3": 3); 1 for no stage, an
+    // area the area table lacks (the extra stages' 0) or a number outside 1 to 6. Draws nothing.
+    static constexpr int32_t kFirstTheme = 1, kLastTheme = 6;
+    static int32_t Theme(StageRecord* stage);
 
     CV_CLASS(StageDraws, System::Object);
 };

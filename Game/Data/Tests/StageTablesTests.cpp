@@ -696,6 +696,40 @@ TEST_F(StageDrawsTest, EdgesOfTheStageDraws)
     EXPECT_EQ(StageDraws::DrawEnemies(Stages()->Get(610005))->get_Count(), 0);
 }
 
+// A stage's theme is its area group's number (the field's colour tables and map group, 1 to 6),
+// 1 where no area or no such number stands; its map choices are the positive rows of its pool, each
+// map once. Neither draws.
+TEST_F(StageDrawsTest, ThemeComesFromTheAreaGroupAndTheMapChoicesFromThePositiveRows)
+{
+    const struct
+    {
+        const char* what;
+        std::string members;
+        int32_t theme;
+    } cases[] = {
+        {"area 1 of group 1", R"("areaNumber":1)", 1},
+        {"area 7 of group 2", R"("areaNumber":7)", 2},
+        {"area 15 of group 3", R"("areaNumber":15)", 3},
+        {"area 20 of group 4", R"("areaNumber":20)", 4},
+        {"an extra stage's area 0, which no area row has", R"("areaNumber":0)", 1},
+        {"area 100 of group 100, beyond the themes", R"("areaNumber":100)", 1},
+        {"a special area of group 1000", R"("areaNumber":1001)", 1},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StageDraws::Theme(Stage(c.members)), c.theme) << c.what;
+    EXPECT_EQ(StageDraws::Theme(nullptr), 1);
+
+    // map_pool_001: 401001 and 401074 of weight 5000, 401043 and 401046 of weight 0.
+    std::vector<std::string> keys;
+    for (StageMapRecord* map : *StageDraws::MapChoices(Stages()->Get(400001)))
+        keys.push_back(Utf8(map->mapKey));
+    EXPECT_EQ(keys, (std::vector<std::string>{"map_field_01", "map_field_74"}));
+    // The extra stages' pool names each of its ten maps three times.
+    EXPECT_EQ(StageDraws::MapChoices(Stages()->Get(430001))->get_Count(), 10);
+    EXPECT_EQ(StageDraws::MapChoices(nullptr)->get_Count(), 0);
+    EXPECT_TRUE(g_Log.empty());
+}
+
 TEST_F(StageDrawsTest, PatchedPoolsWithoutWeightOrWithMissingTargets)
 {
     // A pool whose rows all weigh 0 gives nothing; a row of weight 0 beside others never wins.

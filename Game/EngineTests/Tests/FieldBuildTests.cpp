@@ -20,10 +20,13 @@
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
+#include "Game/Scene/Field/FieldGround.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/Scene/Audio/SoundManager.h"
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/GridCellTile.h"
+#include "Game/Scene/SceneObjects.h"
+#include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
@@ -283,6 +286,12 @@ protected:
 };
 
 std::string CellText(GridCell c) { return std::to_string(c.x) + "," + std::to_string(c.y); }
+// An error, an assertion or an exception the log took: the engine's mode bits, or a script's
+// (Bindings/DebugBindings.cpp: 0x100 an error, 0x200000 an assertion).
+bool IsErrorLine(const CapturedMessage& m)
+{
+    return (m.mode & (kLogModeError | kLogModeAssert | kLogModeException | 0x100u | 0x200000u)) != 0;
+}
 // Whether a captured line holds the text, and how often it does.
 int Occurrences(const LogCapture& log, const std::string& part)
 {
@@ -975,6 +984,72 @@ TEST_F(FieldBuildTest, ALargeModelShrinksToSevenTenthsOnlyWhereTheFirstRecordIsO
     }
 }
 
+// A generated map's ground: its tile copied over the rectangle but the holes, each copy on its cell
+// with the tile's name and its cell component; a malformed hole list or an empty rectangle is
+// logged; the copy of a built ground makes no tiles again.
+TEST_F(FieldBuildTest, TheGroundCopiesItsTileOverTheRectangleButTheHoles)
+{
+    const struct
+    {
+        const char* what;
+        int32_t toX, toY;
+        const char* holes;
+        std::vector<std::string> cells;  // the tiles' cells in child order
+        size_t errors;
+    } cases[] = {
+        {"a rectangle of 3 x 2", 4, 3, "", {"2,2", "2,3", "3,2", "3,3", "4,2", "4,3"}, 0},
+        {"a hole of one column", 4, 3, "3,2,3,3", {"2,2", "2,3", "4,2", "4,3"}, 0},
+        {"two holes, one beyond the rectangle", 4, 3, " 4,3,4,3 9,9,12,12", {"2,2", "2,3", "3,2", "3,3", "4,2"}, 0},
+        {"a hole word of three numbers ends the list", 4, 3, "4,3,4,3 3,2,3", {"2,2", "2,3", "3,2", "3,3", "4,2"}, 1},
+        {"a rectangle ending before its start", 1, 3, "", {"2,2"}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        VexraEngine::GameObject* root = Made(MakeSceneChild(nullptr, "Tiles"));
+        root->SetActive(false);
+        VexraEngine::GameObject* tile = MakeSceneChild(root->get_transform(), "Ground");
+        tile->get_transform()->set_localPosition(Vector3f(-28.0f, 0.0f, -28.0f));
+        tile->AddComponent<Game::SceneBehaviour08>()->SetCell(2, 2);
+        auto* ground = root->AddComponent<Game::FieldGround>();
+        ground->fromX = 2;
+        ground->fromY = 2;
+        ground->toX = c.toX;
+        ground->toY = c.toY;
+        ground->holes = cv::Str(c.holes);
+        LogCapture log;
+        root->SetActive(true);
+        size_t errors = 0;
+        for (const CapturedMessage& m : log.Messages())
+            errors += IsErrorLine(m) ? 1 : 0;
+        EXPECT_EQ(errors, c.errors) << c.what;
+        std::vector<std::string> cells;
+        VexraEngine::Transform* t = root->get_transform();
+        for (int32_t i = 0; i < t->get_childCount(); ++i)
+        {
+            VexraEngine::Transform* copy = t->GetChild(i);
+            const GridCell cell = copy->GetComponent<Game::SceneBehaviour08>()->GetCell();
+            cells.push_back(CellText(cell));
+            EXPECT_EQ(Utf8Of(copy->get_name()), "Ground") << c.what;
+            EXPECT_TRUE(cell == GameSceneManager::CellOfWorld(copy->get_position())) << c.what << " " << CellText(cell);
+        }
+        EXPECT_EQ(cells, c.cells) << c.what;
+        auto* again = Made(cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(root)));
+        EXPECT_EQ(again->get_transform()->get_childCount(), t->get_childCount()) << c.what << ": the copy makes none again";
+    }
+}
+
+// The field of one stage built through the battle stage's own links (FieldStageLinks: the map
+// prefab of the stage's theme group, its objects, enemies and extra enemy drawn from its rows with
+// the stage's id as the seed) and the standard builder; what the build logged as errors and what
+// it placed.
+struct StageBuild
+{
+    std::vector<std::string> errors;
+    bool ready = false;
+    int32_t units = 0;
+    bool boss = false;
+};
+
 class FieldStageGoldenTest : public FieldBuildTest
 {
 protected:
@@ -1091,6 +1166,33 @@ protected:
         text << "start area free " << startFree << "\nready " << field->fieldReady << "\n";
         return text.str();
     }
+    StageBuild BuildThroughStageLinks(Game::StageRecord* stage)
+    {
+        namespace Names = Game::FieldBuildNames;
+        StageBuild result;
+        Game::SeededRandomSource source(static_cast<uint64_t>(stage->id));
+        Game::RandomUtil::SetSource(&source);
+        GetGlobalRand().SetSeed(static_cast<uint32_t>(stage->id));
+        Game::FieldStageLinks::Install(stage->id);
+        SceneBehaviour07* field = Field();
+        field->exitSign = Place(Names::kExitSignPrefab)->get_transform();
+        {
+            LogCapture log;
+            field->LoadMap(Game::FieldBuilder::Standard);
+            for (const CapturedMessage& m : log.Messages())
+                if (IsErrorLine(m))
+                    result.errors.push_back(m.message);
+        }
+        result.ready = field->fieldReady;
+        result.units = field->units->get_Count();
+        result.boss = Game::IsLiveObject(field->bossTransform);
+        if (Game::IsLiveObject(field->mapRoot))
+            VexraEngine::Object::DestroyImmediate(field->mapRoot->get_gameObject());
+        Game::FieldStageLinks::Clear();
+        Game::RandomUtil::SetSource(nullptr);
+        Rebuild();
+        return result;
+    }
     SampleBundleFolder m_Bundle;
     std::set<int32_t> m_Before;
 };
@@ -1114,6 +1216,56 @@ TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithS
     std::stringstream expected;
     expected << golden.rdbuf();
     EXPECT_EQ(first, expected.str()) << "the field as written to field-400001.txt";
+}
+
+// Every stage row of the areas the area select lists, and every extra stage their runs can draw:
+// each map its pool can give has its prefab in the group of the stage's theme, and the stage's
+// field builds from its rows without an error line, ready, with the drawn enemies on the field
+// (the extra enemy, a boss, on its own place).
+TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithoutAnErrorLine)
+{
+    using Rules = Game::AreaSelectRules;
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    Game::StageTable* stages = data->get_StageTable();
+    const auto shippedArea = [](int32_t area) {
+        return (area >= Rules::kFirstMainArea && area <= Rules::kLastMainArea) ||
+               (area >= Rules::kFirstSpecialArea && area <= Rules::kLastSpecialArea);
+    };
+    std::set<std::string> extraPools;
+    for (Game::AreaRecord* area : *data->get_AreaTable()->FindAll([&](Game::AreaRecord* a) { return shippedArea(a->areaNumber); }))
+        extraPools.insert(Utf8Of(area->extraPoolKey));
+    std::set<int32_t> extraStages;
+    for (Game::StageExtraPoolRecord* row :
+         *data->get_StageExtraPoolTable()->FindAll([&](Game::StageExtraPoolRecord* r) { return r->weight > 0; }))
+        if (extraPools.count(Utf8Of(row->poolKey)) != 0)
+            extraStages.insert(row->stageId);
+    bool firstAreaSeen = false, bossSeen = false, extraSeen = false;
+    for (Game::StageRecord* stage : *stages->GetAll())
+    {
+        const int32_t area = stage->areaNumber;
+        const bool extra = extraStages.count(stage->id) != 0;
+        if (!shippedArea(area) && !extra)
+            continue;
+        extraSeen = extraSeen || extra;
+        const std::string group = std::string(Game::FieldNames::kMapResourcePrefix) +
+                                  std::to_string(Game::StageDraws::Theme(stage)) + "/";
+        cv::List<Game::StageMapRecord*>* maps = Game::StageDraws::MapChoices(stage);
+        EXPECT_GT(maps->get_Count(), 0) << "stage " << stage->id;
+        for (Game::StageMapRecord* map : *maps)
+            EXPECT_NE(Load(group + Utf8Of(map->mapKey)), nullptr) << "stage " << stage->id << ": " << group << Utf8Of(map->mapKey);
+        const StageBuild build = BuildThroughStageLinks(stage);
+        EXPECT_TRUE(build.errors.empty()) << "stage " << stage->id << ": " << build.errors.front();
+        EXPECT_TRUE(build.ready) << "stage " << stage->id;
+        const bool alwaysBoss = stage->pickChance >= 100;
+        EXPECT_GE(build.units, stage->enemyCountMin + (alwaysBoss ? 1 : 0)) << "stage " << stage->id;
+        EXPECT_LE(build.units, stage->enemyCountMax + 1) << "stage " << stage->id;
+        EXPECT_TRUE(build.boss || !alwaysBoss) << "stage " << stage->id << ": its boss stands on the field";
+        firstAreaSeen = firstAreaSeen || area == Rules::kFirstMainArea;
+        bossSeen = bossSeen || build.boss;
+    }
+    EXPECT_TRUE(firstAreaSeen);
+    EXPECT_TRUE(bossSeen);
+
 }
 
 // The gate field of the event map from the game bundle, the event at step 5 (gates 1 to 4 reached)

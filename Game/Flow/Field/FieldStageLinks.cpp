@@ -92,7 +92,21 @@ StageRecord* CurrentStage()
     return runs != nullptr ? runs->GetCurrentStage() : nullptr;
 }
 
-// The stage's map, objects and enemies drawn once, in the builders' order.
+template <typename T>
+T* Held(uint32_t handle)
+{
+    return handle != 0 ? static_cast<T*>(cv::HandleTarget(handle)) : nullptr;
+}
+
+FieldEnemyPlacement* Placement(EnemyRecord* enemy)
+{
+    auto* record = cv::New<FieldEnemyPlacement>();
+    record->modelName = enemy->modelKey;
+    record->data = enemy;
+    return record;
+}
+
+// The stage's map, objects, enemies and extra enemy drawn once, in the builders' order.
 DrawnStage& Draw()
 {
     DrawnStage& d = Drawn();
@@ -117,22 +131,15 @@ DrawnStage& Draw()
     for (StageObjectRecord* object : *StageDraws::DrawObjects(stage))
         events->Add(FieldObjectRef::Make(5, object->id, object->key2));
     for (EnemyRecord* enemy : *StageDraws::DrawEnemies(stage))
-    {
-        auto* record = cv::New<FieldEnemyPlacement>();
-        record->modelName = enemy->modelKey;
-        record->data = enemy;
-        main->Add(record);
-    }
+        main->Add(Placement(enemy));
+    // The stage's extra enemy (every pick pool's enemy a boss) stands first on the special list,
+    // where the standard build places the boss.
+    if (EnemyRecord* boss = StageDraws::DrawPickEnemy(stage))
+        Held<cv::List<FieldEnemyPlacement*>>(d.specialList)->Add(Placement(boss));
     // The stage's prop slots, none stored yet.
     for (int32_t i = 0; i < kPropSlots; ++i)
         props->Add(GridCell::Invalid());
     return d;
-}
-
-template <typename T>
-T* Held(uint32_t handle)
-{
-    return handle != 0 ? static_cast<T*>(cv::HandleTarget(handle)) : nullptr;
 }
 
 VexraEngine::MonoBehaviour* MessageDisplayOn(VexraEngine::GameObject* object)
@@ -192,7 +199,7 @@ FieldLink MakeFieldLink()
         StageRecord* stage = CurrentStage();
         if (stage == nullptr)
             return info;
-        info.theme = stage->areaNumber;
+        info.theme = StageDraws::Theme(stage);
         if (StageMapRecord* map = Draw().map)
         {
             info.mapName = map->mapKey;
@@ -339,12 +346,35 @@ void FieldFrameRun::Awake()
     UserProfile::get_Instance()->SetStateCode(playKind, false);
 }
 
+namespace
+{
+cv::Str FrameRunCellText(GridCell c) { return cv::Format(CV_LIT(u"{0},{1}"), c.x, c.y); }
+
+// The kind (key1) of a marker's stage object row; empty for an id the table lacks.
+cv::Str FrameRunObjectKind(int32_t id)
+{
+    StageObjectRecord* row = MasterDataRegistry::get_Instance()->get_StageObjectTable()->Get(id);
+    return row != nullptr ? row->key1 : cv::Str(cv::EmptyString());
+}
+
+// The main camera moved by the cell's offset from the field's centre (where it looks at first).
+void FrameRunLookAt(GridCell cell)
+{
+    VexraEngine::Camera* main = VexraEngine::Camera::get_main();
+    if (!IsLiveObject(main))
+        return;
+    VexraEngine::Transform* t = main->get_transform();
+    t->set_position(t->get_position() + GameSceneManager::WorldOfCell(cell) - GameSceneManager::WorldOfCell(GridCell{30, 30}));
+    VexraEngine::Debug::Log(cv::Concat({cv::Str("FieldFrame: the camera looks at "), FrameRunCellText(cell)}));
+}
+}  // namespace
+
 void FieldFrameRun::Update()
 {
     SceneBehaviour07* field = CurrentField();
     if (field == nullptr)
         return;
-    if (!logged)
+    if (!logged && field->fieldReady)
     {
         logged = true;
         const FieldStageInfo info = SceneBehaviour07::Link().stageInfo != nullptr ? SceneBehaviour07::Link().stageInfo()
@@ -354,6 +384,26 @@ void FieldFrameRun::Update()
                                            info.mapName, info.fogEnd, field->units->get_Count(), field->props->get_Count(),
                                            field->decorations->get_Count(), field->eventMarkers->get_Count(),
                                            field->fieldReady ? 1 : 0));
+        GridCell focus = GridCell::Invalid();
+        if (IsLiveObject(field->bossTransform))
+        {
+            const GridCell cell = GameSceneManager::CellOfWorld(field->bossTransform->get_position());
+            const cv::Str key = field->bossUnit != nullptr ? field->bossUnit->modelName : cv::Str(cv::EmptyString());
+            VexraEngine::Debug::Log(cv::Concat({cv::Str("FieldFrame: boss "), key, cv::Str(" on "), FrameRunCellText(cell)}));
+            if (focusBoss != 0)
+                focus = cell;
+        }
+        for (int32_t i = 0; i < field->eventMarkers->get_Count(); ++i)
+        {
+            auto* marker = cv::As<FieldMarkerRecord>(field->eventMarkers->get_Item(i));
+            const cv::Str kind = FrameRunObjectKind(marker->id);
+            VexraEngine::Debug::Log(cv::Concat({cv::Str("FieldFrame: marker "), cv::DecimalText(marker->id), cv::Str(" "), kind,
+                                                cv::Str(" on "), FrameRunCellText(marker->cell)}));
+            if (focus.x == -1 && !cv::Str::IsNullOrEmpty(focusObject) && kind == focusObject)
+                focus = marker->cell;
+        }
+        if (focus.x != -1)
+            FrameRunLookAt(focus);
     }
     if (darkFrame > 0 && VexraEngine::Time::get_frameCount() == darkFrame)
     {

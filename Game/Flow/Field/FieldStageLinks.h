@@ -17,8 +17,9 @@
 // (FieldBuildNames.h) when it has none.
 // The stage is the area run's current stage; a non-zero stageId names one instead (a stage scene
 // opened on its own). Its map, enemies and objects are drawn once per stage when the field first
-// asks (StageDraws, in the order the builders ask: map, objects, enemies); the theme is the stage's
-// area number, the time of day 1 (the map rows carry none). Entries this layer has no service for
+// asks (StageDraws, in the order the builders ask: map, objects, enemies, then the extra enemy,
+// which the special list holds for the boss's place); the theme is StageDraws::Theme (the stage's
+// area group, so the map group Field/Maps/<theme>/), the time of day 1 (the map rows carry none). Entries this layer has no service for
 // yet (the roster's party, the battle unit list, the scenario steps, the mission progress, the
 // event and formation data) stay unset; the field then does without them (FieldLink.h,
 // FieldBuildLink.h). Main thread only.
@@ -53,24 +54,30 @@ public:
     CV_CLASS(FieldStageLinks, VexraEngine::MonoBehaviour, CV_SERIALIZED(stageId), CV_METHODS(Awake, OnDestroy));
 };
 
-// A scripted run's view of the built field (Tools/LoopbackServer's field frame run): its Awake
-// seeds the game's random draws (seed; the engine's come from the player's -random-seed) and sets
-// the play kind (the profile's state code, 1: a standard stage) before the field starts; its first
-// update logs the built field
-// ("FieldFrame: map M, fog F, E enemies, P props, D decorations, markers K, ready R"), and at frame
-// darkFrame (0: never) the field's brightness goes to 0 ("FieldFrame: brightness 0").
+// A scripted run's view of the built field (Tools/LoopbackServer's field frame and stage field
+// runs): its Awake seeds the game's random draws (seed; the engine's come from the player's
+// -random-seed) and sets the play kind (the profile's state code, 1: a standard stage) before the
+// field starts; its first update after the field is ready logs the built field
+// ("FieldFrame: map M, fog F, E enemies, P props, D decorations, markers K, ready R"), the boss
+// ("FieldFrame: boss KEY on X,Y") and each marker with its stage object row's kind
+// ("FieldFrame: marker ID KIND on X,Y"), and turns the main camera to the boss (focusBoss) or to
+// the first marker whose row is of the kind focusObject, keeping the camera's offset from the
+// field's centre ("FieldFrame: the camera looks at X,Y"); at frame darkFrame (0: never) the
+// field's brightness goes to 0 ("FieldFrame: brightness 0").
 class FieldFrameRun final : public VexraEngine::MonoBehaviour
 {
 public:
     int32_t seed = 1;
     int32_t playKind = 1;
     int32_t darkFrame = 0;
+    int32_t focusBoss = 0;
+    cv::Str focusObject = cv::EmptyString();
     bool logged = false;
     void Awake();
     void Update();
     void OnDestroy();
-    CV_CLASS(FieldFrameRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(seed, playKind, darkFrame), CV_NONSERIALIZED(logged),
-             CV_METHODS(Awake, Update, OnDestroy));
+    CV_CLASS(FieldFrameRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(seed, playKind, darkFrame, focusBoss, focusObject),
+             CV_NONSERIALIZED(logged), CV_METHODS(Awake, Update, OnDestroy));
 };
 
 void RegisterFieldStageLinkClasses(cv::Image* image);

@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Common/NumberWords.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
@@ -32,32 +33,22 @@ cv::Str Utf16(const std::string& text)
     return cv::Str(cv::NewString(wide.data(), static_cast<int32_t>(wide.size())));
 }
 
-// The cells of "x,y x,y ..."; a word that is not two numbers ends the list.
+// The cells of "x,y x,y ..."; a word that is not two numbers of a field cell ends the list.
 std::vector<GridPoint> ParseCells(cv::Str text)
 {
     std::vector<GridPoint> cells;
-    if (text.IsNull())
-        return cells;
-    std::string narrow;
-    for (int32_t i = 0; i < text.Length(); ++i)
-        narrow += static_cast<char>(text.Chars()[i] < 128 ? text.Chars()[i] : '?');
-    size_t at = 0;
-    while (at < narrow.size())
+    std::string bad;
+    for (const std::vector<int32_t>& cell : ReadNumberWords(text, 2, bad))
     {
-        while (at < narrow.size() && narrow[at] == ' ')
-            ++at;
-        if (at == narrow.size())
-            break;
-        int x = 0, y = 0, used = 0;
-        if (std::sscanf(narrow.c_str() + at, "%d,%d%n", &x, &y, &used) != 2 || x < 0 || y < 0 ||
-            x >= GameSceneManager::kFieldSize || y >= GameSceneManager::kFieldSize)
+        if (cell[0] < 0 || cell[1] < 0 || cell[0] >= GameSceneManager::kFieldSize || cell[1] >= GameSceneManager::kFieldSize)
         {
-            GameLog::Error(Utf16("TestStage: the target list \"" + narrow + "\" holds a word that is no cell"));
+            bad = std::to_string(cell[0]) + "," + std::to_string(cell[1]);
             break;
         }
-        cells.push_back({x, y});
-        at += static_cast<size_t>(used);
+        cells.push_back({cell[0], cell[1]});
     }
+    if (!bad.empty())
+        GameLog::Error(cv::Concat({CV_LIT(u"TestStage: the target list \""), text, CV_LIT(u"\" holds a word that is no cell")}));
     return cells;
 }
 

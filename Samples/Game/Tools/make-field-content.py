@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the battle field's content under resources/Field and its block of the build list.
 
-The field's maps (Field/Maps/<group>/<map>: 30 x 30 ground tiles over cells 15..44, a line block a
-tile carrying the grid-cell component with its cell, the variant container, the anchors and the
-exit anchor), one model prefab a model key of the enemy rows (Field/Enemies/<key>: a copy of the
+The field's maps: every map a stage row of a shipped area can draw, in the group of the stage's
+theme (Field/Maps/<theme>/<map key>: one ground tile that Game.FieldGround copies over the cells
+15..44 but the layout's ponds, the start variant, the anchors and the exit anchor), and the
+special, event and formation maps (30 x 30 ground tiles, a line block a tile carrying the grid-cell
+component with its cell, their variants and anchors), one model prefab a model key of the enemy rows (Field/Enemies/<key>: a copy of the
 template Field/EnemyTemplate, which the bundle writer makes again in each at build time; the
 boss keys, the rows whose boss flag is set, also under Field/Boss/<key>), one marker a prefab name
 of the stage object rows (Field/Markers/<name>, copies of Field/MarkerTemplate) and the plain
@@ -62,6 +64,76 @@ def ground(lines, parent, x0, y0, x1, y1, name='Ground'):
             lines.append('+ MeshRenderer materials="../../field-ground.material"')
             lines.append('+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1')
             lines.append('+ Game.SceneBehaviour08 cellX=%d cellY=%d' % (x, y))
+
+
+# The areas the area select lists (Game/UI/Screens/Misc/AreaSelectRules.h: the main areas 1 to 20
+# and the special areas 1001 to 1015): every stage row of theirs, and every extra stage their runs
+# can draw, has its maps.
+SHIPPED_AREAS = set(range(1, 21)) | set(range(1001, 1016))
+FIRST_THEME, LAST_THEME = 1, 6
+
+# The layouts of the stage maps, by the map row's number modulo 4: the start variant's cell and the
+# ponds (rectangles x0, y0, x1, y1 of cells without ground), kept two cells and more from the start
+# area, the four anchors and the exit anchor.
+MAP_LAYOUTS = [((28, 31), [(23, 25, 24, 27), (35, 34, 37, 35)]),
+               ((32, 29), [(35, 23, 36, 25)]),
+               ((30, 30), []),
+               ((31, 32), [(23, 25, 24, 27), (35, 23, 36, 25), (25, 36, 27, 37)])]
+
+
+def theme(area_rows, area_number):
+    """The stage's theme as Game/Data/Stages/StageDraws.h's Theme: the number ending its area's group
+    key, 1 without an area row or outside 1 to 6."""
+    area = area_rows.get(area_number)
+    digits = re.search(r'(\d{1,2})$', area['groupNameKey']) if area else None
+    number = int(digits.group(1)) if digits else 0
+    return number if FIRST_THEME <= number <= LAST_THEME else FIRST_THEME
+
+
+def stage_maps():
+    """(theme, map key, map number) of every map a stage row of a shipped area can draw."""
+    areas = {int(r['areaNumber']): r for r in rows('Game/Data/Stages/Rows/AreaTable.tsv')}
+    maps = {r['id']: r for r in rows('Game/Data/Stages/Rows/StageMapTable.tsv')}
+    pools = rows('Game/Data/Stages/Rows/StageMapPoolTable.tsv')
+    # The stage table holds the rows of the two extra stage tables too (MasterDataRegistry's
+    # MergeStageTables): the special areas' stages (B) and the extra stages (A, area 0) an area run
+    # draws from its area's extra pool.
+    stages = [r for t in ('StageTable', 'StageExtraTableA', 'StageExtraTableB')
+              for r in rows('Game/Data/Stages/Rows/%s.tsv' % t)]
+    extra_pools = {areas[a]['extraPoolKey'] for a in SHIPPED_AREAS if a in areas}
+    extras = {r['stageId'] for r in rows('Game/Data/Stages/Rows/StageExtraPoolTable.tsv')
+              if r['poolKey'] in extra_pools and int(r['weight']) > 0}
+    found = set()
+    for stage in stages:
+        if int(stage['areaNumber']) not in SHIPPED_AREAS and stage['id'] not in extras:
+            continue
+        for pool in pools:
+            if pool['poolKey'] == stage['mapPoolKey'] and int(pool['weight']) > 0 and pool['mapId'] in maps:
+                row = maps[pool['mapId']]
+                found.add((theme(areas, int(stage['areaNumber'])), row['mapKey'], int(row['no'])))
+    return sorted(found)
+
+
+def stage_map_prefab(name, number):
+    """A stage map: one ground tile the map's FieldGround copies over cells 15..44 but its ponds,
+    the start variant and the four anchors of its layout, the exit anchor."""
+    start, ponds = MAP_LAYOUTS[number % len(MAP_LAYOUTS)]
+    holes = ' '.join('%d,%d,%d,%d' % p for p in ponds)
+    lines = [GENERATED.rstrip('\n'),
+             '# The stage map "%s" (layout %d of the tool\'s MAP_LAYOUTS): its ground is one tile that' % (name, number % 4),
+             '# Game.FieldGround copies over the cells 15..44 but the ponds when the map is instantiated.',
+             name, '+ MeshRenderer materials="../../field-ground.material"',
+             'Tiles ' + name,
+             '+ Game.FieldGround fromX=15 fromY=15 toX=44 toY=44 holes="%s"' % holes,
+             'Ground Tiles @%s layer=FieldObject' % world(15, 15),
+             '+ MeshFilter mesh="../../tile.mesh"',
+             '+ MeshRenderer materials="../../field-ground.material"',
+             '+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1',
+             '+ Game.SceneBehaviour08 cellX=15 cellY=15',
+             'Variants %s @%s' % (name, world(30, 30)), 'V0 Variants @%s' % world(*start), 'Anchors ' + name]
+    lines += ['Anchor%d Anchors @%s' % (i, world(*cell)) for i, cell in enumerate([(20, 20), (40, 20), (20, 40), (40, 40)], 1)]
+    lines.append('ExitAnchor %s @%s' % (name, world(40, 16)))
+    return '\n'.join(lines) + '\n'
 
 
 def map_prefab(name, comment, variants, anchors, extra=()):
@@ -135,15 +207,15 @@ def main():
     markers = sorted({r['key2'] for r in rows('Game/Data/Stages/Rows/StageObjectTable.tsv')})
     resources = []
 
-    # The standard group's map of stage 400001 (theme 1): one variant, the start at the centre.
-    # A material's texture is named from the folder of the prefab naming the material: each map
+    # The stage maps, in the group of their stage's theme (Field/Maps/<theme>/<map key>). A
+    # material's texture is named from the folder of the prefab naming the material: each map
     # folder holds a copy of the white texel.
-    for group in ('1', 'Special', 'Event', 'Formation'):
+    maps = stage_maps()
+    for group in sorted({str(t) for t, _, _ in maps}) + ['Special', 'Event', 'Formation']:
         copy_texture('Maps/' + group)
-    write('Maps/1/map_field_74.prefab', map_prefab(
-        'map_field_74', 'The standard map "map_field_74" (theme 1): its variant container holds one variant.',
-        [(30, 30)], [(20, 20), (40, 20), (20, 40), (40, 40)]))
-    resources.append('Field/Maps/1/map_field_74')
+    for group, key, number in maps:
+        write('Maps/%d/%s.prefab' % (group, key), stage_map_prefab(key, number))
+        resources.append('Field/Maps/%d/%s' % (group, key))
     # The special-stage, event and formation maps: two and three variants, the gate anchors, the
     # event and scenario anchors, the formation container, slopes and grass prop ground.
     slopes = []
