@@ -57,6 +57,8 @@ void RegisterFlowClasses(cv::Image* image)
     InstallSupportLink();
     // The battle units' passive effects play on the scene's play controller.
     BattleUnit::ScenePresenter = [] { return static_cast<ISkillPresenter*>(PlayController::FindTagged()); };
+    // A slot's marker is an inactive instance of the bundle's prefab at the path, named as it.
+    BattleUnit::SlotMarkerLoaded = &PlayActions::InstantiateSlotMarker;
     // A status-13 hit moves its target on the scene's play controller.
     StatusApplier::ForcedMoveStarted = [](BattleUnit* target, BattleUnit* source, int32_t distance, int32_t check) {
         if (PlayController* controller = PlayController::FindTagged())

@@ -92,6 +92,32 @@ protected:
         unit->NameText = cv::Str(name);
         return unit;
     }
+    // The unit's slot-0 marker (inactive), with the settings and a probe presenter as asked.
+    static VexraEngine::GameObject* SlotMarker(BattleUnit* unit, bool settings, bool presenter)
+    {
+        auto* marker = MakeSceneChild(nullptr, "SkillMarker");
+        marker->SetActive(false);
+        if (settings)
+            marker->AddComponent<Game::SkillFxSettings>();
+        if (presenter)
+            marker->AddComponent<SkillFxProbes::ProbePresenter>();
+        (*unit->SlotMarkers)[0] = marker;
+        return marker;
+    }
+    // An aimed use of the probe skill of the id by the unit, on its slot 0 (kept from the collector).
+    static Game::SkillAction* AimedAction(BattleUnit* unit, int32_t skillId)
+    {
+        auto* skill = cv::New<Game::SkillRecord>();
+        skill->id = skillId;
+        skill->assetName = cv::Str("probe_skill");
+        auto* action = cv::New<Game::SkillAction>();
+        cv::NewStrongHandle(action);
+        action->unit = unit;
+        action->skill = skill;
+        action->kind = Game::SkillAction::kAimed;
+        action->slot = 0;
+        return action;
+    }
     void Step(int count = 1)
     {
         for (int i = 0; i < count; ++i)
@@ -475,24 +501,8 @@ TEST_F(PlayControllerSequenceTest, AnAimedActionStartsItsSlotMarkersSkillEffect)
         unit->onField = true;
         unit->SlotMarkers = cv::Array<System::Object*>::New(4);
         if (c.marker)
-        {
-            auto* marker = MakeSceneChild(nullptr, "SkillMarker");
-            marker->SetActive(false);
-            if (c.settings)
-                marker->AddComponent<Game::SkillFxSettings>();
-            if (c.presenter)
-                marker->AddComponent<SkillFxProbes::ProbePresenter>();
-            (*unit->SlotMarkers)[0] = marker;
-        }
-        auto* skill = cv::New<Game::SkillRecord>();
-        skill->id = 900001;
-        skill->assetName = cv::Str("probe_skill");
-        auto* action = cv::New<Game::SkillAction>();
-        cv::NewStrongHandle(action);
-        action->unit = unit;
-        action->skill = skill;
-        action->kind = Game::SkillAction::kAimed;
-        action->slot = 0;
+            SlotMarker(unit, c.settings, c.presenter);
+        Game::SkillAction* action = AimedAction(unit, 900001);
         unit->SkillTargetCell = {12, 10};
         m_Controller->actingUnit = unit;
         const int32_t started = m_Controller->skillEffectsStarted;
@@ -503,6 +513,134 @@ TEST_F(PlayControllerSequenceTest, AnAimedActionStartsItsSlotMarkersSkillEffect)
                                  " at Battle/SlotMarkers/probe_skill; nothing is shown";
         EXPECT_EQ(CapturedLog::Count(line), c.logged != nullptr ? 1u : 0u);
         EXPECT_EQ(CapturedLog::Count("Play controller: skill 900001 has"), c.logged != nullptr ? 1u : 0u);
+    }
+    Game::GameLog::SetSink(nullptr);
+}
+
+// An aimed action whose slot holds no marker loads it through the units' marker hook, at the
+// markers' folder and the skill's asset name, and starts its presenter; a marker the slot holds is
+// kept, and a skill without an asset name asks for none.
+TEST_F(PlayControllerSequenceTest, AnAimedActionLoadsItsSlotMarkerWhenTheSlotHasNone)
+{
+    MakeGroundAndScan(8, 8, 14, 12);
+    static std::vector<std::string> asked;
+    auto* const saved = BattleUnit::SlotMarkerLoaded;
+    BattleUnit::SlotMarkerLoaded = [](cv::Str path) -> VexraEngine::GameObject* {
+        asked.push_back(Utf8Of(path));
+        auto* made = MakeSceneChild(nullptr, "LoadedMarker");
+        made->AddComponent<Game::SkillFxSettings>();
+        made->AddComponent<SkillFxProbes::ProbePresenter>();
+        made->SetActive(false);
+        return made;
+    };
+    struct Case
+    {
+        const char* name;
+        bool held;
+        const char* asset;
+        const char* asked;
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"an empty slot", false, "probe_skill", "Battle/SlotMarkers/probe_skill", "targets 12,10 active at -20,-20; level 0; "},
+        {"a held marker", true, "probe_skill", "", "targets 12,10 active at -20,-20; level 0; "},
+        {"no asset name", false, "", "", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        asked.clear();
+        SkillFxProbes::ProbePresenter::s_Heard.clear();
+        BattleUnit* unit = Unit(c.name, {10, 10}, Vector3f(-20, 0.5f, -20));
+        unit->onField = true;
+        unit->SlotMarkers = cv::Array<System::Object*>::New(4);
+        VexraEngine::GameObject* held = c.held ? SlotMarker(unit, true, true) : nullptr;
+        Game::SkillAction* action = AimedAction(unit, 900003);
+        action->skill->assetName = cv::Str(c.asset);
+        unit->SkillTargetCell = {12, 10};
+        m_Controller->actingUnit = unit;
+        m_Controller->actions.ExecuteAction(action);
+        EXPECT_EQ(asked.empty() ? std::string() : asked.front(), c.asked);
+        EXPECT_LE(asked.size(), 1u);
+        EXPECT_EQ(SkillFxProbes::ProbePresenter::s_Heard, c.heard);
+        if (held != nullptr)
+        {
+            EXPECT_EQ((*unit->SlotMarkers)[0], held);
+        }
+    }
+    BattleUnit::SlotMarkerLoaded = saved;
+}
+
+// An aimed skill's strike whose slot marker has a presenter waits for the effect: nothing is dealt
+// at the strike, the settle state waits (the unit's animation is not settled) while the effect
+// runs, each unit takes the blow on its first hit only (an empty cell takes nothing), the effect's
+// end ends the action, and the aimed unit no hit reached is struck then (one line). Without a
+// marker the strike deals at once and later hits strike nothing.
+TEST_F(PlayControllerSequenceTest, AnAimedSkillsBlowsLandOnItsEffectsHitsOnceEach)
+{
+    MakeGroundAndScan(8, 8, 14, 12);
+    struct Case
+    {
+        const char* name;
+        bool marker;
+        std::vector<GridCell> hits;
+        bool aimedStruckAtHit, otherStruck, aimedStruckAtEnd;
+    };
+    const Case cases[] = {
+        {"two hits on the aimed unit", true, {{12, 10}, {12, 10}}, true, false, false},
+        {"an empty cell, then the other enemy", true, {{11, 10}, {13, 10}, {13, 10}}, false, true, true},
+        {"no hit at all", true, {}, false, false, true},
+        {"no marker", false, {{12, 10}, {13, 10}}, false, false, false},
+    };
+    Game::GameLog::SetSink(&CapturedLog::Capture);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::BattleUnitList::get_Instance()->Clear();
+        CapturedLog::Lines().clear();
+        BattleUnit* unit = Unit("Caster", {10, 10}, Vector3f(-20, 0.5f, -20));
+        BattleUnit* aimed = Unit("Wolf", {12, 10}, Vector3f(-18, 0.5f, -20), true);
+        BattleUnit* other = Unit("Bat", {13, 10}, Vector3f(-17, 0.5f, -20), true);
+        unit->onField = true;
+        unit->SlotMarkers = cv::Array<System::Object*>::New(4);
+        VexraEngine::GameObject* marker = c.marker ? SlotMarker(unit, true, true) : nullptr;
+        Game::SkillAction* action = AimedAction(unit, 900002);
+        action->finished = Game::SkillAction::kRunning;
+        m_Controller->currentAction = action;
+        m_Controller->actingUnit = unit;
+        unit->set_Partner(aimed);
+        const int32_t full = aimed->GetHp();
+        ASSERT_EQ(other->GetHp(), full);
+
+        m_Controller->Strike(unit);
+        EXPECT_EQ(aimed->GetHp() < full, !c.marker) << "the blow waits for the effect";
+        EXPECT_EQ(m_Controller->IsAnimationSettled(unit), !c.marker);
+        EXPECT_EQ(action->IsFinished(), !c.marker);
+        // How often each unit's hit points fall over the hits: once at most.
+        int32_t hitNumber = 0, aimedFalls = 0, otherFalls = 0;
+        for (const GridCell& cell : c.hits)
+        {
+            const int32_t aimedBefore = aimed->GetHp(), otherBefore = other->GetHp();
+            m_Controller->ApplyCellAction(int32_t(c.hits.size()), cell, ++hitNumber);
+            aimedFalls += aimed->GetHp() < aimedBefore ? 1 : 0;
+            otherFalls += other->GetHp() < otherBefore ? 1 : 0;
+        }
+        EXPECT_EQ(aimedFalls, c.aimedStruckAtHit ? 1 : 0);
+        EXPECT_EQ(otherFalls, c.otherStruck ? 1 : 0);
+        EXPECT_EQ(m_Controller->IsAnimationSettled(unit), !c.marker) << "still waiting before the end";
+
+        const int32_t beforeEnd = aimed->GetHp();
+        m_Controller->OnActionDone(marker);
+        EXPECT_EQ(aimed->GetHp() < beforeEnd, c.aimedStruckAtEnd);
+        EXPECT_EQ(CapturedLog::Count("Play controller: the effect of skill 900002 ended without a hit on Wolf; struck at its end"),
+                  c.aimedStruckAtEnd ? 1u : 0u);
+        EXPECT_TRUE(action->IsFinished());
+        EXPECT_EQ(m_Controller->currentAction, nullptr);
+        EXPECT_TRUE(m_Controller->IsAnimationSettled(unit));
+        // A late hit after the end strikes nothing.
+        const int32_t ended = aimed->GetHp();
+        m_Controller->ApplyCellAction(1, aimed->GetCell(), 1);
+        EXPECT_EQ(aimed->GetHp(), ended);
     }
     Game::GameLog::SetSink(nullptr);
 }

@@ -159,6 +159,14 @@ public:
     int32_t skillEffectsStarted = 0;
     int32_t skillEffectHits = 0;
     int32_t skillEffectsEnded = 0;
+    // The current action whose blows wait for its skill effect's hits (armed when its marker's
+    // presenter starts, skillEffectsArmed counting), the marker whose end finishes it, the unit the
+    // blow was aimed at (struck at the end when no hit reached it) and the units already struck.
+    SkillAction* skillEffectAction = nullptr;
+    VexraEngine::GameObject* skillEffectMarker = nullptr;
+    BattleUnit* skillEffectTarget = nullptr;
+    cv::List<BattleUnit*>* skillEffectStruck = nullptr;
+    int32_t skillEffectsArmed = 0;
 
     VexraEngine::Transform* rigTransform = nullptr;
     VexraEngine::Transform* destinationTile = nullptr;
@@ -277,11 +285,18 @@ public:
     // The focus record's transform, else the controller's own.
     VexraEngine::Transform* GetFocusTransform();
     // A skill effect's hit on a cell (the effect manager's play-mode entry, hit numbers from 1):
-    // with an action in progress it is counted (skillEffectHits) and logged; the action resolves
-    // its own damage, so the hit does not strike a second time. Nothing without an action.
+    // with an action in progress it is counted (skillEffectHits) and logged; when that action waits
+    // for its effect (skillEffectAction), the unit in the cell (the aimed unit, else an opponent)
+    // takes the skill's blow on its first hit, never twice. Nothing without an action.
     void ApplyCellAction(int32_t hitCount, GridCell cell, int32_t hit);
-    // A skill effect on the object ended (its presenter asked the effect manager).
+    // A skill effect on the object ended (its presenter asked the effect manager); the end of the
+    // waiting action's marker finishes that action (FinishSkillEffect).
     void OnActionDone(VexraEngine::GameObject* object);
+    // The waiting action's end: the aimed unit no hit reached is struck now (logged), the action
+    // ends and nothing waits any more. Nothing without a waiting action.
+    void FinishSkillEffect();
+    // Whether a skill effect still holds the unit's action (the settle state waits for it).
+    bool IsSkillEffectRunning(BattleUnit* unit) const;
     // The acting unit's model part (null without an actor or once it is gone).
     VexraEngine::Transform* GetActorModel();
     // Null without a focus record; its first point when it has points and that one is live; else
@@ -456,7 +471,7 @@ public:
     bool IsWalkHeld(BattleUnit*) override { return false; }
     void SetMoving(BattleUnit* unit, bool moving, bool crossFade) override;
     void PlayDefaultState(BattleUnit*) override {}
-    bool IsAnimationSettled(BattleUnit*) override { return true; }
+    bool IsAnimationSettled(BattleUnit* unit) override { return !IsSkillEffectRunning(unit); }
     System::Object* GetTileEvent(GridCell, int32_t&) override { return nullptr; }
     void SetPendingTileEvent(int32_t, int32_t, GridCell, System::Object*) override {}
     void StartTileEvent(BattleUnit*) override {}
@@ -760,7 +775,8 @@ public:
              CV_SERIALIZED(defeatParticles),
              CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps, forcedMoveStarts),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
-                              slotAreaShows, skillEffectsStarted, skillEffectHits, skillEffectsEnded, cellHighlighter, highlightCentres, highlightTints),
+                              slotAreaShows, skillEffectsStarted, skillEffectHits, skillEffectsEnded, skillEffectAction,
+                              skillEffectMarker, skillEffectTarget, skillEffectStruck, skillEffectsArmed, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),
              CV_SERIALIZED(vanishFlash, vanishBurst, dissolveMaterialA, dissolveMaterial, fadeMaterial,

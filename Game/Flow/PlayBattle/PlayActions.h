@@ -70,6 +70,13 @@ public:
     // marker, or one without a presenter or settings, logs one line with the skill id and path
     // and shows nothing (the skill's hits still resolve).
     void StartSkillEffect(SkillAction* action);
+    // The marker of the action's slot, loaded through BattleUnit::SlotMarkerLoaded (the bundle's
+    // BattleCommand::kMarkerPrefix + the skill's asset name) when the slot holds none; a marker the
+    // unit holds is kept, and nothing is loaded without an asset name.
+    static void LoadSlotMarker(SkillAction* action);
+    // An inactive instance of the prefab at the resource path, named as the prefab; null when the
+    // path holds none (the registration's BattleUnit::SlotMarkerLoaded).
+    static VexraEngine::GameObject* InstantiateSlotMarker(cv::Str path);
     void ExecuteAction(SkillAction* action);
     void EnqueueAction(SkillAction* action);
     void ReactivateAction();

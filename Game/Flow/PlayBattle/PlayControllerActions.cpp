@@ -19,6 +19,7 @@
 #include "Game/Scene/StageCamera.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Kits/Corvic/Format.h"
+#include "ScriptingAPI/AssetClasses.h"
 
 #include <cstdlib>
 
@@ -657,6 +658,17 @@ void PlayActions::StartSkillEffect(SkillAction* action)
     if (VexraEngine::Transform* model = unit->field.GetModel())
         placed->set_rotation(VexraEngine::Quaternion::LookRotation(model->get_forward(), Vector3f(0.0f, 1.0f, 0.0f)));
     marker->SetActive(true);
+    // The current action's blows wait for this effect's hits; armed before the targets arrive, since
+    // a presenter may hit (or end) as it hears them.
+    if (action == play.currentAction)
+    {
+        play.FinishSkillEffect();
+        play.skillEffectAction = action;
+        play.skillEffectMarker = marker;
+        play.skillEffectTarget = unit->Partner;
+        play.skillEffectStruck = cv::New<cv::List<BattleUnit*>>();
+        ++play.skillEffectsArmed;
+    }
     cv::List<GridCell>* cells = unit->ActiveSkill != nullptr ? unit->ActiveSkill->GetAreaCells() : nullptr;
     if (cells == nullptr)
         cells = cv::New<cv::List<GridCell>>();
@@ -667,6 +679,34 @@ void PlayActions::StartSkillEffect(SkillAction* action)
     marker->SendMessage(cv::Str(EffectNames::kLevelMessage), cv::BoxValue(unit->skills.SlotLevel(action->slot)),
                         dontRequireReceiver);
     ++play.skillEffectsStarted;
+}
+
+void PlayActions::LoadSlotMarker(SkillAction* action)
+{
+    BattleUnit* unit = action->unit;
+    if (BattleUnit::SlotMarkerLoaded == nullptr || action->skill == nullptr ||
+        cv::Str::IsNullOrEmpty(action->skill->assetName) || action->slot < 0 ||
+        action->slot >= BattleCommand::kSlotCount)
+        return;
+    if (unit->SlotMarkers == nullptr)
+        unit->SlotMarkers = cv::Array<System::Object*>::New(BattleCommand::kSlotCount);
+    if (action->slot >= unit->SlotMarkers->Length() || PlayController::IsLive((*unit->SlotMarkers)[action->slot]))
+        return;
+    (*unit->SlotMarkers)[action->slot] =
+        BattleUnit::SlotMarkerLoaded(cv::Concat({cv::Str(CV_LIT(BattleCommand::kMarkerPrefix)), action->skill->assetName}));
+}
+
+VexraEngine::GameObject* PlayActions::InstantiateSlotMarker(cv::Str path)
+{
+    auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
+    if (!PlayController::IsLive(prefab))
+        return nullptr;
+    auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
+    if (!PlayController::IsLive(made))
+        return nullptr;
+    made->set_name(prefab->get_name());
+    made->SetActive(false);
+    return made;
 }
 
 // --- running an action ------------------------------------------------------------------------------
@@ -705,6 +745,7 @@ void PlayActions::ExecuteAction(SkillAction* action)
             ShowUnitPanel(unit);
         play.stage.SetInputLocked(true);
         // The slot's look: its sound and effect, then its routine.
+        LoadSlotMarker(action);
         SkillVisual* visual = PlayAttacks::SlotVisual(unit, action->slot);
         play.attacks.PlaySkillVisual(unit, visual);
         StartSkillEffect(action);

@@ -956,8 +956,8 @@ void PlayController::HideCommandMenus()
 
 // The unit's strike on its partner, traced with the target's hit points before and after: the
 // skill the player aimed for it (its current action, chosen through its slot) runs and resolves
-// as the skill's action; else the basic action (PerformBasicAction) on the two units' prepared
-// records.
+// as the skill's action, on its skill effect's hits when its slot marker's presenter started; else
+// the basic action (PerformBasicAction) on the two units' prepared records.
 void PlayController::Strike(BattleUnit* unit)
 {
     ClearHitSuppression();
@@ -971,7 +971,15 @@ void PlayController::Strike(BattleUnit* unit)
         // The tapped target is the skill's target cell (the aim took the nearest opponent's).
         unit->SkillTargetCell = target->GetCell();
         const int32_t refusals = refusedActions;
+        const int32_t armed = skillEffectsArmed;
         actions.ExecuteAction(use);
+        if (skillEffectsArmed != armed)
+        {
+            // The skill effect's hits strike (ApplyCellAction) and its end ends the action.
+            GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0} uses the skill {1} on {2}; its effect strikes"),
+                                     unit->GetDisplayName(), use->skill->id, target->GetDisplayName()));
+            return;
+        }
         if (refusedActions == refusals)
         {
             unit->stats.PrepareAttackRecord(PlayActions::kSkillStrikeKind);

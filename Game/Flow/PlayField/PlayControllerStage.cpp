@@ -4,6 +4,7 @@
 
 #include "Game/Flow/Field/FieldMessages.h"
 
+#include "Game/Battle/BattleUnitList.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Flow/UserOptions.h"
@@ -180,12 +181,26 @@ void PlayController::ApplyCellAction(int32_t hitCount, GridCell cell, int32_t hi
     SkillAction* action = currentAction;
     if (action == nullptr || action->IsFinished() || action->unit == nullptr)
         return;
-    // The skill's damage is resolved by the action itself (Strike's ResolveAction, the routines'
-    // closures); resolving the effect's hits as well would strike twice. The hit is counted and
-    // logged so that a run can follow the effect.
     ++skillEffectHits;
     GameLog::Info(cv::Format(CV_LIT(u"Play controller: skill effect hit on ({0}, {1}), {2} of {3}"), cell.x, cell.y, hit,
                              hitCount));
+    // An action that resolves its own blows (no effect waits for it) is not struck a second time.
+    if (action != skillEffectAction)
+        return;
+    BattleUnit* unit = action->unit;
+    BattleUnit* target = skillEffectTarget != nullptr && skillEffectTarget->GetCell() == cell
+                             ? skillEffectTarget
+                             : BattleUnitList::get_Instance()->FindOpponentAt(unit, cell);
+    if (target == nullptr || target == unit || target->GetHp() <= 0 || skillEffectStruck->Contains(target))
+        return;
+    skillEffectStruck->Add(target);
+    const int32_t before = target->GetHp();
+    unit->stats.PrepareAttackRecord(PlayActions::kSkillStrikeKind);
+    target->stats.PrepareDefenseRecord();
+    ResolveAction(unit, target, PlayActions::kSkillStrikeKind, action->slot, 0.0f);
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0}'s skill {1} hits {2}: {3} to {4} hit points"),
+                             unit->GetDisplayName(), action->skill != nullptr ? action->skill->id : 0,
+                             target->GetDisplayName(), before, target->GetHp()));
 }
 
 void PlayController::OnActionDone(VexraEngine::GameObject* object)
@@ -193,6 +208,43 @@ void PlayController::OnActionDone(VexraEngine::GameObject* object)
     ++skillEffectsEnded;
     if (IsLive(object))
         GameLog::Info(cv::Concat({cv::Str(CV_LIT(u"Play controller: skill effect ")), object->get_name(), cv::Str(CV_LIT(u" ended"))}));
+    if (skillEffectAction != nullptr && object == skillEffectMarker)
+        FinishSkillEffect();
+}
+
+void PlayController::FinishSkillEffect()
+{
+    SkillAction* action = skillEffectAction;
+    if (action == nullptr)
+        return;
+    BattleUnit* target = skillEffectTarget;
+    // An action ended meanwhile (the battle's end ends every action) strikes nothing more.
+    const bool missed = !action->IsFinished() && target != nullptr && target->GetHp() > 0 &&
+                        !skillEffectStruck->Contains(target);
+    skillEffectAction = nullptr;
+    skillEffectMarker = nullptr;
+    skillEffectTarget = nullptr;
+    skillEffectStruck = nullptr;
+    if (missed && action->unit != nullptr)
+    {
+        // The blow is never lost to an effect that missed its target.
+        BattleUnit* unit = action->unit;
+        const int32_t before = target->GetHp();
+        unit->stats.PrepareAttackRecord(PlayActions::kSkillStrikeKind);
+        target->stats.PrepareDefenseRecord();
+        ResolveAction(unit, target, PlayActions::kSkillStrikeKind, action->slot, 0.0f);
+        GameLog::Info(cv::Format(CV_LIT(u"Play controller: the effect of skill {0} ended without a hit on {1}; "
+                                       u"struck at its end: {2} to {3} hit points"),
+                                action->skill != nullptr ? action->skill->id : 0, target->GetDisplayName(), before,
+                                target->GetHp()));
+    }
+    if (!action->IsFinished())
+        actions.EndAction(action);
+}
+
+bool PlayController::IsSkillEffectRunning(BattleUnit* unit) const
+{
+    return skillEffectAction != nullptr && !skillEffectAction->IsFinished() && skillEffectAction->unit == unit;
 }
 
 VexraEngine::Transform* PlayController::GetActorModel()
