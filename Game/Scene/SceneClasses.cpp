@@ -1,6 +1,7 @@
 #include "Game/Scene/SceneClasses.h"
 
 #include "Game/Scene/Audio/SoundManager.h"
+#include "Game/Scene/Scenario/IScenarioHost.h"
 #include "Game/Scene/Effects/DamageCalculator.h"
 #include "Game/Scene/Export/SceneExportRun.h"
 #include "Game/Scene/Json/JsonElement.h"
@@ -65,6 +66,7 @@ void RegisterSceneClasses(cv::Image* image)
 {
     // The local mover (the dialogue portrait's slide).
     cv::RegisterClass<LocalMoverA>(image);
+    cv::RegisterClass<IScenarioHost>(image);
     cv::RegisterClass<IntTag>(image);
     cv::RegisterClass<FieldEventPart>(image);
     cv::RegisterClass<RandomFieldEffect>(image);

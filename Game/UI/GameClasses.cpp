@@ -1,4 +1,5 @@
 #include "Game/UI/GameClasses.h"
+#include "Game/UI/BattleTalk/BattleTalk.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Game/UI/Manager/PrefabLoader.h"
@@ -143,6 +144,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<FieldMessageRecord>(image);
     cv::RegisterClass<DelayedActionRunner>(image);
     RegisterHubClasses(image);
+    RegisterBattleTalkClasses(image);
     RegisterFieldDisplayClasses(image);
     RegisterUnitListClasses(image);
     RegisterDispatchClasses(image);

@@ -23,6 +23,7 @@
 #include "Game/Flow/PlayBattle/PlayAttacks.h"
 #include "Game/Flow/PlayField/PlayEffects.h"
 #include "Game/Flow/PlayField/PlayFieldEvents.h"
+#include "Game/Scene/Scenario/IScenarioHost.h"
 
 namespace Game
 {
@@ -30,6 +31,7 @@ namespace Game
 class PlayController final : public VexraEngine::MonoBehaviour,
                              public ISkillStage,
                              public IPlayController,
+                             public IScenarioHost,
                              public IActionStage,
                              public ISequencerListener,
                              public ITriggerStage,
@@ -89,6 +91,21 @@ public:
     // The skill ids ReportEffect was told of, in order.
     cv::List<int32_t>* reportedEffects = nullptr;
     System::Object* CvObject() noexcept override { return this; }
+    // The scenario player's host on the field (PlayScenarioHost.cpp): the input lock is inputLocked;
+    // the focus is GetFocusTransform's; the handle lookups find nothing until the field's scenario
+    // actors are built.
+    void SetInputLocked(bool locked) override { inputLocked = locked; }
+    void RefreshScene() override {}
+    SceneObjectHandle* FindCharacterHandle(int32_t characterId) override;
+    SceneObjectHandle* FindHandle(cv::Str key) override;
+    SceneObjectHandle* FindHandleByNumber(int32_t number) override;
+    SceneObjectHandle* FindHandleAlt(cv::Str key) override;
+    void ForwardValue(System::Object*) override {}
+    void ReleaseCharacter(cv::Str) override {}
+    void NotifyArrival() override { ++scenarioArrivals; }
+    // The scenario player finished its scenario (counted).
+    void OnScenarioFinished() { ++scenarioFinishes; }
+    int32_t scenarioArrivals = 0, scenarioFinishes = 0;
 
     BattleUnit* inspectedUnit = nullptr;
     // The cell highlighter: the cells it shows and their colour (0: the unit's target list), and
@@ -719,7 +736,7 @@ public:
     friend class PlayEffects;
     friend class PlayFieldEvents;
 
-    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IActionStage, ISequencerListener,
+    CV_CLASS(PlayController, VexraEngine::MonoBehaviour, CV_INTERFACES(ISkillStage, IPlayController, IScenarioHost, IActionStage, ISequencerListener,
                                                                   ITriggerStage, IPassiveStage, ISkillPresenter),
              CV_NONSERIALIZED(passiveSweeps, passiveWalks, unitPanelRefreshes, sweepHolds, passivePlays, enemyRoster,
                               commandStateMachine, actingUnitMarker, turnObjectA, turnObjectC, battleEndReported,
@@ -727,7 +744,7 @@ public:
                               turnSequences, turnLabels, lostUnitMessages, stallMessages, autoStops,
                               delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
                               progressWarning, unitSnapshot),
-             CV_NONSERIALIZED(runFlag, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
+             CV_NONSERIALIZED(runFlag, scenarioArrivals, scenarioFinishes, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
              CV_NONSERIALIZED(partySize, turnChanges, encounterStarts, resultPopupsClosed, eventMessages),
              CV_NONSERIALIZED(playLost, lossReports, playEnds, retireConfirmed, retireItemRequests),

@@ -95,14 +95,6 @@ void StorePromptAnswer()
 }
 }  // namespace
 
-void SceneObjectController::StartStepRoutine()
-{
-    ++stepRoutines;
-    // A new player: no profile on this device and no player the session's login named.
-    if (!UserProfile::HasSavedProfile() && !ServerSession::get_Instance()->IsReady())
-        NameEntryCommand::Run();
-}
-
 int32_t HubMenuPanel::DateNumber(System::DateTime local)
 {
     return local.get_Year() * 10000 + local.get_Month() * 100 + local.get_Day();

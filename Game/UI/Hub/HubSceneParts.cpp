@@ -24,8 +24,7 @@ void RegisterHubClasses(cv::Image* image)
     cv::RegisterClass<UiAnimatorBehaviour02>(image);
     cv::RegisterClass<HubAction>(image);
     cv::RegisterClass<HubSwipeInput>(image);
-    cv::RegisterClass<LazySingleton<SceneObjectController>>(image);
-    cv::RegisterClass<SceneObjectController>(image);
+    RegisterScenarioClasses(image);
     cv::RegisterClass<LazySingleton<HubListModel>>(image);
     cv::RegisterClass<HubListModel>(image);
     cv::RegisterClass<LazySingleton<StatusModel>>(image);

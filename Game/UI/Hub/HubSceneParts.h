@@ -2,8 +2,8 @@
 // What the hub menu (HubMenuPanel.h) reads of the hub scene and of the models behind its badges,
 // in the least form the menu needs. The hub scene's component (SceneAnimLogic03: the facility root,
 // the theme colour, the two speech-bubble anchors, the notice and decoration switches), a
-// facility's name key (HubFacility) and the scene-object controller (SceneObjectController: guided
-// play and its steps) keep what they are told; the guided introductions replace their bodies and
+// facility's name key (HubFacility) keep what they are told (the scenario player, which the hub
+// component hosts, is Game/UI/Scenario's); the guided introductions replace their bodies and
 // keep these operations. The hub scene's behaviour (UiAnimatorBehaviour02) runs the figures, the
 // touch and the paging; HubAction marks its tappable objects. The hub list and the status
 // model (HubListModel, StatusModel) hold their values until the requests that fill them land; the
@@ -14,6 +14,8 @@
 #include "Game/Common/Singleton.h"
 #include "Game/Server/Records/PrizeBoxData.h"
 #include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/Scenario/IScenarioHost.h"
+#include "Game/UI/Scenario/SceneObjectController.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
@@ -26,7 +28,7 @@ class CharacterUnitModel;
 class HubMenuPanel;
 
 // The hub scene: its facilities are the active children of facilityRoot, each with a HubFacility.
-class SceneAnimLogic03 final : public VexraEngine::MonoBehaviour
+class SceneAnimLogic03 final : public VexraEngine::MonoBehaviour, public IScenarioHost
 {
 public:
     cv::Ref<VexraEngine::Transform> facilityRoot;
@@ -47,9 +49,24 @@ public:
     void SetDecorationVisible(bool on) { decorationVisible = on; }
     void ApplyPage(int32_t shownPage) { page = shownPage; }
     void OnAction(int32_t actionId) { lastAction = actionId; }
+    // The scenario player's host in the hub: it keeps the input lock it is told (nothing reads it yet); the
+    // handle lookups find nothing until the hub's scenario figures are built.
+    bool inputLocked = false;
+    void SetInputLocked(bool locked) override { inputLocked = locked; }
+    void RefreshScene() override {}
+    SceneObjectHandle* FindCharacterHandle(int32_t) override { return nullptr; }
+    SceneObjectHandle* FindHandle(cv::Str) override { return nullptr; }
+    SceneObjectHandle* FindHandleByNumber(int32_t) override { return nullptr; }
+    SceneObjectHandle* FindHandleAlt(cv::Str) override { return nullptr; }
+    void ForwardValue(System::Object*) override {}
+    void ReleaseCharacter(cv::Str) override {}
+    VexraEngine::Transform* GetFocusTransform() override { return nullptr; }
+    void NotifyArrival() override {}
+    System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(SceneAnimLogic03, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(facilityRoot, bubbleAnchorA, bubbleAnchorB, themeColour),
-             CV_NONSERIALIZED(noticeActive, decorationVisible, page, lastAction),
+             CV_NONSERIALIZED(noticeActive, decorationVisible, page, lastAction, inputLocked),
+             CV_INTERFACES(IScenarioHost),
              CV_METHODS(GetFacilityRoot, GetBubbleAnchor, SetNoticeActive, SetDecorationVisible, ApplyPage, OnAction));
 };
 
@@ -256,36 +273,6 @@ private:
     // be taken), which it moves to the slot it found.
     void PlaceUnitFigureFrom(CharacterUnitModel* unit, int32_t& firstFree);
     void ReleasePress();
-};
-
-// Guided play and its steps, as one process-wide state.
-class SceneObjectController final : public LazySingleton<SceneObjectController>
-{
-public:
-    bool guidedPlay = false;
-    // Set while a scenario step runs (the hub's character figures keep still meanwhile).
-    bool scenarioRunning = false;
-    int32_t appliedStep = -1;
-    int32_t stepRoutines = 0;
-    int32_t stepObjectShows = 0;
-    cv::Str loadedStep = cv::EmptyString();
-
-    static bool IsGuidedPlay() { return get_Instance()->guidedPlay; }
-    bool IsScenarioRunning() const { return scenarioRunning; }
-    void ApplyStep(int32_t step) { appliedStep = step; }
-    // The step routine of the applied step (least form: the scenario player that builds the
-    // step's commands from the table is not built): for a player this device has no profile of,
-    // the opening's name entry (NameEntryCommand), which registers the player.
-    void StartStepRoutine();
-    void ShowStepObjects() { ++stepObjectShows; }
-    void LoadStep(cv::Str sceneName) { loadedStep = sceneName; }
-    // The area select screen's special areas: the index of the newest one the local story opened
-    // (least form: set by the story's steps once they are built).
-    int32_t progressIndex = 0;
-    int32_t GetProgressIndex() const { return progressIndex; }
-    CV_CLASS(SceneObjectController, LazySingleton<SceneObjectController>,
-             CV_NONSERIALIZED(guidedPlay, scenarioRunning, appliedStep, stepRoutines, stepObjectShows, loadedStep,
-                              progressIndex));
 };
 
 // The hub list: its entries' count; Fetch answers its callback at once with what it holds.

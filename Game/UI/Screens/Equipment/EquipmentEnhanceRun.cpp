@@ -9,6 +9,7 @@
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/EffectPopups.h"
 #include "Game/UI/Widgets/ScreenParts.h"
+#include "Kits/Corvic/Convert.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"

@@ -1,0 +1,256 @@
+// The scenario player on engine objects: a scenario of the test's own rows (added to the compiled-in
+// table) run frame by frame on the hand-moved clock, with the hub scene's component as the host.
+// The chapter arithmetic, the grouping of lines into talks, the start row, the batches and their
+// waits, and the content faults that would stop a story for good.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Device/SecurePrefs.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Scenario/SceneObjectController.h"
+
+namespace ScenarioPlayerTests
+{
+using Game::SceneObjectController;
+
+// A row of the test's scenario: its keyword index (-1: a line of dialogue), its delay in
+// hundredths, its actor and first argument.
+struct StepRow
+{
+    int32_t kind;
+    int32_t wait;
+    const char* actor = "";
+    const char* param = "";
+};
+
+class ScenarioPlayerTest : public FieldSceneTest
+{
+protected:
+    static constexpr int32_t kFirstId = 900001;
+    static constexpr const char* kScene = "scene_test";
+
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        SteppedFrames::Begin(m_Time);
+        CapturedLog::Lines().clear();
+        Game::GameLog::SetSink(&CapturedLog::Capture);
+        Game::UserProfile::get_Instance()->CreateNew(CV_LIT(u""), 0, false);
+        // Chapter 1 not started (at progress 1 the stored step reads as the chapter's last).
+        SceneObjectController::SetProgress(0);
+        m_Hub = AddScript<Game::SceneAnimLogic03>(MakeGameObject("Hub"));
+        m_Player = SceneObjectController::get_Instance();
+        m_Player->Stop();
+        m_Player->SetHost(m_Hub);
+    }
+    void TearDown() override
+    {
+        m_Player->Stop();
+        m_Player->SetHost(nullptr);
+        Game::GameLog::SetSink(nullptr);
+        FieldSceneTest::TearDown();
+        SteppedFrames::End(m_Time);
+    }
+    // The rows as one scenario from kFirstId on, in episode 1.
+    static void AddScenario(const std::vector<StepRow>& rows, int32_t episode = 1)
+    {
+        auto* steps = Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable();
+        const cv::Str none = cv::EmptyString();
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const int32_t id = kFirstId + static_cast<int32_t>(i);
+            const StepRow& r = rows[i];
+            const cv::Str command = r.kind >= 0
+                                        ? cv::Str(const_cast<System::String*>(Game::MasterTexts::kScenarioCommands[r.kind]))
+                                        : cv::Str("narration");
+            ASSERT_TRUE(steps->AddRow(id, id, episode, id, id + 1, r.wait, cv::Str(kScene), command, none, cv::Str(r.actor),
+                                      cv::Str(r.param), none, none, none, none, 0));
+        }
+    }
+    // The compiled-in rows again (the tables and the singletons made anew) and a new player.
+    void Fresh()
+    {
+        m_Player->Stop();
+        VexraEngine::Object::DestroyImmediate(m_Player->get_gameObject());
+        Game::ResetSingletonsForTests();
+        Game::UserProfile::get_Instance()->CreateNew(CV_LIT(u""), 0, false);
+        SceneObjectController::SetProgress(0);
+        m_Player = SceneObjectController::get_Instance();
+        m_Player->SetHost(m_Hub);
+    }
+    void Frames(int count) { SteppedFrames::Step(m_Time, count); }
+    // The class of each command, a talk as "talk:<lines>".
+    std::vector<std::string> Shape()
+    {
+        std::vector<std::string> shape;
+        for (int32_t i = 0; i < m_Player->CommandCount(); ++i)
+        {
+            Game::ScenarioCommand* command = m_Player->CommandAt(i);
+            if (auto* talk = cv::As<Game::ScenarioTalkCommand>(command))
+                shape.push_back("talk:" + std::to_string(talk->StepCount()));
+            else
+                shape.push_back(command->GetClass()->name);
+        }
+        return shape;
+    }
+    static size_t FaultLines(int32_t id)
+    {
+        return CapturedLog::Count(std::string("scenario ") + kScene + " row " + std::to_string(id) + ":");
+    }
+
+    TestTimeAndInputManagers m_Time;
+    Game::SceneAnimLogic03* m_Hub = nullptr;
+    SceneObjectController* m_Player = nullptr;
+};
+
+// Keyword indices of the command table (MasterTexts::kScenarioCommands order).
+constexpr int32_t kRelease = 0, kMotion = 2, kItem = 7, kSummon = 13, kLock = 14, kLine = -1;
+
+TEST_F(ScenarioPlayerTest, ProgressGivesTheChapterItsFinishedValueAndTheNextStart)
+{
+    const struct
+    {
+        int32_t progress, chapter, finished, nextStart, lastFinished;
+    } cases[] = {{0, 1, 1, 2, 0}, {1, 1, 1, 2, 1}, {2, 2, 3, 4, 1},  {3, 2, 3, 4, 2},
+                 {4, 3, 5, 0, 2}, {5, 3, 5, 0, 3}, {6, 0, 0, 0, -1}, {-1, 0, 0, 0, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.progress);
+        SceneObjectController::SetProgress(c.progress);
+        EXPECT_EQ(SceneObjectController::GetCurrentChapter(), c.chapter);
+        EXPECT_EQ(SceneObjectController::GetChapterFinishedProgress(), c.finished);
+        EXPECT_EQ(SceneObjectController::GetNextChapterStartProgress(), c.nextStart);
+        EXPECT_EQ(SceneObjectController::GetLastFinishedChapter(), c.lastFinished);
+    }
+}
+
+TEST_F(ScenarioPlayerTest, LinesNextToEachOtherAreOneTalkAndACommandSplitsThem)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<StepRow> rows;
+        int32_t start;  // offset from kFirstId
+        std::vector<std::string> shape;
+    } cases[] = {
+        {"all dialogue", {{kLine, 50}, {kLine, 50}, {kLine, -1}}, 0, {"talk:3"}},
+        {"lines, command, lines",
+         {{kLine, 50}, {kLine, 50}, {kLock, 0}, {kLine, 50}, {kLine, 50}},
+         0,
+         {"talk:2", "InputLockCommand", "talk:2"}},
+        {"from a row inside", {{kLine, 50}, {kRelease, 0}, {kLine, 50}}, 1, {"InputLockCommand", "talk:1"}},
+        {"two commands", {{kSummon, 0}, {kItem, -1}}, 0, {"UnitSummonCommand", "WaitForItemCommand"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        AddScenario(c.rows);
+        m_Player->LoadScenario(kFirstId + c.start);
+        EXPECT_EQ(Shape(), c.shape);
+        EXPECT_EQ(m_Player->GetLastStepId(), kFirstId + static_cast<int32_t>(c.rows.size()) - 1);
+        EXPECT_EQ(SceneObjectController::GetStoredStepId(), kFirstId + c.start);
+    }
+    // A talk takes its delay and callback from its first line.
+    Fresh();
+    AddScenario({{kLine, -1}, {kLine, 50}});
+    m_Player->LoadScenario(kFirstId);
+    EXPECT_FLOAT_EQ(m_Player->CommandAt(0)->GetDelay(), -0.01f);
+    EXPECT_FALSE(m_Player->CommandAt(0)->IsWaitedFor());
+}
+
+TEST_F(ScenarioPlayerTest, TheStartRowIsTheStoredStepOrTheFirstRowWithOneLineForAnIdNoRowHas)
+{
+    auto* steps = Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable();
+    const int32_t first = steps->GetAt(0)->id;
+    const cv::Str firstScene = steps->GetAt(0)->sceneKey;
+    Game::SecurePrefs::SetInt(CV_LIT(u"scenario_test_other"), 42);
+    const struct
+    {
+        const char* name;
+        const char* stored;  // the stored text of the step id
+        size_t errorLines;
+    } cases[] = {{"0", "0", 0},
+                 {"an id no row has", "424242", 1},
+                 // The preferences log their own line for it and read 0.
+                 {"text that is no number", "x1y", 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CapturedLog::Lines().clear();
+        Game::SecurePrefs::SetString(Game::UserProfile::StoredStepKey(), cv::Str(c.stored));
+        m_Player->LoadScenario(SceneObjectController::GetStoredStepId());
+        EXPECT_EQ(SceneObjectController::GetStoredStepId(), first);
+        ASSERT_GT(m_Player->CommandCount(), 0);
+        EXPECT_EQ(Utf8Of(m_Player->scenario), Utf8Of(firstScene));
+        EXPECT_EQ(CapturedLog::Lines().size(), c.errorLines);
+        EXPECT_EQ(Game::SecurePrefs::GetInt(CV_LIT(u"scenario_test_other"), 0), 42) << "nothing else stored is lost";
+    }
+}
+
+TEST_F(ScenarioPlayerTest, ABatchStartsUpToItsWaitedForCommandInOneFrameAndOnlyThatOneStartsTheNext)
+{
+    // A lock not waited for (-0.01 s), a release waited for 0.5 s, then a lock and a release.
+    AddScenario({{kLock, -1}, {kRelease, 50}, {kLock, 0}, {kRelease, 0}});
+    m_Player->LoadScenario(kFirstId);
+    m_Player->Run();
+    EXPECT_TRUE(m_Hub->inputLocked) << "the first command ran in the frame of Run";
+    EXPECT_EQ(m_Player->nextIndex, 2) << "both started";
+    EXPECT_EQ(SceneObjectController::GetStoredStepId(), kFirstId + 1);
+    const int32_t scanned = m_Player->scannedCount;
+    m_Player->Run();
+    EXPECT_EQ(m_Player->nextIndex, 2) << "Run while a batch waits does nothing";
+    EXPECT_EQ(m_Player->scannedCount, scanned);
+    Frames(4);
+    EXPECT_TRUE(m_Hub->inputLocked) << "0.4 s: the release still waits";
+    EXPECT_EQ(m_Player->nextIndex, 2);
+    // The release at 0.5 s continues the story: the lock (delay 0) at its next frame.
+    for (int frames = 0; m_Player->IsScenarioRunning() && frames < 10; ++frames)
+        Frames(1);
+    EXPECT_FALSE(m_Player->IsScenarioRunning());
+    EXPECT_EQ(m_Player->nextIndex, 4);
+    EXPECT_FALSE(m_Hub->inputLocked) << "the finished scenario releases the input";
+    EXPECT_TRUE(CapturedLog::Lines().empty());
+}
+
+// Each fault would keep the story waiting for good: it ends, with one line naming the row.
+TEST_F(ScenarioPlayerTest, ContentThatWouldStopTheStoryEndsWithALineNamingTheRow)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<StepRow> rows;
+        int32_t faultRow;  // offset from kFirstId
+    } cases[] = {
+        {"nothing waited for after the current command", {{kRelease, 0}, {kLock, -1}, {kLock, -1}}, 1},
+        {"a motion whose character is not in the scene", {{kMotion, 0, "nobody", "pose"}}, 0},
+        {"an item no table names", {{kItem, 0, "", "no_such_item"}}, 0},
+        {"a summon over a missing ground point", {{kSummon, 0, "hero", "77"}}, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        CapturedLog::Lines().clear();
+        AddScenario(c.rows);
+        m_Player->LoadScenario(kFirstId);
+        m_Hub->inputLocked = false;
+        m_Player->Run();
+        for (int frames = 0; m_Player->IsScenarioRunning() && frames < 10; ++frames)
+            Frames(1);
+        EXPECT_FALSE(m_Player->IsScenarioRunning());
+        EXPECT_EQ(m_Player->nextIndex, static_cast<int32_t>(c.rows.size()));
+        EXPECT_FALSE(m_Hub->inputLocked) << "the input is released";
+        EXPECT_EQ(FaultLines(kFirstId + c.faultRow), 1u);
+        EXPECT_EQ(CapturedLog::Lines().size(), 1u);
+    }
+}
+}  // namespace ScenarioPlayerTests

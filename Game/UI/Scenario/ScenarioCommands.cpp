@@ -1,0 +1,480 @@
+#include "Game/UI/Scenario/ScenarioCommands.h"
+
+#include <cmath>
+
+#include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Master/SystemTables.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Stores/ItemInventory.h"
+#include "Game/Scene/SceneObjectHandle.h"
+#include "Game/Scene/SceneObjects.h"
+#include "Game/UI/Account/NameEntryCommand.h"
+#include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Scenario/SceneObjectController.h"
+#include "Kits/Corvic/Convert.h"
+
+namespace Game
+{
+namespace
+{
+cv::Str ScenarioRowText(const System::String* text) { return cv::Str(const_cast<System::String*>(text)); }
+
+bool ScenarioTextContains(cv::Str text, cv::Str part)
+{
+    if (text.IsNull() || part.IsNull())
+        return false;
+    for (int32_t start = 0; start + part.Length() <= text.Length(); ++start)
+    {
+        int32_t k = 0;
+        while (k < part.Length() && text[start + k] == part[k])
+            ++k;
+        if (k == part.Length())
+            return true;
+    }
+    return false;
+}
+
+int32_t ScenarioParseInt(cv::Str text)
+{
+    int32_t value = 0;
+    bool any = false;
+    for (int32_t i = 0; !text.IsNull() && i < text.Length(); ++i)
+    {
+        const char16_t c = text[i];
+        if (c < u'0' || c > u'9' || value > 100000000)
+            return 0;
+        value = value * 10 + (c - u'0');
+        any = true;
+    }
+    return any ? value : 0;
+}
+
+}  // namespace
+
+// --- The base -----------------------------------------------------------------------------------------
+
+cv::Str ScenarioCommand::PlayerMarker() { return ScenarioRowText(&MasterTexts::kPlayerActor); }
+
+SceneObjectController* ScenarioCommand::Player() { return SceneObjectController::get_Instance(); }
+
+cv::Coroutine ScenarioCommand::Run()
+{
+    co_yield nullptr;
+    Finish();
+}
+
+void ScenarioCommand::Init(ScenarioStepRecord* step, Finished* callback)
+{
+    id = step != nullptr ? step->id : 0;
+    const cv::Str actor = step != nullptr ? step->actor : cv::Str(cv::EmptyString());
+    targetKey = actor.IsNull() || ScenarioTextContains(actor, PlayerMarker()) ? cv::Str(cv::EmptyString()) : actor;
+    argument = step != nullptr ? step->param1 : cv::Str(cv::EmptyString());
+    secondArgument = step != nullptr ? step->param2 : cv::Str(cv::EmptyString());
+    delay = step != nullptr ? static_cast<float>(step->waitHundredths) / 100.0f : 0.0f;
+    onFinished = delay >= 0.0f ? callback : nullptr;
+}
+
+cv::Str ScenarioCommand::GetTargetKey()
+{
+    if (!cv::Str::IsNullOrEmpty(targetKey))
+        return targetKey;
+    // The hosts know the player's own character by the marker itself.
+    return PlayerMarker();
+}
+
+void ScenarioCommand::Finish()
+{
+    if (finished || onFinished == nullptr)
+        return;
+    finished = true;
+    onFinished->Invoke();
+}
+
+bool ScenarioCommand::ResolveTarget()
+{
+    if (target == nullptr)
+        target = Player()->FindHandle(GetTargetKey());
+    if (target == nullptr)
+        target = Player()->FindHandleAlt(GetTargetKey());
+    return target != nullptr;
+}
+
+void ScenarioCommand::TurnTowards(VexraEngine::Transform* transform, Vector3f point, float factor)
+{
+    if (!IsLiveObject(transform))
+        return;
+    Vector3f d = point - transform->get_position();
+    d.y = 0.0f;
+    if (d.x == 0.0f && d.z == 0.0f)
+        return;
+    // Normalised linear blend of the two rotations (the shorter way round).
+    const Quaternionf a = transform->get_localRotation();
+    const Quaternionf b = VexraEngine::Quaternion::LookRotation(d);
+    const float t = factor < 0.0f ? 0.0f : (factor > 1.0f ? 1.0f : factor);
+    const float sign = VexraEngine::Quaternion::Dot(a, b) < 0.0f ? -1.0f : 1.0f;
+    Quaternionf q(a.x + (sign * b.x - a.x) * t, a.y + (sign * b.y - a.y) * t, a.z + (sign * b.z - a.z) * t,
+                  a.w + (sign * b.w - a.w) * t);
+    const float length = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    if (length > 0.0f)
+        q = Quaternionf(q.x / length, q.y / length, q.z / length, q.w / length);
+    transform->set_localRotation(q);
+}
+
+System::Object* ScenarioCommand::Seconds(float seconds) { return cv::New<VexraEngine::WaitForSeconds>(seconds); }
+
+// --- Talk -----------------------------------------------------------------------------------------------
+
+ScenarioTalkCommand::ScenarioTalkCommand() : steps(cv::New<cv::List<ScenarioStepRecord*>>()) {}
+
+void ScenarioTalkCommand::AddStep(ScenarioStepRecord* step, Finished* finishedCallback)
+{
+    steps->Add(step);
+    if (steps->get_Count() == 1)
+    {
+        chapter = step->episode;
+        Init(step, finishedCallback);
+    }
+    id = step->id;
+}
+
+cv::Coroutine ScenarioTalkCommand::Run()
+{
+    SceneObjectController* player = Player();
+    player->SetInputLock(true);
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    player->SetInputLock(false);
+    const bool last = steps->get_Count() > 0 && steps->get_Item(steps->get_Count() - 1)->id == player->GetLastStepId();
+    auto* close =
+        last ? cv::Bind<&ScenarioTalkCommand::OnLastTalkClosed>(this) : cv::Bind<&ScenarioTalkCommand::OnTalkClosed>(this);
+    PopupManager::GetInstance()->ShowPopup4Variant2(steps, close, nullptr);
+}
+
+void ScenarioTalkCommand::OnTalkClosed()
+{
+    PopupManager::GetInstance()->ClosePopup(kPopupId, false);
+    Finish();
+}
+
+void ScenarioTalkCommand::OnLastTalkClosed()
+{
+    OnTalkClosed();
+    CompleteChapter();
+}
+
+void ScenarioTalkCommand::CompleteChapter()
+{
+    SceneObjectController::SetProgress(SceneObjectController::GetChapterFinishedProgress());
+}
+
+// --- Characters, markers and camera -------------------------------------------------------------------
+
+cv::Coroutine PerformMotionCommand::Run()
+{
+    SceneObjectController* player = Player();
+    player->SetInputLock(true);
+    co_yield nullptr;
+    if (ResolveTarget())
+    {
+        if (VexraEngine::Transform* focus = player->GetFocusTransform(); IsLiveObject(focus))
+            TurnTowards(target->root, focus->get_position(), VexraEngine::Time::get_deltaTime() * 10.0f);
+        target->PlayState(VexraEngine::Animator::StringToHash(argument));
+        const float speed = target->GetAnimatorSpeed();
+        target->ShowMarker(secondArgument);
+        co_yield Seconds(target->GetStateLength());
+        target->SetAnimatorSpeed(speed);
+        target->HideMarker();
+    }
+    else
+        player->LogContentFault(id, "the motion's character is not in the scene; the step is skipped");
+    // Without a target the lock is released and the story goes on, as after a motion.
+    player->SetInputLock(false);
+    Finish();
+}
+
+cv::Coroutine WalkBetweenPointsCommand::Run()
+{
+    SceneObjectController* player = Player();
+    player->SetInputLock(true);
+    if (!ResolveTarget())
+    {
+        Finish();
+        co_return;
+    }
+    SceneObjectHandle* from = player->FindHandle(argument);
+    SceneObjectHandle* to = player->FindHandle(secondArgument);
+    if (from != nullptr && to != nullptr)
+    {
+        const Vector3f end = to->GetPosition();
+        target->SetPosition(from->GetPosition());
+        while (!(target->GetPosition() == end))
+        {
+            target->SetPosition(
+                VexraEngine::Vector3::MoveTowards(target->GetPosition(), end, VexraEngine::Time::get_deltaTime() * kSpeed));
+            co_yield nullptr;
+        }
+    }
+    co_yield Seconds(0.2f);
+    Finish();
+}
+
+cv::Coroutine WalkToMarkerCommand::Run()
+{
+    SceneObjectController* player = Player();
+    SceneObjectHandle* destination = player->FindHandle(argument);
+    if (!ResolveTarget() || destination == nullptr)
+    {
+        Finish();
+        co_return;
+    }
+    const Vector3f at = destination->GetPosition();
+    while (VexraEngine::Vector3::SqrMagnitude(target->GetPosition() - at) >= kArrivedSquared)
+        co_yield nullptr;
+    player->NotifyArrival();
+    Finish();
+}
+
+cv::Coroutine DestinationMarkerCommand::Run()
+{
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    SceneObjectController* player = Player();
+    if (SceneObjectHandle* at = player->FindHandle(argument))
+    {
+        at->ShowMarker(argument);
+        player->pendingAction = cv::BindStatic<&DestinationMarkerCommand::HideMarker>();
+        target = at;
+    }
+    Finish();
+}
+
+void DestinationMarkerCommand::HideMarker() {}
+
+cv::Coroutine CameraFocusCommand::Run()
+{
+    SceneObjectController* player = Player();
+    player->SetInputLock(true);
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    PlayController* play = PlayController::FindTagged();
+    SceneObjectHandle* focus = focusLeadUnit ? player->FindHandleByNumber(0) : player->FindHandle(targetKey);
+    if (play != nullptr && focus != nullptr)
+    {
+        play->FocusCamera(focus->root, kFocusFactor);
+        co_yield Seconds(1.0f);
+    }
+    player->SetInputLock(false);
+    Finish();
+}
+
+cv::Coroutine CharacterJoinCommand::Run()
+{
+    co_yield nullptr;
+    SceneObjectController* player = Player();
+    const int32_t characterId = ScenarioParseInt(GetTargetKey());
+    if (SceneObjectHandle* old = characterId != 0 ? player->FindCharacterHandle(characterId) : nullptr)
+        player->ReleaseCharacter(old->GetName());
+    Finish();
+}
+
+// --- Messages, guidance and progress -------------------------------------------------------------------
+
+cv::Str MessageBoxCommand::MessageKey() { return cv::ToText(cv::BoxValue<int32_t>(id)) + cv::Str(kMessageSuffix); }
+
+cv::Coroutine MessageBoxCommand::Run()
+{
+    SceneObjectController* player = Player();
+    player->SetInputLock(true);
+    MessageBoxManager::ShowMessageKey(MessageKey());
+    for (MessageBoxManager* boxes = MessageBoxManager::GetExisting(); IsLiveObject(boxes) && boxes->IsShowing();)
+        co_yield nullptr;
+    player->SetInputLock(false);
+    Finish();
+}
+
+cv::Coroutine TapGuideCommand::Run()
+{
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    OnTapped();
+}
+
+void TapGuideCommand::OnTapped() { Finish(); }
+
+void WaitForItemCommand::Init(ScenarioStepRecord* step, Finished* finishedCallback)
+{
+    ScenarioCommand::Init(step, finishedCallback);
+    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+    const cv::Str name = argument;
+    if (auto* row = data->get_MaterialTable()->Find([name](MaterialRecord* r) { return r->nameKey == name; }))
+        itemKind = 3, itemId = row->id;
+    else if (auto* equipment = data->get_EquipmentTable()->Find([name](EquipmentRecord* r) { return r->nameKey == name; }))
+        itemKind = 1, itemId = equipment->id;
+    else if (auto* item = data->get_ItemTable()->Find([name](ItemRecord* r) { return r->nameKey == name; }))
+        itemKind = 2, itemId = item->id;
+}
+
+bool WaitForItemCommand::Owns(int32_t kind, int32_t itemIdToFind)
+{
+    auto held = [itemIdToFind](auto* store) {
+        return store->GetCount(1, itemIdToFind) > 0 || store->GetCount(2, itemIdToFind) > 0;
+    };
+    if (kind == 3)
+        return held(MaterialInventory::get_Instance());
+    if (kind == 2)
+        return held(ItemInventory::get_Instance());
+    return false;
+}
+
+cv::Coroutine WaitForItemCommand::Run()
+{
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    // Only materials and items are kept where the player's stores are read; a name no table has
+    // (and equipment) would be waited for without end.
+    if (itemKind != 2 && itemKind != 3)
+        Player()->LogContentFault(id, "the item to wait for is in no store; the step ends at once");
+    else
+        while (!Owns(itemKind, itemId))
+            co_yield nullptr;
+    Finish();
+}
+
+void ChapterEndCommand::Init(ScenarioStepRecord* step, Finished* finishedCallback)
+{
+    if (step != nullptr)
+    {
+        const int32_t next = step->number + 1;
+        if (auto* row = MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->Find(
+                [next](ScenarioStepRecord* r) { return r->number == next; }))
+            lastOfChapter = row->episode != step->episode;
+    }
+    ScenarioCommand::Init(step, finishedCallback);
+}
+
+cv::Coroutine ChapterEndCommand::Run()
+{
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    Finish();
+    if (lastOfChapter && PlayController::FindTagged() != nullptr)
+        ScenarioTalkCommand::CompleteChapter();
+}
+
+cv::Coroutine InputLockCommand::Run()
+{
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    Player()->SetInputLock(locked);
+    Finish();
+}
+
+cv::Coroutine UnitSummonCommand::Run()
+{
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    SceneObjectController* player = Player();
+    SceneObjectHandle* point = player->FindHandleByNumber(ScenarioParseInt(argument));
+    if (point == nullptr)
+        player->LogContentFault(id, "the summon's ground point is missing; no unit is summoned");
+    else if (ResolveTarget())
+        target->SetPosition(point->GetPosition());
+    Finish();
+}
+
+cv::Coroutine UnitPlacementCommand::Run()
+{
+    if (delay > 0.0f)
+        co_yield Seconds(delay);
+    SceneObjectHandle* point = Player()->FindHandleByNumber(ScenarioParseInt(argument));
+    if (point != nullptr && ResolveTarget())
+        target->SetPosition(point->GetPosition());
+    Finish();
+}
+
+// --- The keyword table ------------------------------------------------------------------------------------
+
+namespace
+{
+template <class T>
+ScenarioCommand* MakeScenarioCommand()
+{
+    return cv::New<T>();
+}
+
+ScenarioCommand* MakeFocusLead()
+{
+    auto* command = cv::New<CameraFocusCommand>();
+    command->focusLeadUnit = true;
+    return command;
+}
+
+ScenarioCommand* MakeLock()
+{
+    auto* command = cv::New<InputLockCommand>();
+    command->locked = true;
+    return command;
+}
+
+struct ScenarioCommandKind
+{
+    const char* className;
+    ScenarioCommand* (*make)();
+};
+
+// In MasterTexts::kScenarioCommands order (its comment names each keyword's text).
+constexpr ScenarioCommandKind kScenarioCommandKinds[ScenarioStepTable::kCommandCount] = {
+    {"InputLockCommand", &MakeScenarioCommand<InputLockCommand>},                    // scene_fade_in: release
+    {"WalkBetweenPointsCommand", &MakeScenarioCommand<WalkBetweenPointsCommand>},    // actor_move
+    {"PerformMotionCommand", &MakeScenarioCommand<PerformMotionCommand>},            // actor_show
+    {"MessageBoxCommand", &MakeScenarioCommand<MessageBoxCommand>},                  // scene_wait
+    {"DestinationMarkerCommand", &MakeScenarioCommand<DestinationMarkerCommand>},    // bgm_play
+    {"CameraFocusCommand", &MakeScenarioCommand<CameraFocusCommand>},                // camera_shake
+    {"ChapterEndCommand", &MakeScenarioCommand<ChapterEndCommand>},                  // scene_end
+    {"WaitForItemCommand", &MakeScenarioCommand<WaitForItemCommand>},                // item_show
+    {"CameraFocusCommand", &MakeFocusLead},                                          // bgm_stop: the lead unit
+    {"WalkToMarkerCommand", &MakeScenarioCommand<WalkToMarkerCommand>},              // actor_emote
+    {"TapGuideCommand", &MakeScenarioCommand<TapGuideCommand>},                      // tutorial_focus
+    {"CharacterJoinCommand", &MakeScenarioCommand<CharacterJoinCommand>},            // actor_enter
+    {"UnitPlacementCommand", &MakeScenarioCommand<UnitPlacementCommand>},            // actor_swap
+    {"UnitSummonCommand", &MakeScenarioCommand<UnitSummonCommand>},                  // actor_hide
+    {"InputLockCommand", &MakeLock},                                                 // screen_flash: lock
+    {"NameEntryCommand", &MakeScenarioCommand<NameEntryCommand>},                    // effect_play
+    {"AlternateNameEntryCommand", &MakeScenarioCommand<AlternateNameEntryCommand>},  // effect_stop
+};
+}  // namespace
+
+ScenarioCommand* ScenarioCommandTable::Make(int32_t kind)
+{
+    return kind >= 0 && kind < ScenarioStepTable::kCommandCount ? kScenarioCommandKinds[kind].make() : nullptr;
+}
+
+const char* ScenarioCommandTable::ClassName(int32_t kind)
+{
+    return kind >= 0 && kind < ScenarioStepTable::kCommandCount ? kScenarioCommandKinds[kind].className : "";
+}
+
+void RegisterScenarioCommandClasses(cv::Image* image)
+{
+    cv::RegisterClass<ScenarioCommand>(image);
+    cv::RegisterClass<ScenarioTalkCommand>(image);
+    cv::RegisterClass<PerformMotionCommand>(image);
+    cv::RegisterClass<WalkBetweenPointsCommand>(image);
+    cv::RegisterClass<WalkToMarkerCommand>(image);
+    cv::RegisterClass<DestinationMarkerCommand>(image);
+    cv::RegisterClass<CameraFocusCommand>(image);
+    cv::RegisterClass<CharacterJoinCommand>(image);
+    cv::RegisterClass<MessageBoxCommand>(image);
+    cv::RegisterClass<TapGuideCommand>(image);
+    cv::RegisterClass<WaitForItemCommand>(image);
+    cv::RegisterClass<ChapterEndCommand>(image);
+    cv::RegisterClass<InputLockCommand>(image);
+    cv::RegisterClass<UnitSummonCommand>(image);
+    cv::RegisterClass<UnitPlacementCommand>(image);
+    cv::RegisterClass<NameEntryCommand>(image);
+    cv::RegisterClass<AlternateNameEntryCommand>(image);
+}
+}  // namespace Game

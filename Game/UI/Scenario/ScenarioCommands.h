@@ -1,0 +1,227 @@
+#pragma once
+// The scenario player's commands (SceneObjectController.h): one plain object per step, initialised
+// from its row (Init) and run once as a coroutine of the player (Run). The base keeps the step's id,
+// its target key (the actor; empty for the player's own marker), its delay in seconds (the row's
+// hundredths / 100; negative: the player does not wait for it) and, only when it is waited for, the
+// callback it calls once when done. ScenarioCommandTable maps the 17 keywords of
+// MasterTexts::kScenarioCommands to their classes; a row of any other text is a line of dialogue,
+// collected into a ScenarioTalkCommand with the lines next to it.
+//
+// A command whose target is missing ends by calling back, so that the story goes on; the commands
+// that would otherwise keep the story waiting for good (a motion without a target, an item no table
+// names, a summon over a missing point) end so too, with an error line naming the scenario and row.
+// Main thread only.
+#include "Game/Common/GameNamespace.h"
+#include <cstdint>
+
+#include "Game/Data/Master/SystemTables.h"
+#include "Game/Scene/SceneObjectHandle.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
+#include "Kits/Corvic/Coroutine.h"
+#include "Kits/Corvic/Delegate.h"
+#include "Kits/Corvic/String.h"
+#include "ScriptingAPI/EngineObjectClasses.h"
+
+namespace Game
+{
+class SceneObjectController;
+
+class ScenarioCommand : public System::Object
+{
+public:
+    using Finished = cv::Delegate<void()>;
+    // The actor text that stands for the player's own character (MasterTexts::kPlayerActor).
+    static cv::Str PlayerMarker();
+
+    int32_t id = 0;
+    cv::Str targetKey = cv::EmptyString();
+    // The step's two arguments (param1, param2): what each command reads of them is its own.
+    cv::Str argument = cv::EmptyString();
+    cv::Str secondArgument = cv::EmptyString();
+    float delay = 0.0f;
+    SceneObjectHandle* target = nullptr;
+    Finished* onFinished = nullptr;
+    // The callback was called.
+    bool finished = false;
+
+    virtual cv::Coroutine Run();
+    virtual void Init(ScenarioStepRecord* step, Finished* callback);
+    int32_t GetId() const { return id; }
+    float GetDelay() const { return delay; }
+    bool IsWaitedFor() const { return delay >= 0.0f; }
+    // The target key, or the player's own character key when it is empty.
+    cv::Str GetTargetKey();
+    // Calls back once (when waited for).
+    void Finish();
+    // Target = FindHandle(GetTargetKey()), else FindHandleAlt; true when there is one.
+    bool ResolveTarget();
+    static SceneObjectController* Player();
+    static void TurnTowards(VexraEngine::Transform* transform, Vector3f point, float factor);
+
+    CV_CLASS(ScenarioCommand, System::Object,
+             CV_NONSERIALIZED(id, targetKey, argument, secondArgument, delay, target, onFinished, finished));
+
+protected:
+    // A wait of the seconds for a routine to yield.
+    static System::Object* Seconds(float seconds);
+};
+
+// Consecutive lines of dialogue shown in the conversation popup (popup 4); its delay, target and
+// callback are those of its first line. The scenario's last talk completes the chapter on closing.
+class ScenarioTalkCommand final : public ScenarioCommand
+{
+public:
+    static constexpr int32_t kPopupId = 4;
+    cv::List<ScenarioStepRecord*>* steps = nullptr;
+    int32_t chapter = 0;
+
+    ScenarioTalkCommand();
+    void AddStep(ScenarioStepRecord* step, Finished* callback);
+    bool HasSteps() const { return steps->get_Count() > 0; }
+    int32_t StepCount() const { return steps->get_Count(); }
+    cv::List<ScenarioStepRecord*>* GetSteps() { return steps; }
+    cv::Coroutine Run() override;
+    void OnTalkClosed();
+    void OnLastTalkClosed();
+    // The chapter done: the profile's progress set to the chapter's finished value.
+    static void CompleteChapter();
+    CV_CLASS(ScenarioTalkCommand, ScenarioCommand, CV_NONSERIALIZED(steps, chapter),
+             CV_METHODS(OnTalkClosed, OnLastTalkClosed));
+};
+
+// A character plays an animator state (the argument) with a balloon (the second) until the state
+// ends.
+class PerformMotionCommand final : public ScenarioCommand
+{
+public:
+    cv::Coroutine Run() override;
+    CV_CLASS(PerformMotionCommand, ScenarioCommand);
+};
+
+// A character walks from one named point (the argument) to another (the second) at 3 units a second.
+class WalkBetweenPointsCommand final : public ScenarioCommand
+{
+public:
+    static constexpr float kSpeed = 3.0f;
+    cv::Coroutine Run() override;
+    CV_CLASS(WalkBetweenPointsCommand, ScenarioCommand);
+};
+
+// Waits until the target comes within sqrt(0.1) of the named destination (the argument).
+class WalkToMarkerCommand final : public ScenarioCommand
+{
+public:
+    static constexpr float kArrivedSquared = 0.1f;
+    cv::Coroutine Run() override;
+    CV_CLASS(WalkToMarkerCommand, ScenarioCommand);
+};
+
+// Shows the destination marker on a named object (the argument) until the next waited-for command
+// ends.
+class DestinationMarkerCommand final : public ScenarioCommand
+{
+public:
+    cv::Coroutine Run() override;
+    static void HideMarker();
+    CV_CLASS(DestinationMarkerCommand, ScenarioCommand);
+};
+
+// The camera looks at a named object (the target key) or, with the second keyword, the lead unit.
+class CameraFocusCommand final : public ScenarioCommand
+{
+public:
+    static constexpr float kFocusFactor = 5.0f;
+    bool focusLeadUnit = false;
+    cv::Coroutine Run() override;
+    CV_CLASS(CameraFocusCommand, ScenarioCommand, CV_NONSERIALIZED(focusLeadUnit));
+};
+
+// A character (the target key: its id) joins the party in place of the figure shown for it.
+class CharacterJoinCommand final : public ScenarioCommand
+{
+public:
+    cv::Coroutine Run() override;
+    CV_CLASS(CharacterJoinCommand, ScenarioCommand);
+};
+
+// A localised message box (key: the step id and kMessageSuffix); waits until it closes.
+class MessageBoxCommand final : public ScenarioCommand
+{
+public:
+    static constexpr const char kMessageSuffix[] = "_scenario_msg";
+    cv::Coroutine Run() override;
+    cv::Str MessageKey();
+    CV_CLASS(MessageBoxCommand, ScenarioCommand);
+};
+
+// The guide finger on a widget (the argument: one of the 13 guide keywords); waits for its tap.
+class TapGuideCommand final : public ScenarioCommand
+{
+public:
+    cv::Coroutine Run() override;
+    void OnTapped();
+    CV_CLASS(TapGuideCommand, ScenarioCommand, CV_METHODS(OnTapped));
+};
+
+// Waits until the player owns the named item (the argument): kind 1 equipment, 2 item, 3 material, 0 none
+// (a name no table has: ends at once with an error line).
+class WaitForItemCommand final : public ScenarioCommand
+{
+public:
+    int32_t itemId = 0;
+    int32_t itemKind = 0;
+    void Init(ScenarioStepRecord* step, Finished* callback) override;
+    cv::Coroutine Run() override;
+    static bool Owns(int32_t kind, int32_t id);
+    CV_CLASS(WaitForItemCommand, ScenarioCommand, CV_NONSERIALIZED(itemId, itemKind));
+};
+
+// Completes the chapter when its step is the chapter's last (the next row by number is of another
+// episode, or there is none).
+class ChapterEndCommand final : public ScenarioCommand
+{
+public:
+    bool lastOfChapter = true;
+    void Init(ScenarioStepRecord* step, Finished* callback) override;
+    cv::Coroutine Run() override;
+    CV_CLASS(ChapterEndCommand, ScenarioCommand, CV_NONSERIALIZED(lastOfChapter));
+};
+
+// Locks (the second keyword) or releases (the first) the player's input.
+class InputLockCommand final : public ScenarioCommand
+{
+public:
+    bool locked = false;
+    cv::Coroutine Run() override;
+    CV_CLASS(InputLockCommand, ScenarioCommand, CV_NONSERIALIZED(locked));
+};
+
+// Summons a unit (the target key: its character id) onto a ground point (the argument, a number the
+// host resolves); over a missing point it ends without a unit.
+class UnitSummonCommand final : public ScenarioCommand
+{
+public:
+    cv::Coroutine Run() override;
+    CV_CLASS(UnitSummonCommand, ScenarioCommand);
+};
+
+// Places the target on a ground point (the argument, a number the host resolves).
+class UnitPlacementCommand final : public ScenarioCommand
+{
+public:
+    cv::Coroutine Run() override;
+    CV_CLASS(UnitPlacementCommand, ScenarioCommand);
+};
+
+// The 17 keywords' classes, in MasterTexts::kScenarioCommands order.
+namespace ScenarioCommandTable
+{
+// The command of a keyword index (0..16; null outside).
+ScenarioCommand* Make(int32_t kind);
+// The class name of a keyword index (the README's table; tests).
+const char* ClassName(int32_t kind);
+}  // namespace ScenarioCommandTable
+
+void RegisterScenarioCommandClasses(cv::Image* image);
+}  // namespace Game
