@@ -35,6 +35,8 @@
 #include "Game/UI/Units/UnitListScreen.h"
 // The character group screens.
 #include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
@@ -711,6 +713,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionStatusUnits", "CaptionTrackSettings",
                              "CaptionUnitSkillSlot", "BondRank0", "BondRank1", "BondRank2", "BondRank3",
                              "BondRank4", "BondRank5", "DispatchError", "CombineNotEnough"});
+            // The hub's speech bubble's texts.
+            expected.insert({"HubBubble0", "HubBubble1", "HubBubble2", "HubBubble3", "HubBubble4", "HubBubble5",
+                             "HubBubble6", "HubBubble7"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1070,6 +1075,40 @@ TEST_F(GameBundleTest, EveryResourcePathTheSceneNamesGiveHoldsItsPrefab)
     TagManager* tags = Manager<TagManager>(kTagManager);
     ASSERT_NE(tags, nullptr);
     EXPECT_NE(tags->StringToTag(core::string(Game::SoundNames::kSoundTag)), -1);
+}
+
+// Every popup id an opener row names has its prefab at the opener's path, but for the ids left
+// out (Game/UI/Popups/README.md says why); an id on the list that has a prefab is taken off it.
+// The hub's speech bubble has its follow component and its label at child 0 of child 0.
+TEST_F(GameBundleTest, EveryPopupIdHasItsPrefabButTheIdsLeftOut)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto root = [&](std::string path) {
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return PrefabRoot(resources, path.c_str());
+    };
+    const std::set<int32_t> leftOut = {6,  7,  16, 17, 21, 22, 27, 28, 29, 46, 47, 48, 49, 51, 52,
+                                       54, 55, 56, 62, 63, 65, 67, 68, 69, 72, 74, 80, 86, 1001};
+    std::set<int32_t> seen;
+    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    {
+        const int32_t id = Game::GetPopupOpenerRows()[i].id;
+        if (!seen.insert(id).second)
+            continue;
+        const std::string path = Utf8Of(Game::PopupManager::PopupPrefabPath(id));
+        const bool has = root(path) != nullptr;
+        EXPECT_EQ(has, leftOut.count(id) == 0) << "popup " << id << " at " << path
+                                               << (has ? ": has its prefab, take it off the list" : ": no prefab");
+    }
+    VexraEngine::GameObject* bubble = root(Narrow(Game::HubMenuPanel::kBubblePrefab));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_NE(bubble->GetComponent<Game::UIFollowTargetHud>(), nullptr);
+    VexraEngine::Transform* holder = bubble->get_transform();
+    ASSERT_GT(holder->get_childCount(), 0);
+    ASSERT_GT(holder->GetChild(0)->get_childCount(), 0);
+    EXPECT_NE(holder->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
 }
 
 // The title scene's title screen holds its parts by reference to objects of the same file: the
