@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include <map>
 #include <set>
 #include <vector>
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/CodeTextKeys.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/Flow/Scene/ScreenEffects.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
@@ -716,6 +718,28 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The hub's speech bubble's texts.
             expected.insert({"HubBubble0", "HubBubble1", "HubBubble2", "HubBubble3", "HubBubble4", "HubBubble5",
                              "HubBubble6", "HubBubble7"});
+            // The texts the code shows by key (the walk of EveryMessageKeyTheCodeShowsByItselfHasALanguageRow).
+            expected.insert({"CodeAreaTowerTitle", "CodeAutoPlayNoCharge", "CodeAutoPlayStalled",
+                             "CodeAutoPlayStopRate", "CodeAutoPlayUnitLost", "CodeBattleAutoPlayGoesOn",
+                             "CodeBattleRetireConfirm", "CodeBattleSecondKindName", "CodeBondRankingNotice",
+                             "CodeBondThresholdFormat", "CodeCommonValueOfMax", "CodeCurrency1Name",
+                             "CodeCurrency2Name", "CodeFieldContinueConfirm", "CodeFieldCraftButton",
+                             "CodeFieldStorageFull", "CodeMsgBondCharacterNotOwned", "CodeMsgBondRankingClosed",
+                             "CodeNoticeSystemTitle", "CodePlayMenuContinue", "CodePlayMenuEndEvent",
+                             "CodePlayMenuEndPlay", "CodePlayMenuNoItem", "CodePlayMenuNote",
+                             "CodePlaySettingsMode0", "CodePlaySettingsMode1", "CodePlaySettingsMode2",
+                             "CodePlaySettingsRate", "CodePlaySettingsSwitchOff", "CodePlaySettingsSwitchOn",
+                             "CodePopup26LevelRequired", "CodeRankedCannotClaim", "CodeRankedClaimsUsedUp",
+                             "CodeRankedClosed", "CodeRankedClosedMessage", "CodeRankedElapsedSeconds",
+                             "CodeRankedOpen", "CodeRankedPendingPlay", "CodeRankedRefillQuestion",
+                             "CodeRankedRefillsUsedUp", "CodeRankedTally", "CodeRankedTimeHoursMinutes",
+                             "CodeRankedTimeMinutesSeconds", "CodeRankedTimeSeconds", "CodeRankingNoRank",
+                             "CodeServerNoServer", "CodeShopBonusPrefix", "CodeShopDaysLeft", "CodeShopEntryTier",
+                             "CodeShopLevelNote", "CodeSpecialStageEquipmentKey", "CodeStageRuleTitleBonus",
+                             "CodeStageRuleTitleLevel", "CodeTrack1Name", "CodeTrack2Name", "CodeTrackBonus1",
+                             "CodeTrackBonus2", "CodeTrackCannotUse", "CodeTrackEmptyGauge", "CodeTrackName1",
+                             "CodeTrackName2", "CodeTrackNextLevel", "CodeTrackNoItems", "CodeTrackNoMaterial",
+                             "CodeTrackPerItem", "CodeTrackSwitchOff", "CodeTrackSwitchOn", "CodeTrackUseItems"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1414,6 +1438,24 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
         EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
         EXPECT_NE(Utf8Of(Game::Localization::Get(key)), Utf8Of(key)) << "a text of its own";
     }
+    // Every key the game's sources show by key (CodeTextKeys.h: message boxes, notice bars, server
+    // errors, the labels screens fill) has a row with its own English and Japanese texts (German
+    // reads the English one where a row has none); the walk finds a key of each kind.
+    const std::map<std::string, std::set<std::string>> shown = CodeTextKeysTests::CodeTextKeys(VEXRA_SOURCE_DIR, "Game");
+    for (const char* known : {"hub_unit_away", "notice_system_title", "server.too_many_pending", "ranked_time_seconds"})
+        EXPECT_EQ(shown.count(known), 1u) << known;
+    std::vector<std::string> failures;
+    for (const auto& [text, files] : shown)
+    {
+        const cv::Str key(text.c_str());
+        if (!Game::Localization::HasKey(key))
+            failures.push_back("\"" + text + "\" (" + *files.begin() + ") has no row");
+        else
+            for (const char* language : {"en", "ja"})
+                if (!Game::Localization::HasOwnText(cv::Str(language), key))
+                    failures.push_back("\"" + text + "\" (" + *files.begin() + ") has no " + language + " text");
+    }
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
 }
