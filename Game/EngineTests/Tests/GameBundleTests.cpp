@@ -715,6 +715,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionStatusUnits", "CaptionTrackSettings",
                              "CaptionUnitSkillSlot", "BondRank0", "BondRank1", "BondRank2", "BondRank3",
                              "BondRank4", "BondRank5", "DispatchError", "CombineNotEnough"});
+            // The play settings popup's (80) title, captions and option names.
+            expected.insert({"PlaySettingsTitle", "PlaySettingsRateCaption", "PlaySettingsUnitsCaption",
+                             "PlaySettingsOptionEnemy", "PlaySettingsOptionBoss", "PlaySettingsOptionChest",
+                             "PlaySettingsOptionItem", "PlaySettingsOptionMaterial", "PlaySettingsOptionGate",
+                             "PlaySettingsOptionSwitch", "PlaySettingsOptionNpc", "PlaySettingsOptionEvent",
+                             "PlaySettingsOptionExit"});
             // The hub's speech bubble's texts.
             expected.insert({"HubBubble0", "HubBubble1", "HubBubble2", "HubBubble3", "HubBubble4", "HubBubble5",
                              "HubBubble6", "HubBubble7"});
@@ -1114,7 +1120,7 @@ TEST_F(GameBundleTest, EveryPopupIdHasItsPrefabButTheIdsLeftOut)
         return PrefabRoot(resources, path.c_str());
     };
     const std::set<int32_t> leftOut = {6,  7,  16, 17, 21, 22, 27, 28, 29, 46, 47, 48, 49, 51, 52,
-                                       54, 55, 56, 62, 63, 65, 67, 68, 69, 72, 74, 80, 86, 1001};
+                                       54, 55, 56, 62, 63, 65, 67, 68, 69, 72, 74, 86, 1001};
     std::set<int32_t> seen;
     for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
     {
