@@ -6,7 +6,8 @@
 # with two auto-play charges of one second each. Taps: slot 1 opens its picker, the picker's third
 # item (203003) becomes the slot's item, a tap on the leader uses it (request 1400, action 5; the
 # answer takes the stack and the slot shows 0), a tap on the gauge starts the mode view and the
-# countdown, which drains the two charges (1400, action 65, twice) and stops at none. At frame 660
+# countdown and opens the play settings (popup 80), which a tap on its close button closes; the
+# countdown drains the two charges (1400, action 65, twice) and stops at none. At frame 660
 # the timed notice and the notice banner over the leader show; the banner hides 5 s later, the
 # notice 8 s later. In the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the stage's and
 # the HUD's trace) match the golden text, the server's requests (code per line) the request
@@ -24,7 +25,8 @@ scripted_readers HudFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
 printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=2.5 noticeFrame=660" >>"$work/sources/Field.scene"
 # Screen points, y from the top: slot 1 at (343, 347), the picker's middle item at (427, 300),
-# the leader at (333.5, 206), the gauge at (577, 56).
+# the leader at (333.5, 206), the gauge at (577, 56), the close button of the play settings (popup
+# 80, which the gauge's tap opens) at (592, 14).
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5
 7 touch ended finger=1 x=333.5 y=187.5
@@ -38,6 +40,8 @@ cat >"$work/input.txt" <<'INPUT'
 402 touch ended finger=1 x=333.5 y=206
 460 touch began finger=1 x=577 y=56
 462 touch ended finger=1 x=577 y=56
+464 touch began finger=1 x=592 y=14
+466 touch ended finger=1 x=592 y=14
 1180 quit
 INPUT
 scripted_write "$tool" "$builtin"

@@ -13,7 +13,7 @@ grep -qx "EntryCatalogRecord 342" "$work/count.txt"
 "$tool" get SkillRecord 310847 | grep -q '"activeFlag":1,'
 test "$(tail -n 1 "$work/count.txt")" = "StepRewardRecord 15"
 for row in "EquipmentDropPoolRecord 3761" "SkillPoolRecord 1728" "ItemPoolRecord 1048" "ItemParameterRecord 26" \
-           "EquipmentLevelCostRecord 22" "GrowthProfileRecord 154" "ItemRecord 87" "MaterialRecord 116" \
+           "EquipmentLevelCostRecord 22" "GrowthProfileRecord 154" "ItemRecord 87" "MaterialRecord 118" \
            "MaterialPoolRecord 506" "MaterialExchangeRecord 10" "RarityRateRecord 9" "EquipmentRecord 2625" \
            "EquipmentCategoryRecord 20"; do
   grep -qx "$row" "$work/count.txt" || { echo "count: no line \"$row\""; exit 1; }

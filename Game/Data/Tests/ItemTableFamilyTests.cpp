@@ -200,7 +200,7 @@ TEST_F(ItemTableFamilyTest, CountsAndRoundTripOfTheItemTables)
     const std::pair<const char*, int32_t> tables[] = {
         {"EquipmentDropPoolRecord", 3761}, {"SkillPoolRecord", 1728},        {"ItemPoolRecord", 1048},
         {"ItemParameterRecord", 26},       {"EquipmentLevelCostRecord", 22}, {"GrowthProfileRecord", 154},
-        {"ItemRecord", 87},                {"MaterialRecord", 116},          {"MaterialPoolRecord", 506},
+        {"ItemRecord", 87},                {"MaterialRecord", 118},          {"MaterialPoolRecord", 506},
         {"MaterialExchangeRecord", 10},    {"RarityRateRecord", 9}};
     for (auto [name, count] : tables)
     {

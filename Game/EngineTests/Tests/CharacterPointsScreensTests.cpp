@@ -451,4 +451,37 @@ TEST_F(PointsRankingTest, TheOpenerNeedsTheSessionTheSwitchAndTheRegisteredPopup
     Game::PopupManager::Reset();
     session->SetPlayerId(player);
 }
+// The openers' calls reach both screens by the names their rows give: 39 a character id or an
+// owned unit's key (an int64), 87 a character, 88 the overall ranking.
+TEST_F(PointsRankingTest, TheOpenerRowsCallsSetBothScreensUp)
+{
+    auto call = [](const char* opener) {
+        for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+            if (std::string(Game::GetPopupOpenerRows()[i].name) == opener)
+                return Game::PopupManager::MessageText(Game::GetPopupOpenerRows()[i].beforeCall);
+        ADD_FAILURE() << opener;
+        return cv::Str(cv::EmptyString());
+    };
+    auto one = [](System::Object* value) {
+        auto* args = cv::Array<System::Object*>::New(1);
+        (*args)[0] = value;
+        return args;
+    };
+    CharacterPointsPopup* points = MakePointsPopup();
+    points->ReceiveCall(call("ShowPopup39"), one(cv::BoxValue<int32_t>(kBondCharacter)));
+    EXPECT_EQ(points->characterId, kBondCharacter);
+    // No owned unit has the key: the variant's own refusal.
+    points->ReceiveCall(call("ShowPopup39Variant2"), one(cv::BoxValue<int64_t>(int64_t{1} << 40)));
+    EXPECT_TRUE(std::any_of(CapturedLog::Lines().begin(), CapturedLog::Lines().end(), [](const std::string& line) {
+        return line.find("got the key 1099511627776 of no owned unit") != std::string::npos;
+    }));
+    EXPECT_EQ(points->characterId, kBondCharacter);
+
+    PointsRankingPopup* ranking = MakeRanking();
+    ranking->ReceiveCall(call("ShowPopup87"), one(cv::BoxValue<int32_t>(kBondCharacter)));
+    EXPECT_FALSE(ranking->overallMode);
+    EXPECT_EQ(ranking->characterId, kBondCharacter);
+    ranking->ReceiveCall(call("ShowPopup88"), one(cv::BoxValue<int32_t>(-1)));
+    EXPECT_TRUE(ranking->overallMode);
+}
 }  // namespace CharacterPointsScreensTests

@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include <map>
 #include <set>
 #include <vector>
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/EngineTests/Tests/CodeTextKeys.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/Flow/Scene/ScreenEffects.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
@@ -35,6 +37,8 @@
 #include "Game/UI/Units/UnitListScreen.h"
 // The character group screens.
 #include "Game/Player/Units/CharacterGroupManager.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupDetailScreen.h"
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupListScreen.h"
@@ -711,6 +715,37 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CaptionStatusUnits", "CaptionTrackSettings",
                              "CaptionUnitSkillSlot", "BondRank0", "BondRank1", "BondRank2", "BondRank3",
                              "BondRank4", "BondRank5", "DispatchError", "CombineNotEnough"});
+            // The play settings popup's (80) title, captions and option names.
+            expected.insert({"PlaySettingsTitle", "PlaySettingsRateCaption", "PlaySettingsUnitsCaption",
+                             "PlaySettingsOptionEnemy", "PlaySettingsOptionBoss", "PlaySettingsOptionChest",
+                             "PlaySettingsOptionItem", "PlaySettingsOptionMaterial", "PlaySettingsOptionGate",
+                             "PlaySettingsOptionSwitch", "PlaySettingsOptionNpc", "PlaySettingsOptionEvent",
+                             "PlaySettingsOptionExit"});
+            // The hub's speech bubble's texts.
+            expected.insert({"HubBubble0", "HubBubble1", "HubBubble2", "HubBubble3", "HubBubble4", "HubBubble5",
+                             "HubBubble6", "HubBubble7"});
+            // The texts the code shows by key (the walk of EveryMessageKeyTheCodeShowsByItselfHasALanguageRow).
+            expected.insert({"CodeAreaTowerTitle", "CodeAutoPlayNoCharge", "CodeAutoPlayStalled",
+                             "CodeAutoPlayStopRate", "CodeAutoPlayUnitLost", "CodeBattleAutoPlayGoesOn",
+                             "CodeBattleRetireConfirm", "CodeBattleSecondKindName", "CodeBondRankingNotice",
+                             "CodeBondThresholdFormat", "CodeCommonValueOfMax", "CodeCurrency1Name",
+                             "CodeCurrency2Name", "CodeFieldContinueConfirm", "CodeFieldCraftButton",
+                             "CodeFieldStorageFull", "CodeMsgBondCharacterNotOwned", "CodeMsgBondRankingClosed",
+                             "CodeNoticeSystemTitle", "CodePlayMenuContinue", "CodePlayMenuEndEvent",
+                             "CodePlayMenuEndPlay", "CodePlayMenuNoItem", "CodePlayMenuNote",
+                             "CodePlaySettingsMode0", "CodePlaySettingsMode1", "CodePlaySettingsMode2",
+                             "CodePlaySettingsRate", "CodePlaySettingsSwitchOff", "CodePlaySettingsSwitchOn",
+                             "CodePopup26LevelRequired", "CodeRankedCannotClaim", "CodeRankedClaimsUsedUp",
+                             "CodeRankedClosed", "CodeRankedClosedMessage", "CodeRankedElapsedSeconds",
+                             "CodeRankedOpen", "CodeRankedPendingPlay", "CodeRankedRefillQuestion",
+                             "CodeRankedRefillsUsedUp", "CodeRankedTally", "CodeRankedTimeHoursMinutes",
+                             "CodeRankedTimeMinutesSeconds", "CodeRankedTimeSeconds", "CodeRankingNoRank",
+                             "CodeServerNoServer", "CodeShopBonusPrefix", "CodeShopDaysLeft", "CodeShopEntryTier",
+                             "CodeShopLevelNote", "CodeSpecialStageEquipmentKey", "CodeStageRuleTitleBonus",
+                             "CodeStageRuleTitleLevel", "CodeTrack1Name", "CodeTrack2Name", "CodeTrackBonus1",
+                             "CodeTrackBonus2", "CodeTrackCannotUse", "CodeTrackEmptyGauge", "CodeTrackName1",
+                             "CodeTrackName2", "CodeTrackNextLevel", "CodeTrackNoItems", "CodeTrackNoMaterial",
+                             "CodeTrackPerItem", "CodeTrackSwitchOff", "CodeTrackSwitchOn", "CodeTrackUseItems"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1072,6 +1107,40 @@ TEST_F(GameBundleTest, EveryResourcePathTheSceneNamesGiveHoldsItsPrefab)
     EXPECT_NE(tags->StringToTag(core::string(Game::SoundNames::kSoundTag)), -1);
 }
 
+// Every popup id an opener row names has its prefab at the opener's path, but for the ids left
+// out (Game/UI/Popups/README.md says why); an id on the list that has a prefab is taken off it.
+// The hub's speech bubble has its follow component and its label at child 0 of child 0.
+TEST_F(GameBundleTest, EveryPopupIdHasItsPrefabButTheIdsLeftOut)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto root = [&](std::string path) {
+        for (char& c : path)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return PrefabRoot(resources, path.c_str());
+    };
+    const std::set<int32_t> leftOut = {6,  7,  16, 17, 21, 22, 27, 28, 29, 46, 47, 48, 49, 51, 52,
+                                       54, 55, 56, 62, 63, 65, 67, 68, 69, 72, 74, 86, 1001};
+    std::set<int32_t> seen;
+    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    {
+        const int32_t id = Game::GetPopupOpenerRows()[i].id;
+        if (!seen.insert(id).second)
+            continue;
+        const std::string path = Utf8Of(Game::PopupManager::PopupPrefabPath(id));
+        const bool has = root(path) != nullptr;
+        EXPECT_EQ(has, leftOut.count(id) == 0) << "popup " << id << " at " << path
+                                               << (has ? ": has its prefab, take it off the list" : ": no prefab");
+    }
+    VexraEngine::GameObject* bubble = root(Narrow(Game::HubMenuPanel::kBubblePrefab));
+    ASSERT_NE(bubble, nullptr);
+    EXPECT_NE(bubble->GetComponent<Game::UIFollowTargetHud>(), nullptr);
+    VexraEngine::Transform* holder = bubble->get_transform();
+    ASSERT_GT(holder->get_childCount(), 0);
+    ASSERT_GT(holder->GetChild(0)->get_childCount(), 0);
+    EXPECT_NE(holder->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+}
+
 // The title scene's title screen holds its parts by reference to objects of the same file: the
 // logos' holder, the state label, the account box, the language image and the interface camera
 // as the scene's own objects (the label and the camera the components of their objects), and the
@@ -1375,6 +1444,24 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
         EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
         EXPECT_NE(Utf8Of(Game::Localization::Get(key)), Utf8Of(key)) << "a text of its own";
     }
+    // Every key the game's sources show by key (CodeTextKeys.h: message boxes, notice bars, server
+    // errors, the labels screens fill) has a row with its own English and Japanese texts (German
+    // reads the English one where a row has none); the walk finds a key of each kind.
+    const std::map<std::string, std::set<std::string>> shown = CodeTextKeysTests::CodeTextKeys(VEXRA_SOURCE_DIR, "Game");
+    for (const char* known : {"hub_unit_away", "notice_system_title", "server.too_many_pending", "ranked_time_seconds"})
+        EXPECT_EQ(shown.count(known), 1u) << known;
+    std::vector<std::string> failures;
+    for (const auto& [text, files] : shown)
+    {
+        const cv::Str key(text.c_str());
+        if (!Game::Localization::HasKey(key))
+            failures.push_back("\"" + text + "\" (" + *files.begin() + ") has no row");
+        else
+            for (const char* language : {"en", "ja"})
+                if (!Game::Localization::HasOwnText(cv::Str(language), key))
+                    failures.push_back("\"" + text + "\" (" + *files.begin() + ") has no " + language + " text");
+    }
+    EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
 }

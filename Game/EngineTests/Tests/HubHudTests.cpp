@@ -1,7 +1,8 @@
 // The hub's HUD on the engine's clock, over prefabs of the test's own under a tagged interface
 // root with the hub's containers: the profile counters' count-ups and their panel's two seconds,
 // the menu bar's column, the status badges, the size toggle, the map panel's count bars and its
-// generated texture, the text box's strip, the side menu by environment and the tab bar.
+// generated texture, the text box's strip, the side menu by environment, the tab bar, tab 0's
+// side menu and the task list's badge.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -16,8 +17,10 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Hub/GeneratedTextureView.h"
+#include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -685,5 +688,45 @@ TEST_F(HubMenuTest, BadgesAndTabsFollowTheStateTheyWereBuiltIn)
         EXPECT_EQ(Utf8Of(UIManager::GetIndexText(c.index)), c.text) << c.index;
     EXPECT_NE(Utf8Of(UIManager::ExternalLinkOf(1)), Utf8Of(UIManager::ExternalLinkOf(0)));
     EXPECT_EQ(Utf8Of(UIManager::ExternalLinkOf(2)), Utf8Of(UIManager::ExternalLinkOf(0)));
+}
+
+// Tab 0's click opens the side menu and a second closes it; a task list with tasks (the badges'
+// request) shows the side menu's badge and tab 0's, its statuses 1 and 2 set the two task flags,
+// an empty one changes nothing.
+TEST_F(HubMenuTest, TabZeroOpensTheSideMenuAndTheTaskListShowsItsBadge)
+{
+    VexraEngine::Transform* tabs = m_Ui->GetTabBar();
+    ASSERT_NE(tabs, nullptr);
+    auto* tab0 = tabs->GetChild(0)->GetComponent<NGUI::UIButton>();
+    NGUI::EventDelegate::Execute(tab0->onClick);
+    ASSERT_FALSE(m_Ui->sideMenu.IsNull());
+    EXPECT_TRUE(Shown(m_Ui->sideMenu.Get()));
+    NGUI::EventDelegate::Execute(tab0->onClick);
+    EXPECT_FALSE(Shown(m_Ui->sideMenu.Get()));
+
+    struct Case
+    {
+        std::vector<int> statuses;
+        bool badge, first, second;
+    };
+    const Case cases[] = {{{}, false, false, false}, {{0, 1}, true, true, false}, {{0, 2, 0}, true, false, true}};
+    VexraEngine::Transform* badge = m_Ui->GetSideMenu()->GetChild(0)->GetChild(0)->Find(HubText(UIManager::kSideBadgeName));
+    for (const Case& c : cases)
+    {
+        m_Ui->SetSideMenuBadge(false);
+        m_Ui->hasNewTasksA = m_Ui->hasNewTasksB = false;
+        auto* tasks = cv::New<cv::List<Game::TaskEntryRecord*>>();
+        for (int status : c.statuses)
+        {
+            auto* task = cv::New<Game::TaskEntryRecord>();
+            task->status = status;
+            tasks->Add(task);
+        }
+        Game::HubMenuPanel::ApplyTaskBadges(tasks);
+        EXPECT_EQ(Shown(badge), c.badge) << c.statuses.size();
+        EXPECT_EQ(Shown(tabs->GetChild(0)->Find(HubText(UIManager::kBadgeName))), c.badge) << c.statuses.size();
+        EXPECT_EQ(m_Ui->hasNewTasksA, c.first) << c.statuses.size();
+        EXPECT_EQ(m_Ui->hasNewTasksB, c.second) << c.statuses.size();
+    }
 }
 }  // namespace HubHudTests

@@ -159,6 +159,20 @@ TEST_F(PlaySettingsPanelTest, TheRateSwitchAndOptionsShowTheStoreAndPlayLocksThe
     EXPECT_FLOAT_EQ(m_RateText->get_alpha(), 0.1f);
 }
 
+// The rate bar's own change (a drag) stores the rate: the panel wires its change list when it
+// finds its parts; its redraw moving the bar stores nothing of its own.
+TEST_F(PlaySettingsPanelTest, TheRateBarsChangeStoresTheRate)
+{
+    Game::UserOptions* options = Game::UserOptions::get_Instance();
+    options->Init(nullptr, nullptr);
+    options->SetStopRatio(0.09f);
+    m_Panel->get_gameObject()->SetActive(true);
+    EXPECT_FLOAT_EQ(options->GetStopRatio(), 0.09f) << "the first drawing";
+    m_Bar->set_value(0.5f);
+    EXPECT_FLOAT_EQ(options->GetStopRatio(), 0.45f);
+    EXPECT_EQ(Utf8Of(m_Number->get_text()), "45%");
+}
+
 TEST_F(PlaySettingsPanelTest, UnitItemsAreBuiltFromTheLastUnitWithoutKindTwoAndRefilledByName)
 {
     for (int64_t key : {101, 102, 103, 104, 105})

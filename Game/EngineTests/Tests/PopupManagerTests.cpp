@@ -1091,6 +1091,22 @@ TEST_F(PopupOpenerTest, EachRowCreatesItsObjectOnceRegistersItsValuesActivatesAn
         EXPECT_EQ(m_Popups->records->get_Count(), 1);
     }
 }
+// A popup whose prefab is missing from the resources is an error line at each opening (the
+// resource's own line is logged once a path), and nothing is registered or shown.
+TEST_F(PopupOpenerTest, AnOpenerWithoutItsPrefabLogsAnErrorAtEachOpening)
+{
+    NewResources();
+    LogCapture log;
+    m_Popups->ShowPopup16();
+    m_Popups->ShowPopup16();
+    size_t errors = 0;
+    for (const CapturedMessage& message : log.Messages())
+        errors += message.message.rfind("PopupManager: popup 16 has no prefab at \"UI/Popups/Popup16\"", 0) == 0;
+    EXPECT_EQ(errors, 2u);
+    EXPECT_EQ(m_Popups->FindPopup(16), nullptr);
+    ExpectShownExactly({});
+}
+
 TEST_F(PopupOpenerTest, TheTypedOpenersPassTheirOwnValuesAndSharedOrRepeatedPopupsKeepTheirRules)
 {
     auto* x = cv::Str("x").Get();

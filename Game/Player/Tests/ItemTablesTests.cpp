@@ -335,9 +335,10 @@ TEST_F(ItemTablesTest, HostilePoolPatchesAreRefused)
 TEST_F(ItemTablesTest, MaterialsByIdKeyAndCategory)
 {
     MaterialTable* materials = data->get_MaterialTable();
-    EXPECT_EQ(materials->Count(), 116);
+    // 116 stock materials and the timer boost's two items (item_clock_s and _m, category M20).
+    EXPECT_EQ(materials->Count(), 118);
     EXPECT_EQ(materials->Get(220000), nullptr);
-    EXPECT_EQ(materials->Get(220117), nullptr);
+    EXPECT_EQ(materials->Get(220119), nullptr);
     struct Row
     {
         int32_t id, value, count, seconds;
@@ -346,7 +347,7 @@ TEST_F(ItemTablesTest, MaterialsByIdKeyAndCategory)
                         {220009, 10000, 200, 0}, {220010, 999999, 1, 1},  {220076, 999999, 1, 4},
                         {220096, 1, 1, 1},       {220097, 200, 4, 30},    {220098, 400, 8, 3600},
                         {220102, 6400, 128, 3600}, {220103, 999999, 1, 3}, {220110, 999999, 1, 10},
-                        {220116, 999999, 1, 1}};
+                        {220116, 999999, 1, 1}, {220117, 999999, 1, 14400}, {220118, 999999, 1, 57600}};
     for (const Row& r : rows)
     {
         MaterialRecord* row = materials->Get(r.id);
@@ -372,9 +373,12 @@ TEST_F(ItemTablesTest, MaterialsByIdKeyAndCategory)
         if (categories.empty() || categories.back() != Utf8(row->categoryKey))
             categories.push_back(Utf8(row->categoryKey));
     }
-    EXPECT_EQ(keys.size(), 116u);
-    EXPECT_EQ(icons.size(), 116u);
-    EXPECT_EQ(categories.size(), 20u) << "19 categories, M4 in two runs around M5";
+    EXPECT_EQ(keys.size(), 118u);
+    EXPECT_EQ(icons.size(), 118u);
+    EXPECT_EQ(categories.size(), 21u) << "20 categories, M4 in two runs around M5";
+    // The timer boost counts the held items its duration tiers name: each is a material row.
+    for (DurationTierRecord* tier : *data->get_DurationTierTable()->GetAll())
+        EXPECT_NE(materials->FindByKey(tier->itemKey), nullptr) << Utf8(tier->itemKey);
     cv::Str m4 = materials->Get(220010)->categoryKey;
     cv::List<MaterialRecord*>* nodes = materials->FindAll([&](MaterialRecord* r) { return r->categoryKey == m4; });
     ASSERT_EQ(nodes->get_Count(), 82);
@@ -391,7 +395,7 @@ TEST_F(ItemTablesTest, MaterialsByIdKeyAndCategory)
         {{999990, 20}, 999999}, {{5, 10}, 15}, {{999999, 1}, 999999}, {{0, 2147483647}, 999999}};
     for (auto [in, out] : stock)
         EXPECT_EQ(materials->AddToStock(220001, in.first, in.second), out) << in.first << "+" << in.second;
-    EXPECT_EQ(materials->AddToStock(220117, 7, 5), 7);
+    EXPECT_EQ(materials->AddToStock(220119, 7, 5), 7);
     ASSERT_TRUE(materials->MergeRecordJson(cv::Str(R"({"id":220001,"no":1,"nameKey":"mat_ore_1","maxStack":10})")));
     EXPECT_EQ(materials->AddToStock(220001, 50, 5), 50) << "a lowered cap takes nothing away";
     EXPECT_EQ(materials->AddToStock(220001, 5, 10), 10);

@@ -16,6 +16,7 @@
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
+#include "Game/Player/Profile/DailyRecords.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/String.h"
@@ -206,6 +207,10 @@ public:
     void ShowHud(bool keepParty);
     void SetCameraEffect(bool on);
     static void RefreshMenuBadges();
+    // The answer to the badges' task-list request (kind 5): a list with tasks shows the side
+    // menu's badge; a task of status 1 or 2 sets the UI manager's first or second task flag.
+    static constexpr int32_t kBadgeTaskKind = 5;
+    static void ApplyTaskBadges(cv::List<TaskEntryRecord*>* tasks);
     void CreateGuideButton();
     void OnGuideButtonClick();
     // The daily notice's date number of a local time (year, month and day as yyyyMMdd).

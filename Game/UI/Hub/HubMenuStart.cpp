@@ -13,6 +13,9 @@
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Results/ServerResultHandlers.h"
+#include "Game/Server/Messages/ServerRecordList.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Stores/ParameterStore.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
@@ -282,8 +285,33 @@ void HubMenuPanel::RefreshMenuBadges()
     HubMenuParts::RecordUi(kHudBadgeCall, HubListModel::get_Instance()->GetEntryCount() > 0);
     ui->SetMenuBarBadge2(StatusModel::get_Instance()->GetPendingCount() > 0);
     ui->SetMenuBarBadge5(StatusModel::get_Instance()->GetStatus() == 2);
-    // The task list's request is not built: the badges are up to date once drawn.
+    // The task list's answer: read from its own message, whichever list the profile keeps it in.
+    auto* onLoaded = RequestListener::FromLambda([](ServerRequest* request) {
+        ResponseBag* answer = request != nullptr ? cv::As<ResponseBag>(request->get_Result()) : nullptr;
+        cv::List<System::Object*>* list = answer != nullptr ? ResultReader::List(answer, CV_LIT(u"f1213f")) : nullptr;
+        auto* tasks = cv::New<cv::List<TaskEntryRecord*>>();
+        if (list != nullptr)
+            for (System::Object* element : *list)
+                tasks->Add(TaskEntryRecord::From(ServerRecords::One(element)));
+        ApplyTaskBadges(tasks);
+    });
+    if (!ServerSession::get_Instance()->IsReady() || !UserProfile::FetchTaskList(kBadgeTaskKind, 0, onLoaded, nullptr))
+        UserStateHelperA::get_Instance()->SetRefreshFlag(false);
+}
+
+void HubMenuPanel::ApplyTaskBadges(cv::List<TaskEntryRecord*>* tasks)
+{
+    if (tasks == nullptr || tasks->get_Count() == 0)
+        return;
+    UIManager* ui = UIManager::GetInstance();
+    ui->SetSideMenuBadge(true);
     UserStateHelperA::get_Instance()->SetRefreshFlag(false);
+    for (TaskEntryRecord* task : *tasks)
+        if (task != nullptr)
+        {
+            ui->hasNewTasksA = ui->hasNewTasksA || task->status == 1;
+            ui->hasNewTasksB = ui->hasNewTasksB || task->status == 2;
+        }
 }
 
 void HubMenuPanel::Update()

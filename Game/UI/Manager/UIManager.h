@@ -938,7 +938,12 @@ public:
     void OnSideButton4Clicked();
     void OnSideButton6Clicked();
     void OnSideButton7Clicked();
-    void OnTab0Clicked() { Record(kTabClicked, 0, nullptr, 0); }
+    // Tab 0 opens and closes the side menu.
+    void OnTab0Clicked()
+    {
+        Record(kTabClicked, 0, nullptr, 0);
+        ToggleSideMenu();
+    }
     void OnTab1Clicked();
     void OnTab2Clicked();
     void OnTab3Clicked();

@@ -9,7 +9,7 @@
 // points of a party unit (the main camera's projection of its body), while the picker is open, is
 // the field screen's tap on that unit (UIManager::UseChosenItemOn). The gauge's first tap while it
 // holds charges and no countdown runs starts the mode view and the countdown, standing in for the
-// auto-play popup's start (popup 80, not built). Every frame it logs what changed, for the run's
+// auto-play popup's start (popup 80 starts no mode). Every frame it logs what changed, for the run's
 // golden lines: "PlayHudRun: slots A B C", "PlayHudRun: picker N", "PlayHudRun: charges N",
 // "PlayHudRun: countdown on|off", "PlayHudRun: item N on the leader" (tools/LoopbackServer's
 // hud-run-test.sh). At the player frame `noticeFrame` (none at 0) it shows the timed notice and

@@ -601,7 +601,13 @@ VexraEngine::Component* PopupManager::RunOpener(int32_t index, cv::Array<System:
     {
         VexraEngine::Transform* root = UIManager::GetInstance()->CreateUnderRoot(PopupPrefabPath(row.id));
         if (root == nullptr)
+        {
+            // At every opening, not once a path as the resource's own line: each refused tap shows.
+            GameLog::Error(cv::Concat({CV_LIT(u"PopupManager: popup "), cv::DecimalText(row.id),
+                                       CV_LIT(u" has no prefab at \""), PopupPrefabPath(row.id),
+                                       CV_LIT(u"\": the opener does nothing")}));
             return nullptr;
+        }
         const cv::Str open = (row.flags & kNoOpenMessage) != 0 ? cv::Str(cv::EmptyString()) : MessageText(kOpenMessage);
         OpenPopup(row.id, row.style, row.layer, root, root, open, MessageText(kCloseMessage), row.sceneEffect,
                   row.pages);

@@ -57,6 +57,16 @@ void PointsText(NGUI::UILabel* label, cv::Str text)
 }
 }  // namespace
 
+void CharacterPointsPopup::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
+{
+    int32_t id = 0;
+    System::Object* key = ScreenParts::ArgAt(args, 0);
+    if (call == UIManager::TextOf(kSetupCall) && ScreenParts::ArgNumber(args, 0, id))
+        Setup(id);
+    else if (call == UIManager::TextOf(kSetupVariant2Call) && key != nullptr && key->GetClass() == cv::TypeOf<int64_t>())
+        SetupVariant2(*static_cast<int64_t*>(cv::Unbox(key)));
+}
+
 void CharacterPointsPopup::Setup(int32_t id)
 {
     characterId = id;

@@ -4,6 +4,7 @@
 // points reach the five level thresholds, the player's rank for the character (asked of the
 // server, 1232, only from kRankMinimumRow's points on) and a first-use guide.
 //
+//     PopupManager::GetInstance()->ShowPopup39(cv::BoxValue<int32_t>(100002));   // popup 39
 //     popup->Setup(100002);          // or SetupVariant2(ownerKey) for an owned unit
 //     popup->get_gameObject()->SetActive(true);   // OnEnable fills it
 //
@@ -19,6 +20,7 @@
 
 #include "Game/Common/GameNamespace.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "ScriptingAPI/EngineObjectClasses.h"
 
@@ -27,9 +29,15 @@ namespace Game
 class ServerRequest;
 class ListEntry;
 
-class CharacterPointsPopup final : public VexraEngine::MonoBehaviour
+class CharacterPointsPopup final : public PopupScreenComponent
 {
 public:
+    // Popup 39's opener calls: Setup with a character id (int), SetupVariant2 with an owned
+    // unit's key (int64).
+    static constexpr int32_t kPopupId = 39;
+    static constexpr char16_t kSetupCall[] = u"ScrollContainerPanel.Setup";
+    static constexpr char16_t kSetupVariant2Call[] = u"ScrollContainerPanel.SetupVariant2";
+    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
     static constexpr int32_t kBonusRows = 5;
     static constexpr int32_t kRowSpacing = 88;
     // The guide kind of this popup and its last step.
@@ -106,7 +114,7 @@ public:
     static int32_t RankMinimum();
     VexraEngine::Transform* RankLabel() const;
 
-    CV_CLASS(CharacterPointsPopup, VexraEngine::MonoBehaviour, CV_SERIALIZED(gridItemPrefab, bonusRowPrefab, guideTarget),
+    CV_CLASS(CharacterPointsPopup, PopupScreenComponent, CV_SERIALIZED(gridItemPrefab, bonusRowPrefab, guideTarget),
              CV_NONSERIALIZED(mainPage, subPage, contentRoot, bonusColumn, unitModel, gridArea, bonusRowCount, guideStep,
                               characterId, rankRequests),
              CV_METHODS(Awake, OnEnable, NextGuideStep, OnRankReceived, ShowSubPage, OnGridItemClicked, RestoreAfterMenu,

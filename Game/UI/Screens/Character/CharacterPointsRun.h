@@ -28,8 +28,8 @@ namespace Game
 class CharacterPointsRun final : public VexraEngine::MonoBehaviour
 {
 public:
-    static constexpr char16_t kPointsPrefab[] = u"UI/Character/CharacterPointsPopup";
-    static constexpr char16_t kRankingPrefab[] = u"UI/Character/PointsRankingPopup";
+    static constexpr char16_t kPointsPrefab[] = u"UI/Popups/Popup39";
+    static constexpr char16_t kRankingPrefab[] = u"UI/Popups/Popup87";
     static constexpr int32_t kCharacter = 100002;
 
     CharacterPointsPopup* points = nullptr;

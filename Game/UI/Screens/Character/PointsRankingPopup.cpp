@@ -57,6 +57,13 @@ PointsRankingPopup* PointsRankingPopup::Show(int32_t characterId)
     return popup;
 }
 
+void PointsRankingPopup::ReceiveCall(cv::Str call, cv::Array<System::Object*>* args)
+{
+    int32_t id = 0;
+    if (call == UIManager::TextOf(kSetupCall) && ScreenParts::ArgNumber(args, 0, id))
+        Setup(id);
+}
+
 void PointsRankingPopup::Setup(int32_t id)
 {
     characterId = id >= 1 ? id : 0;

@@ -17,6 +17,7 @@
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/UI/Popups/PopupManager.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIScrollView.h"
@@ -28,9 +29,12 @@ namespace Game
 {
 class ServerRequest;
 
-class PointsRankingPopup final : public VexraEngine::MonoBehaviour
+class PointsRankingPopup final : public PopupScreenComponent
 {
 public:
+    // Popups 87's and 88's opener call: Setup with the character id (88 gives -1).
+    static constexpr char16_t kSetupCall[] = u"RecordItemView.Setup";
+    void ReceiveCall(cv::Str call, cv::Array<System::Object*>* args) override;
     static constexpr int32_t kRowCount = 11;
     static constexpr char16_t kListName[] = u"RankingList";
     static constexpr char16_t kHeaderName[] = u"OwnRank";
@@ -73,7 +77,7 @@ public:
     // name and for one the sprite's atlas lacks, else the name lower-cased.
     static cv::Str RowIconName(NGUI::UISprite* icon, cv::Str name);
 
-    CV_CLASS(PointsRankingPopup, VexraEngine::MonoBehaviour, CV_SERIALIZED(rowPrefab),
+    CV_CLASS(PointsRankingPopup, PopupScreenComponent, CV_SERIALIZED(rowPrefab),
              CV_NONSERIALIZED(wrapContent, scrollView, characterId, emptyMarker, contentPage, waitPage, noticeLabel,
                               overallMode),
              CV_METHODS(Awake, OnEnable, Refresh));

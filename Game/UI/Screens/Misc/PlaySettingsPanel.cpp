@@ -12,6 +12,7 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
+#include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UIGrid.h"
@@ -51,6 +52,8 @@ void PlaySettingsPanel::FindParts()
     unitRow = SettingsChild(root, 2);
     optionRow = SettingsChild(root, 3);
     lockCover = SettingsChild(root, 4);
+    if (auto* bar = SettingsPart<NGUI::UIProgressBar>(rateRow))
+        NGUI::EventDelegate::Add(bar->onChange, cv::Bind<&PlaySettingsPanel::OnRateChanged>(this));
 }
 
 VexraEngine::Transform* PlaySettingsPanel::UnitGrid() const { return SettingsChild(SettingsChild(SettingsChild(unitRow, 0), 0), 0); }
@@ -75,7 +78,11 @@ void PlaySettingsPanel::Refresh()
     const cv::Str number = cv::DecimalText(std::lround(rate * 100.0f));
     auto* bar = SettingsPart<NGUI::UIProgressBar>(rateRow);
     if (bar != nullptr)
+    {
+        refreshing = true;
         bar->set_value(rate / kRateScale);
+        refreshing = false;
+    }
     if (auto* label = SettingsPart<NGUI::UILabel>(switchRow))
         label->set_text(number + MenuParts::TextOf(kRateSuffix));
     if (auto* label = SettingsPart<NGUI::UILabel>(optionRow))
@@ -184,7 +191,7 @@ void PlaySettingsPanel::FillUnitItem(VexraEngine::Transform* item, BattleUnit* u
 
 void PlaySettingsPanel::OnRateChanged()
 {
-    if (SettingsProfileState() == kPlayingState || NGUI::UIProgressBar::current == nullptr)
+    if (refreshing || SettingsProfileState() == kPlayingState || NGUI::UIProgressBar::current == nullptr)
         return;
     UserOptions::get_Instance()->SetStopRatio(NGUI::UIProgressBar::current->get_value() * kRateScale);
     Refresh();

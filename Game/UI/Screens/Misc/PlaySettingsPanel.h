@@ -64,6 +64,9 @@ public:
     PlayController* playController = nullptr;
     int32_t guideStep = 0;
     int32_t lastUnitCount = 0;
+    // Set while Refresh moves the rate bar, whose change list (wired by FindParts) then stores
+    // nothing.
+    bool refreshing = false;
 
     // The frame sprites "unit_frame_active" and "unit_frame_idle" until the scene sets its own.
     PlaySettingsPanel();
@@ -72,7 +75,7 @@ public:
     void OnEnable() { OnShow(); }
     void OnShow();
     void Refresh();
-    // The kit's current slider's value x 0.9, outside play.
+    // The kit's current slider's value x 0.9, outside play (the rate bar's change list calls it).
     void OnRateChanged();
     void OnSwitch();
     // The clicked button's LongTag names the unit (the kit's current button).
@@ -88,7 +91,7 @@ public:
              CV_SERIALIZED(itemPrefab, frameColour, frameColourMode1, labelColourMode2, labelColourMode1,
                            labelColourMode0, frameSpriteActive, frameSpriteIdle),
              CV_NONSERIALIZED(root, rateRow, switchRow, unitRow, optionRow, lockCover, playController, guideStep,
-                              lastUnitCount),
+                              lastUnitCount, refreshing),
              CV_METHODS(FindParts, Awake, OnEnable, OnShow, Refresh, OnRateChanged, OnSwitch, OnUnitButton,
                         OnOptionButton, SaveSettings, Close, ShowGuideStep));
 
