@@ -26,6 +26,9 @@
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/PlacementBoard.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/FieldServicePanels.h"
+#include "Game/Common/Singleton.h"
+#include "Game/Player/Stages/FieldServiceData.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
@@ -361,6 +364,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "HubPage3Blocked", "HubPage3Areas", "HubPage99", "HubTicketNotice", "HubPrompt", "HubUnitTired", "NoticeListEmpty",
           // The field HUD's labels.
           "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
+          // The field service panels' titles, buttons and messages.
+          "FieldShopTitle", "FieldOfferTitle", "FieldCraftTitle", "FieldUpgradeTitle", "FieldExchangeTitle", "FieldBuy",
+          "FieldCraftButton", "FieldExchangeButton", "FieldUpgradeButton", "FieldStorageFull",
           // The hit numbers' words and the stage status line's texts.
           "HitWordCritical", "HitWordMiss", "HitWordAbsorb", "StageStatusLeave", "StageStatusBonus",
           "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3",
@@ -2591,5 +2597,96 @@ TEST_F(GameBundleTest, ThePartyRecordPopupAndTheSpecialStagePanelShowFromTheirCo
 
     VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
     Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
+// The five field service panels open from their prefabs under the interface root over the field
+// service lists: each panel's entries made from its template in its list (the shop's bought entry
+// showing its mark instead of the button, the craft's button captioned by the panel, the exchange's
+// kind without a row at the unreachable price), the upgrade's cost on its label (a second open of a
+// panel refreshes the copy it made); the close button's
+// relay hides the panel and the next open finds the same copy again.
+TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLists)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_NE(tags, nullptr);
+    SetGameManager(kResourceManager, resources);
+    SetGameManager(kTagManager, tags);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    Game::Localization::SetLanguage(cv::Str("en"));
+    ASSERT_TRUE(Game::FieldServiceData::get_Instance()->Load(cv::Str(
+        R"({"mode":2,"shop":[)"
+        R"({"state":{"id":7,"restoreA":0,"restoreB":50,"price":100,"bought":0},"definition":{"key":"potion"}},)"
+        R"({"state":{"id":8,"restoreA":0,"restoreB":0,"price":250,"bought":1},"definition":{"key":"ether"}}],)"
+        R"("craft":[{"product":{"id":3,"rewardKind":31,"rewardId":0,"key":"","made":0},"price":{"price":40}}],)"
+        R"("upgrade":{"cost":{"cost":500},"exchange":{"id":1,"entries":[)"
+        R"({"rewardKind":21,"rewardId":203002,"amount":1,"done":0},{"rewardKind":5,"rewardId":1,"amount":1,"done":0}]}}})")));
+    GameObject* nativeRoot = MakeGameObject("UIRoot");
+    nativeRoot->SetTag(static_cast<uint16_t>(tags->StringToTag(core::string(Game::FieldServiceWindow::kRootTag))));
+    auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(nativeRoot));
+
+    using W = Game::FieldServiceWindow;
+    Game::FieldServiceData* services = Game::FieldServiceData::get_Instance();
+    constexpr int32_t kShopMode = Game::FieldServiceData::kModeShop, kCraftMode = Game::FieldServiceData::kModeCraft;
+    struct Case
+    {
+        W::Kind kind;
+        int32_t mode;     // the service record's list: shop or craft
+        int32_t entries;  // -1: no list
+        int32_t entry;
+        const char* part;  // the entry's part (the panel's own for no list) and its text
+        const char* text;
+    };
+    const Case cases[] = {
+        {W::kShop, kShopMode, 2, 1, "Price", "250"},
+        {W::kUnitOffer, kShopMode, 0, 0, nullptr, nullptr},  // no unit of the roster is on offer
+        {W::kCraft, kCraftMode, 1, 0, "Button/Label", "Craft"},
+        {W::kUpgrade, kShopMode, -1, 0, "Cost", "500"},
+        {W::kExchange, kShopMode, 2, 0, "Price", "400"},  // the item's value; entry 1's kind has no row
+        {W::kExchange, kShopMode, 2, 1, "Price", "99999"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Narrow(W::kPrefabs[c.kind]));
+        services->record->mode = c.mode;
+        W* window = W::Show(c.kind);
+        ASSERT_NE(window, nullptr);
+        VexraEngine::Transform* panel = window->get_transform();
+        EXPECT_EQ(panel->get_parent(), root->get_transform());
+        EXPECT_TRUE(window->get_gameObject()->get_activeSelf());
+        VexraEngine::Transform* at = panel;
+        if (c.entries >= 0)
+        {
+            VexraEngine::Transform* list = panel->GetChild(0);
+            int32_t shown = 0;
+            for (int32_t i = 0; i < list->get_childCount(); ++i)
+                shown += list->GetChild(i)->get_gameObject()->get_activeSelf() ? 1 : 0;
+            EXPECT_EQ(shown, c.entries) << "entries made from the template";
+            if (c.entries == 0)
+                continue;
+            at = list->GetChild(c.entry);
+        }
+        VexraEngine::Transform* part = at->Find(cv::Str(c.part));
+        ASSERT_NE(part, nullptr) << c.part;
+        ASSERT_NE(part->GetComponent<NGUI::UILabel>(), nullptr);
+        EXPECT_EQ(Utf8Of(part->GetComponent<NGUI::UILabel>()->get_text()), c.text);
+    }
+    services->record->mode = kShopMode;
+    VexraEngine::Transform* bought = W::Show(W::kShop)->get_transform()->GetChild(0)->GetChild(1);
+    EXPECT_TRUE(bought->Find(cv::Str("Done"))->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(bought->Find(cv::Str("Button"))->get_gameObject()->get_activeSelf());
+
+    W* shop = W::Show(W::kShop);
+    shop->get_transform()->Find(cv::Str("Close"))->get_gameObject()->SendMessage(cv::Str("OnClick"));
+    EXPECT_FALSE(shop->get_gameObject()->get_activeSelf()) << "the close button hides the panel";
+    EXPECT_EQ(W::Show(W::kShop), shop) << "the same copy opens again";
+    EXPECT_EQ(root->get_transform()->get_childCount(), static_cast<int32_t>(W::kKindCount)) << "one copy a kind";
+
+    Game::ResetSingletonsForTests();
+    VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kTagManager, nullptr);
     SetGameManager(kResourceManager, nullptr);
 }
