@@ -367,6 +367,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           // The field service panels' titles, buttons and messages.
           "FieldShopTitle", "FieldOfferTitle", "FieldCraftTitle", "FieldUpgradeTitle", "FieldExchangeTitle", "FieldBuy",
           "FieldCraftButton", "FieldExchangeButton", "FieldUpgradeButton", "FieldStorageFull",
+          // The battle's turn messages and its flow's questions and notices.
+          "BattleAutoPlayGoesOn", "AutoPlayStalled", "AutoPlayUnitLost", "AutoPlayStopRate", "BattleRetireConfirm",
+          "FieldContinueConfirm", "BattleTurnMessage1", "BattleTurnMessage2", "BattleTurnMessage3", "BattleSecondKindName",
           // The hit numbers' words and the stage status line's texts.
           "HitWordCritical", "HitWordMiss", "HitWordAbsorb", "StageStatusLeave", "StageStatusBonus",
           "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3",
@@ -1375,7 +1378,12 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
     Game::Localization::SetTableLoader(&Game::LanguageTableOf);
     const cv::Str keys[] = {Game::UnitDispatchManager::ErrorMessageKey(), Game::UIManager::TextOf(Game::HubMenuPanel::kUnitAwayKey),
                             Game::UIManager::TextOf(Game::RankedListPanel::kNotEnoughKey), Game::ItemInventory::NotEnoughKey(),
-                            Game::UserCollectionModel::NotEnoughInputsKey()};
+                            Game::UserCollectionModel::NotEnoughInputsKey(), CV_LIT(Game::PlayStage::kEventMessageKey),
+                            CV_LIT(Game::PlayStage::kContinueTextKey), CV_LIT(Game::PlayTurns::kRetireKey),
+                            CV_LIT(Game::PlayTurns::kStalledKey), CV_LIT(Game::PlayTurns::kLostUnitKey),
+                            CV_LIT(Game::PlayTurns::kStopRateKey), CV_LIT(Game::PlayTurns::kTurnMessageKey1),
+                            CV_LIT(Game::PlayTurns::kTurnMessageKey2), CV_LIT(Game::PlayTurns::kTurnMessageKey3),
+                            CV_LIT(Game::PlayTurns::kSecondKindName)};
     for (const cv::Str& key : keys)
     {
         EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
