@@ -11,12 +11,17 @@
 # leave popup and a tap on its confirm button suspends the stage: home again.
 # auto: the stage is the first scene, the stored automatic-play option is on (the builder's
 # autoPlay) and its targets are (15, 10) and (23, 10): the party walks the same way with no touch.
+# served-auto: the same, but the stage plays as the area select serves the first area's first
+# stage to a registered player (the builder's playServed: its party, its enemy revealed on the way,
+# play mode 1): automatic play walks on, the party's automatic decision strikes the enemy down,
+# the turn report goes out, the walk goes on to the goal, whose result request (1309, its body's
+# fields logged by the server) opens popup 32; the request's fields join the run's lines.
 # Both run in the manual display mode (each frame 1/60 s: the fake clock). The run's lines (the
 # scenes, the stage's trace of cells, darkness and end, the popups) match the golden text and the
 # named frames match their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both); the server saw the given request codes, in order: CODES is
 # what the start-up data run sends, "SENT|SEEN" when the stage sends more of its own.
-#   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|leave|auto "CODES" [FRAME NAME]...
+#   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|leave|auto|served-auto "CODES" [FRAME NAME]...
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" mode="$8" codes="$9"
 shift 9
@@ -25,7 +30,9 @@ codes="${codes%%|*}"
 read -r -a codeList <<<"$seen"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" "${#codeList[@]}"
+body=()
+[ "$mode" = served-auto ] && body=(--body 1309)
+scripted_start "$server" "$scenario" "${#codeList[@]}" "${body[@]}"
 cp -r "$sources" "$work/sources"
 scripted_readers StageFrames "$@"
 if [ "$mode" = touch ] || [ "$mode" = leave ]; then
@@ -63,7 +70,9 @@ INPUT
   fi
 else
   {
-    sed 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 autoPlay=1 autoTargets="15,10 23,10"/' "$sources/Field.scene"
+    served=""
+    [ "$mode" = served-auto ] && served=" playServed=1"
+    sed "s/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 autoPlay=1 autoTargets=\"15,10 23,10\"$served/" "$sources/Field.scene"
     cat <<SCENE
 Session
 + Game.ScenarioSession playerId=7
@@ -79,5 +88,6 @@ scripted_write "$tool" "$builtin"
 scripted_play "$player" "$last"
 
 grep -o -E '^(SceneLoader: activating .*|TestStage: .*|Play controller: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true
+sed -n 's/^\(body 1309 .*\)$/\1/p' "$work/server.out" >>"$work/lines"
 scripted_frames
 scripted_check "$golden" "${codeList[*]}"

@@ -1318,6 +1318,57 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClea
     Game::PlayStageLink::Set(saved);
 }
 
+// Leaving a battle hands control back once the party's snapshot is taken: input unlocked, and
+// automatic play, when it runs, plans the party's next move (its walk starts) while a manual play
+// forgets the picked tile.
+TEST_F(PlayControllerBattleTest, LeavingABattleUnlocksInputAndAutomaticPlayPlansTheNextMove)
+{
+    BuildStage();
+    auto* search = cv::New<StageProbe::OneTargetSearch>();
+    m_Controller->targetSearch = search;
+    m_Controller->stage.BeginStage();
+    RunIntro();
+    Game::ServerDataList::get_Instance()->SetValue(Game::UserOptions::AutoItemKey(), 2);
+    Game::UserOptions* options = Game::UserOptions::get_Instance();
+    const struct
+    {
+        bool autoOn;
+        int32_t searches;  // the target searches the leave makes
+        bool walking;
+    } cases[] = {{true, 1, true}, {false, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.autoOn ? "automatic play" : "manual play");
+        m_Controller->turns.StartTurnChange(true, 0.0f);
+        for (int i = 0; i < 40 && !m_Controller->battleMode; ++i)
+            Frame();
+        ASSERT_TRUE(m_Controller->battleMode);
+        if (c.autoOn)
+            ASSERT_EQ(options->SetAuto(false), Game::UserOptions::kDone);
+        else
+            options->StopAuto();
+        search->target = cv::New<Game::FieldTarget>();
+        search->target->cell = {14, 10};
+        search->target->position = Vector3f(14 - 30.0f, 0.0f, 10 - 30.0f);
+        const int32_t before = search->searches;
+        Unit(0)->set_Flag2(false);
+        m_Controller->destinationTile = TileAt(12, 10);
+        m_Controller->stage.SetInputLocked(true);
+        m_Controller->turns.StartTurnChange(false, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_FALSE(m_Controller->battleMode);
+        EXPECT_FALSE(m_Controller->inputLocked);
+        EXPECT_EQ(search->searches - before, c.searches);
+        EXPECT_EQ(Unit(0)->get_Flag2(), c.walking);
+        if (!c.autoOn)
+        {
+            EXPECT_EQ(m_Controller->destinationTile, nullptr);
+        }
+    }
+    options->StopAuto();
+}
+
 // The stage result's outcome: a won battle's delivered result opens the closing popup 77, a failed
 // one finishes the stage, and so does the goal's result either way; the popups' close leaves the
 // stage for home.

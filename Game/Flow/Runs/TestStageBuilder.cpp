@@ -110,6 +110,8 @@ void LoadPlacedStage(SceneBehaviour07*, cv::Str, cv::Str, FieldBuilder) {}
 
 void TestStageBuilder::Awake()
 {
+    if (playServed != 0)
+        UserProfile::get_Instance()->SetStateCode(kServedStateCode, false);
     const int32_t kind = UserProfile::get_Instance()->GetStateCode();
     servedStage = kind == 1 || kind == 4;
     FieldLink link = SceneBehaviour07::Link();
@@ -212,6 +214,8 @@ void TestStageBuilder::Build()
     }
     if (!servedStage)
         profile->SetModeCode(playMode);
+    else if (playServed != 0)
+        profile->SetModeCode(kRegisteredPlayMode);
 
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->Clear();
@@ -239,6 +243,7 @@ void TestStageBuilder::Build()
             models->Add(model);
         BattleUnit* unit = units->Add(model, 0, cell);
         unit->hitPoints = unit->maxHitPoints = 100;
+        unit->AreaCode = kPartyReach;
         if (model != nullptr)
         {
             unit->NameText = Utf16("Party" + std::to_string(i));
@@ -343,6 +348,7 @@ void TestStageBuilder::BuildEnemies()
         auto* unit = cv::New<BattleUnit>();
         unit->SetController(model);
         unit->IsEnemy = true;
+        unit->AreaCode = model->get_EnemyRow() != nullptr ? model->get_EnemyRow()->reachPattern : kPartyReach;
         // Enemy-driven (a unit of the second kind).
         unit->kind = 2;
         unit->set_CellRaw(cells[i]);
