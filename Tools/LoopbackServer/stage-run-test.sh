@@ -9,6 +9,12 @@
 # stops play and locks the input).
 # leave: the same way to the stage; once its intro has handed control over, Escape opens the
 # leave popup and a tap on its confirm button suspends the stage: home again.
+# defeat: the same way to the stage, played as the area select serves it to a registered player
+# (playServed, play mode 1) with a party of one at 10 hit points (partyHitPoints): the step onto
+# (12, 10) reveals the enemy, two taps on the leader's own cell (its skill aimed, then the aim
+# cancelled) end its turn, the enemy walks up and strikes it down, the turn report goes out, and
+# the next turn finds no party: the play is lost, its report (1309 of kind 2, its fields logged
+# into the run's lines) opens popup 32, whose close leaves the stage for home.
 # auto: the stage is the first scene, the stored automatic-play option is on (the builder's
 # autoPlay) and its targets are (15, 10) and (23, 10): the party walks the same way with no touch.
 # served-auto: the same, but the stage plays as the area select serves the first area's first
@@ -21,7 +27,7 @@
 # named frames match their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both); the server saw the given request codes, in order: CODES is
 # what the start-up data run sends, "SENT|SEEN" when the stage sends more of its own.
-#   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|leave|auto|served-auto "CODES" [FRAME NAME]...
+#   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|leave|defeat|auto|served-auto "CODES" [FRAME NAME]...
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" mode="$8" codes="$9"
 shift 9
@@ -31,13 +37,17 @@ read -r -a codeList <<<"$seen"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 body=()
-[ "$mode" = served-auto ] && body=(--body 1309)
+if [ "$mode" = served-auto ] || [ "$mode" = defeat ]; then body=(--body 1309); fi
 scripted_start "$server" "$scenario" "${#codeList[@]}" "${body[@]}"
 cp -r "$sources" "$work/sources"
 scripted_readers StageFrames "$@"
-if [ "$mode" = touch ] || [ "$mode" = leave ]; then
+if [ "$mode" = touch ] || [ "$mode" = leave ] || [ "$mode" = defeat ]; then
   scripted_to_stage "$sources" "$codes"
   printf '%s\n' "$readers" >>"$work/sources/Field.scene"
+  if [ "$mode" = defeat ]; then
+    sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 playServed=1 partyHitPoints=10/' "$work/sources/Field.scene"
+    printf '%s\n' "$readers" >>"$work/sources/Home.scene"
+  fi
   # Screen points, y from the top: the leader stands at (64, 44) with the camera above it; a cell
   # along x is about 8 points at its depth (the tile five cells ahead at (105, 44), the goal seven
   # cells ahead at (121, 44)); the leave popup's confirm button at (44, 52).
@@ -47,7 +57,25 @@ if [ "$mode" = touch ] || [ "$mode" = leave ]; then
 150 touch began finger=1 x=80.5 y=351.5
 152 touch ended finger=1 x=80.5 y=351.5
 INPUT
-  if [ "$mode" = touch ]; then
+  if [ "$mode" = defeat ]; then
+    # The leader, after the formation on (12, 10), at (371, 197); popup 32's close button at
+    # (333.5, 332).
+    cat >>"$work/input.txt" <<'INPUT'
+320 touch began finger=1 x=525.5 y=206
+322 touch moved finger=1 x=525.5 y=206
+326 touch ended finger=1 x=525.5 y=206
+480 touch began finger=1 x=371 y=197
+482 touch moved finger=1 x=371 y=197
+486 touch ended finger=1 x=371 y=197
+500 touch began finger=1 x=371 y=197
+502 touch moved finger=1 x=371 y=197
+506 touch ended finger=1 x=371 y=197
+680 touch began finger=1 x=333.5 y=332
+682 touch ended finger=1 x=333.5 y=332
+900 quit
+INPUT
+    last=940
+  elif [ "$mode" = touch ]; then
     cat >>"$work/input.txt" <<'INPUT'
 320 touch began finger=1 x=525.5 y=206
 322 touch moved finger=1 x=525.5 y=206

@@ -2199,6 +2199,35 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
     EXPECT_EQ(m_Controller->playLosses, 2);
 }
 
+// Control returned in battle starts the next turn while enemies stand, also when the party fell
+// in this one (that turn's first unit turn then loses the play); no enemy left, no turn.
+TEST_F(PlayControllerTurnTest, ReturnedControlStartsTheNextTurnWhileEnemiesStandEvenWithThePartyGone)
+{
+    InBattle();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    auto* enemy = cv::New<BattleUnit>();
+    enemy->IsEnemy = true;
+    const struct
+    {
+        bool party, enemy, nextTurn;
+    } cases[] = {{true, true, true}, {false, true, true}, {true, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.party ? "a party" : "no party") + (c.enemy ? ", an enemy" : ", no enemy"));
+        if (c.party && units->get_Count() == 0)
+            units->Add(nullptr, 0, {10, 10});
+        if (!c.party)
+            units->PlayerUnits->Clear();
+        units->ClearEngagedEnemies();
+        if (c.enemy)
+            units->EngageEnemy(enemy);
+        m_Controller->battleMode = true;
+        const int32_t sequences = m_Controller->turnSequences;
+        m_Controller->turns.ReturnControlToPlayer();
+        EXPECT_EQ(m_Controller->turnSequences - sequences, c.nextTurn ? 1 : 0);
+    }
+}
+
 TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWithoutAReport)
 {
     BattleUnit* enemy = InBattle();

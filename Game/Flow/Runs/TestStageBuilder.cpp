@@ -1,5 +1,7 @@
 #include "Game/Flow/Runs/TestStageBuilder.h"
 
+#include <algorithm>
+
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/RandomUtil.h"
@@ -249,6 +251,8 @@ void TestStageBuilder::Build()
             unit->NameText = Utf16("Party" + std::to_string(i));
             unit->stats.RefreshStats();
         }
+        if (partyHitPoints > 0 && model != nullptr)
+            unit->SetHp(std::min(partyHitPoints, unit->GetHp()));
         unit->root = body;
         unit->moveTarget = body->get_position();
         // The test skill's slot object in the leader's first slot, kept hidden until an area shows it.

@@ -75,6 +75,9 @@ public:
     // trap's mark (kTrapMark) on its tile; logged "TestStage: a trap on X,Y". None without enemies.
     cv::Str trapCells = cv::EmptyString();
     int32_t trapPower = 12;
+    // Not 0: the hit points every unit of the party starts the battle with (a run's defeat: the
+    // first enemy's strike ends it); 0 keeps the stats' own.
+    int32_t partyHitPoints = 0;
     // A served stage's battle (servedStage): its enemies' and reveal cells and its seed, which take
     // the place of enemyCells, revealCells and battleSeed when the area select started the stage
     // (the game bundle's one stage: walk, a battle, the goal); a stage opened on its own leaves them.
@@ -137,7 +140,7 @@ public:
 
     CV_CLASS(TestStageBuilder, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldTargetSearch),
              CV_SERIALIZED(startX, startY, partyCount, playMode, darkStage, autoPlay, unlockGoal, autoTargets),
-             CV_SERIALIZED(enemyCells, revealCells, battleSeed, trapCells, trapPower),
+             CV_SERIALIZED(enemyCells, revealCells, battleSeed, trapCells, trapPower, partyHitPoints),
              CV_SERIALIZED(playServed, servedEnemyCells, servedRevealCells, servedBattleSeed),
              CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller, servedStage, placedMapLoader),
              CV_NONSERIALIZED(enemies, loggedReveal, loggedTurn, loggedReports, loggedReturns, loggedNumbers, loggedActor,
