@@ -27,6 +27,7 @@
 #include "Game/UI/Field/PlacementBoard.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/FieldServicePanels.h"
+#include "Game/UI/Screens/Misc/PlayMenuPanel.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Player/Stages/FieldServiceData.h"
 #include "Game/UI/Field/StageStatusPanel.h"
@@ -370,6 +371,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           // The battle's turn messages and its flow's questions and notices.
           "BattleAutoPlayGoesOn", "AutoPlayStalled", "AutoPlayUnitLost", "AutoPlayStopRate", "BattleRetireConfirm",
           "FieldContinueConfirm", "BattleTurnMessage1", "BattleTurnMessage2", "BattleTurnMessage3", "BattleSecondKindName",
+          // The stage menu's note and questions.
+          "PlayMenuNote", "PlayMenuContinue", "PlayMenuEndEvent", "PlayMenuEndPlay", "PlayMenuNoItem",
           // The hit numbers' words and the stage status line's texts.
           "HitWordCritical", "HitWordMiss", "HitWordAbsorb", "StageStatusLeave", "StageStatusBonus",
           "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3",
@@ -1383,7 +1386,9 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
                             CV_LIT(Game::PlayTurns::kStalledKey), CV_LIT(Game::PlayTurns::kLostUnitKey),
                             CV_LIT(Game::PlayTurns::kStopRateKey), CV_LIT(Game::PlayTurns::kTurnMessageKey1),
                             CV_LIT(Game::PlayTurns::kTurnMessageKey2), CV_LIT(Game::PlayTurns::kTurnMessageKey3),
-                            CV_LIT(Game::PlayTurns::kSecondKindName)};
+                            CV_LIT(Game::PlayTurns::kSecondKindName), CV_LIT(Game::PlayMenuPanel::kNoteKey),
+                            CV_LIT(Game::PlayMenuPanel::kContinueQuestionKey), CV_LIT(Game::PlayMenuPanel::kEndEventQuestionKey),
+                            CV_LIT(Game::PlayMenuPanel::kEndPlayQuestionKey), CV_LIT(Game::PlayMenuPanel::kNoItemQuestionKey)};
     for (const cv::Str& key : keys)
     {
         EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
