@@ -27,6 +27,9 @@
 #include "Game/UI/Field/PlacementBoard.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
 #include "Game/UI/Field/FieldServicePanels.h"
+#include "Game/Scene/Camera/CameraFollowOffset.h"
+#include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/UI/Screens/Misc/PlayMenuPanel.h"
 #include "Game/Common/Singleton.h"
 #include "Game/Player/Stages/FieldServiceData.h"
@@ -2702,4 +2705,65 @@ TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLi
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kTagManager, nullptr);
     SetGameManager(kResourceManager, nullptr);
+}
+
+// The battle scene (the flow's scene 4) is a stage's own: the play controller on the tagged camera
+// rig with its stage objects, the main camera with the follow offset the service panels shift, the
+// stage field's builder with its sun, exit sign and indicator, the field's links for the area run's
+// current stage, the interface root with the play HUD's containers and the field's HUD (the one
+// object tagged "FieldMessage").
+TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTheHud)
+{
+    const core::string scene = m_Bundle.Data("level3");
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(tags, nullptr);
+    Game::PlayController* controller = nullptr;
+    Game::SceneBehaviour07* field = nullptr;
+    Game::FieldStageLinks* links = nullptr;
+    Game::CameraFollowOffset* rig = nullptr;
+    std::set<std::string> named;
+    int messageTags = 0;
+    for (int64_t pathID = 1; pathID < 4000; ++pathID)
+    {
+        Object* object = ResolveInstanceID(GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID));
+        if (object == nullptr || !object->Is<GameObject>())
+            continue;
+        GameObject& go = *static_cast<GameObject*>(object);
+        named.insert(go.GetName());
+        auto* managed = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        const auto tagged = [&](const char* tag) { return int(go.GetTag()) == tags->StringToTag(core::string(tag)); };
+        if (auto* found = managed->GetComponent<Game::PlayController>())
+        {
+            controller = found;
+            EXPECT_TRUE(tagged("PlayController"));
+        }
+        if (auto* found = managed->GetComponent<Game::SceneBehaviour07>())
+        {
+            field = found;
+            EXPECT_TRUE(tagged("StageField"));
+        }
+        if (auto* found = managed->GetComponent<Game::CameraFollowOffset>())
+        {
+            rig = found;
+            EXPECT_TRUE(tagged("MainCamera"));
+        }
+        links = links != nullptr ? links : managed->GetComponent<Game::FieldStageLinks>();
+        messageTags += tagged("FieldMessage") ? 1 : 0;
+    }
+    ASSERT_NE(controller, nullptr);
+    for (const void* part : {static_cast<const void*>(controller->uiCamera), static_cast<const void*>(controller->destinationMarker),
+                             static_cast<const void*>(controller->pathLine), static_cast<const void*>(controller->lanternTransform),
+                             static_cast<const void*>(controller->cellTrapParent), static_cast<const void*>(controller->minimapMaterial)})
+        EXPECT_NE(part, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(field->sunLight, nullptr);
+    EXPECT_NE(field->exitSign, nullptr);
+    EXPECT_NE(field->indicator, nullptr);
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->stageId, 0) << "the area run's current stage";
+    EXPECT_NE(rig, nullptr);
+    for (const char* part : {"UIRoot", "UICamera", "HudBottom", "HudTop", "HudLeft", "FieldHud"})
+        EXPECT_EQ(named.count(part), 1u) << part;
+    EXPECT_EQ(messageTags, 1) << "one field HUD";
+    EXPECT_EQ(named.count("Chunk0_0"), 0u) << "no test stage's tiles: the map comes from the stage's rows";
 }
