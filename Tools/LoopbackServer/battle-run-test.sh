@@ -2,7 +2,7 @@
 # A battle on the test stage against the loopback server (the game's sources' "Field" scene,
 # Samples/Game): the title's copy signs the session in, asks for the start-up data (1204 and 1208)
 # and changes to home at the first touch, home's copy to the stage at the next. The stage's builder
-# stands two enemies hidden on (14, 10) and (14, 12) and a party of two that can act, the game's
+# stands two enemies hidden on (14, 10) and (17, 13) and a party of two that can act, the game's
 # rolls following a seed; a tap walks
 # the party east (the first enemy's trap marked on (12, 9)), the step onto (12, 10) reveals the
 # enemies and the turn change forms the party;
@@ -10,7 +10,7 @@
 # picks its skill slot and aims the skill, a tap on the first enemy walks it to the strike cell
 # before the enemy and the aimed skill strikes the enemy down (its numbers are traced; the hit effect plays; the second
 # unit's cells fade in on the overlay after it), a tap on the trap's cell walks the second unit
-# onto it, the second enemy acts on its own, the cycle's end sends the turn report (request 1400 of
+# onto it, the second enemy approaches on its own (too far to reach the party in one turn), the cycle's end sends the turn report (request 1400 of
 # kind 4 naming the defeated enemy) and its answer returns control, and the next turn begins: two
 # taps on the leader's own cell (its skill aimed, then the aim cancelled) keep it there and end
 # its turn, and the second unit's turn begins on the trap, whose blow is traced. In the manual display mode (each frame 1/60 s: the fake
@@ -27,7 +27,7 @@ scripted_start "$server" "$scenario" 4
 cp -r "$sources" "$work/sources"
 scripted_readers BattleFrames "$@"
 scripted_to_stage "$sources" "1204 1208"
-sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 14,12" revealCells="12,10" battleSeed=148 trapCells="12,9"/;
+sed -i 's/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 enemyCells="14,10 17,13" revealCells="12,10" battleSeed=148 trapCells="12,9"/;
         s/partyCount=4/partyCount=2/' "$work/sources/Field.scene"
 printf '%s\n' "$readers" >>"$work/sources/Field.scene"
 # Screen points, y from the top: the leader stands at (333.5, 206) with the camera above it, a

@@ -28,6 +28,13 @@
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/PlacementBoard.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/FieldServicePanels.h"
+#include "Game/Scene/Camera/CameraFollowOffset.h"
+#include "Game/Scene/Field/FieldMapController.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/UI/Screens/Misc/PlayMenuPanel.h"
+#include "Game/Common/Singleton.h"
+#include "Game/Player/Stages/FieldServiceData.h"
 #include "Game/UI/Field/StageStatusPanel.h"
 #include "Game/UI/Screens/MessageLogPanel.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
@@ -365,6 +372,14 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "HubPage3Blocked", "HubPage3Areas", "HubPage99", "HubTicketNotice", "HubPrompt", "HubUnitTired", "NoticeListEmpty",
           // The field HUD's labels.
           "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
+          // The field service panels' titles, buttons and messages.
+          "FieldShopTitle", "FieldOfferTitle", "FieldCraftTitle", "FieldUpgradeTitle", "FieldExchangeTitle", "FieldBuy",
+          "FieldCraftButton", "FieldExchangeButton", "FieldUpgradeButton", "FieldStorageFull",
+          // The battle's turn messages and its flow's questions and notices.
+          "BattleAutoPlayGoesOn", "AutoPlayStalled", "AutoPlayUnitLost", "AutoPlayStopRate", "BattleRetireConfirm",
+          "FieldContinueConfirm", "BattleTurnMessage1", "BattleTurnMessage2", "BattleTurnMessage3", "BattleSecondKindName",
+          // The stage menu's note and questions.
+          "PlayMenuNote", "PlayMenuContinue", "PlayMenuEndEvent", "PlayMenuEndPlay", "PlayMenuNoItem",
           // The hit numbers' words and the stage status line's texts.
           "HitWordCritical", "HitWordMiss", "HitWordAbsorb", "StageStatusLeave", "StageStatusBonus",
           "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3",
@@ -1438,7 +1453,14 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
     Game::Localization::SetTableLoader(&Game::LanguageTableOf);
     const cv::Str keys[] = {Game::UnitDispatchManager::ErrorMessageKey(), Game::UIManager::TextOf(Game::HubMenuPanel::kUnitAwayKey),
                             Game::UIManager::TextOf(Game::RankedListPanel::kNotEnoughKey), Game::ItemInventory::NotEnoughKey(),
-                            Game::UserCollectionModel::NotEnoughInputsKey()};
+                            Game::UserCollectionModel::NotEnoughInputsKey(), CV_LIT(Game::PlayStage::kEventMessageKey),
+                            CV_LIT(Game::PlayStage::kContinueTextKey), CV_LIT(Game::PlayTurns::kRetireKey),
+                            CV_LIT(Game::PlayTurns::kStalledKey), CV_LIT(Game::PlayTurns::kLostUnitKey),
+                            CV_LIT(Game::PlayTurns::kStopRateKey), CV_LIT(Game::PlayTurns::kTurnMessageKey1),
+                            CV_LIT(Game::PlayTurns::kTurnMessageKey2), CV_LIT(Game::PlayTurns::kTurnMessageKey3),
+                            CV_LIT(Game::PlayTurns::kSecondKindName), CV_LIT(Game::PlayMenuPanel::kNoteKey),
+                            CV_LIT(Game::PlayMenuPanel::kContinueQuestionKey), CV_LIT(Game::PlayMenuPanel::kEndEventQuestionKey),
+                            CV_LIT(Game::PlayMenuPanel::kEndPlayQuestionKey), CV_LIT(Game::PlayMenuPanel::kNoItemQuestionKey)};
     for (const cv::Str& key : keys)
     {
         EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
@@ -2679,4 +2701,156 @@ TEST_F(GameBundleTest, ThePartyRecordPopupAndTheSpecialStagePanelShowFromTheirCo
     VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
+}
+
+// The five field service panels open from their prefabs under the interface root over the field
+// service lists: each panel's entries made from its template in its list (the shop's bought entry
+// showing its mark instead of the button, the craft's button captioned by the panel, the exchange's
+// kind without a row at the unreachable price), the upgrade's cost on its label (a second open of a
+// panel refreshes the copy it made); the close button's
+// relay hides the panel and the next open finds the same copy again.
+TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLists)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_NE(tags, nullptr);
+    SetGameManager(kResourceManager, resources);
+    SetGameManager(kTagManager, tags);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    Game::Localization::SetLanguage(cv::Str("en"));
+    ASSERT_TRUE(Game::FieldServiceData::get_Instance()->Load(cv::Str(
+        R"({"mode":2,"shop":[)"
+        R"({"state":{"id":7,"restoreA":0,"restoreB":50,"price":100,"bought":0},"definition":{"key":"potion"}},)"
+        R"({"state":{"id":8,"restoreA":0,"restoreB":0,"price":250,"bought":1},"definition":{"key":"ether"}}],)"
+        R"("craft":[{"product":{"id":3,"rewardKind":31,"rewardId":0,"key":"","made":0},"price":{"price":40}}],)"
+        R"("upgrade":{"cost":{"cost":500},"exchange":{"id":1,"entries":[)"
+        R"({"rewardKind":21,"rewardId":203002,"amount":1,"done":0},{"rewardKind":5,"rewardId":1,"amount":1,"done":0}]}}})")));
+    GameObject* nativeRoot = MakeGameObject("UIRoot");
+    nativeRoot->SetTag(static_cast<uint16_t>(tags->StringToTag(core::string(Game::FieldServiceWindow::kRootTag))));
+    auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(nativeRoot));
+
+    using W = Game::FieldServiceWindow;
+    Game::FieldServiceData* services = Game::FieldServiceData::get_Instance();
+    constexpr int32_t kShopMode = Game::FieldServiceData::kModeShop, kCraftMode = Game::FieldServiceData::kModeCraft;
+    struct Case
+    {
+        W::Kind kind;
+        int32_t mode;     // the service record's list: shop or craft
+        int32_t entries;  // -1: no list
+        int32_t entry;
+        const char* part;  // the entry's part (the panel's own for no list) and its text
+        const char* text;
+    };
+    const Case cases[] = {
+        {W::kShop, kShopMode, 2, 1, "Price", "250"},
+        {W::kUnitOffer, kShopMode, 0, 0, nullptr, nullptr},  // no unit of the roster is on offer
+        {W::kCraft, kCraftMode, 1, 0, "Button/Label", "Craft"},
+        {W::kUpgrade, kShopMode, -1, 0, "Cost", "500"},
+        {W::kExchange, kShopMode, 2, 0, "Price", "400"},  // the item's value; entry 1's kind has no row
+        {W::kExchange, kShopMode, 2, 1, "Price", "99999"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(Narrow(W::kPrefabs[c.kind]));
+        services->record->mode = c.mode;
+        W* window = W::Show(c.kind);
+        ASSERT_NE(window, nullptr);
+        VexraEngine::Transform* panel = window->get_transform();
+        EXPECT_EQ(panel->get_parent(), root->get_transform());
+        EXPECT_TRUE(window->get_gameObject()->get_activeSelf());
+        VexraEngine::Transform* at = panel;
+        if (c.entries >= 0)
+        {
+            VexraEngine::Transform* list = panel->GetChild(0);
+            int32_t shown = 0;
+            for (int32_t i = 0; i < list->get_childCount(); ++i)
+                shown += list->GetChild(i)->get_gameObject()->get_activeSelf() ? 1 : 0;
+            EXPECT_EQ(shown, c.entries) << "entries made from the template";
+            if (c.entries == 0)
+                continue;
+            at = list->GetChild(c.entry);
+        }
+        VexraEngine::Transform* part = at->Find(cv::Str(c.part));
+        ASSERT_NE(part, nullptr) << c.part;
+        ASSERT_NE(part->GetComponent<NGUI::UILabel>(), nullptr);
+        EXPECT_EQ(Utf8Of(part->GetComponent<NGUI::UILabel>()->get_text()), c.text);
+    }
+    services->record->mode = kShopMode;
+    VexraEngine::Transform* bought = W::Show(W::kShop)->get_transform()->GetChild(0)->GetChild(1);
+    EXPECT_TRUE(bought->Find(cv::Str("Done"))->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(bought->Find(cv::Str("Button"))->get_gameObject()->get_activeSelf());
+
+    W* shop = W::Show(W::kShop);
+    shop->get_transform()->Find(cv::Str("Close"))->get_gameObject()->SendMessage(cv::Str("OnClick"));
+    EXPECT_FALSE(shop->get_gameObject()->get_activeSelf()) << "the close button hides the panel";
+    EXPECT_EQ(W::Show(W::kShop), shop) << "the same copy opens again";
+    EXPECT_EQ(root->get_transform()->get_childCount(), static_cast<int32_t>(W::kKindCount)) << "one copy a kind";
+
+    Game::ResetSingletonsForTests();
+    VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kTagManager, nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
+// The battle scene (the flow's scene 4) is a stage's own: the play controller on the tagged camera
+// rig with its stage objects, the main camera with the follow offset the service panels shift, the
+// stage field's builder with its sun, exit sign and indicator, the field's links for the area run's
+// current stage, the interface root with the play HUD's containers and the field's HUD (the one
+// object tagged "FieldMessage").
+TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTheHud)
+{
+    const core::string scene = m_Bundle.Data("level3");
+    TagManager* tags = Manager<TagManager>(kTagManager);
+    ASSERT_NE(tags, nullptr);
+    Game::PlayController* controller = nullptr;
+    Game::SceneBehaviour07* field = nullptr;
+    Game::FieldStageLinks* links = nullptr;
+    Game::CameraFollowOffset* rig = nullptr;
+    std::set<std::string> named;
+    int messageTags = 0;
+    for (int64_t pathID = 1; pathID < 4000; ++pathID)
+    {
+        Object* object = ResolveInstanceID(GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID));
+        if (object == nullptr || !object->Is<GameObject>())
+            continue;
+        GameObject& go = *static_cast<GameObject*>(object);
+        named.insert(go.GetName());
+        auto* managed = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        const auto tagged = [&](const char* tag) { return int(go.GetTag()) == tags->StringToTag(core::string(tag)); };
+        if (auto* found = managed->GetComponent<Game::PlayController>())
+        {
+            controller = found;
+            EXPECT_TRUE(tagged("PlayController"));
+        }
+        if (auto* found = managed->GetComponent<Game::SceneBehaviour07>())
+        {
+            field = found;
+            EXPECT_TRUE(tagged("StageField"));
+        }
+        if (auto* found = managed->GetComponent<Game::CameraFollowOffset>())
+        {
+            rig = found;
+            EXPECT_TRUE(tagged("MainCamera"));
+        }
+        links = links != nullptr ? links : managed->GetComponent<Game::FieldStageLinks>();
+        messageTags += tagged("FieldMessage") ? 1 : 0;
+    }
+    ASSERT_NE(controller, nullptr);
+    for (const void* part : {static_cast<const void*>(controller->uiCamera), static_cast<const void*>(controller->destinationMarker),
+                             static_cast<const void*>(controller->pathLine), static_cast<const void*>(controller->lanternTransform),
+                             static_cast<const void*>(controller->cellTrapParent), static_cast<const void*>(controller->minimapMaterial)})
+        EXPECT_NE(part, nullptr);
+    ASSERT_NE(field, nullptr);
+    EXPECT_NE(field->sunLight, nullptr);
+    EXPECT_NE(field->exitSign, nullptr);
+    EXPECT_NE(field->indicator, nullptr);
+    ASSERT_NE(links, nullptr);
+    EXPECT_EQ(links->stageId, 0) << "the area run's current stage";
+    EXPECT_NE(rig, nullptr);
+    for (const char* part : {"UIRoot", "UICamera", "HudBottom", "HudTop", "HudLeft", "FieldHud"})
+        EXPECT_EQ(named.count(part), 1u) << part;
+    EXPECT_EQ(messageTags, 1) << "one field HUD";
+    EXPECT_EQ(named.count("Chunk0_0"), 0u) << "no test stage's tiles: the map comes from the stage's rows";
 }

@@ -1318,6 +1318,57 @@ TEST_F(PlayControllerBattleTest, TheTurnChangeResetsTheFieldPressAndItsLeaveClea
     Game::PlayStageLink::Set(saved);
 }
 
+// Leaving a battle hands control back once the party's snapshot is taken: input unlocked, and
+// automatic play, when it runs, plans the party's next move (its walk starts) while a manual play
+// forgets the picked tile.
+TEST_F(PlayControllerBattleTest, LeavingABattleUnlocksInputAndAutomaticPlayPlansTheNextMove)
+{
+    BuildStage();
+    auto* search = cv::New<StageProbe::OneTargetSearch>();
+    m_Controller->targetSearch = search;
+    m_Controller->stage.BeginStage();
+    RunIntro();
+    Game::ServerDataList::get_Instance()->SetValue(Game::UserOptions::AutoItemKey(), 2);
+    Game::UserOptions* options = Game::UserOptions::get_Instance();
+    const struct
+    {
+        bool autoOn;
+        int32_t searches;  // the target searches the leave makes
+        bool walking;
+    } cases[] = {{true, 1, true}, {false, 0, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.autoOn ? "automatic play" : "manual play");
+        m_Controller->turns.StartTurnChange(true, 0.0f);
+        for (int i = 0; i < 40 && !m_Controller->battleMode; ++i)
+            Frame();
+        ASSERT_TRUE(m_Controller->battleMode);
+        if (c.autoOn)
+            ASSERT_EQ(options->SetAuto(false), Game::UserOptions::kDone);
+        else
+            options->StopAuto();
+        search->target = cv::New<Game::FieldTarget>();
+        search->target->cell = {14, 10};
+        search->target->position = Vector3f(14 - 30.0f, 0.0f, 10 - 30.0f);
+        const int32_t before = search->searches;
+        Unit(0)->set_Flag2(false);
+        m_Controller->destinationTile = TileAt(12, 10);
+        m_Controller->stage.SetInputLocked(true);
+        m_Controller->turns.StartTurnChange(false, 0.0f);
+        for (int i = 0; i < 4; ++i)
+            Frame();
+        EXPECT_FALSE(m_Controller->battleMode);
+        EXPECT_FALSE(m_Controller->inputLocked);
+        EXPECT_EQ(search->searches - before, c.searches);
+        EXPECT_EQ(Unit(0)->get_Flag2(), c.walking);
+        if (!c.autoOn)
+        {
+            EXPECT_EQ(m_Controller->destinationTile, nullptr);
+        }
+    }
+    options->StopAuto();
+}
+
 // The stage result's outcome: a won battle's delivered result opens the closing popup 77, a failed
 // one finishes the stage, and so does the goal's result either way; the popups' close leaves the
 // stage for home.
@@ -2146,6 +2197,35 @@ TEST_F(PlayControllerTurnTest, AUnitsTurnCountsItsLifetimeAndTheEndChecksComeFir
     units->PlayerUnits->Clear();
     m_Controller->turns.BeginUnitTurn(hidden, 0);
     EXPECT_EQ(m_Controller->playLosses, 2);
+}
+
+// Control returned in battle starts the next turn while enemies stand, also when the party fell
+// in this one (that turn's first unit turn then loses the play); no enemy left, no turn.
+TEST_F(PlayControllerTurnTest, ReturnedControlStartsTheNextTurnWhileEnemiesStandEvenWithThePartyGone)
+{
+    InBattle();
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    auto* enemy = cv::New<BattleUnit>();
+    enemy->IsEnemy = true;
+    const struct
+    {
+        bool party, enemy, nextTurn;
+    } cases[] = {{true, true, true}, {false, true, true}, {true, false, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.party ? "a party" : "no party") + (c.enemy ? ", an enemy" : ", no enemy"));
+        if (c.party && units->get_Count() == 0)
+            units->Add(nullptr, 0, {10, 10});
+        if (!c.party)
+            units->PlayerUnits->Clear();
+        units->ClearEngagedEnemies();
+        if (c.enemy)
+            units->EngageEnemy(enemy);
+        m_Controller->battleMode = true;
+        const int32_t sequences = m_Controller->turnSequences;
+        m_Controller->turns.ReturnControlToPlayer();
+        EXPECT_EQ(m_Controller->turnSequences - sequences, c.nextTurn ? 1 : 0);
+    }
 }
 
 TEST_F(PlayControllerTurnTest, ATurnBeginsAfreshAndStageKindSixReturnsControlWithoutAReport)

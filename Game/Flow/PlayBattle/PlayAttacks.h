@@ -360,7 +360,11 @@ public:
                                            float fixedPower);
     CaptureScope* CreateCaptureScope(BattleUnit* unit, int32_t actionArg);
     static SkillRecord* FindByValue(int32_t value);
+    // Records every player unit (unitSnapshot), then the snapshot's end (OnSnapshotDone): the
+    // camera on unit 0 (zoom 5), input unlocked, and automatic play, when it is on, plans the next
+    // move (PlayStage::StartAutoPlay), else the destination tile is cleared.
     void TakeUnitSnapshot();
+    void OnSnapshotDone();
 
     void ReleaseSweepHold();
     bool TryQueueSecondTarget(BattleUnit* source, BattleUnit* target);

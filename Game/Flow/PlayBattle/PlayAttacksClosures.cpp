@@ -8,7 +8,9 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Flow/Play/PlayControllerTypes.h"
+#include "Game/Flow/UserOptions.h"
 
 namespace Game
 {
@@ -171,6 +173,18 @@ void PlayAttacks::TakeUnitSnapshot()
     snapshot->owner = &play;
     BattleUnitList::get_Instance()->ForEachPlayerUnit(cv::Bind<&UnitSnapshot::Add>(snapshot));
     play.unitSnapshot = snapshot->records;
+    OnSnapshotDone();
+}
+
+void PlayAttacks::OnSnapshotDone()
+{
+    if (BattleUnit* first = BattleUnitList::get_Instance()->GetAt(0))
+        play.turns.FocusCameraOn(first->root, 5.0f);
+    play.stage.SetInputLocked(false);
+    if (UserOptions::get_Instance()->IsAutoActive())
+        play.stage.StartAutoPlay();
+    else
+        play.destinationTile = nullptr;
 }
 
 void RegisterPlayClosures(cv::Image* image)

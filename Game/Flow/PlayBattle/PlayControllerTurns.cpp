@@ -704,8 +704,9 @@ void PlayTurns::ReturnControlToPlayer()
         ContinueAutoPlay();
     else
         play.destinationTile = nullptr;
-    // The battle goes on with its next turn while enemies remain.
-    if (play.battleMode && !IsEmpty(EnemySide()) && !IsEmpty(PlayerSide()))
+    // The battle goes on with its next turn while enemies remain; a party that fell in this one
+    // loses the play as that turn's first unit turn begins (BeginUnitTurn's end checks).
+    if (play.battleMode && !IsEmpty(EnemySide()))
         StartTurn(0.0f);
 }
 

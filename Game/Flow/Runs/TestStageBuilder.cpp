@@ -1,5 +1,7 @@
 #include "Game/Flow/Runs/TestStageBuilder.h"
 
+#include <algorithm>
+
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/NumberWords.h"
@@ -101,6 +103,8 @@ void LoadPlacedStage(SceneBehaviour07*, cv::Str, cv::Str, FieldBuilder) {}
 
 void TestStageBuilder::Awake()
 {
+    if (playServed != 0)
+        UserProfile::get_Instance()->SetStateCode(kServedStateCode, false);
     const int32_t kind = UserProfile::get_Instance()->GetStateCode();
     servedStage = kind == 1 || kind == 4;
     FieldLink link = SceneBehaviour07::Link();
@@ -203,6 +207,8 @@ void TestStageBuilder::Build()
     }
     if (!servedStage)
         profile->SetModeCode(playMode);
+    else if (playServed != 0)
+        profile->SetModeCode(kRegisteredPlayMode);
 
     BattleUnitList* units = BattleUnitList::get_Instance();
     units->Clear();
@@ -230,11 +236,14 @@ void TestStageBuilder::Build()
             models->Add(model);
         BattleUnit* unit = units->Add(model, 0, cell);
         unit->hitPoints = unit->maxHitPoints = 100;
+        unit->AreaCode = kPartyReach;
         if (model != nullptr)
         {
             unit->NameText = Utf16("Party" + std::to_string(i));
             unit->stats.RefreshStats();
         }
+        if (partyHitPoints > 0 && model != nullptr)
+            unit->SetHp(std::min(partyHitPoints, unit->GetHp()));
         unit->root = body;
         unit->moveTarget = body->get_position();
         // The test skill's slot object in the leader's first slot, kept hidden until an area shows it.
@@ -334,6 +343,7 @@ void TestStageBuilder::BuildEnemies()
         auto* unit = cv::New<BattleUnit>();
         unit->SetController(model);
         unit->IsEnemy = true;
+        unit->AreaCode = model->get_EnemyRow() != nullptr ? model->get_EnemyRow()->reachPattern : kPartyReach;
         // Enemy-driven (a unit of the second kind).
         unit->kind = 2;
         unit->set_CellRaw(cells[i]);

@@ -75,9 +75,16 @@ public:
     // trap's mark (kTrapMark) on its tile; logged "TestStage: a trap on X,Y". None without enemies.
     cv::Str trapCells = cv::EmptyString();
     int32_t trapPower = 12;
+    // Not 0: the hit points every unit of the party starts the battle with (a run's defeat: the
+    // first enemy's strike ends it); 0 keeps the stats' own.
+    int32_t partyHitPoints = 0;
     // A served stage's battle (servedStage): its enemies' and reveal cells and its seed, which take
     // the place of enemyCells, revealCells and battleSeed when the area select started the stage
     // (the game bundle's one stage: walk, a battle, the goal); a stage opened on its own leaves them.
+    // Not 0: a scripted run's stage opened on its own plays as one the area select started for a
+    // registered player (Awake sets the profile's state code 1; the build, play mode 1).
+    int32_t playServed = 0;
+    static constexpr int32_t kServedStateCode = 1, kRegisteredPlayMode = 1;
     cv::Str servedEnemyCells = cv::EmptyString();
     cv::Str servedRevealCells = cv::EmptyString();
     int32_t servedBattleSeed = 0;
@@ -87,6 +94,9 @@ public:
     static constexpr int32_t kPartyCharacters[kMaxParty] = {100003, 100002, 100003, 100002};
     static constexpr int32_t kTestEnemy = 429001;
     static constexpr int32_t kEnemyIds[2] = {kTestEnemy, kTestEnemy};
+    // The reach (the area pattern of the cells a unit acts on, BattleUnit::AreaCode) of the party's
+    // units: the eight cells around them; an enemy's is its row's reach pattern.
+    static constexpr int32_t kPartyReach = 3;
     // The leader's skill when its character has no active one (the master rows' test skill).
     static constexpr int32_t kLeaderSkill = 319001;
     // Its level: the strike's power (40, 5 more a level) is then 65, past the overkill of the test
@@ -130,8 +140,8 @@ public:
 
     CV_CLASS(TestStageBuilder, VexraEngine::MonoBehaviour, CV_INTERFACES(IFieldTargetSearch),
              CV_SERIALIZED(startX, startY, partyCount, playMode, darkStage, autoPlay, unlockGoal, autoTargets),
-             CV_SERIALIZED(enemyCells, revealCells, battleSeed, trapCells, trapPower),
-             CV_SERIALIZED(servedEnemyCells, servedRevealCells, servedBattleSeed),
+             CV_SERIALIZED(enemyCells, revealCells, battleSeed, trapCells, trapPower, partyHitPoints),
+             CV_SERIALIZED(playServed, servedEnemyCells, servedRevealCells, servedBattleSeed),
              CV_NONSERIALIZED(built, loggedCells, loggedDark, loggedEnd, nextTarget, controller, servedStage, placedMapLoader),
              CV_NONSERIALIZED(enemies, loggedReveal, loggedTurn, loggedReports, loggedReturns, loggedNumbers, loggedActor,
                               loggedFallen),

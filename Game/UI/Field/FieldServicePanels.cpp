@@ -1,5 +1,7 @@
 #include "Game/UI/Field/FieldServicePanels.h"
 
+#include <string>
+
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
@@ -31,6 +33,7 @@
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UITexture.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -616,8 +619,51 @@ void FieldExchangePanel::OnExchangeResponse(int32_t index, ServerRequest*)
         Refresh();
 }
 
+// --- the window ---------------------------------------------------------------------------------
+
+FieldServiceWindow* FieldServiceWindow::Show(int32_t kind)
+{
+    VEXRA_ASSERT(kind >= 0 && kind < kKindCount);
+    GameObject* root = GameObject::FindWithTag(cv::Str(kRootTag));
+    if (!FieldSvc::Live(root))
+    {
+        GameLog::Error(CV_LIT(u"Field services: no interface root to open a panel under."));
+        return nullptr;
+    }
+    const char16_t* const named = kPrefabs[kind];
+    const cv::Str name(cv::NewString(named, static_cast<int32_t>(std::char_traits<char16_t>::length(named))));
+    const cv::Str path = cv::Concat({CV_LIT(kPrefabFolder), name});
+    Transform* made = FieldSvc::Named(root->get_transform(), name);
+    const bool fresh = made == nullptr;
+    if (fresh)
+    {
+        auto* prefab = VexraEngine::Resources::Load<GameObject>(path);
+        if (!FieldSvc::Live(prefab))
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Field services: no panel prefab at {0}."), path));
+            return nullptr;
+        }
+        GameObject* copy = NGUI::NGUITools::AddChild(root, prefab);
+        copy->set_name(name);
+        made = copy->get_transform();
+    }
+    GameObject* panel = made->get_gameObject();
+    panel->SetActive(true);
+    if (fresh)
+        panel->SendMessage(CV_LIT(u"Initialize"), VexraEngine::SendMessageOptions::DontRequireReceiver);
+    panel->SendMessage(CV_LIT(u"Open"), VexraEngine::SendMessageOptions::DontRequireReceiver);
+    return panel->GetComponent<FieldServiceWindow>();
+}
+
+void FieldServiceWindow::ClosePanel()
+{
+    get_gameObject()->SendMessage(CV_LIT(u"Close"), VexraEngine::SendMessageOptions::DontRequireReceiver);
+    get_gameObject()->SetActive(false);
+}
+
 void RegisterFieldServicePanelClasses(cv::Image* image)
 {
+    cv::RegisterClass<FieldServiceWindow>(image);
     cv::RegisterClass<FieldShopPanel>(image);
     cv::RegisterClass<FieldUnitOfferPanel>(image);
     cv::RegisterClass<FieldCraftPanel>(image);

@@ -24,7 +24,9 @@
 // offset home and refreshes the popup manager. Entries are built from entryPrefab under listRoot
 // (child 0) and reused; a done marker replaces the button and the price once an entry is done. A
 // command's answer arriving outside the play scene (no play controller on the object tagged
-// kPlayerTag) changes nothing on the shop panel. Main thread only.
+// kPlayerTag) changes nothing on the shop panel. The game ships each panel as a prefab with its
+// entry template (FieldServiceWindow::kPrefabs in kPrefabFolder) and opens it through FieldServiceWindow::Show.
+// Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -189,6 +191,35 @@ public:
 
     CV_CLASS(FieldExchangePanel, VexraEngine::MonoBehaviour, CV_SERIALIZED(entryPrefab),
              CV_NONSERIALIZED(listRoot, cameraRig), CV_METHODS(Initialize, Open, Close, Refresh, OnClickEntry));
+};
+
+// The window of a field service panel, beside the panel on its prefab's root: Show makes the
+// panel of a kind from its prefab (kPrefabs) under the interface root (the object tagged
+// kRootTag) on first use, named as the prefab, where later calls find it again; then shows it and
+// opens it (the panel's Initialize once, at its making, then its Open). ClosePanel (the close
+// button's relay) closes the panel (its Close) and hides it. Without the interface root or the
+// prefab, Show logs the error and returns null.
+class FieldServiceWindow final : public VexraEngine::MonoBehaviour
+{
+public:
+    enum Kind : int32_t
+    {
+        kShop,
+        kUnitOffer,
+        kCraft,
+        kUpgrade,
+        kExchange,
+        kKindCount
+    };
+    static constexpr char kRootTag[] = "UIRoot";
+    // The prefabs: kPrefabFolder + each kind's name, which its copy under the root takes.
+    static constexpr char16_t kPrefabFolder[] = u"UI/Field/";
+    static constexpr const char16_t* kPrefabs[kKindCount] = {u"ServiceShop", u"ServiceUnitOffer", u"ServiceCraft",
+                                                            u"ServiceUpgrade", u"ServiceExchange"};
+    static FieldServiceWindow* Show(int32_t kind);
+    void ClosePanel();
+
+    CV_CLASS(FieldServiceWindow, VexraEngine::MonoBehaviour, CV_METHODS(ClosePanel));
 };
 
 void RegisterFieldServicePanelClasses(cv::Image* image);
