@@ -11,6 +11,7 @@
 
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 #include <string>
 
@@ -740,27 +741,29 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             expected.insert({"HubBubble0", "HubBubble1", "HubBubble2", "HubBubble3", "HubBubble4", "HubBubble5",
                              "HubBubble6", "HubBubble7"});
             // The texts the code shows by key (the walk of EveryMessageKeyTheCodeShowsByItselfHasALanguageRow).
-            expected.insert({"CodeAreaTowerTitle", "CodeAutoPlayNoCharge", "CodeAutoPlayStalled",
-                             "CodeAutoPlayStopRate", "CodeAutoPlayUnitLost", "CodeBattleAutoPlayGoesOn",
-                             "CodeBattleRetireConfirm", "CodeBattleSecondKindName", "CodeBondRankingNotice",
-                             "CodeBondThresholdFormat", "CodeCommonValueOfMax", "CodeCurrency1Name",
-                             "CodeCurrency2Name", "CodeFieldContinueConfirm", "CodeFieldCraftButton",
-                             "CodeFieldStorageFull", "CodeMsgBondCharacterNotOwned", "CodeMsgBondRankingClosed",
-                             "CodeNoticeSystemTitle", "CodePlayMenuContinue", "CodePlayMenuEndEvent",
-                             "CodePlayMenuEndPlay", "CodePlayMenuNoItem", "CodePlayMenuNote",
-                             "CodePlaySettingsMode0", "CodePlaySettingsMode1", "CodePlaySettingsMode2",
-                             "CodePlaySettingsRate", "CodePlaySettingsSwitchOff", "CodePlaySettingsSwitchOn",
-                             "CodePopup26LevelRequired", "CodeRankedCannotClaim", "CodeRankedClaimsUsedUp",
-                             "CodeRankedClosed", "CodeRankedClosedMessage", "CodeRankedElapsedSeconds",
-                             "CodeRankedOpen", "CodeRankedPendingPlay", "CodeRankedRefillQuestion",
-                             "CodeRankedRefillsUsedUp", "CodeRankedTally", "CodeRankedTimeHoursMinutes",
-                             "CodeRankedTimeMinutesSeconds", "CodeRankedTimeSeconds", "CodeRankingNoRank",
-                             "CodeServerNoServer", "CodeShopBonusPrefix", "CodeShopDaysLeft", "CodeShopEntryTier",
-                             "CodeShopLevelNote", "CodeSpecialStageEquipmentKey", "CodeStageRuleTitleBonus",
-                             "CodeStageRuleTitleLevel", "CodeTrack1Name", "CodeTrack2Name", "CodeTrackBonus1",
-                             "CodeTrackBonus2", "CodeTrackCannotUse", "CodeTrackEmptyGauge", "CodeTrackName1",
-                             "CodeTrackName2", "CodeTrackNextLevel", "CodeTrackNoItems", "CodeTrackNoMaterial",
-                             "CodeTrackPerItem", "CodeTrackSwitchOff", "CodeTrackSwitchOn", "CodeTrackUseItems"});
+            expected.insert({"CodeAreaTowerTitle", "CodeAutoPlayNoCharge", "CodeBondRankingNotice",
+                             "CodeBondThresholdFormat", "CodeCommonValueOfMax",
+                             "CodeCurrency1Name", "CodeCurrency2Name",
+                             "CodeMsgBondCharacterNotOwned", "CodeMsgBondRankingClosed",
+                             "CodeNoticeSystemTitle", "CodePlaySettingsMode0",
+                             "CodePlaySettingsMode1", "CodePlaySettingsMode2",
+                             "CodePlaySettingsRate", "CodePlaySettingsSwitchOff",
+                             "CodePlaySettingsSwitchOn", "CodePopup26LevelRequired",
+                             "CodeRankedCannotClaim", "CodeRankedClaimsUsedUp",
+                             "CodeRankedClosed", "CodeRankedClosedMessage",
+                             "CodeRankedElapsedSeconds", "CodeRankedOpen",
+                             "CodeRankedPendingPlay", "CodeRankedRefillQuestion",
+                             "CodeRankedRefillsUsedUp", "CodeRankedTally",
+                             "CodeRankedTimeHoursMinutes", "CodeRankedTimeMinutesSeconds",
+                             "CodeRankedTimeSeconds", "CodeRankingNoRank", "CodeServerNoServer",
+                             "CodeShopBonusPrefix", "CodeShopDaysLeft", "CodeShopEntryTier",
+                             "CodeShopLevelNote", "CodeSpecialStageEquipmentKey",
+                             "CodeStageRuleTitleBonus", "CodeStageRuleTitleLevel",
+                             "CodeTrack1Name", "CodeTrack2Name", "CodeTrackBonus1",
+                             "CodeTrackBonus2", "CodeTrackCannotUse", "CodeTrackEmptyGauge",
+                             "CodeTrackName1", "CodeTrackName2", "CodeTrackNextLevel",
+                             "CodeTrackNoItems", "CodeTrackNoMaterial", "CodeTrackPerItem",
+                             "CodeTrackSwitchOff", "CodeTrackSwitchOn", "CodeTrackUseItems"});
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1486,6 +1489,27 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
+}
+
+// Each key has one row in the language table: of two rows for a key one would win by the order
+// the table happens to be read in, and the other's texts would never show.
+TEST_F(GameBundleTest, TheLanguageTableHoldsEachKeyOnce)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    SetGameManager(kResourceManager, resources);
+    const std::string table = Utf8Of(Game::LanguageTableOf(CV_LIT(u"UI/Localization")));
+    SetGameManager(kResourceManager, nullptr);
+    std::istringstream lines(table);
+    std::map<std::string, int> rows;
+    for (std::string line; std::getline(lines, line);)
+        ++rows[line.substr(0, line.find(','))];
+    ASSERT_GT(rows.size(), 100u) << "the shipped table is read";
+    std::vector<std::string> twice;
+    for (const auto& [key, count] : rows)
+        if (count > 1)
+            twice.push_back(key);
+    EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
 }
 
 TEST_F(GameBundleTest, TheCollectionPrefabsHoldTheirPartsAndTemplate)
