@@ -127,11 +127,12 @@ static FMOD_RESULT OpenPlayableFrom(Sound::Impl* s, fmodkit::Decoder* d)
             fmodkit::Delete(d);
             return FMOD_ERR_MEMORY;
         }
-        constexpr uint64_t kChunkFrames = 4096;
+        // Read in chunks of 32768 floats (a user sound's read callback sees the same calls).
+        const uint64_t chunkFrames = (4096 * 8) / channels;
         uint64_t total = 0;
         while (total < frames)
         {
-            const size_t n = d->Read(pcm + size_t(total) * channels, size_t(std::min(frames - total, kChunkFrames)));
+            const size_t n = d->Read(pcm + size_t(total) * channels, size_t(std::min(frames - total, chunkFrames)));
             if (n == 0)
                 break;
             total += n;
