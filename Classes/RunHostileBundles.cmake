@@ -134,6 +134,21 @@ rewrite(no-delayed-call-manager globalgamemanagers --drop 9)
 run_bundle(no-delayed-call-manager 1 "Boot:"
            "${managers_stop} no DelayedCallManager (internal index #8): the player cannot run without it.\n")
 
+# The global managers' assets file (the scripts and the preload table) cut to a header that does
+# not open stops the start with its one line before any manager is resolved over it; its scripts
+# stored as a class the player does not make leave every behaviour of the first scene without its
+# script, which ends the start as an unreadable first scene (exit code 1, no frame).
+make_bundle(unreadable-manager-assets)
+cut_short(unreadable-manager-assets globalgamemanagers.assets 60)
+run_bundle(unreadable-manager-assets 1 "Recursive Serialization"
+           "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n")
+make_bundle(scripts-of-an-unknown-class)
+rewrite(scripts-of-an-unknown-class globalgamemanagers.assets --class 115 999)
+run_bundle(scripts-of-an-unknown-class 1 "-> ran "
+           "a class this player does not make: they are not loaded."
+           "behaviours loaded with the first scene has its script: the bundle's scripts did not load."
+           "The first scene 'Assets/Scenes/level0.vexra' could not be loaded, quitting player!\n")
+
 # An optional manager may be missing or refused: without the audio manager, and with it stored under
 # the tag manager's class id, the scenes and their scripts run.
 make_bundle(no-audio-manager)

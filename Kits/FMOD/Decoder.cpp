@@ -4,6 +4,7 @@
 #include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "Kits/FMOD/Internal.h"
@@ -305,7 +306,9 @@ public:
         channels = 2;
         rate = 48000;
         double seconds = openmpt_module_get_duration_seconds(m_Module);
-        frames = seconds > 0 && seconds < 86400.0 ? uint64_t(seconds * rate) : 0;
+        // The song's length is the sound's length (none when the module gives none): it bounds
+        // what a sample decodes.
+        frames = seconds > 0 && seconds < 86400.0 ? uint64_t(std::ceil(seconds * rate)) : 0;
         type = FMOD_SOUND_TYPE_TRACKER;
         format = FMOD_SOUND_FORMAT_PCMFLOAT;
         bits = 32;

@@ -10,7 +10,9 @@ namespace FMOD
 {
 namespace
 {
-constexpr uint64_t kMaxSampleFrames = uint64_t(1) << 27;  // about 46 minutes at 48 kHz
+// The largest decoded sample: 256 MiB of floats (about 11 minutes of stereo at 48 kHz); longer
+// sounds play as streams.
+constexpr uint64_t kMaxSampleFloats = uint64_t(1) << 26;
 
 bool ValidFloat(float v) { return std::isfinite(v); }
 }  // namespace
@@ -107,52 +109,43 @@ static FMOD_RESULT OpenPlayableFrom(Sound::Impl* s, fmodkit::Decoder* d)
     }
     else
     {
-        // Samples decode whole; the header's frame count only bounds the first reservation, and
-        // data that ends early or fails to decode is a format error.
-        fmodkit::Vector<float, FMOD_MEMORY_SAMPLEDATA> pcm;
+        // Samples decode whole into one block sized from the header's frame count (a tracker
+        // module's from its song's length), which also ends the decode: a count of none or past
+        // the limit is refused before anything is decoded, and data that ends early or fails to
+        // decode is a format error.
         const bool known = d->type != FMOD_SOUND_TYPE_TRACKER;
-        if (known && d->frames > kMaxSampleFrames)
+        const uint64_t frames = d->frames;
+        const size_t channels = size_t(d->channels);
+        if (frames == 0 || frames > kMaxSampleFloats / channels)
         {
             fmodkit::Delete(d);
             return FMOD_ERR_FORMAT;
         }
-        // The decode buffer is on the heap: sounds also load on threads with small stacks (the
-        // scene loader's is 128 KB).
-        fmodkit::Vector<float, FMOD_MEMORY_SAMPLEDATA> chunkBuffer;
-        constexpr size_t kChunkFloats = 4096 * 8;
-        const size_t perChunk = kChunkFloats / size_t(d->channels);
-        uint64_t total = 0;
-        try
-        {
-            chunkBuffer.resize(kChunkFloats);
-            float* chunk = chunkBuffer.data();
-            if (known)
-                pcm.reserve(size_t(d->frames) * size_t(d->channels));
-            for (;;)
-            {
-                size_t n = d->Read(chunk, perChunk);
-                if (n == 0)
-                    break;
-                total += n;
-                if (total > kMaxSampleFrames)
-                    break;
-                pcm.insert(pcm.end(), chunk, chunk + n * size_t(d->channels));
-            }
-        }
-        catch (const std::bad_alloc&)
+        float* pcm = static_cast<float*>(fmodkit::Alloc(size_t(frames) * channels * sizeof(float), FMOD_MEMORY_SAMPLEDATA));
+        if (pcm == nullptr)
         {
             fmodkit::Delete(d);
             return FMOD_ERR_MEMORY;
         }
-        const bool failed = d->failed || total > kMaxSampleFrames || total == 0 || (known && total < d->frames);
+        // Read in chunks of 32768 floats (a user sound's read callback sees the same calls).
+        const uint64_t chunkFrames = (4096 * 8) / channels;
+        uint64_t total = 0;
+        while (total < frames)
+        {
+            const size_t n = d->Read(pcm + size_t(total) * channels, size_t(std::min(frames - total, chunkFrames)));
+            if (n == 0)
+                break;
+            total += n;
+        }
+        const bool failed = d->failed || total == 0 || (known && total < frames);
         fmodkit::Delete(d);
         if (failed)
+        {
+            fmodkit::Free(pcm, FMOD_MEMORY_SAMPLEDATA);
             return FMOD_ERR_FORMAT;
+        }
         s->frames = total;
-        s->pcm = static_cast<float*>(fmodkit::Alloc(pcm.size() * sizeof(float), FMOD_MEMORY_SAMPLEDATA));
-        if (s->pcm == nullptr)
-            return FMOD_ERR_MEMORY;
-        std::memcpy(s->pcm, pcm.data(), pcm.size() * sizeof(float));
+        s->pcm = pcm;
     }
     s->loopStart = 0;
     s->loopEnd = s->frames > 0 ? uint32_t(std::min<uint64_t>(s->frames - 1, 0xFFFFFFFFu)) : 0;

@@ -176,6 +176,13 @@ core::string LoadFirstGameManagers(const char* path)
 
 core::string LoadRemainingGameManagers(const char* path, const char* assetsPath, uint32_t slotMask)
 {
+    // The managers' assets (their scripts, the preload table) are checked as stored before any
+    // manager is resolved: resolving one reads what it references, and over an assets file that
+    // does not open, every behaviour's script read again and failed, once a behaviour.
+    const ClassType* preloadType = FindTypeByName("PreloadData", kTypeNameExact);
+    const ClassType* storedPreload = StoredManagers(assetsPath).ClassAt(1);
+    if (preloadType == nullptr || storedPreload == nullptr || !storedPreload->IsDerivedFrom(preloadType))
+        return core::string("PreloadData is missing. It should always be there.");
     const StoredManagers stored(path);
     for (int32_t slot = 0; slot < kGlobalManagerCount; ++slot)
     {
@@ -193,8 +200,7 @@ core::string LoadRemainingGameManagers(const char* path, const char* assetsPath,
     }
 
     Object* preloadData = ResolveLocalFileID(assetsPath, 1);
-    const ClassType* preloadType = FindTypeByName("PreloadData", kTypeNameExact);
-    if (preloadData == nullptr || preloadType == nullptr || !preloadData->IsDerivedFrom(preloadType))
+    if (preloadData == nullptr || !preloadData->IsDerivedFrom(preloadType))
         return core::string("PreloadData is missing. It should always be there.");
 
     dynamic_array<int32_t, alignof(int32_t)> assets(MemLabel::TempJobAlloc);

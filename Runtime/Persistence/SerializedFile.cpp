@@ -637,6 +637,9 @@ void SerializedFile::RefuseTypesOfOtherClasses()
         type.refused = type.tree != nullptr && type.tree->GetNodeCount() > 0 && type.type != nullptr &&
                        type.type->factory != nullptr && !type.renamed &&
                        std::strcmp(type.tree->Root().Type(), type.type->className) != 0;
+    // Objects of a class this program does not make are never made either: one line a class
+    // (a class may have several stored types: one a script or a remapped id).
+    std::map<int32_t, uint32_t> unknownObjects;
     for (const ObjectEntry& entry : m_Objects)
     {
         const StoredType& type = m_Types[entry.typeIndex];
@@ -646,7 +649,14 @@ void SerializedFile::RefuseTypesOfOtherClasses()
                                GetPath().c_str(), static_cast<long long>(entry.pathID), type.type->className,
                                type.tree->Root().Type())
                             .c_str());
+        else if (type.type == nullptr || type.type->factory == nullptr)
+            ++unknownObjects[type.classID];
     }
+    for (const auto& [classID, count] : unknownObjects)
+        ErrorString(Format("The file '%s' stores %u object(s) of class id %d, a class this player does not make: "
+                           "they are not loaded.",
+                           GetPath().c_str(), count, classID)
+                        .c_str());
 }
 
 const ObjectEntry* SerializedFile::FindReadableEntry(int64_t pathID) const

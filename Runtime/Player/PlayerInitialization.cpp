@@ -49,6 +49,7 @@
 #include "Runtime/TimeAndInput/JoystickNames.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodCache.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -513,8 +514,26 @@ bool PlayerLoadFirstScene()
     if (operation == nullptr)
         return true;
     GetPreloadManager().WaitForAllAsyncOperationsToComplete();
-    const bool failed = static_cast<LoadSceneOperation*>(operation)->HasFailed();
+    bool failed = static_cast<LoadSceneOperation*>(operation)->HasFailed();
     operation->Release();
+    // Behaviours that all lost their scripts (the scripts of a damaged managers' assets file did
+    // not read) would run the world without its game: the start fails as an unreadable scene.
+    if (!failed)
+    {
+        dynamic_array<Object*, alignof(Object*)> behaviours(MemLabel::TempAlloc);
+        Object::FindAllObjectsOfType(MonoBehaviour::GetClassTypeStatic(), behaviours);
+        const size_t scripted = static_cast<size_t>(std::count_if(behaviours.begin(), behaviours.end(), [](Object* object) {
+            return static_cast<MonoBehaviour*>(object)->GetScriptClass() != nullptr;
+        }));
+        if (!behaviours.empty() && scripted == 0)
+        {
+            ErrorString(Format("None of the %zu behaviours loaded with the first scene has its script: the bundle's "
+                               "scripts did not load.",
+                               behaviours.size())
+                            .c_str());
+            failed = true;
+        }
+    }
     if (!failed)
         return true;
     BuildSettings* settings = GetBuildSettingsIfExists();

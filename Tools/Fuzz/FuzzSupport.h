@@ -11,7 +11,8 @@
 // which takes --write-seeds=DIR (libFuzzer passes arguments that start with "--" on to the
 // target) and --sources=DIR; otherwise LLVMFuzzerTestOneInput and a main whose command line is:
 //
-//     --rounds N          mutation rounds (each a seed, mutated once, run once)
+//     --rounds N          mutation rounds (each a seed, mutated once, run once), after the empty
+//                         input and each seed's prefixes of one to three bytes
 //     --seed S            the mutations' random seed
 //     --write-seeds DIR   write the seeds as DIR/seed-N (the starting corpus) and run nothing else
 //     --replay DIR        run every file of DIR once, in name order, and no rounds; an empty or
@@ -234,6 +235,12 @@ inline int FuzzMain(int argc, char** argv, const FuzzTarget& target)
             std::fprintf(stderr, "%s fuzz: no seeds\n", target.name);
             return 1;
         }
+        // libFuzzer starts with the empty input, and mutations cut inputs down: the rounds start
+        // with it and every seed's prefixes of one to three bytes.
+        RunFuzzBytes(target, std::string());
+        for (const std::string& bytes : seeds)
+            for (size_t length = 1; length < 4 && length < bytes.size(); ++length)
+                RunFuzzBytes(target, bytes.substr(0, length));
         std::mt19937 rng(seed);
         for (long round = 0; round < rounds; ++round)
         {

@@ -88,14 +88,16 @@ void ReadSystem(const uint8_t* data, size_t size)
     {
         ParticleSystem* system = MakeSystem();
         GameObject* go = system->GetGameObjectPtr();
+        // The leading game object link stays the system's own, also over an input shorter than
+        // the link (the rest of it reads as zeros).
         dynamic_array<uint8_t> bytes(MemLabel::Test);
         bytes.assign(data, data + size);
-        // The leading game object link stays the system's own.
+        if (bytes.size() < 4)
+            bytes.resize_initialized(4, 0);
         uint32_t id = static_cast<uint32_t>(go->GetInstanceID());
         if ((options & kSwapEndianess) != 0)
             id = __builtin_bswap32(id);
-        if (bytes.size() >= 4)
-            std::memcpy(bytes.data(), &id, 4);
+        std::memcpy(bytes.data(), &id, 4);
         MemoryCacheReader cacher(bytes);
         StreamedBinaryRead reader;
         reader.Init(options, MemLabel::Test);

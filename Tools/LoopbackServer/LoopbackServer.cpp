@@ -20,15 +20,34 @@
 // The developer commands (the user action 1400 of command 9999, which grants rewards, and the
 // text commands, 5001 of kind 100) are answered only with --development; otherwise each is
 // answered with result code 10403 and no payload, and the program prints "refused CODE rid=N".
+//
+// --hostile KIND makes it a hostile server for the connection's first answers (the first
+// --hostile-count N of them, 1 when absent, every one with "all"); the later ones are the
+// scenario's. KIND is one of:
+//   truncated    the session answer (1001) loses the second half of its payload
+//   wrong-types  the account server's login answer (101) has every value of the other JSON type
+//                (texts become numbers, numbers texts)
+//   missing-ids  the session answer's user id (its leading value) is 0
+//   bad-address  the login answer names the game server as 127.0.0.1:-1
+//   drip         the session answer is written a byte at a time, a millisecond apart
+//   reset        the session request is answered by a reset connection
+// and the program prints "hostile KIND" once it applies.
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+
+#include <rapidjson/document.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include "Game/Server/Tests/AnswerFixture.h"
 #include "Game/Server/Tests/LoopbackAccountServer.h"
@@ -44,8 +63,80 @@ int Usage(const char* why)
     std::fprintf(stderr, "vexra-loopback-server: %s\n", why);
     std::fprintf(stderr,
                  "usage: vexra-loopback-server --scenario FILE [--host 127.0.0.1] [--requests N] [--hold] "
-                 "[--body CODE]... [--development]\n");
+                 "[--body CODE]... [--development] [--hostile KIND [--hostile-count N|all]]\n");
     return 2;
+}
+
+// The login answer's data object with every member of the other JSON type: a text becomes the
+// number 0, a number its decimal text (other kinds stay).
+std::string SwapJsonTypes(const std::string& json)
+{
+    rapidjson::Document document;
+    document.Parse(json.c_str(), json.size());
+    if (document.HasParseError() || !document.IsObject())
+        return "0";
+    for (auto& member : document.GetObject())
+    {
+        if (member.value.IsString())
+            member.value.SetInt(0);
+        else if (member.value.IsNumber())
+        {
+            const std::string text = member.value.IsInt64() ? std::to_string(member.value.GetInt64())
+                                                            : std::to_string(member.value.GetDouble());
+            member.value.SetString(text.c_str(), static_cast<rapidjson::SizeType>(text.size()), document.GetAllocator());
+        }
+    }
+    rapidjson::StringBuffer buffer;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    document.Accept(writer);
+    return buffer.GetString();
+}
+
+bool IsHostileKind(const std::string& kind)
+{
+    for (const char* known : {"truncated", "wrong-types", "missing-ids", "bad-address", "drip", "reset"})
+        if (kind == known)
+            return true;
+    return false;
+}
+
+// Makes the servers hostile for the connection's first `count` answers of the kind.
+void MakeHostile(const std::string& kind, size_t count, GameTests::LoopbackGameServer& server,
+                 GameTests::LoopbackAccountServer& account, const std::function<void(const std::string&)>& print)
+{
+    using Delivery = GameTests::LoopbackGameServer::Delivery;
+    const auto noted = [kind, print](std::function<std::string(const std::string&)> mutate) {
+        return [kind, print, mutate](const std::string& answer) {
+            print("hostile " + kind);
+            return mutate(answer);
+        };
+    };
+    const auto same = [](const std::string& answer) { return answer; };
+    if (kind == "truncated")
+        server.SetHostile(1001, count, noted([](const std::string& p) { return p.substr(0, p.size() / 2); }), Delivery::Whole);
+    else if (kind == "missing-ids")
+        server.SetHostile(1001, count, noted([](const std::string& p) {
+                              std::string zeroed = p;
+                              std::fill_n(zeroed.begin(), std::min<size_t>(4, zeroed.size()), '\0');
+                              return zeroed;
+                          }),
+                          Delivery::Whole);
+    else if (kind == "drip")
+        server.SetHostile(1001, count, noted(same), Delivery::Drip);
+    else if (kind == "reset")
+        server.SetHostile(1001, count, noted(same), Delivery::Reset);
+    else if (kind == "wrong-types")
+        account.SetHostile(101, count, noted(&SwapJsonTypes));
+    else if (kind == "bad-address")
+    {
+        const std::string address = server.Address();
+        account.SetHostile(101, count, noted([address](const std::string& json) {
+                               std::string bad = json;
+                               for (size_t at = bad.find(address); at != std::string::npos; at = bad.find(address, at + 1))
+                                   bad.replace(at, address.size(), "127.0.0.1:-1");
+                               return bad;
+                           }));
+    }
 }
 // The answer's result code of a developer command outside the development mode.
 constexpr int32_t kDeveloperRefusal = 10403;
@@ -66,6 +157,8 @@ int main(int argc, char** argv)
     std::set<int32_t> bodyCodes;
     bool development = false;
     bool hold = false;
+    std::string hostile;
+    size_t hostileCount = 1;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
@@ -95,6 +188,23 @@ int main(int argc, char** argv)
             requests = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != 0 || requests < 1)
                 return Usage(("not a request count: '" + value + "'").c_str());
+        }
+        else if (arg == "--hostile")
+        {
+            if (!IsHostileKind(value))
+                return Usage(("unknown hostile kind '" + value + "'").c_str());
+            hostile = value;
+        }
+        else if (arg == "--hostile-count")
+        {
+            char* end = nullptr;
+            const long count = std::strtol(value.c_str(), &end, 10);
+            if (value == "all")
+                hostileCount = SIZE_MAX;
+            else if (value.empty() || *end != 0 || count < 1 || count > 1000)
+                return Usage(("not a hostile count (1 to 1000 or all): '" + value + "'").c_str());
+            else
+                hostileCount = static_cast<size_t>(count);
         }
         else if (arg == "--body")
         {
@@ -140,6 +250,8 @@ int main(int argc, char** argv)
         seen += 1;
     });
     GameTests::ApplyScenario(scenario, server, &account);
+    if (!hostile.empty())
+        MakeHostile(hostile, hostileCount, server, account, print);
     if (!development)
         server.SetRefusal([&](const GameTests::SeenFrame& frame) {
             if (!IsDeveloperCommand(frame))

@@ -335,7 +335,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Guide/FocusMask", {"Shade", "Frame"}},
         {"UI/Localization",
          {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
-          "TitleState1Failed4", "ServerError102", "ServerError10000", "ServerSessionError", "ServerConnectionLost",
+          "TitleState1Failed4", "ServerError102", "SceneLoadFailed", "SceneTitleFailed", "ServerError104", "ServerError10000", "ServerSessionError", "ServerConnectionLost",
           "ServerReconnectFailed", "ServerTooManyPending", "TitleState2", "TitleState3", "TitleState4", "TitleState5",
           "TitleAccountCode",
           "SignInDevice", "SignInAccount", "NameEntryFirst", "NameEntrySecond", "NameEntry20001", "NameEntry20002",

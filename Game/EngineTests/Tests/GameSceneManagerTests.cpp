@@ -17,10 +17,12 @@
 #include "Game/Server/Stores/HashedNames.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Manager/SceneLoader.h"
+#include "Game/UI/UiHooks.h"
 #include "Kits/NGUI/UICamera.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIWidget.h"
@@ -55,6 +57,8 @@ ScriptingObject* RecordLoad(ScriptingStringPtr name, int32_t, int32_t, int32_t m
     return mustCompleteNextFrame == 0 && s_AsyncGivesOperation ? cv::New<VexraEngine::AsyncOperation>() : nullptr;
 }
 float RecordedProgress(System::Object*) { return s_Progress; }
+bool s_Done = false;  // the operation's isDone (a load ends done only by failing: a loaded scene replaces the loader)
+int32_t RecordedIsDone(System::Object*) { return s_Done ? 1 : 0; }
 void RecordActivation(System::Object*, int allow) { s_Activations.push_back(allow != 0); }
 
 std::string Utf8(const char16_t* text)
@@ -728,8 +732,12 @@ TEST_F(GameSceneManagerTest, TheLoaderActivatesOnceAtNineTenthsAndAsksForTheFade
     ICallFn_AsyncOperation_set_allowSceneActivation* activation = &RecordActivation;
     const cv::InternalFunction progressBody = kICallSlot_AsyncOperation_get_progress.cached;
     const cv::InternalFunction activationBody = kICallSlot_AsyncOperation_set_allowSceneActivation.cached;
+    ICallFn_AsyncOperation_get_isDone* isDone = &RecordedIsDone;
+    const cv::InternalFunction isDoneBody = kICallSlot_AsyncOperation_get_isDone.cached;
     kICallSlot_AsyncOperation_get_progress.cached = reinterpret_cast<cv::InternalFunction>(progress);
     kICallSlot_AsyncOperation_set_allowSceneActivation.cached = reinterpret_cast<cv::InternalFunction>(activation);
+    kICallSlot_AsyncOperation_get_isDone.cached = reinterpret_cast<cv::InternalFunction>(isDone);
+    s_Done = false;
     s_AsyncGivesOperation = true;
     GameSceneManager* manager = GameSceneManager::GetInstance();
     for (const auto& [target, fadesIn] : {std::pair{kScene2, true}, std::pair{Game::FlowNames::kScene3, false}})
@@ -758,6 +766,135 @@ TEST_F(GameSceneManagerTest, TheLoaderActivatesOnceAtNineTenthsAndAsksForTheFade
     }
     kICallSlot_AsyncOperation_get_progress.cached = progressBody;
     kICallSlot_AsyncOperation_set_allowSceneActivation.cached = activationBody;
+    kICallSlot_AsyncOperation_get_isDone.cached = isDoneBody;
+}
+
+// The box a failed load shows: its text, and its OK kept for the test to press.
+std::vector<std::string> s_Boxes;
+uint32_t s_BoxOkHandle = 0;
+cv::Delegate<void()>* s_BoxOk = nullptr;
+System::Object* RecordBox(int32_t, cv::Str text, cv::Delegate<void()>* onConfirm, cv::Delegate<void()>*, cv::Str, cv::Str,
+                          cv::Str, cv::Str)
+{
+    char* bytes = cv::StringToUTF8Malloc(text);
+    s_Boxes.emplace_back(bytes);
+    std::free(bytes);
+    s_BoxOk = onConfirm;
+    s_BoxOkHandle = onConfirm != nullptr ? cv::NewStrongHandle(cv::ObjectOf(onConfirm)) : 0;
+    return nullptr;
+}
+int s_Quits = 0;
+void RecordQuit() { ++s_Quits; }
+
+// A load that fails after its activation (a damaged or missing scene file: done short of full
+// progress, the loading scene still up) ends the change with one line and a box: its OK returns to
+// the title, or, when the title itself failed, ends the game. It never waits on the loading scene.
+TEST_F(GameSceneManagerTest, ALoadThatFailsEndsTheChangeWithABoxWhoseOkReturnsToTheTitleOrEndsTheGame)
+{
+    ICallFn_AsyncOperation_get_progress* progress = &RecordedProgress;
+    ICallFn_AsyncOperation_get_isDone* isDone = &RecordedIsDone;
+    ICallFn_Application_Quit* quit = &RecordQuit;
+    ICallFn_AsyncOperation_set_allowSceneActivation* activation = &RecordActivation;
+    const cv::InternalFunction activationBody = kICallSlot_AsyncOperation_set_allowSceneActivation.cached;
+    kICallSlot_AsyncOperation_set_allowSceneActivation.cached = reinterpret_cast<cv::InternalFunction>(activation);
+    const cv::InternalFunction progressBody = kICallSlot_AsyncOperation_get_progress.cached;
+    const cv::InternalFunction isDoneBody = kICallSlot_AsyncOperation_get_isDone.cached;
+    const cv::InternalFunction quitBody = kICallSlot_Application_Quit.cached;
+    kICallSlot_AsyncOperation_get_progress.cached = reinterpret_cast<cv::InternalFunction>(progress);
+    kICallSlot_AsyncOperation_get_isDone.cached = reinterpret_cast<cv::InternalFunction>(isDone);
+    kICallSlot_Application_Quit.cached = reinterpret_cast<cv::InternalFunction>(quit);
+    Game::SetMessageDialogShower(&RecordBox);
+    s_AsyncGivesOperation = true;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    const struct
+    {
+        const char16_t* target;
+        const char* line;
+        const char* box;
+        std::vector<std::string> loadsAfterOk;
+        int quits;
+    } cases[] = {
+        {kScene2, "GameSceneManager: the scene Home could not be loaded; back to the title.", "scene.load_failed",
+         {Utf8(Game::FlowNames::kTitleScene)}, 0},
+        {Game::FlowNames::kTitleScene, "GameSceneManager: the scene Title could not be loaded; the game ends.",
+         "scene.title_failed", {}, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(Utf8(c.target));
+        s_Boxes.clear();
+        s_Quits = 0;
+        s_Done = false;
+        s_Progress = 0.0f;
+        manager->currentSceneName = cv::Str(Utf8(c.target).c_str());
+        manager->isTransitioning = true;
+        auto* loader = AddScript<Game::SceneLoader>(MakeGameObject("Loader"));
+        loader->Start();
+        s_Progress = 0.9f;
+        loader->Update();
+        ASSERT_TRUE(loader->activated);
+        LogCapture log;
+        loader->Update();
+        EXPECT_TRUE(s_Boxes.empty()) << "nothing while the load is under way";
+        s_Done = true;
+        for (int i = 0; i < 3; ++i)
+            loader->Update();
+        EXPECT_EQ(log.CountOf(c.line), 1u) << log.Console();
+        EXPECT_EQ(s_Boxes, std::vector<std::string>{c.box}) << "one box";
+        EXPECT_FALSE(manager->isTransitioning) << "the change is over";
+        s_Loads.clear();
+        ASSERT_NE(s_BoxOk, nullptr);
+        s_BoxOk->Invoke();
+        cv::FreeHandle(s_BoxOkHandle);
+        s_BoxOk = nullptr;
+        EXPECT_EQ(s_Loads, c.loadsAfterOk);
+        EXPECT_EQ(s_Quits, c.quits);
+    }
+    Game::InstallUiHooks();
+    kICallSlot_AsyncOperation_set_allowSceneActivation.cached = activationBody;
+    kICallSlot_AsyncOperation_get_progress.cached = progressBody;
+    kICallSlot_AsyncOperation_get_isDone.cached = isDoneBody;
+    kICallSlot_Application_Quit.cached = quitBody;
+}
+
+// The change waits a few frames after loading the loading scene for its loader to start: a loading
+// scene that does not load (its file damaged or missing) ends the change with its line and box,
+// whose OK returns to the title; one whose loader starts goes on as before.
+TEST_F(GameSceneManagerTest, ALoadingSceneThatDoesNotLoadEndsTheChangeWithABox)
+{
+    Game::SetMessageDialogShower(&RecordBox);
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    const std::string line = "GameSceneManager: the scene Loading could not be loaded; back to the title.";
+    for (const bool loaderStarts : {true, false})
+    {
+        SCOPED_TRACE(loaderStarts ? "the loader starts" : "no loader");
+        s_Boxes.clear();
+        s_Loads.clear();
+        Warm(0.25);
+        manager->ChangeScene(CV_LIT(kScene2), false, nullptr);
+        FadeUntilLoad(manager, 0.25, 10);
+        ASSERT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kLoadingScene)});
+        if (loaderStarts)
+            manager->loadingSceneStarted = true;
+        LogCapture log;
+        for (int32_t frame = 0; frame <= GameSceneManager::kLoadingSceneFrames; ++frame)
+            Step(0.25);
+        EXPECT_EQ(log.CountOf(line), loaderStarts ? 0u : 1u) << log.Console();
+        EXPECT_EQ(s_Boxes, loaderStarts ? std::vector<std::string>{} : std::vector<std::string>{"scene.load_failed"});
+        EXPECT_EQ(manager->isTransitioning, loaderStarts) << "the change is over only when it failed";
+        if (!loaderStarts)
+        {
+            EXPECT_FALSE(manager->IsFadeQuadVisible());
+            ASSERT_NE(s_BoxOk, nullptr);
+            s_Loads.clear();
+            s_BoxOk->Invoke();
+            cv::FreeHandle(s_BoxOkHandle);
+            s_BoxOk = nullptr;
+            EXPECT_EQ(s_Loads, std::vector<std::string>{Utf8(Game::FlowNames::kTitleScene)});
+        }
+        manager->isTransitioning = false;
+    }
+    Game::InstallUiHooks();
 }
 
 TEST_F(GameSceneManagerTest, ALoaderWhoseSceneTheBuildDoesNotListLogsItAndWaits)

@@ -453,6 +453,120 @@ TEST_F(ConnectionTest, TheSessionAndEveryLaterRequestGoToTheChosenGameServer)
     EXPECT_EQ(codesOf(chosen).size(), 3u) << "nothing more was sent";
 }
 
+// A session that cannot be had (an answer without its user id or its token, a chosen server whose
+// address is not host:port) is logged and retried: the sequence waits in 4 for a reconnect, which
+// starts it again from the login after the interval, and past the reconnect limit the
+// failed-reconnects box leaves for the title; no case waits in 4 for good.
+TEST_F(ConnectionTest, AnUnusableSessionIsRetriedAndPastTheLimitEndsInTheFailedReconnectsBox)
+{
+    std::string grant = FixtureFile("answer-1001.txt");
+    auto answerWithout = [&](const std::string& line, const std::string& replacement) {
+        std::string text = grant;
+        text.replace(text.find(line), line.size(), replacement);
+        const GameTests::FixtureResult answer = GameTests::ParseAnswerFixture(text, "answer-1001");
+        EXPECT_TRUE(answer.ok) << answer.error;
+        return answer.payload;
+    };
+    auto loginNaming = [](const std::string& address) {
+        return R"({"token":"token-c","maintenance":0,"requiredVersion":"1.0","clientAllowed":1,)"
+               R"("serverList":"[{\"id\":3,\"status\":1,\"address\":\")" +
+               address + R"(\",\"order\":1}]"})";
+    };
+    const std::string notGranted = "Session answer: not granted (no user id or no token); nothing stored";
+    auto badAddress = [](const std::string& address) {
+        return "Session request: the address of game server 3 is not host:port (" + address + "); not sent";
+    };
+    const std::string good = m_Server->Address();
+    const struct
+    {
+        const char* name;
+        std::string payload;  // the session answer
+        std::string login;    // the account server's login answer
+        std::string log;      // the line of each failed try
+    } cases[] = {
+        {"no user id", answerWithout("int 4242", "int 0"), FixtureFile("account-101.json"), notGranted},
+        {"no token", answerWithout("text session-text-1", "text"), FixtureFile("account-101.json"), notGranted},
+        {"negative port", GrantPayload(), loginNaming("127.0.0.1:-1"), badAddress("127.0.0.1:-1")},
+        {"port past 16 bits", GrantPayload(), loginNaming("127.0.0.1:99999999999"), badAddress("127.0.0.1:99999999999")},
+        {"trailing slash", GrantPayload(), loginNaming(good + "/"), badAddress(good + "/")},
+    };
+    // One try: from a reconnect through the login to the session's failure, which asks for the next.
+    auto tryOnce = [&] {
+        const size_t logins = AccountSeen("account 101");
+        gNow = gNow.load() + 3.5;
+        m_Manager->Tick();
+        ASSERT_EQ(m_Manager->GetState(), 1);
+        m_Manager->Tick();
+        ASSERT_NO_FATAL_FAILURE(AcceptLogin(logins));
+        ASSERT_EQ(m_Manager->GetState(), 3) << LogText();
+        m_Manager->Tick();
+        ASSERT_TRUE(PumpUntil([&] { return m_Manager->IsReconnectPending(); })) << LogText();
+        EXPECT_EQ(m_Manager->GetState(), 4);
+        EXPECT_EQ(ServerSession::get_Instance()->GetUserId(), 0) << "nothing is granted";
+        EXPECT_TRUE(Shown().texts.empty());
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameTests::ClearLog();
+        Shown().texts.clear();
+        gReturns.clear();
+        m_Server->SetPayload(1001, c.payload);
+        m_Account->SetAnswer(101, c.login);
+        m_Manager->SetReconnectPending(true);
+        m_Manager->consecutiveReconnects = 0;
+        for (size_t attempt = 1; attempt <= 2; ++attempt)
+        {
+            ASSERT_NO_FATAL_FAILURE(tryOnce());
+            EXPECT_EQ(LogCount(c.log), attempt) << LogText();
+            EXPECT_EQ(m_Manager->consecutiveReconnects, int32_t(attempt)) << "a retry";
+        }
+        // The last retry's failure: the box, whose OK returns to the title.
+        m_Manager->consecutiveReconnects = m_Manager->reconnectLimit;
+        TickAfter(3.5);
+        EXPECT_EQ(Shown().texts, std::vector<std::string>{"server.reconnect_failed"});
+        EXPECT_EQ(m_Manager->GetState(), 4);
+        ASSERT_NE(Shown().lastConfirm, nullptr);
+        Shown().lastConfirm->Invoke();
+        EXPECT_EQ(gReturns.size(), 1u);
+        EXPECT_FALSE(m_Manager->halted);
+    }
+}
+
+// The granted session is on disk by the time the game acts on it (the new player's path): a
+// process stopped there starts again with the account and the token it had, the preference file
+// read afresh holding the session's three entries as the store in memory holds them.
+std::string gPrefsFolder;
+std::vector<std::string> gSessionKeysOnDisk;  // the session's entries the file holds as the memory does
+void CompareTheDiskOnTheNewPlayersPath()
+{
+    ++gNewPlayers;
+    const uikit::UserDefaults disk(gPrefsFolder, "com.example.game");
+    const uikit::UserDefaults& memory = uikit::UserDefaults::Standard();
+    auto endsWith = [](const std::string& key, const std::string& end) {
+        return key.size() >= end.size() && key.compare(key.size() - end.size(), end.size(), end) == 0;
+    };
+    for (const std::string& key : memory.ApplicationKeys())
+    {
+        if (key != "vexra.server.session" && !endsWith(key, ".server.session.credential") &&
+            !endsWith(key, ".server.session.token"))
+            continue;
+        std::string inMemory, onDisk;
+        if (memory.CopyString(key, inMemory) && disk.CopyString(key, onDisk) && onDisk == inMemory)
+            gSessionKeysOnDisk.push_back(key);
+    }
+}
+
+TEST_F(ConnectionTest, TheGrantedSessionIsOnDiskWhenTheGameActsOnIt)
+{
+    gPrefsFolder = m_Folder;
+    gSessionKeysOnDisk.clear();
+    GameSessionController::SetNewPlayerPath(&CompareTheDiskOnTheNewPlayersPath);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    EXPECT_EQ(gNewPlayers, 1);
+    EXPECT_EQ(gSessionKeysOnDisk.size(), 3u) << ::testing::PrintToString(gSessionKeysOnDisk);
+}
+
 // Once the session is granted (its user id known) a player's requests go out: the start-up data
 // a new player asks for after the registration is not held back by a flag nobody sets.
 TEST_F(ConnectionTest, AGrantedSessionAdmitsThePlayersRequests)

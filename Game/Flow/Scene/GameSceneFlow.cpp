@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/FlowNames.h"
 #include "Game/Data/Model/GameDataContainers.h"
@@ -13,6 +14,7 @@
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Game/Server/Stores/ModelTable.h"
+#include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Kits/Corvic/Runtime.h"
@@ -386,10 +388,20 @@ cv::Coroutine ChangeSceneSteps(GameSceneManager* manager, cv::Delegate<void()>* 
         onFadedOut->Invoke();
     if (cv::Str::IsNullOrEmpty(manager->currentSceneName))
         co_return;
+    manager->loadingSceneStarted = false;
     VexraEngine::SceneManagement::SceneManager::LoadScene(CV_LIT(FlowNames::kLoadingScene));
     if (FlowScreenLink::Get().clearPopups != nullptr)
         FlowScreenLink::Get().clearPopups();
     manager->SetOverlay(manager->currentSceneName, 0.0f);
+    // The loading scene loads on the next frame; one that does not (its file damaged or missing)
+    // leaves the old scene under the opaque fade, so the change ends here.
+    for (int32_t frame = 0; frame < GameSceneManager::kLoadingSceneFrames && !manager->loadingSceneStarted; ++frame)
+        co_yield nullptr;
+    if (!manager->loadingSceneStarted)
+    {
+        HideFade(fade);
+        manager->EndFailedSceneChange(CV_LIT(FlowNames::kLoadingScene));
+    }
 }
 
 cv::Coroutine SceneEnterSteps(GameSceneManager* manager)
@@ -451,6 +463,19 @@ PlayRoutine* GameSceneManager::CoverThenRoutine(cv::Delegate<void()>* then)
     return PlayRoutine::Make(CoverThenSteps(this, then));
 }
 PlayRoutine* GameSceneManager::FlashRoutine() { return PlayRoutine::Make(FlashSteps(this)); }
+
+void GameSceneManager::EndFailedSceneChange(cv::Str scene)
+{
+    const bool title = currentSceneName == cv::Str(CV_LIT(FlowNames::kTitleScene));
+    GameLog::Error(cv::Str("GameSceneManager: the scene ") + scene +
+                   cv::Str(title ? " could not be loaded; the game ends." : " could not be loaded; back to the title."));
+    isTransitioning = false;
+    SetUiLock(false);
+    ShowMessageDialog(1, Localization::Get(title ? CV_LIT(u"scene.title_failed") : CV_LIT(u"scene.load_failed")),
+                      title ? cv::Delegate<void()>::FromLambda([] { GameSceneManager::Quit(); })
+                            : cv::Delegate<void()>::FromLambda([] { GameSceneManager::ReturnToTitle(false); }),
+                      nullptr, cv::EmptyString(), cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+}
 
 void GameSceneManager::StartSceneEnterFade()
 {

@@ -140,6 +140,15 @@ public:
     PlayRoutine* CoverThenRoutine(cv::Delegate<void()>* then);
     PlayRoutine* FlashRoutine();
     void StartSceneEnterFade();
+    // A scene change whose scene did not load (the loading scene or the target: a damaged or
+    // missing file) ends here: one line, the change's flag and the interface's lock cleared, and
+    // a box ("scene.load_failed") whose OK returns to the title; when the title itself did not
+    // load, the box is "scene.title_failed" and its OK ends the game.
+    void EndFailedSceneChange(cv::Str scene);
+    // Set by the loading scene's loader when it starts; the change waits kLoadingSceneFrames frames
+    // after loading the loading scene for it.
+    bool loadingSceneStarted = false;
+    static constexpr int32_t kLoadingSceneFrames = 10;
     void ShowBlackScreen();
     bool IsFadeQuadVisible();
     void PlayFlash();
@@ -675,7 +684,7 @@ public:
                               colorOther, setupMarked, optionValue, musicObject, counterValue, screenWidth,
                               screenHeight, screenResolution, startupCheckSeconds, startupCheckDone,
                               isCommunicating, isProcessing, busyIndicator, currentSceneName, isTransitioning,
-                              fadeFinished, loadingCover, loadingCoverFade, uiEventCamera, uiLockOverride, uiLocked,
+                              fadeFinished, loadingSceneStarted, loadingCover, loadingCoverFade, uiEventCamera, uiLockOverride, uiLocked,
                               uiMaskUnlocked, uiMaskLocked, savedCullingMask, restrictedCullingMask,
                               overlayRoot, overlayRenderer, screenEffectCoroutine),
              CV_METHODS(Awake, Start));

@@ -247,10 +247,24 @@ int32_t ServerResultHandlers::ApplyMasterPatches(cv::List<MasterTablePatch*>* pa
     for (MasterTablePatch* patch : *patches)
     {
         MasterTableCore* table = registry->GetTableByName(patch->tableName);
-        if (table == nullptr || cv::Str::IsNullOrEmpty(patch->json))
+        if (table == nullptr)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Master-data patch of table \"{0}\" skipped: no such table"),
+                                      patch->tableName));
             continue;
+        }
+        if (cv::Str::IsNullOrEmpty(patch->json))
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Master-data patch of table \"{0}\" skipped: no text"), patch->tableName));
+            continue;
+        }
         if (patch->mode != MasterTablePatch::kWholeTable && patch->mode != MasterTablePatch::kOneRecord)
+        {
+            GameLog::Error(cv::Format(CV_LIT(u"Master-data patch of table \"{0}\" skipped: mode {1} is neither 1 "
+                                             u"(the whole table) nor 2 (one record)"),
+                                      patch->tableName, patch->mode));
             continue;
+        }
         IMasterTableJson* json = cv::As<IMasterTableJson>(table);
         if (json == nullptr)
         {

@@ -154,11 +154,11 @@ public:
     static void ReadResponse(ServerRequest* request);
 
     // Applies the patches in list order through the registry's table names: mode 1 merges a whole
-    // table (MergeAllJson), mode 2 one record (MergeRecordJson). An unknown table name, a null or
-    // empty text and any other mode skip the patch; a table that takes no JSON patches is skipped
-    // as unknown, with a log line. A text a table refuses (malformed, too deep, a value that does
+    // table (MergeAllJson), mode 2 one record (MergeRecordJson). An unknown table name, a table
+    // that takes no JSON patches, a null or empty text and any other mode skip the patch with a
+    // log line naming the table. A text a table refuses (malformed, too deep, a value that does
     // not fit) leaves that table as it was and is logged; the patches before and after it apply.
-    // The number of patches refused so.
+    // The number of patches refused (by the table, not skipped).
     static int32_t ApplyMasterPatches(cv::List<MasterTablePatch*>* patches);
     // The patches of a 1402 answer's list (ServerRecords of kind MasterTablePatch, fields in wire
     // order: table name, mode, JSON text), every element checked before any is returned.

@@ -466,7 +466,19 @@ TEST_F(MasterDataRegistryTest, ServerPatchesApplyInOrderAndSkipWhatTheyCannotUse
     patches->Add(Patch("DurationTierRecord", 2, nullptr));
     patches->Add(Patch("DurationTierRecord", 3, R"({"id":602001,"durationSeconds":1})"));
     patches->Add(Patch("DurationTierRecord", 1, R"([{"id":602009,"no":9},{"id":602000,"no":1,"durationSeconds":61}])"));
+    GameTests::Errors().clear();
+    Game::GameLog::SetSink(&GameTests::RecordErrors);
     Game::ServerResultHandlers::ApplyMasterPatches(patches);
+    Game::GameLog::SetSink(nullptr);
+    // Each skipped patch says which table it named and why, once.
+    EXPECT_EQ(GameTests::Errors(),
+              (std::vector<std::string>{
+                  "Master-data patch of table \"NoSuchRecord\" skipped: no such table",
+                  "Master-data patch of table \"DurationTierRecord\" skipped: no text",
+                  "Master-data patch of table \"DurationTierRecord\" skipped: no text",
+                  "Master-data patch of table \"DurationTierRecord\" skipped: mode 3 is neither 1 (the whole table) nor 2 "
+                  "(one record)",
+              }));
     Game::DurationTierTable* tiers = registry->get_DurationTierTable();
     EXPECT_EQ(tiers->Get(602000)->durationSeconds, 61) << "later patches win";
     EXPECT_EQ(tiers->Get(602001)->durationSeconds, 57600) << "mode 3 is skipped";

@@ -188,8 +188,10 @@ bool GameSessionController::Connect()
 
 void GameSessionController::OnConnected(int32_t, RequestCallbacks* message)
 {
-    // A grant carries the user id and the session token; anything else changes nothing (the
-    // watchdog and the error handler take it from there).
+    // A grant carries the user id and the session token; anything else stores nothing and, in
+    // the sequence's state 4, asks for a reconnect: the sequence starts again from the login, and
+    // past the reconnect limit the failed-reconnects box leaves for the title (nothing pending
+    // keeps the watchdog running after the answer).
     auto* answer = message != nullptr ? cv::As<ResponseBag>(message->Result()) : nullptr;
     const int64_t userId = answer != nullptr && answer->Contains(CV_LIT(WireKeys::grantedUserId))
                                ? answer->GetInt(CV_LIT(WireKeys::grantedUserId))
@@ -198,6 +200,9 @@ void GameSessionController::OnConnected(int32_t, RequestCallbacks* message)
     if (userId == 0 || cv::Str::IsNullOrEmpty(token))
     {
         GameLog::Error(CV_LIT(u"Session answer: not granted (no user id or no token); nothing stored"));
+        ServerRequestManager* manager = ServerRequestManager::GetInstance();
+        if (manager->GetState() == 4)
+            manager->SetReconnectPending(true);
         return;
     }
     ServerSession* stored = ServerSession::get_Instance();

@@ -82,6 +82,9 @@ void ServerSession::Save()
     SecurePrefs::SetString(CV_LIT(kCredentialKey), r->loginId);
     SecurePrefs::SetString(CV_LIT(kTokenKey), r->recordText);
     VexraEngine::PlayerPrefs::SetString(CV_LIT(kPrefsKey), JsonUtil::Serialize(plain));
+    // On disk before the caller acts on the answer that changed it: a process stopped after that
+    // starts again with the account it had.
+    VexraEngine::PlayerPrefs::Save();
 }
 
 void ServerSession::Reset()

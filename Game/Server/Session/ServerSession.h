@@ -89,7 +89,8 @@ public:
     // login id), set as SetLogin does.
     int32_t GetLinkState() const { return Record()->loginType; }
     void SetLinkState(int32_t kind, cv::Str accountText, bool save) { SetLogin(kind, accountText, save); }
-    // Writes the record as JSON text under kPrefsKey (the preference store saves it to disk).
+    // Writes the record as JSON text under kPrefsKey, the credential and the token to the
+    // encrypted store, and saves the preferences to disk.
     void Save();
     // Clears the login fields, the time and the grant.
     void Reset();

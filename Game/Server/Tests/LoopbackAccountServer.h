@@ -17,12 +17,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Game/Server/Tests/AnswerFixture.h"
@@ -77,6 +79,13 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Results[requestCode] = result;
+    }
+    // A hostile server's answers to the code's first `count` requests (every one for SIZE_MAX):
+    // the data object's JSON (the game server's address already in it) changed by `mutate`.
+    void SetHostile(int32_t requestCode, size_t count, std::function<std::string(const std::string&)> mutate)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Hostile[requestCode] = {count, std::move(mutate)};
     }
     void SetText(const std::string& key, const std::string& text)
     {
@@ -138,6 +147,12 @@ private:
                 data.replace(at, mark.size(), m_GameServer);
             if (auto it = m_Results.find(code); it != m_Results.end())
                 result = it->second;
+            if (auto it = m_Hostile.find(code); it != m_Hostile.end() && it->second.first > 0)
+            {
+                if (it->second.first != SIZE_MAX)
+                    it->second.first -= 1;
+                data = it->second.second(data);
+            }
         }
         Note("account " + std::to_string(code));
         if (code == 0)
@@ -218,6 +233,7 @@ private:
     std::mutex m_Lock;
     std::map<int32_t, std::string> m_Answers;
     std::map<int32_t, int32_t> m_Results;
+    std::map<int32_t, std::pair<size_t, std::function<std::string(const std::string&)>>> m_Hostile;
     std::string m_GameServer;
     std::map<std::string, std::string> m_Texts;
     std::map<std::string, int> m_TextStatus;

@@ -184,6 +184,22 @@ public:
         else
             m_Dropped.erase(requestCode);
     }
+    // A hostile server's answers to the code's first `count` requests (every one for SIZE_MAX):
+    // the payload changed by `mutate` (when given), then delivered as `delivery` says: whole,
+    // dripped one byte at a time a millisecond apart, or not at all, the connection reset
+    // (closed with a TCP reset) in its place. Later requests are answered as before.
+    enum class Delivery
+    {
+        Whole,
+        Drip,
+        Reset,
+    };
+    void SetHostile(int32_t requestCode, size_t count, std::function<std::string(const std::string&)> mutate,
+                    Delivery delivery)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Hostile[requestCode] = Hostile{count, std::move(mutate), delivery};
+    }
     std::vector<SeenFrame> Seen()
     {
         std::lock_guard<std::mutex> guard(m_Lock);
@@ -245,6 +261,17 @@ public:
         }
         for (const std::string& frame : held)
             Write(frame);
+    }
+    // Resets the connection in use: the serving thread closes it with a TCP reset (no linger), as
+    // a crashed peer's looks.
+    void ResetClient()
+    {
+        std::lock_guard<std::mutex> guard(m_WriteLock);
+        const int fd = m_Client.exchange(-1);
+        if (fd < 0)
+            return;
+        const linger abort{1, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &abort, sizeof abort);
     }
     // Closes the connection in use (the client sees the peer close).
     void DropClient()
@@ -328,6 +355,7 @@ private:
             int32_t scripted = 0;
             bool dropped = false;
             int32_t delayMs = 0;
+            Delivery delivery = Delivery::Whole;
             {
                 std::lock_guard<std::mutex> guard(m_Lock);
                 m_Seen.push_back(seen);
@@ -346,6 +374,15 @@ private:
                 auto delay = m_Delays.find(seen.Int("code"));
                 if (delay != m_Delays.end())
                     delayMs = delay->second;
+                auto hostile = m_Hostile.find(seen.Int("code"));
+                if (hostile != m_Hostile.end() && hostile->second.count > 0)
+                {
+                    if (hostile->second.count != SIZE_MAX)
+                        hostile->second.count -= 1;
+                    if (hostile->second.mutate)
+                        payload = hostile->second.mutate(payload);
+                    delivery = hostile->second.delivery;
+                }
             }
             // Handled (WaitUntilSent) once its answer is written, held or dropped.
             struct Handled
@@ -369,7 +406,21 @@ private:
             // The keep-alive is answered with code 1 as its request code.
             const std::string frame =
                 ReplyFrame(scripted != 0 ? scripted : (code == 1 ? 1 : 0), seen.Int("rid"), code, payload, m_Gzip.load());
-            if (m_Mode == Mode::Answer)
+            if (delivery == Delivery::Reset)
+            {
+                ResetClient();
+                return;
+            }
+            if (m_Mode == Mode::Answer && delivery == Delivery::Drip)
+            {
+                for (size_t at = 0; at < frame.size() && !m_Stop.load(); ++at)
+                {
+                    if (!Write(frame.substr(at, 1)))
+                        break;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            else if (m_Mode == Mode::Answer)
             {
                 std::pair<int32_t, std::string> push{0, std::string()};
                 {
@@ -416,6 +467,13 @@ private:
     std::map<int32_t, int32_t> m_Results;
     std::function<int32_t(const SeenFrame&)> m_Refusal;
     std::set<int32_t> m_Dropped;
+    struct Hostile
+    {
+        size_t count = 0;
+        std::function<std::string(const std::string&)> mutate;
+        Delivery delivery = Delivery::Whole;
+    };
+    std::map<int32_t, Hostile> m_Hostile;
     std::thread m_Thread;
 };
 }  // namespace GameTests

@@ -374,7 +374,10 @@ void ServerRequestManager::Tick()
     {
         if (autoConnect && stored->GetServerId() != 0)
         {
-            session->Connect();
+            // A session request that could not go out (no usable address for the chosen server)
+            // waits in 4 for the reconnect it asks for, as a refused session answer does.
+            if (!session->Connect())
+                SetReconnectPending(true);
             if (state <= 4)
                 SetState(state + 1);
         }

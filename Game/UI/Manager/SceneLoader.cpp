@@ -7,6 +7,7 @@ namespace Game
 {
 void SceneLoader::Start()
 {
+    GameSceneManager::GetInstance()->loadingSceneStarted = true;
     cv::Str target = GameSceneManager::GetInstance()->currentSceneName;
     loadOperation = VexraEngine::SceneManagement::SceneManager::LoadSceneAsync(target);
     // A name the build does not list gives no operation (the engine logged it): the loading
@@ -17,13 +18,28 @@ void SceneLoader::Start()
 
 void SceneLoader::Update()
 {
-    if (loadOperation == nullptr || activated)
+    if (loadOperation == nullptr || failed)
         return;
+    if (activated)
+    {
+        // A load that failed (a damaged or missing scene file) is done short of full progress,
+        // with this loading scene still up; a load that succeeded has replaced it by then.
+        if (loadOperation->get_isDone() && loadOperation->get_progress() < 1.0f)
+            OnLoadFailed();
+        return;
+    }
     if (loadOperation->get_progress() >= kActivationProgress)
     {
         Activate();
         activated = true;
     }
+}
+
+void SceneLoader::OnLoadFailed()
+{
+    failed = true;
+    GameSceneManager* manager = GameSceneManager::GetInstance();
+    manager->EndFailedSceneChange(manager->currentSceneName);
 }
 
 void SceneLoader::Activate()

@@ -141,8 +141,10 @@ inline size_t FirstAbove(const Recording& r, int channel, size_t from, float thr
     return SIZE_MAX;
 }
 
-// A two-channel tracker module ("2CHN"): one looped square-wave sample played on both channels.
-inline std::vector<uint8_t> TrackerModule()
+// A two-channel tracker module ("2CHN"): one looped square-wave sample played on both channels,
+// its one pattern played `songLength` times (1 to 128); a slow module sets the slowest speed and tempo
+// on its first row (31 ticks a row at 32 beats a minute: 155 s a pattern).
+inline std::vector<uint8_t> TrackerModule(uint8_t songLength = 1, bool slow = false)
 {
     std::vector<uint8_t> m(20, 0);
     std::memcpy(m.data(), "vexra test", 10);
@@ -160,7 +162,7 @@ inline std::vector<uint8_t> TrackerModule()
         }
         m.insert(m.end(), header, header + 30);
     }
-    m.push_back(1);    // song length
+    m.push_back(songLength);  // song length
     m.push_back(127);
     std::vector<uint8_t> orders(128, 0);
     m.insert(m.end(), orders.begin(), orders.end());
@@ -174,6 +176,11 @@ inline std::vector<uint8_t> TrackerModule()
         cell[1] = uint8_t(428 & 0xFF);
         cell[2] = uint8_t((1 & 0x0F) << 4);
         cell[3] = 0;
+        if (slow)
+        {
+            cell[2] = uint8_t(cell[2] | 0x0F);  // set speed (below 32) or tempo
+            cell[3] = c == 0 ? 31 : 32;
+        }
     }
     m.insert(m.end(), pattern.begin(), pattern.end());
     for (int i = 0; i < 64; ++i)

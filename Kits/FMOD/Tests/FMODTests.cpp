@@ -949,11 +949,15 @@ TEST_F(KitTest, AFrameOfParameterCallsAndUpdateGoOnWhileTheMixerIsInsideABlock)
 struct Counting
 {
     static inline std::atomic<int> allocs{0}, frees{0}, sampleAllocs{0};
+    static inline std::atomic<unsigned> largestSample{0};
     static void* Alloc(unsigned int size, FMOD_MEMORY_TYPE type, const char*)
     {
         ++allocs;
         if (type == FMOD_MEMORY_SAMPLEDATA)
+        {
             ++sampleAllocs;
+            largestSample = std::max(largestSample.load(), size);
+        }
         return std::aligned_alloc(16, (size + 15) & ~15u);
     }
     static void* Realloc(void*, unsigned int, FMOD_MEMORY_TYPE, const char*) { return nullptr; }
@@ -963,6 +967,40 @@ struct Counting
         std::free(p);
     }
 };
+
+// A sample takes the size its header gives, and one past the kit's limit (a tracker module whose
+// song lasts hours, a few kilobytes of file) is refused before it decodes; as a stream it opens.
+TEST_F(KitTest, ASampleIsBoundedByItsHeaderBeforeItDecodes)
+{
+    ASSERT_EQ(FMOD::Memory_Initialize(nullptr, 0, &Counting::Alloc, &Counting::Realloc, &Counting::Free), FMOD_OK);
+    Start();
+    struct Case
+    {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        FMOD_MODE mode;
+        FMOD_RESULT result;
+        unsigned largestSampleBlock;  // at most, in bytes
+    };
+    const unsigned kShortModuleBytes = 8u * 48000u * 2u * sizeof(float);  // 7.68 s of stereo
+    const Case cases[] = {
+        {"a module of one pattern", audiotest::TrackerModule(), FMOD_CREATESAMPLE, FMOD_OK, kShortModuleBytes},
+        {"a module of 128 slow patterns", audiotest::TrackerModule(128, true), FMOD_CREATESAMPLE, FMOD_ERR_FORMAT, 0},
+        {"the same module as a stream", audiotest::TrackerModule(128, true), FMOD_CREATESTREAM, FMOD_OK, 0},
+    };
+    for (const Case& c : cases)
+    {
+        Counting::largestSample = 0;
+        FMOD::Sound* sound = FromMemory(c.bytes, FMOD_SOFTWARE | c.mode, c.result);
+        EXPECT_EQ(sound != nullptr, c.result == FMOD_OK) << c.name;
+        EXPECT_LE(Counting::largestSample.load(), c.largestSampleBlock) << c.name;
+        if (sound != nullptr)
+            sound->release();
+    }
+    system->release();
+    system = nullptr;
+    FMOD::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr);
+}
 
 struct Files
 {

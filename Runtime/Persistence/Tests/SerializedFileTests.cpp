@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <random>
 
@@ -487,6 +488,42 @@ TEST_F(SerializedFileTest, OldClassIDsAreRemappedAndStrippedFlagsMustAgree)
     EXPECT_EQ(Open(strippedPath, file), kSerializedFileInvalid);
     file->Release();
     EXPECT_TRUE(log.Contains("Invalid serialized file. File: \"" + strippedPath + "\""));
+}
+
+// Objects of a class this player does not make (an abstract class, one nobody registered, a
+// negative or far id) are not loaded, with one line a class naming the file and the class id.
+TEST_F(SerializedFileTest, ObjectsOfAClassThePlayerDoesNotMakeAreReportedOnceAClass)
+{
+    RawObjectBuilder layout("LayoutTestObject");
+    layout.Int("m_A", 1).Int("m_B", 2).Int("m_C", 3).Int("m_D", 4);
+    // As stored and as read: a negative id other than -1 reads as -1.
+    const std::pair<int32_t, int32_t> unknown[] = {{0, 0}, {3, 3}, {-2, -1}, {999, 999}, {0x7FFFFFF0, 0x7FFFFFF0},
+                                                   {INT32_MIN, INT32_MIN}};
+    SerializedFileWriterOptions options;
+    options.version = 17;
+    SerializedFileWriter writer(options);
+    int64_t pathID = 1;
+    for (const auto& [stored, read] : unknown)
+        for (int copy = 0; copy < 2; ++copy)
+            writer.AddRawObject(pathID++, stored, layout);
+    const int64_t known = pathID;
+    writer.AddRawObject(known, kLayoutTestClassID, layout);
+    const std::string path = Path("unknown-classes.assets");
+    ASSERT_TRUE(writer.WriteToFile(core::string(path.c_str())));
+
+    LogCapture log;
+    SerializedFile* file = nullptr;
+    ASSERT_EQ(Open(path, file), kSerializedFileOpened);
+    for (const auto& [stored, read] : unknown)
+        EXPECT_EQ(log.CountOf("The file '" + path + "' stores 2 object(s) of class id " + std::to_string(read) +
+                              ", a class this player does not make: they are not loaded."),
+                  1u)
+            << stored;
+    dynamic_array<int64_t> ids(MemLabel::TempAlloc);
+    file->CollectObjectIds(ids);
+    ASSERT_EQ(ids.size(), 1u);
+    EXPECT_EQ(ids[0], known);
+    file->Release();
 }
 
 TEST_F(SerializedFileTest, ObjectWhoseTypeTreeIsAnotherClassesLayoutIsRefused)

@@ -1131,6 +1131,33 @@ TEST_F(SceneLoadingTest, TheUsageServicesManagerComesFromTheGlobalManagersIntoIt
     EXPECT_EQ(GetGameManagerIfExists(kCloudWebServicesManager), nullptr) << "a destroyed manager leaves its slot";
 }
 
+// An assets file of the global managers that does not open (or holds no PreloadData first) stops
+// the managers' load at once with its one line: no manager is resolved over it, since resolving
+// one reads the scripts it references from that file (a read again, and refused, per behaviour).
+TEST_F(SceneLoadingTest, AnUnreadableManagersAssetsFileStopsTheManagersLoadBeforeAnyManager)
+{
+    ResolveGameManagerTypes();
+    ASSERT_EQ(GetCloudWebServicesManagerIfExists(), nullptr);
+    const core::string damaged = Data("globalgamemanagers.assets") + ".damaged";
+    {
+        FILE* file = std::fopen(damaged.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        const std::string junk(4096, '\x5A');
+        std::fwrite(junk.data(), 1, junk.size(), file);
+        std::fclose(file);
+    }
+    LogCapture log;
+    EXPECT_EQ(std::string(LoadRemainingGameManagers(Data("globalgamemanagers").c_str(), damaged.c_str(),
+                                                    1u << kCloudWebServicesManager)
+                              .c_str()),
+              "PreloadData is missing. It should always be there.");
+    EXPECT_EQ(GetCloudWebServicesManagerIfExists(), nullptr) << "no manager was resolved";
+    EXPECT_EQ(log.CountOf("Recursive Serialization is not supported. You can't dereference a PPtr while loading. "
+                          "(Constructors of C# classes may not load objects either. See stacktrace.)"),
+              0u);
+    std::remove(damaged.c_str());
+}
+
 TEST_F(SceneLoadingTest, TheOnlineServiceSettingsOfSlot22InitialiseThePlayersConnectClient)
 {
     ResolveGameManagerTypes();
