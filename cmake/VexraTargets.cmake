@@ -368,15 +368,11 @@ set(VEXRA_LEAK_CHECK_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt")
 
 # The test programs whose every test runs on the calling thread alone (no test of theirs starts a
-# second thread, directly or through the code it tests: counted while each suite ran, docs/Build.md):
-# the thread sanitizer has nothing to watch in them, so its preset neither builds nor runs them.
-set(VEXRA_TSAN_SINGLE_THREADED_PROGRAMS
-    AnalyticsTests AnimationEvaluationTests BatchRenderingTests CoreTelephonyTests CoreTextTests
-    DevicePluginTests GameBattleTests GameDataTests GameDeviceTests GameFlowTests IMGUITests JsonTests
-    MonoTests NGUITests PhysicsTests PlatformTests RenderLoopTests SampleScriptsTests
-    ScriptSerializationTests SecurityTests ShadersTests SubstanceTests TextRenderingTests
-    TimeAndInputTests VRSDKTests VRTests VertexDataTests)
-option(VEXRA_TSAN_ALL_PROGRAMS "Build and run every test program under the thread sanitizer too" OFF)
+# second thread, directly or through the code it tests), which the thread sanitizer's preset neither
+# builds nor runs, and the suites of the others that start none, which it does not run: it has
+# nothing to watch there. Tools/tsan-single-threaded.sh writes the list (docs/Build.md).
+include("${CMAKE_CURRENT_LIST_DIR}/TsanSingleThreaded.cmake")
+option(VEXRA_TSAN_ALL_PROGRAMS "Build and run every test program and suite under the thread sanitizer too" OFF)
 if(VEXRA_TSAN_ALL_PROGRAMS)
   set(VEXRA_TSAN_SINGLE_THREADED_PROGRAMS "")
 endif()
@@ -435,6 +431,10 @@ function(vexra_test_suites target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "ENVIRONMENT;SKIP")
   if(NOT arg_LABEL)
     message(FATAL_ERROR "vexra_test_suites(${target}) needs a LABEL")
+  endif()
+  # Under the thread sanitizer, the suites the generated list finds on one thread alone are left out too.
+  if(CMAKE_CXX_FLAGS MATCHES "fsanitize=thread" AND NOT VEXRA_TSAN_ALL_PROGRAMS)
+    list(APPEND arg_SKIP ${VEXRA_TSAN_SINGLE_THREADED_SUITES_${target}})
   endif()
   set(list_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   add_custom_command(TARGET ${target} POST_BUILD

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Objects/Transform/Transform.h"
@@ -108,6 +110,29 @@ TEST_F(ObjectBindingsTest, EnsureRunningOnMainThreadRaisesElsewhere)
     });
     other.join();
     EXPECT_TRUE(raised);
+}
+
+// Each search mode gives its finds in instance id order, whatever order the object table keeps:
+// the objects are made so that a search that skipped the sort would see them out of order.
+TEST_F(ObjectBindingsTest, SearchesGiveTheirFindsInInstanceIdOrder)
+{
+    for (int i = 0; i < 64; ++i)
+        MakeGameObject(("Found" + std::to_string(i)).c_str());
+    ScriptingTypePtr type = Scripting::TypeObjectForClass(VexraEngine::GameObject::StaticClass());
+    ScriptingTypePtr component = Scripting::TypeObjectForClass(VexraEngine::Component::StaticClass());
+    for (ScriptingArrayPtr found : {ICall_Object_FindObjectsOfType(type), ICall_Object_FindObjectsOfType(component),
+                                    ICall_Object_FindObjectsOfTypeIncludingAssets(type),
+                                    ICall_Resources_FindObjectsOfTypeAll(type)})
+    {
+        std::vector<int32_t> ids;
+        for (uint32_t i = 0; i < ScriptingArray::GetLength(found); ++i)
+            ids.push_back(static_cast<Object*>(Scripting::NativePointerOfWrapper(
+                                                   ScriptingArray::GetObjectElement(found, static_cast<int32_t>(i))))
+                              ->GetInstanceID());
+        EXPECT_GE(ids.size(), 64u);
+        EXPECT_TRUE(std::is_sorted(ids.begin(), ids.end()));
+        EXPECT_EQ(std::adjacent_find(ids.begin(), ids.end()), ids.end());
+    }
 }
 
 TEST_F(ObjectBindingsTest, SearchesByModeAndTheirErrors)

@@ -5,9 +5,16 @@
 #include <gc/gc.h>
 #include <gc/javaxfc.h>
 
+#include <elf.h>
+#include <fcntl.h>
+#include <link.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <cerrno>
@@ -37,10 +44,121 @@
 #endif
 #endif
 
+// Under a sanitizer (the runtime may be linked into the program: clang's is).
+#if defined(__SANITIZE_ADDRESS__) || defined(CORVIC_THREAD_SANITIZER)
+#define CORVIC_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CORVIC_SANITIZER 1
+#endif
+#endif
+
 namespace cv
 {
 namespace
 {
+#if defined(CORVIC_SANITIZER)
+bool IsSanitizerRuntimeName(const char* name)
+{
+    for (const char* prefix : {"_ZN11__sanitizer", "_ZN6__asan", "_ZN6__lsan", "_ZN7__ubsan", "_ZN6__tsan",
+                               "_ZN14__interception", "__sanitizer_", "__asan_", "__lsan_", "__ubsan_", "__tsan_"})
+        if (std::strncmp(name, prefix, std::strlen(prefix)) == 0)
+            return true;
+    return false;
+}
+
+int MainProgramBias(dl_phdr_info* info, size_t, void* out)
+{
+    *static_cast<uintptr_t*>(out) = info->dlpi_addr;
+    return 1;  // the first object is the program
+}
+
+// A sanitizer runtime linked into the program keeps its tables in the program's own static data,
+// which the collector scans as roots at every collection: under clang's AddressSanitizer some
+// 10 MB (the stack depots, its internal allocator's placeholder) beside some 9 MB of the
+// program's own. Nothing there points into the collected heap (RegisterStaticRoots skips the same
+// runtime as a shared library). The ranges come from the program's symbol table: each run of the
+// runtime's data symbols with no other symbol among them, the largest first, is left out.
+void ExcludeLinkedSanitizerData()
+{
+    const int file = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return;
+    struct stat status
+    {
+    };
+    void* mapped = fstat(file, &status) == 0 && status.st_size > 0
+                       ? mmap(nullptr, static_cast<size_t>(status.st_size), PROT_READ, MAP_PRIVATE, file, 0)
+                       : MAP_FAILED;
+    close(file);
+    if (mapped == MAP_FAILED)
+        return;
+    const size_t size = static_cast<size_t>(status.st_size);
+    const auto* bytes = static_cast<const uint8_t*>(mapped);
+    const auto* header = static_cast<const Elf64_Ehdr*>(mapped);
+    struct Range
+    {
+        uintptr_t begin, end;
+        bool runtime;
+    };
+    std::vector<Range> symbols;
+    if (size >= sizeof(Elf64_Ehdr) && std::memcmp(header->e_ident, ELFMAG, SELFMAG) == 0 &&
+        header->e_ident[EI_CLASS] == ELFCLASS64 && header->e_shentsize == sizeof(Elf64_Shdr) &&
+        header->e_shoff <= size && header->e_shnum <= (size - header->e_shoff) / sizeof(Elf64_Shdr))
+    {
+        const auto* sections = reinterpret_cast<const Elf64_Shdr*>(bytes + header->e_shoff);
+        uintptr_t bias = 0;
+        dl_iterate_phdr(&MainProgramBias, &bias);
+        for (size_t i = 0; i < header->e_shnum; ++i)
+        {
+            const Elf64_Shdr& table = sections[i];
+            if (table.sh_type != SHT_SYMTAB || table.sh_link >= header->e_shnum || table.sh_offset > size ||
+                table.sh_size > size - table.sh_offset)
+                continue;
+            const Elf64_Shdr& names = sections[table.sh_link];
+            if (names.sh_offset > size || names.sh_size > size - names.sh_offset || names.sh_size == 0 ||
+                bytes[names.sh_offset + names.sh_size - 1] != 0)
+                continue;
+            const auto* entries = reinterpret_cast<const Elf64_Sym*>(bytes + table.sh_offset);
+            for (size_t k = 0; k < table.sh_size / sizeof(Elf64_Sym); ++k)
+            {
+                const Elf64_Sym& symbol = entries[k];
+                if (symbol.st_size == 0 || symbol.st_shndx == SHN_UNDEF || symbol.st_shndx >= header->e_shnum ||
+                    (sections[symbol.st_shndx].sh_flags & (SHF_WRITE | SHF_ALLOC | SHF_TLS)) != (SHF_WRITE | SHF_ALLOC) ||
+                    symbol.st_name >= names.sh_size)
+                    continue;
+                const char* name = reinterpret_cast<const char*>(bytes + names.sh_offset + symbol.st_name);
+                symbols.push_back({bias + symbol.st_value, bias + symbol.st_value + symbol.st_size,
+                                   IsSanitizerRuntimeName(name)});
+            }
+        }
+    }
+    munmap(mapped, size);
+    std::sort(symbols.begin(), symbols.end(), [](const Range& a, const Range& b) { return a.begin < b.begin; });
+    std::vector<Range> runs;
+    for (size_t i = 0; i < symbols.size();)
+    {
+        if (!symbols[i].runtime)
+        {
+            ++i;
+            continue;
+        }
+        Range run = symbols[i];
+        for (++i; i < symbols.size() && symbols[i].runtime; ++i)
+            run.end = std::max(run.end, symbols[i].end);
+        // A symbol of the program's that starts inside the run (an alias) keeps the run out.
+        if (i < symbols.size() && symbols[i].begin < run.end)
+            continue;
+        runs.push_back(run);
+    }
+    // The collector keeps a few hundred exclusions at most: the largest runs are nearly all of it.
+    constexpr size_t kMaxRuns = 64;
+    std::sort(runs.begin(), runs.end(), [](const Range& a, const Range& b) { return a.end - a.begin > b.end - b.begin; });
+    for (size_t i = 0; i < runs.size() && i < kMaxRuns; ++i)
+        GC_exclude_static_roots(reinterpret_cast<void*>(runs[i].begin), reinterpret_cast<void*>(runs[i].end));
+}
+#endif
+
 // The stress setting. Each thread draws its own collection points from it (a stream of its own),
 // so that no thread's points move with another's allocations, whose count depends on timing (a
 // socket's reader allocates per read); a setting made anew restarts every thread's stream.
@@ -396,6 +514,9 @@ bool StartCollector()
     if (stressRun)
         setenv("GC_MARKERS", "1", 0);
     GC_INIT();
+#if defined(CORVIC_SANITIZER)
+    ExcludeLinkedSanitizerData();
+#endif
     // The heap starts at kInitialHeapBytes (unless GC_INITIAL_HEAP_SIZE says otherwise): every
     // collection scans the program's static data, some 0.1 ms however little is alive, and the
     // collector's default start of a few hundred KB collects after each 0.5 MB allocated, which

@@ -19,7 +19,8 @@
 // - Threads: the caller's (all API calls, `update`, the 3D rolloff callback, channel callbacks and
 //   the system callback run there); the mixer thread "FMOD mixer" (custom DSP read callbacks, the
 //   output); the stream thread "FMOD stream" (decoding of streams); the file thread "FMOD file"
-//   (non-blocking opens). One lock guards the graph and the mixer's state: the mixer holds it for
+//   (non-blocking opens). A real-time output's mixer starts with `init`, the others with their
+//   first work (a non-real-time `update`, a stream, a non-blocking open). One lock guards the graph and the mixer's state: the mixer holds it for
 //   one block, and the calls that change the graph, a channel's sound position, delays or mode
 //   hold it for their own work. The channel parameter calls (pause, volume, frequency, pan, mute,
 //   priority, reverb levels, the 3D settings, user data, their queries, isPlaying, isVirtual),

@@ -365,7 +365,8 @@ struct System::Impl
     fmodkit::Vector<float, FMOD_MEMORY_DSP_OUTPUTBUFFER> mixBuffer;
     fmodkit::Vector<uint8_t, FMOD_MEMORY_DSP_OUTPUTBUFFER> writeBuffer;
 
-    // Threads.
+    // Threads: a real-time output's mixer from init, the others at their first work (the stream
+    // thread under streamLock, the file thread under threadLock, a non-real-time mixer in update).
     std::thread mixer, streamer, filer;
     std::mutex threadLock;
     // The stream list and streamBusy. The stream thread decodes without it, so that a caller
@@ -391,6 +392,8 @@ struct System::Impl
     void MixerThread();
     void StreamThread();
     void FileThread();
+    void StartStreamThread();  // under streamLock
+    void StartFileThread();    // under threadLock
     bool FillStream(Sound::Impl* sound);
     // The caller's side of update: 3D values and the voice choice, written into the channels'
     // mixing records without the system lock; `changed` receives the channels that became

@@ -68,6 +68,7 @@ FMOD_RESULT System::Impl::CreateSoundImpl(const char* nameOrData, FMOD_MODE mode
         s->openState = FMOD_OPENSTATE_LOADING;
         {
             std::lock_guard<std::mutex> guard(threadLock);
+            StartFileThread();
             fileQueue.push_back(s);
         }
         fileWake.notify_all();
@@ -104,6 +105,7 @@ static FMOD_RESULT OpenPlayableFrom(Sound::Impl* s, fmodkit::Decoder* d)
         s->ring->channels = s->channels;
         s->ring->data.assign(capacity * size_t(s->channels), 0.0f);
         std::lock_guard<std::mutex> guard(s->system->streamLock);
+        s->system->StartStreamThread();
         s->system->streams.push_back(s);
         s->system->streamCount = s->system->streams.size();
     }

@@ -118,12 +118,13 @@ void System::Impl::Shutdown()
     blocksAsked.notify_all();
     streamWake.notify_all();
     fileWake.notify_all();
-    if (mixer.joinable())
-        mixer.join();
-    if (streamer.joinable())
-        streamer.join();
+    // The file thread first: an open it finishes may start the stream thread.
     if (filer.joinable())
         filer.join();
+    if (streamer.joinable())
+        streamer.join();
+    if (mixer.joinable())
+        mixer.join();
     CloseOutput();
     std::lock_guard<std::recursive_mutex> guard(lock);
     // Sounds, groups and units the caller left behind go with the system; channels end silently.
@@ -219,10 +220,24 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS, void*)
     s->clock = 0;
     s->blocksAsked = 0;
     s->blocksMixed = 0;
-    s->mixer = std::thread([s] { s->MixerThread(); });
-    s->streamer = std::thread([s] { s->StreamThread(); });
-    s->filer = std::thread([s] { s->FileThread(); });
+    // A real-time output's mixer paces itself from the start. The other threads start with their
+    // first work (a non-real-time block, a stream, a non-blocking open), so that a system made
+    // only to decode samples (the bundle writer's) runs on its caller's thread alone.
+    if (s->RealTime())
+        s->mixer = std::thread([s] { s->MixerThread(); });
     return FMOD_OK;
+}
+
+void System::Impl::StartStreamThread()
+{
+    if (!streamer.joinable())
+        streamer = std::thread([this] { StreamThread(); });
+}
+
+void System::Impl::StartFileThread()
+{
+    if (!filer.joinable())
+        filer = std::thread([this] { FileThread(); });
 }
 
 void System::Impl::OpenOutput()
@@ -508,6 +523,8 @@ FMOD_RESULT System::update()
             }
         }
         }
+        if (!s->mixer.joinable())
+            s->mixer = std::thread([s] { s->MixerThread(); });
         const uint32_t asked = s->blocksAsked.load(std::memory_order_relaxed) + 1;
         s->blocksAsked.store(asked, std::memory_order_release);
         s->blocksAsked.notify_one();

@@ -1,6 +1,8 @@
 #include "Runtime/Mono/ScriptingComponents.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Core/Containers/Format.h"
 #include "Runtime/Core/Containers/StringUtility.h"
@@ -605,16 +607,25 @@ ScriptingArrayPtr FindObjectsOfType(ScriptingTypePtr type, int32_t mode)
                       0, "", 0, kLogModeError, 0);
         return nullptr;
     }
+    // In instance id order. Only what is found is sorted: a script class's engine type is the
+    // behaviour's, so the search walks every behaviour of the program, and sorting them all for
+    // the few of the class was most of a search's time (a scripted run that looks for its screen
+    // every frame spent a third of its CPU there).
     dynamic_array<Object*, alignof(Object*)> objects(MemLabel::TempAlloc);
-    Object::FindAllObjectsOfType(engineType, objects, true);
-    cv::ScannedVector<ScriptingObject*> wrappers;
+    Object::FindAllObjectsOfType(engineType, objects, false);
+    cv::ScannedVector<std::pair<int32_t, ScriptingObject*>> found;
     for (Object* object : objects)
     {
         ScriptingObject* wrapper = KeptBySearch(*object, mode) ? WrapperForObject(object) : nullptr;
         ScriptingClassPtr own = wrapper != nullptr ? GetObjectClass(wrapper) : nullptr;
         if (own != nullptr && (own == klass || ScriptingClass::IsSubclassOf(own, klass)))
-            wrappers.push_back(wrapper);
+            found.emplace_back(object->GetInstanceID(), wrapper);
     }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    cv::ScannedVector<ScriptingObject*> wrappers;
+    wrappers.reserve(found.size());
+    for (const auto& entry : found)
+        wrappers.push_back(entry.second);
     return ScriptingArray::FromObjects(wrappers.data(), static_cast<int32_t>(wrappers.size()), klass);
 }
 

@@ -101,6 +101,37 @@ TEST_F(ScannedTest, AScannedObjectKeepsWhatItsMembersReferenceWhereAPlainOneDoes
     EXPECT_GT(CollectTracked(), kHeld / 2) << "a freed scanned block keeps nothing";
 }
 
+// The program's own static data, zeroed and initialised: the collector scans it (under a
+// sanitizer whose runtime is linked into the program, all of it but the runtime's tables).
+namespace
+{
+PlainHolder gZeroedHolder;
+PlainHolder gInitialisedHolder = {{reinterpret_cast<Tests::Counter*>(&gZeroedHolder)}};
+
+[[gnu::noinline]] void FillGlobals()
+{
+    for (int i = 0; i < kHeld; ++i)
+    {
+        gZeroedHolder.counters[i] = NewTracked(i);
+        gInitialisedHolder.counters[i] = NewTracked(kHeld + i);
+    }
+}
+}  // namespace
+
+TEST_F(ScannedTest, TheProgramsStaticDataKeepsWhatItReferences)
+{
+    FillGlobals();
+    EXPECT_EQ(CollectTracked(), 0);
+    for (int i = 0; i < kHeld; ++i)
+    {
+        EXPECT_EQ(gZeroedHolder.counters[i]->count, i);
+        EXPECT_EQ(gInitialisedHolder.counters[i]->count, kHeld + i);
+    }
+    gZeroedHolder = PlainHolder();
+    gInitialisedHolder = PlainHolder();
+    EXPECT_GT(CollectTracked(), kHeld) << "cleared globals keep nothing";
+}
+
 TEST_F(ScannedTest, AScannedVectorKeepsItsElementsAsItGrowsAndShrinks)
 {
     cv::ScannedVector<Tests::Counter*> counters;

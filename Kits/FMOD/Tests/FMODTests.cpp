@@ -7,7 +7,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
+#include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -829,6 +832,67 @@ TEST_F(KitTest, StreamsReleasedWhileTheStreamThreadDecodesThem)
     // The tone carries on through the passing streams and after them.
     EXPECT_NEAR(ZeroCrossingHz(r, 0, r.Frames() - kRate / 4, r.Frames()), 440.0, 1.5);
     EXPECT_GT(RmsDb(r, 0, r.Frames() - kRate / 4, r.Frames()), -12.0);
+}
+
+namespace
+{
+// The ids of the process's threads now.
+std::set<std::string> ThreadIds()
+{
+    std::set<std::string> ids;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        ids.insert(entry.path().filename().string());
+    return ids;
+}
+
+// How many threads run now that did not before (one that ended since is no matter).
+size_t StartedSince(const std::set<std::string>& before)
+{
+    size_t started = 0;
+    for (const std::string& id : ThreadIds())
+        started += before.count(id) == 0 ? 1 : 0;
+    return started;
+}
+}  // namespace
+
+// A real-time output's mixer starts with init; a non-real-time one's with the first update, the
+// stream thread with the first stream and the file thread with the first non-blocking open. A
+// system that only decodes a sample (the bundle writer's check of each clip) starts none.
+TEST_F(KitTest, ThreadsStartWithTheirFirstWork)
+{
+    const std::set<std::string> before = ThreadIds();
+    Start(FMOD_OUTPUTTYPE_NOSOUND_NRT);
+    const std::vector<uint8_t> wav = Encode(Sine(440, kRate, 1, 0.1, 0.5f), kRate, 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+    FMOD::Sound* sample = FromMemory(wav, FMOD_SOFTWARE | FMOD_CREATESAMPLE);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_EQ(StartedSince(before), 0u);
+    EXPECT_EQ(system->update(), FMOD_OK);
+    EXPECT_EQ(StartedSince(before), 1u);
+    FMOD::Channel* channel = nullptr;
+    ASSERT_NE(PlayToneStream(&channel), nullptr);
+    EXPECT_EQ(StartedSince(before), 2u);
+    const std::string path = TempPath("first-work.wav");
+    ASSERT_TRUE(WriteFile(path, wav));
+    FMOD::Sound* opening = nullptr;
+    ASSERT_EQ(system->createSound(path.c_str(), FMOD_CREATESAMPLE | FMOD_NONBLOCKING, nullptr, &opening), FMOD_OK);
+    EXPECT_EQ(StartedSince(before), 3u);
+    EXPECT_EQ(opening->release(), FMOD_OK);
+    // Closed and started again, the system starts its threads anew with their work.
+    EXPECT_EQ(system->close(), FMOD_OK);
+    const std::set<std::string> closed = ThreadIds();
+    ASSERT_EQ(system->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    EXPECT_EQ(StartedSince(closed), 0u);
+    EXPECT_EQ(system->update(), FMOD_OK);
+    EXPECT_EQ(StartedSince(closed), 1u);
+    std::remove(path.c_str());
+
+    FMOD::System* realTime = nullptr;
+    ASSERT_EQ(FMOD::System_Create(&realTime), FMOD_OK);
+    ASSERT_EQ(realTime->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+    const std::set<std::string> beforeRealTime = ThreadIds();
+    ASSERT_EQ(realTime->init(8, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    EXPECT_EQ(StartedSince(beforeRealTime), 1u);
+    EXPECT_EQ(realTime->release(), FMOD_OK);
 }
 
 TEST_F(KitTest, NonBlockingOpensFinishOnTheFileThread)
