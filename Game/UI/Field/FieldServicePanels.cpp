@@ -621,6 +621,24 @@ void FieldExchangePanel::OnExchangeResponse(int32_t index, ServerRequest*)
 
 // --- the window ---------------------------------------------------------------------------------
 
+namespace FieldSvc
+{
+// The panel of its kind on the panel's object: its Initialize once, at its making, then its Open.
+template <class Panel>
+void OpenPanel(GameObject* object, bool fresh)
+{
+    Panel* panel = object->GetComponent<Panel>();
+    if (!Live(panel))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Field services: the panel {0} has no panel of its kind."), object->get_name()));
+        return;
+    }
+    if (fresh)
+        panel->Initialize();
+    panel->Open();
+}
+}  // namespace FieldSvc
+
 FieldServiceWindow* FieldServiceWindow::Show(int32_t kind)
 {
     VEXRA_ASSERT(kind >= 0 && kind < kKindCount);
@@ -649,9 +667,24 @@ FieldServiceWindow* FieldServiceWindow::Show(int32_t kind)
     }
     GameObject* panel = made->get_gameObject();
     panel->SetActive(true);
-    if (fresh)
-        panel->SendMessage(CV_LIT(u"Initialize"), VexraEngine::SendMessageOptions::DontRequireReceiver);
-    panel->SendMessage(CV_LIT(u"Open"), VexraEngine::SendMessageOptions::DontRequireReceiver);
+    switch (kind)
+    {
+    case kShop:
+        FieldSvc::OpenPanel<FieldShopPanel>(panel, fresh);
+        break;
+    case kUnitOffer:
+        FieldSvc::OpenPanel<FieldUnitOfferPanel>(panel, fresh);
+        break;
+    case kCraft:
+        FieldSvc::OpenPanel<FieldCraftPanel>(panel, fresh);
+        break;
+    case kUpgrade:
+        FieldSvc::OpenPanel<FieldUpgradePanel>(panel, fresh);
+        break;
+    default:
+        FieldSvc::OpenPanel<FieldExchangePanel>(panel, fresh);
+        break;
+    }
     return panel->GetComponent<FieldServiceWindow>();
 }
 
