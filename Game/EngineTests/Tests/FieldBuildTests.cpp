@@ -19,6 +19,8 @@
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/Flow/Field/ServedStageBuilder.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldGround.h"
 #include "Game/Scene/Field/FieldMapController.h"
@@ -1346,5 +1348,98 @@ TEST_F(FieldStageGoldenTest, TheEventMapsGateFieldStandsOnItsGoldenCellsAndOpens
     field->OpenGates(7);
     EXPECT_EQ(Rec().movedCellObjects.size(), 1u);
     EXPECT_EQ((*sounds->Channels())[0]->get_clip(), played);
+}
+
+// The game's stage keeps the field's enemies out of the battle until the party's step enters one's
+// cell or alert area (its row's alert pattern as the stage links' area pattern: 8 the four
+// neighbours, 5 the square of radius 2, any other the square of radius 1); the enemies of one step
+// join together and the others stay out. The field asks through its link's revealAround, and
+// without one keeps to its revealCells.
+class ServedStageRevealTest : public FieldSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        Game::FieldStageLinks::Clear();
+        Game::BattleUnitList::get_Instance()->Clear();
+        FieldSceneTest::TearDown();
+    }
+    // An enemy of the first stage's first row on a cell; each its own uid, which the unit lists
+    // tell enemies apart by.
+    Game::BattleUnit* EnemyAt(GridCell cell)
+    {
+        auto* unit = cv::New<Game::BattleUnit>();
+        unit->SetController(cv::New<Game::EnemyUnitModel>(m_NextUid++, 414001));
+        unit->IsEnemy = true;
+        unit->set_CellRaw(cell);
+        return unit;
+    }
+    int64_t m_NextUid = 9300;
+};
+
+TEST_F(ServedStageRevealTest, AnEnemyJoinsTheBattleWhenTheStepEntersItsCellOrAlertArea)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t pattern;
+        GridCell step;
+        bool joins;
+    };
+    const GridCell enemy{20, 20};
+    const Case cases[] = {
+        {"its own cell", 2, {20, 20}, true},
+        {"a diagonal neighbour, radius 1", 3, {21, 21}, true},
+        {"two cells off, radius 1", 2, {22, 20}, false},
+        {"two cells off, radius 2", 5, {22, 18}, true},
+        {"three cells off, radius 2", 5, {23, 20}, false},
+        {"a side neighbour, the four neighbours", 8, {20, 19}, true},
+        {"a diagonal, the four neighbours", 8, {19, 19}, false},
+    };
+    Game::FieldStageLinks::Install(0);
+    auto* builder = AddScript<Game::ServedStageBuilder>(MakeGameObject("Stage"));
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    for (const Case& c : cases)
+    {
+        units->Clear();
+        builder->hidden = cv::New<cv::List<Game::BattleUnit*>>();
+        builder->alertPatterns = cv::New<cv::List<int32_t>>();
+        builder->hidden->Add(EnemyAt(enemy));
+        builder->alertPatterns->Add(c.pattern);
+        EXPECT_EQ(builder->RevealAround(c.step), c.joins) << c.what;
+        EXPECT_EQ(units->EngagedEnemies->get_Count(), c.joins ? 1 : 0) << c.what;
+        EXPECT_EQ(builder->hidden->get_Count(), c.joins ? 0 : 1) << c.what;
+        EXPECT_FALSE(builder->RevealAround(c.step)) << c.what << ": a second step reveals nothing new";
+    }
+
+    // Two enemies whose areas hold the step join together; a third stays out for a later step.
+    units->Clear();
+    builder->hidden = cv::New<cv::List<Game::BattleUnit*>>();
+    builder->alertPatterns = cv::New<cv::List<int32_t>>();
+    for (GridCell at : {GridCell{20, 20}, GridCell{22, 20}, GridCell{30, 30}})
+    {
+        builder->hidden->Add(EnemyAt(at));
+        builder->alertPatterns->Add(2);
+    }
+    EXPECT_TRUE(builder->RevealAround(GridCell{21, 20}));
+    EXPECT_EQ(units->EngagedEnemies->get_Count(), 2);
+    ASSERT_EQ(builder->hidden->get_Count(), 1);
+    EXPECT_TRUE(builder->hidden->get_Item(0)->GetCell() == (GridCell{30, 30}));
+    EXPECT_EQ(builder->alertPatterns->get_Count(), 1);
+}
+
+TEST_F(ServedStageRevealTest, TheFieldAsksItsLinksRevealAroundAndWithoutOneItsRevealCells)
+{
+    auto* field = AddScript<SceneBehaviour07>(MakeGameObject("Field"));
+    field->revealCells = cv::New<cv::List<GridCell>>();
+    field->revealCells->Add(GridCell{5, 5});
+    EXPECT_TRUE(field->RevealAround(GridCell{5, 5}));
+    EXPECT_FALSE(field->RevealAround(GridCell{6, 5}));
+    Game::FieldLink link;
+    link.revealAround = [](SceneBehaviour07*, GridCell cell) { return cell.x == 6; };
+    SceneBehaviour07::SetLink(link);
+    EXPECT_TRUE(field->RevealAround(GridCell{6, 5}));
+    EXPECT_FALSE(field->RevealAround(GridCell{5, 5})) << "the link decides, not the revealCells";
+    SceneBehaviour07::SetLink(Game::FieldLink{});
 }
 }  // namespace FieldBuildTests
