@@ -217,6 +217,11 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     for (BattleUnit* enemy : *hidden)
         cells = cv::Concat({cells, CV_LIT(u" "), cv::Format(CV_LIT(u"{0},{1}"), enemy->GetCell().x, enemy->GetCell().y)});
     GameLog::Info(cv::Concat({CV_LIT(u"Stage: the enemies on"), cells}));
+    if (PlayController::IsLive(field->bossTransform) && field->bossUnit != nullptr)
+    {
+        const GridCell at = GameSceneManager::CellOfWorld(field->bossTransform->get_position());
+        GameLog::Info(cv::Format(CV_LIT(u"Stage: the boss {0} on {1},{2}"), field->bossUnit->modelName, at.x, at.y));
+    }
     if (controller->visitedCells == nullptr)
         controller->visitedCells = cv::New<cv::List<GridPoint>>();
     return true;

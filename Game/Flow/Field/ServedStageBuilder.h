@@ -20,7 +20,8 @@
 // The game's rolls (the stage's draws and its battle) follow one seed taken from the engine's
 // generator at Awake, before the field's start draws the stage, so a player run with
 // -random-seed repeats its stage. Its lines for the scripted runs: "Stage: a party of N on X,Y,
-// E enemies, the goal on X,Y", "Stage: the enemies on X,Y ...", every cell the leader enters
+// E enemies, the goal on X,Y", "Stage: the enemies on X,Y ...", "Stage: the boss KEY on X,Y" (a
+// stage whose extra enemy stands on the field), every cell the leader enters
 // ("Stage: cell X,Y"), "Stage: N enemies join the battle at X,Y" and "Stage: the stage ended". A field that is not ready after kReadyFrames frames, a map without a start cell that
 // holds the party, or no play controller is logged and builds no stage. Main thread only.
 #include "Game/Common/GameNamespace.h"
