@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
@@ -21,6 +23,10 @@
 #include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Field/ServedStageBuilder.h"
 #include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Player/Roster/PartyCollection.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldGround.h"
 #include "Game/Scene/Field/FieldMapController.h"
@@ -1426,6 +1432,51 @@ TEST_F(ServedStageRevealTest, AnEnemyJoinsTheBattleWhenTheStepEntersItsCellOrAle
     ASSERT_EQ(builder->hidden->get_Count(), 1);
     EXPECT_TRUE(builder->hidden->get_Item(0)->GetCell() == (GridCell{30, 30}));
     EXPECT_EQ(builder->alertPatterns->get_Count(), 1);
+}
+
+// A stage that cannot stand is logged and builds nothing: no play controller, a player without a
+// party, a party whose cells from the map's start back along -x have no ground.
+TEST_F(ServedStageRevealTest, AStageWithoutItsControllerPartyOrGroundIsLoggedAndNotBuilt)
+{
+    struct Case
+    {
+        const char* what;
+        bool controller, party;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no play controller", false, true, "Stage: the scene has no play controller"},
+        {"no party", true, false, "Stage: the player has no party; no stage is built"},
+        {"no ground", true, true, "Stage: the party of 1 does not stand on the map from 20,20; no stage is built"},
+    };
+    StartReadyProfile();
+    Game::UnitParty* party = Game::UnitRosterManager::get_Instance()->GetCurrentParty();
+    ASSERT_NE(party, nullptr);
+    ASSERT_EQ(party->FilledSlotCount(), 1) << "the ready profile's leader";
+    const int64_t leader = party->get_Data()->members->get_Item(0);
+    auto* field = AddScript<SceneBehaviour07>(MakeGameObject("Field"));
+    field->startArea = cv::New<cv::List<GridCell>>();
+    field->startArea->Add(GridCell{20, 20});
+    GameSceneManager::GetInstance()->ScanField(nullptr);
+    auto* builder = AddScript<Game::ServedStageBuilder>(MakeGameObject("Stage"));
+    GameObject* controller = nullptr;
+    Game::GameLog::SetSink(&CapturedLog::Capture);
+    for (const Case& c : cases)
+    {
+        CapturedLog::Lines().clear();
+        if (c.controller && controller == nullptr)
+        {
+            controller = MakeGameObject("Controller");
+            Tag(controller, "PlayController");
+            AddScript<Game::PlayController>(controller)->set_enabled(false);
+        }
+        party->get_Data()->members->set_Item(0, c.party ? leader : 0);
+        EXPECT_FALSE(builder->Build(field)) << c.what;
+        EXPECT_EQ(CapturedLog::Count(c.logged), 1u) << c.what;
+        EXPECT_EQ(Game::BattleUnitList::get_Instance()->get_Count(), 0) << c.what;
+        EXPECT_EQ(builder->hidden, nullptr) << c.what;
+    }
+    Game::GameLog::SetSink(nullptr);
 }
 
 TEST_F(ServedStageRevealTest, TheFieldAsksItsLinksRevealAroundAndWithoutOneItsRevealCells)
