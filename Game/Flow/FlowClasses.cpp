@@ -88,7 +88,7 @@ void RegisterFlowClasses(cv::Image* image)
     cv::RegisterClass<CellMarkerRecord>(image);
     cv::RegisterClass<GameFieldManager>(image);
     RegisterGuideRoutines(image);
-    // The battle stage's field links.
+    // The battle stage's field links and the game's stage over them.
     RegisterFieldStageLinkClasses(image);
     // The field marker mesh and its scripted run.
     cv::RegisterClass<ProceduralMeshBehaviour>(image);

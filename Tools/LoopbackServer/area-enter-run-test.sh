@@ -11,16 +11,17 @@
 #   key 3 (tick 260)  a tap on the centred area 4: the party of four is asked through popup 70
 #                     (frame 300)
 #   key 4 (tick 320)  popup 70's confirmation: request 1309 for area 4; its answer enters the area
-#                     with the party of four and the field scene starts
+#                     with the party of four and the field scene builds the area run's first
+#                     stage, whose first guide is stored as shown (1319)
 # The run's lines ("AreaEnterRun: ...", "Area select: ...", the scene activations) match the
 # golden text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
-# VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and 1309.
+# VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204, 1309 and 1319.
 #   area-enter-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 2
+scripted_start "$server" "$scenario" 3
 cp -r "$sources" "$work/sources"
 scripted_readers AreaEnterFrames 200 area-enter-centred 300 area-enter-confirm
 scripted_title_home "$sources" "1204"
@@ -45,4 +46,4 @@ scripted_write "$tool" "$builtin"
 scripted_play "$player" 540
 grep -o -E 'AreaEnterRun: .*|Area select: .*|SceneLoader: activating .*' "$work/player.log" >"$work/lines" || true
 scripted_frames
-scripted_check "$golden" "1204 1309"
+scripted_check "$golden" "1204 1309 1319"

@@ -163,10 +163,18 @@ SCENE
   } >"$work/sources/Title.scene"
 }
 
+# scripted_test_stage: in the copied sources ($work/sources), the test stage (TestStage.scene, its
+# fixed map and builder) takes the place of the game's stage as the scene "Field".
+scripted_test_stage() {
+  cp "$work/sources/TestStage.scene" "$work/sources/Field.scene"
+}
+
 # scripted_to_stage SOURCES CODES: in the copied sources ($work/sources), the title scene's copy
 # signs the session in, asks the server for the start-up data (the request codes CODES) and changes
-# to home at the first touch; home's copy changes to the test stage ("Field") at the next touch.
+# to home at the first touch; home's copy changes to the test stage (scripted_test_stage: "Field")
+# at the next touch.
 scripted_to_stage() {
+  scripted_test_stage
   {
     sed '/^# The game\/scene manager, made when the title starts/,$d' "$1/Title.scene"
     cat <<SCENE

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The test stage against the loopback server (the game's sources' "Field" scene, Samples/Game).
+# The test stage against the loopback server (the game's sources' TestStage.scene, Samples/Game).
 # touch: the title's copy (its scripted scenario's objects left out) signs the session in, asks
 # the server for the start-up data (ServerRecordRun: 1204 and 1208) and changes to home at the
 # first touch; home's copy changes to the stage at the next touch, through the loading scene. On
@@ -120,7 +120,7 @@ else
   {
     served=""
     [ "$mode" = served-auto ] && served=" playServed=1"
-    sed "s/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 autoPlay=1 autoTargets=\"15,10 23,10\"$served/" "$sources/Field.scene"
+    sed "s/^+ Game.TestStageBuilder \(.*\)$/+ Game.TestStageBuilder \1 autoPlay=1 autoTargets=\"15,10 23,10\"$served/" "$sources/TestStage.scene"
     cat <<SCENE
 Session
 + Game.ScenarioSession playerId=7

@@ -25,6 +25,8 @@
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Stores/AreaRewardProgress.h"
+#include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Transport/ParamBag.h"
@@ -348,6 +350,80 @@ TEST_F(AreaSelectScreenTest, TheStartSends1309AndItsAnswerEntersTheAreaWithThePa
     request->message->Completed->Invoke(request);
     EXPECT_EQ(scenes->sceneMode, AreaSelectScreen::kPlayMode);
     EXPECT_EQ(roster->GetPartyUnitList()->get_Count(), 2);
+}
+
+// The start's answer starts the area run: the run record it carries (its f1309c, the progress
+// record's JSON) is adopted as it stands, map included; an answer without one leaves the draw to
+// the game, at the area's first position. A record that does not read, is another area's or names
+// rows the tables lack is logged, shows the start-failed message and enters nothing.
+TEST_F(AreaSelectScreenTest, TheStartsAnswerStartsTheAreaRunFromItsRecordOrRefusesABadOne)
+{
+    struct Case
+    {
+        const char* what;
+        const char* record;  // null: the answer has none
+        bool entered;
+        int32_t stage, map;  // the run's current stage and map once entered
+        const char* logged;  // a part of the error line when refused
+    };
+    const std::string lists = R"("objectSaveText":"","enemySaveText":"","specialEnemyIds":[0,0,0])";
+    const std::string served = R"({"areaNo":1,"stageNo":2,"stageIds":[400001,400002,400003],"mapIds":[401001,401008,401056],)" + lists + "}";
+    const std::string otherArea = R"({"areaNo":2,"stageNo":1,"stageIds":[400001,400002,400003],"mapIds":[401001,401008,401056],)" + lists + "}";
+    const std::string missing = R"({"areaNo":1,"stageNo":1,"stageIds":[409999,400002,400003],"mapIds":[401001,401008,401056],)" + lists + "}";
+    const std::string pastEnd = R"({"areaNo":1,"stageNo":4,"stageIds":[400001,400002,400003],"mapIds":[401001,401008,401056],)" + lists + "}";
+    const Case cases[] = {
+        {"no record", nullptr, true, 400001, 0, ""},
+        {"the server's run", served.c_str(), true, 400002, 401008, ""},
+        {"another area's run", otherArea.c_str(), false, 0, 0, "a run of area 2 at position 1 of 3, not of area 1"},
+        {"a position past the end", pastEnd.c_str(), false, 0, 0, "a run of area 1 at position 4 of 3"},
+        {"a stage the tables lack", missing.c_str(), false, 0, 0, "names a stage 409999"},
+        {"no JSON", "{\"areaNo\":1,", false, 0, 0, "The area start's run record does not read"},
+    };
+    ClearAreas(0);
+    GameSceneManager* scenes = Scenes();
+    PartyUnit(2);
+    GameLog::SetSink(&CapturedLog::Capture);
+    for (const Case& c : cases)
+    {
+        CapturedLog::Lines().clear();
+        AreaRunManager::get_Instance()->ResetAndSave();
+        scenes->sceneMode = 0;
+        MessageBoxManager::ShowMessageKey(CV_LIT(u"none"));
+        MessageBoxManager::LastDialog()->open = false;
+        screen = Open(1, 0);
+        ASSERT_EQ(screen->centeredNumber, 1);
+        screen->StartArea();
+        cv::List<ServerRequest*>* pending = Pending(1309);
+        ASSERT_GT(pending->get_Count(), 0) << c.what;
+        ServerRequest* request = (*pending)[pending->get_Count() - 1];
+        auto* message = cv::As<ServerMessage>(request->message);
+        ASSERT_NE(message, nullptr);
+        message->resultBag = cv::New<ResponseBag>();
+        message->resultBag->Set(CV_LIT(u"leadNumber"), cv::BoxValue<int32_t>(2));
+        if (c.record != nullptr)
+            message->resultBag->Set(CV_LIT(AreaSelectScreen::kRunRecordKey), cv::Str(c.record).Get());
+        request->message->Completed->Invoke(request);
+        AreaRunManager* runs = AreaRunManager::get_Instance();
+        EXPECT_EQ(scenes->sceneMode == AreaSelectScreen::kPlayMode, c.entered) << c.what;
+        if (c.entered)
+        {
+            ASSERT_NE(runs->GetCurrentStage(), nullptr) << c.what;
+            EXPECT_EQ(runs->GetCurrentStage()->id, c.stage) << c.what;
+            EXPECT_EQ(runs->GetAreaNo(), 1) << c.what;
+            if (c.map != 0)
+            {
+                EXPECT_EQ(runs->get_Run()->currentMapId, c.map) << c.what;
+            }
+            continue;
+        }
+        EXPECT_EQ(LastKey(), "area_select_start_failed") << c.what;
+        EXPECT_EQ(runs->GetCurrentStage(), nullptr) << c.what << ": the refused record left no run";
+        bool found = false;
+        for (const std::string& line : CapturedLog::Lines())
+            found = found || line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << ": no line with \"" << c.logged << "\"";
+    }
+    GameLog::SetSink(nullptr);
 }
 
 // A new player's area list (1211) clears nothing; the goal's result of Area 1 (1309) counts its

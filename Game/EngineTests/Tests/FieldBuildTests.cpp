@@ -13,12 +13,20 @@
 #include <vector>
 
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
+#include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
+#include "Game/EngineTests/Tests/ReadyProfile.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/Flow/Field/ServedStageBuilder.h"
+#include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Player/Roster/PartyCollection.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Flow/Play/PlayController.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
 #include "Game/Scene/Field/FieldGround.h"
 #include "Game/Scene/Field/FieldMapController.h"
@@ -1346,5 +1354,143 @@ TEST_F(FieldStageGoldenTest, TheEventMapsGateFieldStandsOnItsGoldenCellsAndOpens
     field->OpenGates(7);
     EXPECT_EQ(Rec().movedCellObjects.size(), 1u);
     EXPECT_EQ((*sounds->Channels())[0]->get_clip(), played);
+}
+
+// The game's stage keeps the field's enemies out of the battle until the party's step enters one's
+// cell or alert area (its row's alert pattern as the stage links' area pattern: 8 the four
+// neighbours, 5 the square of radius 2, any other the square of radius 1); the enemies of one step
+// join together and the others stay out. The field asks through its link's revealAround, and
+// without one keeps to its revealCells.
+class ServedStageRevealTest : public FieldSceneTest
+{
+protected:
+    void TearDown() override
+    {
+        Game::FieldStageLinks::Clear();
+        Game::BattleUnitList::get_Instance()->Clear();
+        FieldSceneTest::TearDown();
+    }
+    // An enemy of the first stage's first row on a cell; each its own uid, which the unit lists
+    // tell enemies apart by.
+    Game::BattleUnit* EnemyAt(GridCell cell)
+    {
+        auto* unit = cv::New<Game::BattleUnit>();
+        unit->SetController(cv::New<Game::EnemyUnitModel>(m_NextUid++, 414001));
+        unit->IsEnemy = true;
+        unit->set_CellRaw(cell);
+        return unit;
+    }
+    int64_t m_NextUid = 9300;
+};
+
+TEST_F(ServedStageRevealTest, AnEnemyJoinsTheBattleWhenTheStepEntersItsCellOrAlertArea)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t pattern;
+        GridCell step;
+        bool joins;
+    };
+    const GridCell enemy{20, 20};
+    const Case cases[] = {
+        {"its own cell", 2, {20, 20}, true},
+        {"a diagonal neighbour, radius 1", 3, {21, 21}, true},
+        {"two cells off, radius 1", 2, {22, 20}, false},
+        {"two cells off, radius 2", 5, {22, 18}, true},
+        {"three cells off, radius 2", 5, {23, 20}, false},
+        {"a side neighbour, the four neighbours", 8, {20, 19}, true},
+        {"a diagonal, the four neighbours", 8, {19, 19}, false},
+    };
+    Game::FieldStageLinks::Install(0);
+    auto* builder = AddScript<Game::ServedStageBuilder>(MakeGameObject("Stage"));
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    for (const Case& c : cases)
+    {
+        units->Clear();
+        builder->hidden = cv::New<cv::List<Game::BattleUnit*>>();
+        builder->alertPatterns = cv::New<cv::List<int32_t>>();
+        builder->hidden->Add(EnemyAt(enemy));
+        builder->alertPatterns->Add(c.pattern);
+        EXPECT_EQ(builder->RevealAround(c.step), c.joins) << c.what;
+        EXPECT_EQ(units->EngagedEnemies->get_Count(), c.joins ? 1 : 0) << c.what;
+        EXPECT_EQ(builder->hidden->get_Count(), c.joins ? 0 : 1) << c.what;
+        EXPECT_FALSE(builder->RevealAround(c.step)) << c.what << ": a second step reveals nothing new";
+    }
+
+    // Two enemies whose areas hold the step join together; a third stays out for a later step.
+    units->Clear();
+    builder->hidden = cv::New<cv::List<Game::BattleUnit*>>();
+    builder->alertPatterns = cv::New<cv::List<int32_t>>();
+    for (GridCell at : {GridCell{20, 20}, GridCell{22, 20}, GridCell{30, 30}})
+    {
+        builder->hidden->Add(EnemyAt(at));
+        builder->alertPatterns->Add(2);
+    }
+    EXPECT_TRUE(builder->RevealAround(GridCell{21, 20}));
+    EXPECT_EQ(units->EngagedEnemies->get_Count(), 2);
+    ASSERT_EQ(builder->hidden->get_Count(), 1);
+    EXPECT_TRUE(builder->hidden->get_Item(0)->GetCell() == (GridCell{30, 30}));
+    EXPECT_EQ(builder->alertPatterns->get_Count(), 1);
+}
+
+// A stage that cannot stand is logged and builds nothing: no play controller, a player without a
+// party, a party whose cells from the map's start back along -x have no ground.
+TEST_F(ServedStageRevealTest, AStageWithoutItsControllerPartyOrGroundIsLoggedAndNotBuilt)
+{
+    struct Case
+    {
+        const char* what;
+        bool controller, party;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"no play controller", false, true, "Stage: the scene has no play controller"},
+        {"no party", true, false, "Stage: the player has no party; no stage is built"},
+        {"no ground", true, true, "Stage: the party of 1 does not stand on the map from 20,20; no stage is built"},
+    };
+    StartReadyProfile();
+    Game::UnitParty* party = Game::UnitRosterManager::get_Instance()->GetCurrentParty();
+    ASSERT_NE(party, nullptr);
+    ASSERT_EQ(party->FilledSlotCount(), 1) << "the ready profile's leader";
+    const int64_t leader = party->get_Data()->members->get_Item(0);
+    auto* field = AddScript<SceneBehaviour07>(MakeGameObject("Field"));
+    field->startArea = cv::New<cv::List<GridCell>>();
+    field->startArea->Add(GridCell{20, 20});
+    GameSceneManager::GetInstance()->ScanField(nullptr);
+    auto* builder = AddScript<Game::ServedStageBuilder>(MakeGameObject("Stage"));
+    GameObject* controller = nullptr;
+    Game::GameLog::SetSink(&CapturedLog::Capture);
+    for (const Case& c : cases)
+    {
+        CapturedLog::Lines().clear();
+        if (c.controller && controller == nullptr)
+        {
+            controller = MakeGameObject("Controller");
+            Tag(controller, "PlayController");
+            AddScript<Game::PlayController>(controller)->set_enabled(false);
+        }
+        party->get_Data()->members->set_Item(0, c.party ? leader : 0);
+        EXPECT_FALSE(builder->Build(field)) << c.what;
+        EXPECT_EQ(CapturedLog::Count(c.logged), 1u) << c.what;
+        EXPECT_EQ(Game::BattleUnitList::get_Instance()->get_Count(), 0) << c.what;
+        EXPECT_EQ(builder->hidden, nullptr) << c.what;
+    }
+    Game::GameLog::SetSink(nullptr);
+}
+
+TEST_F(ServedStageRevealTest, TheFieldAsksItsLinksRevealAroundAndWithoutOneItsRevealCells)
+{
+    auto* field = AddScript<SceneBehaviour07>(MakeGameObject("Field"));
+    field->revealCells = cv::New<cv::List<GridCell>>();
+    field->revealCells->Add(GridCell{5, 5});
+    EXPECT_TRUE(field->RevealAround(GridCell{5, 5}));
+    EXPECT_FALSE(field->RevealAround(GridCell{6, 5}));
+    Game::FieldLink link;
+    link.revealAround = [](SceneBehaviour07*, GridCell cell) { return cell.x == 6; };
+    SceneBehaviour07::SetLink(link);
+    EXPECT_TRUE(field->RevealAround(GridCell{6, 5}));
+    EXPECT_FALSE(field->RevealAround(GridCell{5, 5})) << "the link decides, not the revealCells";
+    SceneBehaviour07::SetLink(Game::FieldLink{});
 }
 }  // namespace FieldBuildTests

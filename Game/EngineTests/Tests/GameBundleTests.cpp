@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -19,6 +20,9 @@
 #include "Game/EngineTests/Tests/CodeTextKeys.h"
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/Flow/Scene/ScreenEffects.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/Flow/Field/ServedStageBuilder.h"
+#include "Game/Scene/Field/FieldMapController.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Popups/PopupSetupPanels.h"
@@ -1589,19 +1593,21 @@ TEST_F(GameBundleTest, TheGridScrollViewReadsTheVectorsItsPrefabGives)
     EXPECT_EQ(panel->mClipSoftness.y, 0.0f);
 }
 
-// The test stage (scene 3, "Field"): its tiles are copies of the tile prefabs (their colliders are
-// what the stage runs pick), on the ground layer but the goal on the base layer and the dark ones
-// tagged; the rig's play controller holds its scene settings (the path line a line renderer with
-// its material); the main camera looks down from its turn of three angles; the party's prefabs
-// hold their model with its animator on the party's controller, the ground ring and the lantern's
-// attach point.
-TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePartysPrefabs)
+// What a stage scene holds: its tiles (the test stage's), the rig's play controller and main
+// camera, the field and its stage's builders.
+struct StageSceneParts
 {
-    const core::string scene = m_Bundle.Data("level2");
     int tiles = 0, goals = 0, dark = 0;
     Game::PlayController* controller = nullptr;
     Transform* camera = nullptr;
     VexraEngine::GameObject* cameraObject = nullptr;
+    Game::SceneBehaviour07* field = nullptr;
+    bool links = false, servedBuilder = false;
+};
+
+StageSceneParts ReadStageScene(const core::string& scene)
+{
+    StageSceneParts parts;
     for (int64_t pathID = 1; pathID < 40000; ++pathID)
     {
         const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
@@ -1610,31 +1616,43 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
             continue;
         GameObject& go = *static_cast<GameObject*>(object);
         const std::string name = go.GetName();
+        auto* wrapped = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
         if (name == "Tile" || name == "DarkTile" || name == "GoalTile")
         {
-            ++tiles;
+            ++parts.tiles;
             EXPECT_EQ(go.GetLayer(), name == "GoalTile" ? uint32_t(Game::GameSceneManager::kBaseLayer)
                                                         : uint32_t(Game::GameSceneManager::kGroundLayer));
-            goals += name == "GoalTile" ? 1 : 0;
-            dark += name == "DarkTile" && go.GetTag() != 0 ? 1 : 0;
+            parts.goals += name == "GoalTile" ? 1 : 0;
+            parts.dark += name == "DarkTile" && go.GetTag() != 0 ? 1 : 0;
         }
         else if (name == "CameraRig")
-        {
-            auto* rig = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
-            controller = rig->GetComponent<Game::PlayController>();
-        }
+            parts.controller = wrapped->GetComponent<Game::PlayController>();
         else if (name == "MainCamera")
         {
-            camera = static_cast<Transform*>(go.GetTransform());
-            cameraObject = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+            parts.camera = static_cast<Transform*>(go.GetTransform());
+            parts.cameraObject = wrapped;
+        }
+        else if (name == "StageField")
+            parts.field = wrapped->GetComponent<Game::SceneBehaviour07>();
+        else if (name == "FieldLinks")
+            parts.links |= wrapped->GetComponent<Game::FieldStageLinks>() != nullptr;
+        else if (name == "Stage")
+        {
+            parts.servedBuilder |= wrapped->GetComponent<Game::ServedStageBuilder>() != nullptr;
         }
     }
-    EXPECT_EQ(tiles, 60 * 60 - 5) << "five holes";
-    EXPECT_EQ(goals, 1);
-    EXPECT_EQ(dark, 14);
+    return parts;
+}
+
+// The rig both stages share: the play controller with its scene settings (the path line a line
+// renderer with its material), the main camera looking down from its turn of three angles with
+// the effect the stage's suspend turns on.
+void ExpectStageRig(const StageSceneParts& parts)
+{
+    Game::PlayController* controller = parts.controller;
     ASSERT_NE(controller, nullptr);
     ASSERT_NE(controller->pathLine, nullptr);
-    auto* line = static_cast<LineRenderer*>(static_cast<Object*>(Native(controller->pathLine)));
+    auto* line = static_cast<LineRenderer*>(static_cast<Object*>(Scripting::NativePointerOfWrapper(controller->pathLine)));
     EXPECT_EQ(line->GetMaterialCount(), 1);
     EXPECT_FLOAT_EQ(line->GetStartWidth(), 0.12f);
     EXPECT_NE(controller->lanternTransform, nullptr);
@@ -1651,14 +1669,68 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
     ASSERT_EQ(controller->hitClipNames->Length(), 3);
     EXPECT_EQ(Utf8Of((*controller->hitClipNames)[0]), "Hit");
     EXPECT_EQ(Utf8Of((*controller->hitClipNames)[2]), "HitRight");
-    ASSERT_NE(camera, nullptr);
-    const Quaternionf turn = camera->GetLocalRotation();
+    ASSERT_NE(parts.camera, nullptr);
+    const Quaternionf turn = parts.camera->GetLocalRotation();
     const float half = 24.0f * 0.017453292f;
     EXPECT_NEAR(turn.x, std::sin(half), 1e-4f);
     EXPECT_NEAR(turn.w, std::cos(half), 1e-4f);
     // The stage's suspend (its end and its leave) turns the main camera's effect on.
-    ASSERT_NE(cameraObject, nullptr);
-    EXPECT_NE(cameraObject->GetComponent<Game::CameraEffect>(), nullptr);
+    ASSERT_NE(parts.cameraObject, nullptr);
+    EXPECT_NE(parts.cameraObject->GetComponent<Game::CameraEffect>(), nullptr);
+}
+
+// The game's stage (scene 3, "Field"): no tiles of its own; the field with its sun and exit sign,
+// the links that build the area run's stage from its rows and the stage over them, on
+// the rig the test stage has.
+TEST_F(GameBundleTest, TheGameStageBuildsTheAreaRunsStageFromItsRowsOnTheStagesRig)
+{
+    const StageSceneParts parts = ReadStageScene(m_Bundle.Data("level2"));
+    EXPECT_EQ(parts.tiles, 0);
+    EXPECT_TRUE(parts.links);
+    EXPECT_TRUE(parts.servedBuilder);
+    ASSERT_NE(parts.field, nullptr);
+    EXPECT_NE(parts.field->sunLight, nullptr);
+    EXPECT_NE(parts.field->exitSign, nullptr);
+    ExpectStageRig(parts);
+}
+
+// The test stage (TestStage.scene, written as scene 3 "Field" in a bundle of its own, as the
+// scripted runs that play it copy it): its tiles are copies of the tile prefabs (their colliders
+// are what the stage runs pick), on the ground layer but the goal on the base layer and the dark
+// ones tagged; the rig as the game's stage has it; the party's prefabs hold their model with its
+// animator on the party's controller, the ground ring and the lantern's attach point.
+TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePartysPrefabs)
+{
+    const std::filesystem::path sources =
+        std::filesystem::temp_directory_path() / ("test-stage-sources-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(sources);
+    std::filesystem::copy(VEXRA_GAME_SOURCES_DIR, sources, std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(sources / "TestStage.scene", sources / "Field.scene",
+                               std::filesystem::copy_options::overwrite_existing);
+    m_Bundle.Close();
+    // The test stage's bundle goes when the test ends, and the suite's is opened again for TearDown.
+    struct TestStageBundle
+    {
+        std::set<int32_t>& before;
+        SampleBundleFolder& bundle;
+        std::filesystem::path sources;
+        ~TestStageBundle()
+        {
+            DestroyObjectsLoadedSince(before);
+            bundle.Remove();
+            std::filesystem::remove_all(sources);
+            core::string error;
+            EXPECT_TRUE(bundle.Open(core::string(s_Written.c_str()), error)) << error.c_str();
+        }
+    } written{m_Before, m_Bundle, sources};
+    core::string error;
+    ASSERT_TRUE(m_Bundle.Create(core::string(sources.string().c_str()), error)) << error.c_str();
+    const StageSceneParts parts = ReadStageScene(m_Bundle.Data("level2"));
+    EXPECT_EQ(parts.tiles, 60 * 60 - 5) << "five holes";
+    EXPECT_EQ(parts.goals, 1);
+    EXPECT_EQ(parts.dark, 14);
+    EXPECT_FALSE(parts.servedBuilder);
+    ExpectStageRig(parts);
 
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
     ASSERT_NE(resources, nullptr);

@@ -5,6 +5,7 @@
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Field/ServedStageBuilder.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Stages/FieldRegistry.h"
@@ -126,8 +127,12 @@ DrawnStage& Draw()
         VexraEngine::Debug::LogError(cv::Str("FieldStageLinks: no current stage; the field is built empty"));
         return d;
     }
-    // The map row belongs to the master data's table, which holds it.
-    d.map = StageDraws::DrawMap(stage);
+    // The map row belongs to the master data's table, which holds it. The area run's stage keeps
+    // the map its run chose (the server's record or the run's own draw).
+    AreaRunManager* runs = d.stageId == 0 ? AreaRunManager::get_Instance() : nullptr;
+    AreaRun* run = runs != nullptr ? runs->get_Run() : nullptr;
+    d.map = run != nullptr && run->currentStage == stage && run->currentMap != nullptr ? run->currentMap
+                                                                                      : StageDraws::DrawMap(stage);
     for (StageObjectRecord* object : *StageDraws::DrawObjects(stage))
         events->Add(FieldObjectRef::Make(5, object->id, object->key2));
     for (EnemyRecord* enemy : *StageDraws::DrawEnemies(stage))
@@ -423,5 +428,6 @@ void RegisterFieldStageLinkClasses(cv::Image* image)
 {
     cv::RegisterClass<FieldStageLinks>(image);
     cv::RegisterClass<FieldFrameRun>(image);
+    cv::RegisterClass<ServedStageBuilder>(image);
 }
 }  // namespace Game

@@ -16,8 +16,9 @@
 // instantiated at once, and the field gets the prop and decoration prefabs of the standard build
 // (FieldBuildNames.h) when it has none.
 // The stage is the area run's current stage; a non-zero stageId names one instead (a stage scene
-// opened on its own). Its map, enemies and objects are drawn once per stage when the field first
-// asks (StageDraws, in the order the builders ask: map, objects, enemies, then the extra enemy,
+// opened on its own). Its map (the area run's stage: the map the run chose), enemies and objects
+// are drawn once per stage when the field first asks (StageDraws, in the order the builders ask:
+// map, objects, enemies, then the extra enemy,
 // which the special list holds for the boss's place); the theme is StageDraws::Theme (the stage's
 // area group, so the map group Field/Maps/<theme>/), the time of day 1 (the map rows carry none). Entries this layer has no service for
 // yet (the roster's party, the battle unit list, the scenario steps, the mission progress, the
@@ -80,5 +81,6 @@ public:
              CV_NONSERIALIZED(logged), CV_METHODS(Awake, Update, OnDestroy));
 };
 
+// FieldStageLinks, FieldFrameRun and the game's stage over the links (ServedStageBuilder).
 void RegisterFieldStageLinkClasses(cv::Image* image);
 }  // namespace Game

@@ -119,13 +119,12 @@ void AreaRunManager::ResetRun(bool includeRule)
 
 bool AreaRunManager::HasSavedRun() { return SecurePrefs::HasKey(CV_LIT(ProgressKey)); }
 
-AreaRunProgress* AreaRunManager::ReadProgress(cv::Str text)
+AreaRunProgress* AreaRunManager::ReadProgress(cv::Str text, cv::Str what, cv::Str instead)
 {
     if (text.Length() > kMaxSavedText)
     {
-        GameLog::Error(cv::Format(CV_LIT(u"The saved area run is {0} characters long, more than {1}; an empty run "
-                                         u"starts instead"),
-                                  text.Length(), kMaxSavedText));
+        GameLog::Error(cv::Format(CV_LIT(u"{0} is {1} characters long, more than {2}; {3}"), what, text.Length(),
+                                  kMaxSavedText, instead));
         return nullptr;
     }
     AreaRunProgress* record = nullptr;
@@ -135,13 +134,12 @@ AreaRunProgress* AreaRunManager::ReadProgress(cv::Str text)
     }
     catch (System::Exception* e)
     {
-        GameLog::Error(cv::Format(CV_LIT(u"The saved area run does not read; an empty run starts instead: {0}"),
-                                  e->get_Message()));
+        GameLog::Error(cv::Format(CV_LIT(u"{0} does not read; {1}: {2}"), what, instead, e->get_Message()));
         return nullptr;
     }
     if (record == nullptr)
     {
-        GameLog::Error(CV_LIT(u"The saved area run is empty; an empty run starts instead"));
+        GameLog::Error(cv::Format(CV_LIT(u"{0} is empty; {1}"), what, instead));
         return nullptr;
     }
     if (!ListFits(record->stageIds, kMaxPositions) || !ListFits(record->mapIds, kMaxPositions) ||
@@ -150,9 +148,9 @@ AreaRunProgress* AreaRunManager::ReadProgress(cv::Str text)
         record->specialEnemyIds->get_Count() != record->stageIds->get_Count() || record->objectSaveText.IsNull() ||
         record->enemySaveText.IsNull())
     {
-        GameLog::Error(cv::Format(CV_LIT(u"The saved area run's position lists are missing, differ in length or hold "
-                                         u"more than {0} positions; an empty run starts instead"),
-                                  kMaxPositions));
+        GameLog::Error(cv::Format(CV_LIT(u"{0}'s position lists are missing, differ in length or hold more than {1} "
+                                         u"positions; {2}"),
+                                  what, kMaxPositions, instead));
         return nullptr;
     }
     return record;
@@ -168,7 +166,7 @@ bool AreaRunManager::LoadRun()
         isLoaded = true;
         return false;
     }
-    AreaRunProgress* record = ReadProgress(text);
+    AreaRunProgress* record = ReadProgress(text, CV_LIT(u"The saved area run"), CV_LIT(u"an empty run starts instead"));
     run = cv::New<AreaRun>();
     if (record == nullptr)
     {
@@ -271,6 +269,30 @@ bool AreaRunManager::StartRun(AreaRunProgress* saved)
         return false;
     SaveRun();
     isLoaded = true;
+    return true;
+}
+
+bool AreaRunManager::StartServedRun(cv::Str text, int32_t areaNo)
+{
+    const cv::Str what = CV_LIT(u"The area start's run record");
+    const cv::Str instead = CV_LIT(u"the area is not entered");
+    AreaRunProgress* record = ReadProgress(text, what, instead);
+    if (record == nullptr)
+        return false;
+    if (record->areaNo != areaNo || record->stageNo < 1 || record->stageNo > record->stageIds->get_Count())
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"{0} is a run of area {1} at position {2} of {3}, not of area {4}; {5}"), what,
+                                  record->areaNo, record->stageNo, record->stageIds->get_Count(), areaNo, instead));
+        return false;
+    }
+    if (!StartRun(record) || run->currentStage == nullptr)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"{0} names a stage {1} or map {2} the tables lack; {3}"), what,
+                                  (*record->stageIds)[record->stageNo - 1], (*record->mapIds)[record->stageNo - 1],
+                                  instead));
+        ResetAndSave();
+        return false;
+    }
     return true;
 }
 

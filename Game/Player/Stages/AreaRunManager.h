@@ -66,6 +66,12 @@ public:
     IntPair* GetPairAt(int32_t index) const;
     // Adopts a record the server sent; false for null or a record the run refuses.
     bool StartRun(AreaRunProgress* saved);
+    // The run record the area start's answer carries (the JSON of its progress record, outside
+    // input): adopted when it reads within the limits of a saved run, is a run of areaNo at one of
+    // its positions and names a stage and map the tables hold. Otherwise false with the reason
+    // logged ("The area start's run record ...; the area is not entered") and, when it was
+    // adopted before a row was missed, the run reset and saved.
+    bool StartServedRun(cv::Str text, int32_t areaNo);
     void SaveRun();
     void ResetAndSave();
     bool ClearRun(bool save);
@@ -167,9 +173,9 @@ public:
 
 private:
     bool CheckSpecialChain(int32_t above) const;
-    // A saved run's text read back; null (logged) when it is too long, does not parse or breaks
-    // the record's limits.
-    static AreaRunProgress* ReadProgress(cv::Str text);
+    // A run record's text read back; null when it is too long, does not parse or breaks the
+    // record's limits, logged as what (the record's name) with instead (what happens then).
+    static AreaRunProgress* ReadProgress(cv::Str text, cv::Str what, cv::Str instead);
     bool Send(ParamBag* params, RequestListener* success, RequestListener* error);
 };
 

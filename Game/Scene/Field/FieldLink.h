@@ -111,6 +111,9 @@ struct FieldLink
     int32_t (*partyCount)(System::Object* party) = nullptr;
     void (*sortParty)(System::Object* party) = nullptr;
     void (*createMemberView)(SceneBehaviour07* field, System::Object* party, int32_t index) = nullptr;
+    // The party's step onto a cell: whether hidden units came to light around it (unset: those
+    // of the field's revealCells).
+    bool (*revealAround)(SceneBehaviour07* field, GridCell cell) = nullptr;
     // The battle unit list's clean-up when the field goes.
     void (*releaseUnits)() = nullptr;
     // The resource spawner: loads the map and calls the field's builder with its root.

@@ -25,6 +25,13 @@ bool IsLiveTransform(VexraEngine::Transform* transform) { return IsLiveObject(tr
 void SceneBehaviour07::SetLink(const FieldLink& link) { CurrentFieldLink() = link; }
 const FieldLink& SceneBehaviour07::Link() { return CurrentFieldLink(); }
 
+bool SceneBehaviour07::RevealAround(GridPoint cell)
+{
+    if (Link().revealAround != nullptr)
+        return Link().revealAround(this, cell);
+    return revealCells != nullptr && revealCells->Contains(cell);
+}
+
 SceneBehaviour07::SceneBehaviour07()
     : prefabCache(cv::New<cv::Dictionary<cv::Str, System::Object*>>()),
       extraUnits(cv::New<cv::List<System::Object*>>()),

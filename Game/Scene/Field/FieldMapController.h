@@ -130,9 +130,10 @@ public:
     System::Object* GetPassEvent(GridPoint) { return nullptr; }
     System::Object* GetArrivalEvent(GridPoint) { return nullptr; }
     void OnPartyStep() { ++partySteps; }
-    // The cells whose step reveals hidden units (none: nothing is revealed).
+    // The cells whose step reveals hidden units (none: nothing is revealed), unless the link's
+    // revealAround decides.
     cv::List<GridPoint>* revealCells = nullptr;
-    bool RevealAround(GridPoint cell) { return revealCells != nullptr && revealCells->Contains(cell); }
+    bool RevealAround(GridPoint cell);
     void ShowUnitRanges(bool) { unitRangesShown = true; }
     void HideUnitRanges() { unitRangesShown = false; }
     void SetDark(bool value) { dark = value; }

@@ -114,14 +114,21 @@ def stage_maps():
     return sorted(found)
 
 
+# The exit anchor of every map, and on a stage map the goal tile under it (the field's base layer,
+# which the play field's scan takes as the goal).
+EXIT = (40, 16)
+
+
 def stage_map_prefab(name, number):
-    """A stage map: one ground tile the map's FieldGround copies over cells 15..44 but its ponds,
-    the start variant and the four anchors of its layout, the exit anchor."""
+    """A stage map: one ground tile the map's FieldGround copies over cells 15..44 but its ponds and
+    the goal's cell, the goal tile, the start variant and the four anchors of its layout, the exit
+    anchor."""
     start, ponds = MAP_LAYOUTS[number % len(MAP_LAYOUTS)]
-    holes = ' '.join('%d,%d,%d,%d' % p for p in ponds)
+    holes = ' '.join('%d,%d,%d,%d' % p for p in ponds + [EXIT + EXIT])
     lines = [GENERATED.rstrip('\n'),
              '# The stage map "%s" (layout %d of the tool\'s MAP_LAYOUTS): its ground is one tile that' % (name, number % 4),
-             '# Game.FieldGround copies over the cells 15..44 but the ponds when the map is instantiated.',
+             '# Game.FieldGround copies over the cells 15..44 but the ponds and the goal\'s cell when the map is',
+             '# instantiated; the goal tile (layer FieldBase) stands under the exit anchor.',
              name, '+ MeshRenderer materials="../../field-ground.material"',
              'Tiles ' + name,
              '+ Game.FieldGround fromX=15 fromY=15 toX=44 toY=44 holes="%s"' % holes,
@@ -130,9 +137,13 @@ def stage_map_prefab(name, number):
              '+ MeshRenderer materials="../../field-ground.material"',
              '+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1',
              '+ Game.SceneBehaviour08 cellX=15 cellY=15',
+             'Goal Tiles @%s layer=FieldBase' % world(*EXIT),
+             '+ MeshFilter mesh="../../tile.mesh"',
+             '+ MeshRenderer materials="../../field-goal.material"',
+             '+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1',
              'Variants %s @%s' % (name, world(30, 30)), 'V0 Variants @%s' % world(*start), 'Anchors ' + name]
     lines += ['Anchor%d Anchors @%s' % (i, world(*cell)) for i, cell in enumerate([(20, 20), (40, 20), (20, 40), (40, 40)], 1)]
-    lines.append('ExitAnchor %s @%s' % (name, world(40, 16)))
+    lines.append('ExitAnchor %s @%s' % (name, world(*EXIT)))
     return '\n'.join(lines) + '\n'
 
 
@@ -149,7 +160,7 @@ def map_prefab(name, comment, variants, anchors, extra=()):
     lines.append('Anchors ' + name)
     for i, cell in enumerate(anchors, 1):
         lines.append('Anchor%d Anchors @%s' % (i, world(*cell)))
-    lines.append('ExitAnchor %s @%s' % (name, world(40, 16)))
+    lines.append('ExitAnchor %s @%s' % (name, world(*EXIT)))
     lines.extend(extra)
     return '\n'.join(lines) + '\n'
 

@@ -16,6 +16,8 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Session/ServerSession.h"
+#include "Game/Server/Transport/ParamBag.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
@@ -498,10 +500,25 @@ int32_t AreaSelectScreen::StartState(bool playable, bool guidedPlay)
     return playable && guidedPlay ? kPlayableState : kOtherState;
 }
 
-void AreaSelectScreen::OnStarted(ServerRequest*)
+void AreaSelectScreen::OnStarted(ServerRequest* request)
 {
     startPending = false;
+    if (!StartRunOfAnswer(request, centeredNumber))
+    {
+        MessageBoxManager::ShowMessageKey(CV_LIT(kStartFailedKey));
+        return;
+    }
     EnterArea();
+}
+
+bool AreaSelectScreen::StartRunOfAnswer(ServerRequest* request, int32_t areaNo)
+{
+    auto* answer = cv::As<ResponseBag>(request != nullptr ? request->get_Result() : nullptr);
+    const cv::Str record = answer != nullptr ? answer->GetString(CV_LIT(kRunRecordKey)) : cv::Str(cv::EmptyString());
+    AreaRunManager* runs = AreaRunManager::get_Instance();
+    if (cv::Str::IsNullOrEmpty(record))
+        return runs->StartAt(areaNo, 1, true);
+    return runs->StartServedRun(record, areaNo);
 }
 
 void AreaSelectScreen::OnStartFailed(ServerRequest*)

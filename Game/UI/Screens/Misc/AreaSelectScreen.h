@@ -11,8 +11,9 @@
 // A tap on a side row centres it; a tap on the centred row checks the area (lock, clear mark,
 // leader level, own character, party limit, party order: a message box for each refusal), asks
 // for confirmation (mode 1: popup 36, or popup 70 from four units; mode 0 starts at once) and
-// starts the area: online through request 1309 (DataRecordSet::StartStage), whose answer enters
-// it; offline the area run starts locally (AreaRunManager::StartAt) and enters at once. Entering
+// starts the area: online through request 1309 (DataRecordSet::StartStage), whose answer starts
+// the area run (StartRunOfAnswer) and enters it; offline the area run starts locally
+// (AreaRunManager::StartAt) and enters at once. Entering
 // stores the last main area, resets the managers, checks every party unit's readiness before
 // anything switches, then sets the play mode, activates the party, prepares its units and changes
 // to the field scene (kFieldScene).
@@ -124,6 +125,12 @@ public:
     // The state code a start sets: the scenario's state only for a playable stage the scenario
     // player guides; every other start, a first play of an area included, is served.
     static int32_t StartState(bool playable, bool guidedPlay);
+    // The answer's run record (kRunRecordKey, the JSON of the run's progress record) adopted
+    // (AreaRunManager::StartServedRun); an answer without one leaves the run's draw to the game
+    // (AreaRunManager::StartAt at the area's first position, as offline). False when the run did
+    // not start: the start-failed message then shows and nothing is entered.
+    static constexpr char16_t kRunRecordKey[] = u"f1309c";
+    static bool StartRunOfAnswer(ServerRequest* request, int32_t areaNo);
     void EnterArea();
     void OpenPopup23();
     // The list's row count and opening index in the current mode.

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# A stage kind's road from home through the area select into the stage the area run's record
+# names, against the loopback server (the game's sources, Samples/Game): the title's copy signs
+# the session in, asks for the start-up data (1204) and changes to home at the first touch; home's
+# copy carries the hub menu and a Game.AreaEnterRun, whose keys and the hub's area page centre area
+# 4 and confirm its party of four (as area-enter-run-test.sh); the start's answer (1309) carries
+# the run record at the stage's position, and the game's "Field" scene builds that stage from its
+# rows and stands the party on its map. The player runs with -random-seed 1, so the stage's draws
+# repeat. The run's lines (the area select's entry, the scene activations and the stage's
+# "Stage: ..." lines: the party, the enemies, the boss, the goal and the leader's cells) match the
+# golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
+# requests its request log (VEXRA_UPDATE_GOLDENS=1 rewrites them).
+#   stage-road-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE]... -- [FRAME NAME]...
+#     the input lines after the entry (tick 320) up to QUIT, then the frames to compare.
+set -euo pipefail
+server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8" quit="$9"
+shift 9
+input=()
+while [ "$#" -gt 0 ] && [ "$1" != -- ]; do input+=("$1"); shift; done
+[ "$#" -gt 0 ] && shift
+. "$(dirname "$0")/scripted-run-lib.sh"
+
+scripted_start "$server" "$scenario" "$(grep -c '^request ' "$requests")"
+cp -r "$sources" "$work/sources"
+scripted_readers StageRoadFrames "$@"
+scripted_title_home "$sources" "1204"
+printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" "+ Game.AreaEnterRun" >>"$work/sources/Home.scene"
+printf '%s\n' "$readers" >>"$work/sources/Field.scene"
+printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
+  "150 key down code=49" "151 key up code=49" "160 touch began finger=1 x=333.5 y=122" "162 touch ended finger=1 x=333.5 y=122" \
+  "220 key down code=50" "221 key up code=50" "260 key down code=51" "261 key up code=51" \
+  "320 key down code=52" "321 key up code=52" "${input[@]}" "$quit quit" >"$work/input.txt"
+scripted_write "$tool" "$builtin"
+scripted_seeded_player "$player" "$((quit + 20))"
+scripted_stop
+grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*' "$work/player.log" >"$work/lines" || true
+scripted_frames
+scripted_requests "$requests"
+if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
+  cp "$work/lines" "$golden"
+fi
+diff -u "$golden" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
+echo ok
