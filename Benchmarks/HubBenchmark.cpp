@@ -22,6 +22,7 @@
 #include "Game/Player/Profile/UserProfileData.h"
 #include "Game/Scene/UiPanelRegistry.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Player/ResourceManager.h"
@@ -123,9 +124,8 @@ void Prepare()
     for (int32_t i = 0; i < kFigures; ++i)
         MakeObject("Slot", hub.slots)->get_transform()->set_position(Vector3f(-15.0f + i, 0.0f, 5.0f));
     hub.behaviour->figureSlots = hub.slots;
-    auto* material = cv::New<VexraEngine::Material>();
+    auto* material = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(::Material::CreateMaterial(nullptr, 0)));
     cv::NewStrongHandle(material);
-    material->ConstructWithShader(nullptr);
     hub.behaviour->shadowMaterial = material;
 }
 

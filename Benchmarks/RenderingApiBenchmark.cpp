@@ -15,6 +15,7 @@
 #include "Benchmarks/InterleavedComparison.h"
 #include "Benchmarks/ManagedBenchmarkStartup.h"
 #include "Bindings/BindingsCalls.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
@@ -67,8 +68,7 @@ glm::vec3 ProjectGlm(const Setup& s, const glm::vec3& p)
 bool MakeSetup()
 {
     Setup& s = Get();
-    s.material = cv::New<VexraEngine::Material>();
-    s.material->ConstructWithShader(nullptr);
+    s.material = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(::Material::CreateMaterial(nullptr, 0)));
     char name[32];
     for (int i = 0; i < kIds; ++i)
     {

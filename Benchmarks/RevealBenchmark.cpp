@@ -14,6 +14,7 @@
 #include "Benchmarks/KitBenchmarkParts.h"
 #include "Game/UI/Popups/SequentialRevealPanel.h"
 #include "Kits/NGUI/NGUITools.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/ScriptingAPI.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
@@ -54,9 +55,8 @@ void Prepare()
     // The slot prefab: its picture's renderer with a material of its own.
     GameObject* prefab = MakeChild("RevealSlot", nullptr, Vector3f(0, 0, 0));
     GameObject* picture = MakeChild("Picture", prefab, Vector3f(0, 0, 0));
-    auto* material = cv::New<VexraEngine::Material>();
+    auto* material = static_cast<VexraEngine::Material*>(Scripting::WrapperForObject(::Material::CreateMaterial(nullptr, 0)));
     cv::NewStrongHandle(material);
-    material->ConstructWithShader(nullptr);
     Wrapped(picture)->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(material);
     scene.prefab = Wrapped(prefab);
     scene.prefab->SetActive(false);

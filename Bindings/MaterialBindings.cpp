@@ -130,9 +130,10 @@ int32_t Material_get_renderQueue(ScriptingObject* self) { return ThisMaterial(&s
 
 void Material_set_renderQueue(ScriptingObject* self, int32_t queue) { ThisMaterial(&self).SetRenderQueue(queue); }
 
+// A null or destroyed shader raises System.NullReferenceException, and no material is made.
 void Material_Internal_CreateWithShader(ScriptingObject* self, ScriptingObject* shader)
 {
-    Attach(self, ::Material::CreateMaterial(NativeOrNull<::Shader>(shader), 0));
+    Attach(self, ::Material::CreateMaterial(ScriptingObjectToNative<::Shader>(&shader), 0));
 }
 
 void Material_Internal_CreateWithMaterial(ScriptingObject* self, ScriptingObject* source)

@@ -20,6 +20,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "ScriptingAPI/MarkerClasses.h"
 
 namespace AnimatorProbe
 {
@@ -50,11 +51,20 @@ public:
     }
     CV_CLASS(StateWatcher, VexraEngine::StateMachineBehaviour, CV_METHODS(OnStateEnter, OnStateExit));
 };
+
+// A behaviour every animator of its controller uses as it is.
+class SharedWatcher final : public VexraEngine::StateMachineBehaviour
+{
+public:
+    CV_CLASS(SharedWatcher, VexraEngine::StateMachineBehaviour,
+             cvb.ClassAttribute(VexraEngine::SharedBetweenAnimatorsAttribute::StaticClass()));
+};
 }  // namespace AnimatorProbe
 
 void RegisterAnimatorTestScripts(cv::Image* image)
 {
     cv::RegisterClass<AnimatorProbe::StateWatcher>(image);
+    cv::RegisterClass<AnimatorProbe::SharedWatcher>(image);
 }
 
 namespace
@@ -223,6 +233,50 @@ TEST_F(AnimatorBindingsTest, ScriptsDriveAnAnimatorThroughAFloatAndATriggerIntoA
     EXPECT_TRUE(animator->GetBool(static_cast<int32_t>(Hash("Grounded"))));
     EXPECT_EQ(log.Count(), 0u);
     EXPECT_EQ(StateCalls(), "enter Base.Idle 0; exit Base.Idle 0; ");
+}
+
+// The controller's behaviours as its animators hold them: one marked shared between animators is
+// the controller's own instance in every animator, any other is a copy of each animator's own
+// (hidden, hide flags 61), which goes with that animator's playable when it lets the controller go.
+TEST_F(AnimatorBindingsTest, ASharedBehaviourIsOneInstanceAndOthersAreOnePerAnimator)
+{
+    AnimatorController* controller = Walker();
+    MonoBehaviour* watcher = static_cast<MonoBehaviour*>(Object::IDToPointer(controller->GetBehaviourList()[0].GetInstanceID()));
+    MonoBehaviour* shared = Object::Produce<MonoBehaviour>();
+    shared->Reset();
+    shared->SetScriptClass(AnimatorProbe::SharedWatcher::StaticClass());
+    shared->SetEnabled(true);
+    m_Owned.push_back(shared);
+    controller->GetBehaviourList().push_back(PPtr<MonoBehaviour>(shared));
+
+    GameObject* twin = MakeGameObject("Twin");
+    MakeGameObject("Body", &TransformOf(twin));
+    Animator* second = static_cast<Animator*>(AddComponent(*twin, Animator::GetClassTypeStatic()));
+    std::vector<int32_t> copies;
+    for (Animator* animator : {m_Animator, second})
+    {
+        animator->SetRuntimeAnimatorController(controller);
+        animator->Update(0.0f);
+        ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+        const std::vector<int32_t>& ids = animator->GetControllerPlayable()->GetBehaviourInstanceIDs();
+        ASSERT_EQ(ids.size(), 2u);
+        EXPECT_EQ(ids[1], shared->GetInstanceID()) << "the shared behaviour is the controller's own";
+        EXPECT_NE(ids[0], watcher->GetInstanceID()) << "the other is a copy";
+        Object* copy = Object::IDToPointer(ids[0]);
+        ASSERT_NE(copy, nullptr);
+        ASSERT_TRUE(copy->Is<MonoBehaviour>());
+        EXPECT_EQ(static_cast<MonoBehaviour*>(copy)->GetScriptCache()->klass, AnimatorProbe::StateWatcher::StaticClass());
+        EXPECT_EQ(copy->GetHideFlags(), 61u);
+        copies.push_back(ids[0]);
+    }
+    EXPECT_NE(copies[0], copies[1]) << "one copy per animator";
+
+    second->SetRuntimeAnimatorController(nullptr);
+    DirectorManager::Get().ProcessCommands();   // the graph's playables go
+    EXPECT_EQ(Object::IDToPointer(copies[1]), nullptr) << "the copy goes with its animator's controller";
+    EXPECT_NE(Object::IDToPointer(copies[0]), nullptr);
+    EXPECT_NE(Object::IDToPointer(shared->GetInstanceID()), nullptr) << "the shared one stays";
+    EXPECT_NE(Object::IDToPointer(watcher->GetInstanceID()), nullptr);
 }
 
 // Play is a cross-fade of no duration at the normalized time; a cross-fade with a duration blends;

@@ -15,11 +15,15 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/AssetBundles/AssetBundle.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
+#include "Runtime/Lumaform/ScriptMapper.h"
+#include "Runtime/Lumaform/Shader.h"
+#include "Runtime/Materials/Material.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/GameObjectUtility.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Particles/ParticleEmitter.h"
@@ -190,12 +194,24 @@ protected:
     // A material without a shader under name, made through its managed constructor.
     VexraEngine::Material* NewMaterial(const char* name)
     {
-        VexraEngine::Material* material = cv::New<VexraEngine::Material>();
-        material->ConstructWithShader(nullptr);
+        auto* material = static_cast<VexraEngine::Material*>(
+            Scripting::WrapperForObject(::Material::CreateMaterial(nullptr, 0)));
         Object* native = Native(material);
         native->SetName(name);
         m_Made.push_back(native->GetInstanceID());
         return material;
+    }
+    // A shader without a runtime form, under name in a new shader name map that becomes the script
+    // mapper (the test sets kScriptMapper back to null when it is done).
+    Shader* MapShader(const char* name)
+    {
+        Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
+        ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
+        m_Made.push_back(shader->GetInstanceID());
+        m_Made.push_back(mapper->GetInstanceID());
+        mapper->Insert(PPtr<Shader>(shader), core::string(name));
+        SetGameManager(kScriptMapper, mapper);
+        return shader;
     }
     static ScriptingObject* Wrap(Object* object) { return Scripting::WrapperForObject(object); }
     static Object* Native(ScriptingObject* wrapper) { return static_cast<Object*>(Scripting::NativePointerOfWrapper(wrapper)); }

@@ -53,8 +53,8 @@ protected:
     // A material without a shader under name, and its wrapper.
     VexraEngine::Material* MakeMaterial(const char* name)
     {
-        VexraEngine::Material* material = cv::New<VexraEngine::Material>();
-        material->ConstructWithShader(nullptr);
+        auto* material = static_cast<VexraEngine::Material*>(
+            Scripting::WrapperForObject(::Material::CreateMaterial(nullptr, 0)));
         ::Material* native = static_cast<::Material*>(Native(material));
         native->SetName(name);
         m_Made.push_back(native->GetInstanceID());

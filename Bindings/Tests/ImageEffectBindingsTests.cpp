@@ -84,17 +84,21 @@ TEST_F(ImageEffectBindingsTest, TheCamerasCallRunsStartThenOnRenderImageWithTheC
     ASSERT_EQ(camera.GetAfterOpaqueImageFilters().size(), 1u);
     const ImageFilter filter = camera.GetAfterOpaqueImageFilters()[0];
 
+    // The shader the effect names, in the name map (it never got a runtime form).
+    Shader* shader = MapShader("Hidden/Test/FrameGreyscale");
+    struct Unmap { ~Unmap() { SetGameManager(kScriptMapper, nullptr); } } unmap;
+
     LogCapture log;
     filter.render(filter.component, source, nullptr);
     filter.render(filter.component, source, source);
     EXPECT_TRUE(grey.IsStartDone());
-    // The first call makes the material and reports it; without the shader (no shader map here)
-    // the blits draw nothing and say so.
+    // The first call makes the material of the named shader and reports it.
     EXPECT_EQ(log.CountOf("GreyscaleEffect on 'Cam': first OnRenderImage, with 'Hidden/Test/FrameGreyscale' into the screen"),
               1u);
     auto* script = static_cast<Sample::GreyscaleEffect*>(grey.GetInstance());
     ASSERT_NE(script->material, nullptr);
-    Object* material = Native(script->material);
+    auto* material = static_cast<::Material*>(Native(script->material));
     ASSERT_NE(material, nullptr);
     m_Made.push_back(material->GetInstanceID());
+    EXPECT_EQ(material->GetShader(), shader);
 }

@@ -1,11 +1,13 @@
 // VexraEngine.Material through its internal calls (no device: a material without a shader keeps
 // its values in its runtime sheet): values written and read back by property id, neutral reads,
 // texture scale and offset halves, keywords as a sorted managed array, the render queue, copying,
-// and the errors of SetPass out of range and of copying from a null material.
+// creation for a null or destroyed shader, and the errors of SetPass out of range and of copying
+// from a null material.
 #include <string>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
 #include "Runtime/ShaderProperties/FastPropertyName.h"
 
@@ -16,8 +18,8 @@ class MaterialBindingsTest : public BindingsTest
 protected:
     VexraEngine::Material* MakeMaterial(const char* name, ::Material** native = nullptr)
     {
-        VexraEngine::Material* material = cv::New<VexraEngine::Material>();
-        material->ConstructWithShader(nullptr);
+        auto* material = static_cast<VexraEngine::Material*>(
+            Scripting::WrapperForObject(::Material::CreateMaterial(nullptr, 0)));
         ::Material* object = static_cast<::Material*>(Native(material));
         EXPECT_NE(object, nullptr);
         object->SetName(name);
@@ -139,6 +141,43 @@ TEST_F(MaterialBindingsTest, SetPassOutOfRangeAndCopyingFromNullReportErrors)
     }
     EXPECT_MANAGED_THROW(ICall_Material_GetFloatImpl(static_cast<ScriptingObject*>(nullptr), 0),
                          System::NullReferenceException, "");
+}
+
+// A material is made for a live shader only: a null or destroyed one raises the empty
+// NullReferenceException and leaves the new managed material without a native one.
+TEST_F(MaterialBindingsTest, AMaterialOfANullOrDestroyedShaderRaisesNullReference)
+{
+    Shader* live = Object::Produce<Shader>(MemLabel::Shader);
+    m_Made.push_back(live->GetInstanceID());
+    Shader* destroyed = Object::Produce<Shader>(MemLabel::Shader);
+    ScriptingObject* destroyedWrapper = Wrap(destroyed);
+    DestroyObject(destroyed);
+    const struct
+    {
+        const char* what;
+        ScriptingObject* shader;
+        bool made;
+    } cases[] = {
+        {"a live shader", Wrap(live), true},
+        {"no shader", nullptr, false},
+        {"a destroyed shader", destroyedWrapper, false},
+    };
+    for (const auto& c : cases)
+    {
+        VexraEngine::Material* material = cv::New<VexraEngine::Material>();
+        if (c.made)
+        {
+            material->ConstructWithShader(static_cast<VexraEngine::Shader*>(c.shader));
+            ::Material* native = static_cast<::Material*>(Native(material));
+            ASSERT_NE(native, nullptr) << c.what;
+            m_Made.push_back(native->GetInstanceID());
+            EXPECT_EQ(native->GetShader(), live) << c.what;
+            continue;
+        }
+        EXPECT_MANAGED_THROW(material->ConstructWithShader(static_cast<VexraEngine::Shader*>(c.shader)),
+                             System::NullReferenceException, "");
+        EXPECT_EQ(Native(material), nullptr) << c.what;
+    }
 }
 
 TEST_F(MaterialBindingsTest, PassIndexesOutsideThePassesAndMissingBuffersAreRefusedQuietly)

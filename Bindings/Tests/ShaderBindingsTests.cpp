@@ -35,12 +35,7 @@ TEST_F(ShaderBindingsTest, FindLooksTheNameUpInTheShaderNameMap)
     // Without a name map nothing is found.
     EXPECT_EQ(ICall_Shader_Find(cv::Str("Test/Found").Get()), nullptr);
 
-    Shader* shader = Object::Produce<Shader>(MemLabel::Shader);
-    ScriptMapper* mapper = Object::Produce<ScriptMapper>(MemLabel::BaseObject);
-    m_Made.push_back(shader->GetInstanceID());
-    m_Made.push_back(mapper->GetInstanceID());
-    mapper->Insert(PPtr<Shader>(shader), core::string("Test/Found"));
-    SetGameManager(kScriptMapper, mapper);
+    Shader* shader = MapShader("Test/Found");
     ScriptingObject* found = ICall_Shader_Find(cv::Str("Test/Found").Get());
     EXPECT_EQ(Native(found), shader);
     EXPECT_EQ(found, Wrap(shader));

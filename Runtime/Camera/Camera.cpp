@@ -525,11 +525,19 @@ Matrix4x4f Camera::CalculateWorldToCameraMatrix() const
     return flip * transform->GetWorldToLocalMatrix();
 }
 
+// The implicit view is read from the transform at every query, so it follows every setter, those
+// that send no transform-changed message too (and a process where the message never reaches the
+// camera); a view that moved marks the world-to-clip matrix made from it.
 const Matrix4x4f& Camera::GetWorldToCameraMatrix()
 {
-    if (m_DirtyWorldToCamera && m_ImplicitWorldToCamera)
+    if (m_ImplicitWorldToCamera)
     {
-        m_WorldToCamera = CalculateWorldToCameraMatrix();
+        const Matrix4x4f view = CalculateWorldToCameraMatrix();
+        if (m_DirtyWorldToCamera || std::memcmp(&view, &m_WorldToCamera, sizeof(view)) != 0)
+        {
+            m_WorldToCamera = view;
+            m_DirtyWorldToClip = true;
+        }
         m_DirtyWorldToCamera = false;
     }
     return m_WorldToCamera;
@@ -603,6 +611,7 @@ void Camera::SetProjectionDirty()
 
 const Matrix4x4f& Camera::GetWorldToClipMatrix()
 {
+    GetWorldToCameraMatrix();
     if (m_DirtyWorldToClip)
     {
         m_WorldToClip = GetProjectionMatrix() * GetWorldToCameraMatrix();

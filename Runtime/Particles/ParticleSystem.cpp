@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Intersection.h"
 #include "Runtime/Core/Math/Rotations.h"
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
@@ -118,6 +119,18 @@ ParticleSystem* SystemOf(Transform& transform)
 }
 }  // namespace
 
+namespace
+{
+// The live list's job fences (the quad and trail geometry jobs') point into the job queue: they
+// are synced and cleared before the queue goes.
+void SyncLiveParticleFences()
+{
+    if (gLiveSystems != nullptr)
+        for (JobFence& fence : gLiveSystems->fences)
+            JobFence::Sync(fence);
+}
+}  // namespace
+
 void ParticleSystem::InitializeClass()
 {
     RegisterFieldNameConversion("ParticleSystem", "speed", "simulationSpeed");
@@ -130,6 +143,7 @@ void ParticleSystem::InitializeClass()
     }
     if (gLiveSystems == nullptr)
         gLiveSystems = VEXRA_NEW(LiveParticleSystems, MemLabel::Particles)();
+    AddJobQueueShutdownHook(&SyncLiveParticleFences);
     RegisterParticleSystemAnimationBinding();
     RegisterParticleLightCulling();
 }
@@ -137,10 +151,10 @@ void ParticleSystem::InitializeClass()
 void ParticleSystem::CleanupClass()
 {
     UnregisterParticleLightCulling();
+    RemoveJobQueueShutdownHook(&SyncLiveParticleFences);
     if (gLiveSystems != nullptr)
     {
-        for (JobFence& fence : gLiveSystems->fences)
-            JobFence::Sync(fence);
+        SyncLiveParticleFences();
         VEXRA_DELETE(gLiveSystems, MemLabel::Particles);
         gLiveSystems = nullptr;
     }

@@ -7,8 +7,11 @@
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Containers/Format.h"
 
 namespace physx
 {
@@ -1027,4 +1030,58 @@ bool PxScene::PeerRaycastClosest(const Vector3f& origin, const Vector3f& dir, fl
 }
 
 void PxScene::PeerStep(float dt) { m_Native->world.stepSimulation(dt, 0, dt); }
+struct PxHeightField::Native
+{
+    std::vector<int16_t> samples;
+    uint32_t rows = 0, columns = 0;
+    int16_t minHeight = 0, maxHeight = 0;
+    btHeightfieldTerrainShape* shape = nullptr;
+};
+
+PxHeightField::~PxHeightField()
+{
+    delete m_Native->shape;
+    delete m_Native;
+}
+
+uint32_t PxHeightField::GetNbRows() const { return m_Native->rows; }
+uint32_t PxHeightField::GetNbColumns() const { return m_Native->columns; }
+int16_t PxHeightField::GetMinHeight() const { return m_Native->minHeight; }
+int16_t PxHeightField::GetMaxHeight() const { return m_Native->maxHeight; }
+
+int16_t PxHeightField::GetHeight(uint32_t row, uint32_t column) const
+{
+    VEXRA_ASSERT(row < m_Native->rows && column < m_Native->columns);
+    return m_Native->samples[size_t(row) * m_Native->columns + column];
+}
+
+PxHeightField* PxCreateHeightField(const PxHeightFieldDesc& desc)
+{
+    const uint64_t count = uint64_t(desc.nbRows) * desc.nbColumns;
+    if (desc.nbRows < 2 || desc.nbColumns < 2 || desc.samples == nullptr || count > kMaxHeightFieldSamples)
+    {
+        ErrorString(Format("Height field: %u x %u samples%s cannot be made (2 x 2 to %u samples).", desc.nbRows,
+                           desc.nbColumns, desc.samples == nullptr ? " without sample data" : "",
+                           static_cast<uint32_t>(kMaxHeightFieldSamples))
+                        .c_str());
+        return nullptr;
+    }
+    PxHeightField* field = new PxHeightField();
+    field->m_Native = new PxHeightField::Native();
+    PxHeightField::Native& native = *field->m_Native;
+    native.samples.assign(desc.samples, desc.samples + count);
+    native.rows = desc.nbRows;
+    native.columns = desc.nbColumns;
+    const auto [lowest, highest] = std::minmax_element(native.samples.begin(), native.samples.end());
+    native.minHeight = *lowest;
+    native.maxHeight = *highest;
+    // Rows along z, columns along x, heights up y; the samples as they are (scale 1).
+    native.shape = new btHeightfieldTerrainShape(static_cast<int>(native.columns), static_cast<int>(native.rows),
+                                                 native.samples.data(), btScalar(1), btScalar(native.minHeight),
+                                                 btScalar(native.maxHeight), 1, PHY_SHORT, false);
+    return field;
+}
+
+void PxReleaseHeightField(PxHeightField* field) { delete field; }
+
 }  // namespace physx

@@ -2,8 +2,9 @@
 // The rigid-body scene the physics module builds on: a thin adapter over Bullet (the only unit
 // that includes Bullet's headers is PhysicsAdapter.cpp). It offers the shapes the module needs:
 // one scene, rigid static and dynamic actors, box and sphere shapes carrying four filter words and
-// a user pointer, triggers (shapes without contact response), the simulation step, and the scene
-// queries (nearest and all hits of a ray, shapes overlapping a sphere).
+// a user pointer, triggers (shapes without contact response), the simulation step, the scene
+// queries (nearest and all hits of a ray, shapes overlapping a sphere) and height fields (made
+// and released; no shape stands on one yet).
 //
 //     physx::PxScene* scene = physx::PxCreateScene(&MyFilterShader);
 //     physx::PxRigidActor* floor = scene->CreateRigidStatic(physx::PxTransform());
@@ -289,6 +290,43 @@ PxScene* PxCreateScene(PxFilterShader shader);
 bool PxComputeConvexHull(const std::vector<Vector3f>& points, std::vector<Vector3f>& hullVertices,
                          std::vector<uint32_t>& hullTriangles);
 void PxReleaseScene(PxScene* scene);
+
+// A height field's description: nbRows x nbColumns samples, row by row, each a signed 16-bit
+// height (a shape standing on the field scales it). The samples are copied at creation.
+struct PxHeightFieldDesc
+{
+    uint32_t nbRows = 0;
+    uint32_t nbColumns = 0;
+    const int16_t* samples = nullptr;
+};
+inline constexpr uint64_t kMaxHeightFieldSamples = 16u * 1024u * 1024u;
+
+// The grid of heights a height-field shape stands on (Bullet's height-field terrain over the
+// field's own copy of the samples).
+class PxHeightField
+{
+public:
+    uint32_t GetNbRows() const;
+    uint32_t GetNbColumns() const;
+    // The sample at row and column (both within the grid).
+    int16_t GetHeight(uint32_t row, uint32_t column) const;
+    int16_t GetMinHeight() const;
+    int16_t GetMaxHeight() const;
+
+private:
+    PxHeightField() = default;
+    ~PxHeightField();
+    struct Native;
+    Native* m_Native = nullptr;
+    friend PxHeightField* PxCreateHeightField(const PxHeightFieldDesc& desc);
+    friend void PxReleaseHeightField(PxHeightField* field);
+};
+
+// Null, with an error, for a description of fewer than 2 rows or columns, without samples or of
+// more than kMaxHeightFieldSamples samples.
+PxHeightField* PxCreateHeightField(const PxHeightFieldDesc& desc);
+// Nothing for null.
+void PxReleaseHeightField(PxHeightField* field);
 
 // The exact tests the queries use (exposed for the tests): the entry distance of a ray into an
 // oriented box or a sphere, false when it starts inside or misses.

@@ -16,6 +16,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/MessageData.h"
 #include "Runtime/Objects/MessageHandler.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/GameObject.h"
@@ -71,6 +72,12 @@ void HandleRigidbodyTransformChanged(Object* receiver, int32_t, MessageData& dat
 {
     static_cast<Rigidbody*>(receiver)->TransformChanged(static_cast<uint32_t>(data.GetInt()));
 }
+
+void HandleRigidbodyRootMotion(Object* receiver, int32_t, MessageData& data)
+{
+    // The animator reads back whether a body applied its motion.
+    static_cast<Rigidbody*>(receiver)->ApplyRootMotion(*static_cast<RootMotionData*>(const_cast<void*>(data.GetPointer())));
+}
 }  // namespace
 
 void PhysicsManager::InitializeClass()
@@ -82,6 +89,7 @@ void PhysicsManager::InitializeClass()
         handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kOnLayersChanged, &HandleColliderLayersChanged, nullptr);
         handler.RegisterMessageCallback(Collider::GetClassTypeStatic(), kForceRecreateCollider, &HandleColliderForceRecreate, nullptr);
         handler.RegisterMessageCallback(Rigidbody::GetClassTypeStatic(), kOnTransformChanged, &HandleRigidbodyTransformChanged, nullptr);
+        handler.RegisterMessageCallback(Rigidbody::GetClassTypeStatic(), kOnAnimatorMoveBuiltin, &HandleRigidbodyRootMotion, nullptr);
     }
     RegisterFieldNameConversion("PhysicsManager", "m_BounceTreshold", "m_BounceThreshold");
     RegisterFieldNameConversion("PhysicsManager", "m_SolverIterationCount", "m_DefaultSolverIterations");

@@ -11,6 +11,7 @@
 #include "Runtime/Physics/CollisionScripting.h"
 #include "Runtime/Physics/PhysicsComponentUtility.h"
 #include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/Joint.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -110,6 +111,11 @@ public:
             for (size_t i = 4; i + 4 <= out.size(); i += 4)
                 std::swap(out[i], out[i + 3]), std::swap(out[i + 1], out[i + 2]);
         return true;
+    }
+    void ReleaseHeightField(physx::PxHeightField* field) override { physx::PxReleaseHeightField(field); }
+    physx::PxHeightField* CreateHeightField(const physx::PxHeightFieldDesc& desc) override
+    {
+        return physx::PxCreateHeightField(desc);
     }
 };
 constinit PhysicsModule* s_Module = nullptr;

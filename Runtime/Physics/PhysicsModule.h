@@ -19,6 +19,11 @@ class Mesh;
 class Object;
 class Rigidbody;
 class TypeRegistry;
+namespace physx
+{
+class PxHeightField;
+struct PxHeightFieldDesc;
+}  // namespace physx
 
 // A body's pose and velocities, as the networking layer reads and writes them.
 struct RigidbodyState
@@ -40,8 +45,8 @@ struct ColliderGeometry
 };
 
 // The road by which areas above the physics reach it (GetIPhysics, null while the module is down).
-// There are no height-field shapes, so the height-field operations are not offered; the mesh
-// operations are the cooking of CollisionMeshData.h.
+// The mesh operations are the cooking of CollisionMeshData.h; the height fields are the adapter's
+// (PhysicsAdapter.h), which no shape stands on yet.
 class IPhysics
 {
 public:
@@ -60,6 +65,11 @@ public:
     // The mesh's cooked form (a triangle mesh, or its convex hull), its 32-bit words in the target's
     // byte order; false (with the cooking's error) when the mesh cannot be cooked.
     virtual bool CookMeshToBytes(const Mesh& mesh, bool convex, bool bigEndian, std::vector<uint8_t>& out) = 0;
+    // Nothing for null.
+    virtual void ReleaseHeightField(physx::PxHeightField* field) = 0;
+    // A height field of the description's samples (copied); null, with an error, for a description
+    // PxCreateHeightField refuses.
+    virtual physx::PxHeightField* CreateHeightField(const physx::PxHeightFieldDesc& desc) = 0;
     virtual ~IPhysics() = default;
     virtual Vector3f GetGravity() = 0;
     virtual Vector3f GetRigidbodyVelocity(Rigidbody& body) = 0;

@@ -8,6 +8,7 @@
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/GameObject.h"
 #include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Objects/GameObjectUtility.h"
 #include "Runtime/Objects/Transform/Transform.h"
 #include "Runtime/Physics/Collider.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Physics/PhysicsComponentUtility.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Serialize/TransferKinds.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 
 VEXRA_IMPLEMENT_OBJECT_CLASS(Rigidbody)
 VEXRA_IMPLEMENT_OBJECT_VIRTUAL_TRANSFER(Rigidbody)
@@ -421,6 +423,34 @@ void Rigidbody::MoveRotation(const Quaternionf& rotation)
         SetKinematicTargetRotation(rotation);
     else
         PlaceActor(m_Actor->GetGlobalPose().p, rotation);
+}
+
+void Rigidbody::ApplyRootMotion(RootMotionData& data)
+{
+    if (m_Actor == nullptr || data.applied)
+        return;
+    if (m_IsKinematic)
+    {
+        SetPosition(m_Actor->GetGlobalPose().p + data.positionDelta);
+        SetRotation(data.rotation);
+    }
+    else
+    {
+        const Quaternionf q = m_Actor->GetGlobalPose().q;
+        const Quaternionf toBody = Inverse(q);
+        const Vector3f current = RotateVectorByQuat(toBody, m_Actor->GetLinearVelocity());
+        const TimeManager* time = GetTimeManagerIfExists();
+        const float dt = time != nullptr ? time->GetDeltaTime() : 0.0f;
+        const Vector3f wanted = dt > 0.0f ? RotateVectorByQuat(toBody, data.positionDelta * (1.0f / dt)) : Vector3f(0, 0, 0);
+        const float weight = data.gravityWeight;
+        const Vector3f velocity(wanted.x, current.y * weight + (1.0f - weight) * wanted.y, wanted.z);
+        if (m_UseGravity)
+            if (const PhysicsManager* manager = GetPhysicsManagerIfExists())
+                AddForce(manager->GetGravity() * -(1.0f - weight), 0);
+        SetVelocity(RotateVectorByQuat(q, velocity));
+        MoveRotation(data.rotation);
+    }
+    data.applied = true;
 }
 
 Vector3f Rigidbody::GetVelocity() const { return m_Actor != nullptr ? m_Actor->GetLinearVelocity() : Vector3f(0, 0, 0); }

@@ -43,6 +43,7 @@ enum : int32_t
     kFreezeRotationZ = 64,
 };
 
+struct RootMotionData;
 class Rigidbody final : public Vexra::Component
 {
     VEXRA_DECLARE_OBJECT_CLASS(Rigidbody, Vexra::Component)
@@ -112,6 +113,11 @@ public:
     // only when asleep), a kinematic body also takes the pose as its target (not written back by
     // the step until the next explicit move). Ignored while bodies are interpolated.
     void TransformChanged(uint32_t flags);
+    // "OnAnimatorMoveBuiltin": an animator's root motion, unless another body applied it. A
+    // kinematic body is placed by it; a dynamic body takes it as velocity over the frame's delta
+    // time (its vertical part mixed with the body's own by the gravity weight, gravity taken back
+    // by the rest) and turns to its rotation. A frame of no time moves a dynamic body by nothing.
+    void ApplyRootMotion(RootMotionData& data);
 
     physx::PxRigidActor* GetActor() const { return m_Actor; }
     // The body a collider's shape belongs to: the nearest on its game object or an ancestor.

@@ -10,6 +10,8 @@
 #include "Game/Scene/Support/LevelNames.h"
 #include "Game/Scene/Support/MeshCombiner.h"
 #include "Game/Scene/Support/SupportLink.h"
+#include "Runtime/Materials/Material.h"
+#include "Runtime/Mono/ScriptingAPI.h"
 
 namespace
 {
@@ -52,8 +54,8 @@ protected:
     }
     static VexraEngine::Material* NamedMaterial(const char* name)
     {
-        auto* material = cv::New<VexraEngine::Material>();
-        material->ConstructWithShader(nullptr);
+        auto* material = static_cast<VexraEngine::Material*>(
+            Scripting::WrapperForObject(::Material::CreateMaterial(nullptr, 0)));
         material->set_name(cv::Str(name));
         return material;
     }

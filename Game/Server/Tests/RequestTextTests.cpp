@@ -212,5 +212,24 @@ TEST_F(RequestTextTest, UrlEscaping)
     EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::EscapeURL(cv::Str(cv::NewString(unusual, 5)))), "a%00b%EF%BF%BDc");
     EXPECT_TRUE(VexraEngine::WWW::EscapeURL(cv::Str()).IsNull());
     EXPECT_EQ(GameTests::Utf8(VexraEngine::WWW::UnEscapeURL(CV_LIT(u"100%"))), "100%") << "a lone percent stays";
+    // Characters given unescaped come back as they are: a surrogate pair is one character, beside
+    // escapes and pluses; a lone surrogate reads as U+FFFD.
+    const struct
+    {
+        const char* what;
+        std::u16string text;
+        std::u16string unescaped;
+    } unescapedCharacters[] = {
+        {"a pair alone", u"\xD83D\xDE00", u"\xD83D\xDE00"},
+        {"a pair between an escape and a plus", u"%41\xD83D\xDE00+b", u"A\xD83D\xDE00 b"},
+        {"a pair after a two-byte character", u"\u00E9\xD83D\xDE00%21", u"\u00E9\xD83D\xDE00!"},
+        {"a lone high surrogate at the end", u"a%20\xD83D", u"a \xFFFD"},
+        {"a lone low surrogate before a pair", u"+\xDE00\xD83D\xDE00", u" \xFFFD\xD83D\xDE00"},
+    };
+    for (const auto& c : unescapedCharacters)
+    {
+        cv::Str read = VexraEngine::WWW::UnEscapeURL(cv::Str(cv::NewString(c.text.data(), static_cast<int32_t>(c.text.size()))));
+        EXPECT_EQ(std::u16string(read.Chars(), static_cast<size_t>(read.Length())), c.unescaped) << c.what;
+    }
 }
 }  // namespace

@@ -568,6 +568,44 @@ TEST_F(AnimatorControllerPlayableTest, AControllerWithoutAConstantPlaysNothing)
     Object::Delete(empty);
 }
 
+// A stored controller whose constant does not hold together (its one state's blend-tree leaf names
+// a clip past the controller's one clip) is refused where it loads, with one error that names it;
+// every animator given it then plays nothing.
+TEST_F(AnimatorControllerPlayableTest, AStoredControllerFailingItsChecksGivesOneErrorAndItsAnimatorsPlayNothing)
+{
+    constexpr const char* kLeafPastTheClips =
+        "machine Base\n  state Walk loop\n    tree\n      leaf 1\nlayer Base machine 0 weight 1\n";
+    AnimatorController* source = NewController("Broken", kLeafPastTheClips, {clips[0]});
+    LogCapture log;
+    AnimatorController* read = RoundTrip(*source);
+    EXPECT_EQ(read->GetControllerConstant(), nullptr);
+    EXPECT_EQ(read->GetClipBindingSet(), nullptr);
+    AnimatorControllerPlayable* animators[] = {AnimatorControllerPlayable::Create(graph),
+                                               AnimatorControllerPlayable::Create(graph)};
+    for (AnimatorControllerPlayable* playable : animators)
+    {
+        playable->SetController(read);
+        EXPECT_FALSE(playable->IsInitialized());
+        EXPECT_EQ(playable->GetLayerMixer(), nullptr);
+        EXPECT_EQ(playable->GetInputCount(), 0);
+        FrameData data;
+        data.deltaTime = 0.1f;
+        playable->PrepareFrame(data);
+        EXPECT_EQ(playable->GetControllerMemory(), nullptr);
+    }
+    size_t errors = 0;
+    for (const CapturedMessage& message : log.Messages())
+        errors += message.mode == kLogModeError;
+    EXPECT_EQ(errors, 1u) << log.Console();
+    const std::string error = "AnimatorController 'Broken' has damaged data (a blend-tree leaf's clip is past the "
+                              "controller's clips): it plays nothing.";
+    EXPECT_EQ(log.CountOf(error), 1u) << log.Console();
+    for (const CapturedMessage& message : log.Messages())
+        EXPECT_TRUE(message.message != error || message.instanceID == read->GetInstanceID()) << "tagged with the controller";
+    Object::Delete(read);
+    Object::Delete(source);
+}
+
 TEST_F(AnimatorControllerPlayableTest, ParametersAnswerWithResultCodes)
 {
     AnimatorController* controller = NewController("Params",

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include <glm/glm.hpp>
@@ -158,6 +159,72 @@ TEST_F(CameraTest, ProjectionsAndViewAgainstTheOracle)
     camera.SetOrthographic(false);
     camera.SetFieldOfView(90.0f);
     EXPECT_FLOAT_EQ(camera.GetProjectionMatrix().Get(1, 1), 1.0f);
+}
+
+// Every way of moving a camera's transform, or the parent it hangs under, reaches its world-to-camera
+// and world-to-clip matrices at the next query: a point given in the camera's own space comes back
+// in view space with z flipped, whatever the setter was.
+TEST_F(CameraTest, TheViewMatricesFollowEveryTransformSetter)
+{
+    using Setter = std::function<void(Transform& camera, Transform& parent)>;
+    const Quaternionf turned = EulerToQuaternion(Vector3f(10, 70, -30) * kDegrees);
+    const struct
+    {
+        const char* what;
+        Setter set;
+    } cases[] = {
+        {"SetPosition", [](Transform& t, Transform&) { t.SetPosition(Vector3f(3, -2, 7)); }},
+        {"SetRotation", [&](Transform& t, Transform&) { t.SetRotation(turned); }},
+        {"SetPositionAndRotation", [&](Transform& t, Transform&) { t.SetPositionAndRotation(Vector3f(1, 5, -4), turned); }},
+        {"SetLocalPosition", [](Transform& t, Transform&) { t.SetLocalPosition(Vector3f(-6, 0.5f, 2)); }},
+        {"SetLocalRotation", [&](Transform& t, Transform&) { t.SetLocalRotation(turned); }},
+        {"SetLocalScale", [](Transform& t, Transform&) { t.SetLocalScale(Vector3f(2, 0.5f, 3)); }},
+        {"SetLocalTRS", [&](Transform& t, Transform&) { t.SetLocalTRS(Vector3f(4, 4, 4), turned, Vector3f(1, 2, 1)); }},
+        {"RotateAround", [](Transform& t, Transform&) { t.RotateAround(Vector3f(0, 1, 0), 1.2f); }},
+        {"SetPositionWithoutNotification", [](Transform& t, Transform&) { t.SetPositionWithoutNotification(Vector3f(9, 1, 1)); }},
+        {"SetRotationWithoutNotification", [&](Transform& t, Transform&) { t.SetRotationWithoutNotification(turned); }},
+        {"SetLocalRotationWithoutNotification", [&](Transform& t, Transform&) { t.SetLocalRotationWithoutNotification(turned); }},
+        {"SetParent", [](Transform& t, Transform& parent) { t.SetParent(&parent, 0); }},
+        {"the parent's SetRotation", [&](Transform& t, Transform& parent) {
+             t.SetParent(&parent);
+             parent.SetRotation(turned);
+         }},
+        {"the parent's SetLocalScale", [](Transform& t, Transform& parent) {
+             t.SetParent(&parent);
+             parent.SetLocalScale(Vector3f(0.5f, 4, 2));
+         }},
+    };
+    const Vector3f points[] = {Vector3f(0, 0, 1), Vector3f(1, 2, 3), Vector3f(-4, 0.5f, -2)};
+    for (const auto& c : cases)
+    {
+        Camera& camera = Make(Vector3f(1, 2, 3), Vector3f(20, 35, 10));
+        GameObject* parentObject = CreateGameObjectWithComponents("Parent", {"Transform"});
+        Transform& parent = *static_cast<Transform*>(parentObject->GetTransform());
+        parent.SetPositionAndRotation(Vector3f(-5, 1, 8), EulerToQuaternion(Vector3f(0, -40, 15) * kDegrees));
+        Transform& transform = *static_cast<Transform*>(camera.GetGameObject().GetTransform());
+        // The matrices are asked for first, so a cached one would be stale after the setter.
+        const Matrix4x4f before = camera.GetWorldToCameraMatrix();
+        camera.GetWorldToClipMatrix();
+        c.set(transform, parent);
+        const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
+        EXPECT_FALSE(CompareApproximately(before, view, 1e-4f)) << c.what << ": the setter moved nothing";
+        const Matrix4x4f clip = camera.GetProjectionMatrix() * view;
+        for (const Vector3f& local : points)
+        {
+            const Vector3f world = transform.TransformPoint(local);
+            const Vector3f seen = view.MultiplyPoint3(world);
+            EXPECT_NEAR(seen.x, local.x, 1e-4f) << c.what;
+            EXPECT_NEAR(seen.y, local.y, 1e-4f) << c.what;
+            EXPECT_NEAR(seen.z, -local.z, 1e-4f) << c.what;
+            const Vector3f clipped = camera.GetWorldToClipMatrix().MultiplyPoint3(world);
+            const Vector3f wanted = clip.MultiplyPoint3(world);
+            EXPECT_NEAR(clipped.x, wanted.x, 1e-4f) << c.what << " world to clip";
+            EXPECT_NEAR(clipped.y, wanted.y, 1e-4f) << c.what << " world to clip";
+        }
+        m_Cameras.pop_back();
+        DestroyGameObjectHierarchy(camera.GetGameObject());
+        DestroyGameObjectHierarchy(*parentObject);
+    }
 }
 
 TEST_F(CameraTest, TransformChangesAndScriptMatrices)

@@ -4,6 +4,7 @@
 #include <sched.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/PlatformProcessor.h"
 #include "Runtime/Core/Utilities/Time.h"
@@ -1316,8 +1317,40 @@ void CreateJobQueue(int32_t workerCount)
     __atomic_store_n(&s_BackgroundWorker, background, __ATOMIC_RELEASE);
 }
 
+namespace
+{
+constexpr int32_t kMaxJobQueueShutdownHooks = 4;
+constinit JobQueueShutdownHook s_JobQueueShutdownHooks[kMaxJobQueueShutdownHooks] = {};
+}  // namespace
+
+void AddJobQueueShutdownHook(JobQueueShutdownHook hook)
+{
+    VEXRA_ASSERT(hook != nullptr);
+    for (JobQueueShutdownHook& slot : s_JobQueueShutdownHooks)
+        if (slot == hook)
+            return;
+    for (JobQueueShutdownHook& slot : s_JobQueueShutdownHooks)
+        if (slot == nullptr)
+        {
+            slot = hook;
+            return;
+        }
+    VEXRA_ASSERT_MSG(false, "more job queue shutdown hooks than kMaxJobQueueShutdownHooks");
+}
+
+void RemoveJobQueueShutdownHook(JobQueueShutdownHook hook)
+{
+    for (JobQueueShutdownHook& slot : s_JobQueueShutdownHooks)
+        if (slot == hook)
+            slot = nullptr;
+}
+
 void DestroyJobQueue()
 {
+    if (LoadJobQueue() != nullptr)
+        for (JobQueueShutdownHook hook : s_JobQueueShutdownHooks)
+            if (hook != nullptr)
+                hook();
     if (BackgroundWorker* background = __atomic_load_n(&s_BackgroundWorker, __ATOMIC_ACQUIRE))
     {
         // Its workers may still wait for fences (and so look up the queues) while they finish.

@@ -205,9 +205,18 @@ int32_t ComputeJobQueueWorkerCount(int32_t processorCount);
 // takes ComputeJobQueueWorkerCount (GetProcessorCount ()); a positive count is used as given
 // (at most 128). Does nothing when the queue exists.
 void CreateJobQueue(int32_t workerCount = 0);
-// Destroys the background worker (letting it finish its queued work), then the global queue
-// (workers stop after their current job) and the shared record pools.
+// Runs the shutdown hooks (below) while the queue still works, then destroys the background
+// worker (letting it finish its queued work), then the global queue (workers stop after their
+// current job) and the shared record pools.
 void DestroyJobQueue();
+// A fence kept past the call that scheduled its work (the particles' geometry-job fences, kept for
+// the next update) points into the queue's groups: the area that keeps it adds a hook that syncs
+// and clears it, so nothing follows a freed group once the queue is gone. Hooks are added by the
+// class set-up of that area and removed by its clean-up, on the main thread; adding one that is
+// there already does nothing. Without hooks DestroyJobQueue only destroys.
+using JobQueueShutdownHook = void (*)();
+void AddJobQueueShutdownHook(JobQueueShutdownHook hook);
+void RemoveJobQueueShutdownHook(JobQueueShutdownHook hook);
 JobQueue* GetJobQueue();
 bool JobQueueExists();
 // The global queue's worker count; 0 when there is no queue.

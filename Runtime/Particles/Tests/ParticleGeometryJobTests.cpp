@@ -285,6 +285,42 @@ TEST_F(ParticlePreparationTest, TheDeviceRunsThePlansJobsIntoOneChunk)
 
 namespace
 {
+void NoteFenceJobRan(void* userData) { __atomic_store_n(static_cast<bool*>(userData), true, __ATOMIC_RELEASE); }
+
+// The live list keeps the quad jobs' fence (and the trails') for the next update; when the job
+// queue goes first, both are synced and cleared before it, so the class clean-up has nothing of
+// the queue left to follow: the fence the device handed over after scheduling its jobs, and one
+// whose job nothing waited for yet.
+TEST_F(ParticlePreparationTest, FencesKeptForTheNextUpdateAreSyncedAndClearedBeforeTheJobQueueGoes)
+{
+    CreateJobQueue(2);
+    ParticleSystemRenderer* renderers[2] = {MakePair(10), MakePair(300)};
+    dynamic_array<ParticleGeometryJob> jobs(MemLabel::TempAlloc);
+    dynamic_array<ParticleGeometryRequest> requests(MemLabel::TempAlloc);
+    ParticleDrawPlacement places[2];
+    ParticleCameraView camera;
+    camera.worldToCamera.SetTranslate(Vector3f(0, 0, -10));
+    camera.viewWidth = 1000.0f;
+    PlanParticleGeometry(renderers, 2, camera, jobs, requests, places);
+    SpyGfxDevice device;
+    DynamicVBOChunkHandle chunk;
+    ScheduleParticleGeometry(device, jobs, requests, &chunk);
+    device.ReleaseSharedGeometryJobChunk();   // the device's own copy of the fence is done with
+    LiveParticleSystems& live = *GetLiveParticleSystems();
+    EXPECT_FALSE(live.fences[0].IsEmpty()) << "the quad jobs' fence is kept for the next update";
+    bool ran = false;
+    ScheduleJob(live.fences[1], &NoteFenceJobRan, &ran);
+
+    DestroyJobQueue();
+    EXPECT_TRUE(live.fences[0].IsEmpty());
+    EXPECT_TRUE(live.fences[1].IsEmpty());
+    EXPECT_TRUE(__atomic_load_n(&ran, __ATOMIC_ACQUIRE)) << "the pending job ran before the queue went";
+    EXPECT_EQ(StoreOf(*renderers[0]).referenceCount.load(), 1);
+}
+}  // namespace
+
+namespace
+{
 // A camera's preparation and the nodes' draws on the recording device: 40000 billboards draw as
 // three sub-draws over the shared index block at their vertex offsets, a custom-stream renderer
 // sits at a multiple of its own stride with its own batch key, and a placement that does not lie

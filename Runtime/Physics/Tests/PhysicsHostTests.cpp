@@ -1,5 +1,5 @@
 // The engine services the rigid-body layer is given: error reports into the log, the dispatcher's
-// worker count, and the byte stream's growth and bounded reads.
+// worker count, and the byte stream's growth and bounded reads; and the module's height fields.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,8 +8,12 @@
 
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Threads/JobQueue.h"
+#include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/PhysicsHost.h"
+#include "Runtime/Physics/PhysicsModule.h"
+#include "Runtime/Physics/Tests/PhysicsTestFixture.h"
 
 namespace
 {
@@ -86,5 +90,61 @@ TEST(PhysicsMemoryStream, GrowsAsWrittenAndReadsUpToItsCapacity)
     EXPECT_EQ(read[0], 30);
     EXPECT_EQ(read[9], 39);
     EXPECT_EQ(view.Read(read, sizeof(read)), 0u);
+}
+}  // namespace
+
+namespace
+{
+using HeightFieldTest = PhysicsTest;
+
+// The module makes a height field of its own copy of the samples and releases it; a description
+// that is no grid of at least 2 x 2 samples, or has none, is refused with its error.
+TEST_F(HeightFieldTest, TheModuleMakesAHeightFieldOfItsSamplesAndReleasesIt)
+{
+    IPhysics& physics = *GetIPhysics();
+    std::vector<int16_t> samples = {0, 5, -3, 7, 2, 2, 1, 0, 9, -8, 4, 6};   // 3 rows of 4
+    physx::PxHeightFieldDesc desc;
+    desc.nbRows = 3;
+    desc.nbColumns = 4;
+    desc.samples = samples.data();
+    physx::PxHeightField* field = physics.CreateHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    samples.assign(samples.size(), 100);   // the field keeps what it was given
+    EXPECT_EQ(field->GetNbRows(), 3u);
+    EXPECT_EQ(field->GetNbColumns(), 4u);
+    EXPECT_EQ(field->GetHeight(0, 1), 5);
+    EXPECT_EQ(field->GetHeight(1, 3), 0);
+    EXPECT_EQ(field->GetHeight(2, 1), -8);
+    EXPECT_EQ(field->GetMinHeight(), -8);
+    EXPECT_EQ(field->GetMaxHeight(), 9);
+    physics.ReleaseHeightField(field);
+    physics.ReleaseHeightField(nullptr);
+
+    const int16_t four[] = {1, 2, 3, 4};
+    const struct
+    {
+        const char* what;
+        uint32_t rows, columns;
+        const int16_t* samples;
+        const char* error;
+    } refused[] = {
+        {"one row", 1, 4, four, "Height field: 1 x 4 samples cannot be made (2 x 2 to 16777216 samples)."},
+        {"no columns", 2, 0, four, "Height field: 2 x 0 samples cannot be made (2 x 2 to 16777216 samples)."},
+        {"no samples", 2, 2, nullptr,
+         "Height field: 2 x 2 samples without sample data cannot be made (2 x 2 to 16777216 samples)."},
+        {"past the limit", 65536, 65536, four,
+         "Height field: 65536 x 65536 samples cannot be made (2 x 2 to 16777216 samples)."},
+    };
+    for (const auto& c : refused)
+    {
+        LogCapture log;
+        physx::PxHeightFieldDesc bad;
+        bad.nbRows = c.rows;
+        bad.nbColumns = c.columns;
+        bad.samples = c.samples;
+        EXPECT_EQ(physics.CreateHeightField(bad), nullptr) << c.what;
+        EXPECT_EQ(log.Count(), 1u) << c.what << log.Console();
+        EXPECT_TRUE(log.Contains(c.error)) << c.what << log.Console();
+    }
 }
 }  // namespace

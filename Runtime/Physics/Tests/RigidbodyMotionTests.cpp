@@ -1,11 +1,15 @@
 // Rigid bodies between and across fixed steps: interpolation and extrapolation of the transform,
 // the transform put back before the steps, kinematic moves to a target, and continuous collision
-// detection for fast bodies.
+// detection for fast bodies; an animator's root motion taken by a body.
 #include <cmath>
 
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Objects/BuiltinMessages.h"
+#include "Runtime/Objects/MessageData.h"
+#include "Runtime/Objects/RootMotionData.h"
 #include "Runtime/Physics/PhysicsAdapter.h"
 #include "Runtime/Physics/Tests/PhysicsTestFixture.h"
+#include "Runtime/TimeAndInput/TimeManager.h"
 
 namespace
 {
@@ -243,5 +247,104 @@ TEST_F(RigidbodyMotionTest, ASlidingBoxStopsWhereTheDefaultMaterialsFrictionSays
     const float expected = 3.0f * 3.0f / (2.0f * 0.6f * 9.81f);
     EXPECT_NEAR(crate.GetPosition().x, expected, 0.1f * expected);
     EXPECT_NEAR(crate.GetVelocity().x, 0.0f, 1e-3f);
+}
+
+// Root motion as the animator hands it over ("OnAnimatorMoveBuiltin"): a kinematic body is placed
+// by the delta and the rotation; a dynamic one takes the delta over the frame's time as velocity,
+// its vertical part mixed with its own by the gravity weight and gravity taken back by the rest,
+// and turns. A motion another body applied already moves nothing.
+class RootMotionTest : public RigidbodyMotionTest
+{
+protected:
+    static inline double s_Now = 0.0;
+    static double Clock() { return s_Now; }
+    void RegisterTestClasses(TypeRegistry& registry) override { RegisterClass(registry, TimeManager::MakeRegistration(5)); }
+    void SetUp() override
+    {
+        RigidbodyMotionTest::SetUp();
+        s_Now = 0.0;
+        TimeManager::SetClock(&Clock);
+        time = Object::Produce<TimeManager>();
+        time->Reset();
+        time->ResetTime(true);
+        SetGameManager(kTimeManager, time);
+        s_Now = 0.1;
+        time->Update();
+    }
+    void TearDown() override
+    {
+        SetGameManager(kTimeManager, nullptr);
+        Object::Delete(time);
+        TimeManager::SetClock(nullptr);
+        RigidbodyMotionTest::TearDown();
+    }
+    static void Send(Rigidbody& body, RootMotionData& data)
+    {
+        MessageData message;
+        message.SetPointer(&data, kOnAnimatorMoveBuiltin.parameterType);
+        body.GetGameObject().SendMessage(kOnAnimatorMoveBuiltin, message);
+    }
+    TimeManager* time = nullptr;
+};
+
+TEST_F(RootMotionTest, AnAnimatorsRootMotionMovesItsBody)
+{
+    const float dt = time->GetDeltaTime();
+    ASSERT_GT(dt, 0.0f);
+    const Quaternionf facing = AboutY(1.5707963f);
+    const Quaternionf turned = AboutY(0.4f);
+    const Vector3f delta(0.3f, 0.2f, -0.5f);
+    const struct
+    {
+        const char* what;
+        bool kinematic;
+        float gravityWeight;
+        bool appliedBefore;
+    } cases[] = {
+        {"kinematic", true, 1.0f, false},
+        {"dynamic, the motion replacing gravity", false, 0.0f, false},
+        {"dynamic, gravity acting fully", false, 1.0f, false},
+        {"dynamic, half and half", false, 0.5f, false},
+        {"applied by another body", false, 0.0f, true},
+    };
+    float x = 0.0f;
+    for (const auto& c : cases)
+    {
+        Rigidbody& body = Body("Walker", Vector3f(x, 0, 0));
+        const Vector3f start(x, 0, 0);
+        x += 10.0f;
+        body.SetIsKinematic(c.kinematic);
+        body.SetRotation(facing);
+        const Vector3f own(0, -3, 0);
+        body.SetVelocity(own);
+        RootMotionData data;
+        data.positionDelta = delta;
+        data.rotation = turned;
+        data.gravityWeight = c.gravityWeight;
+        data.applied = c.appliedBefore;
+        Send(body, data);
+        EXPECT_TRUE(data.applied) << c.what;
+        if (c.appliedBefore)
+        {
+            EXPECT_NEAR(Magnitude(body.GetPosition() - start), 0.0f, 1e-6f) << c.what;
+            EXPECT_NEAR(Magnitude(body.GetVelocity() - own), 0.0f, 1e-6f) << c.what;
+            EXPECT_NEAR(std::fabs(Dot(body.GetRotation(), facing)), 1.0f, 1e-6f) << c.what;
+            continue;
+        }
+        EXPECT_NEAR(std::fabs(Dot(body.GetRotation(), turned)), 1.0f, 1e-5f) << c.what;
+        if (c.kinematic)
+        {
+            EXPECT_NEAR(Magnitude(body.GetPosition() - (start + delta)), 0.0f, 1e-5f) << c.what;
+            continue;
+        }
+        // Turned about y only, so the body's vertical is the world's.
+        const float vertical = c.gravityWeight * own.y + (1.0f - c.gravityWeight) * delta.y / dt;
+        const Vector3f wanted(delta.x / dt, vertical, delta.z / dt);
+        EXPECT_NEAR(Magnitude(body.GetVelocity() - wanted), 0.0f, 1e-4f) << c.what;
+        // Over a step, gravity acts by the weight only.
+        manager->FixedUpdate(kMotionStep);
+        EXPECT_NEAR(body.GetVelocity().y, vertical + c.gravityWeight * manager->GetGravity().y * kMotionStep, 2e-3f)
+            << c.what;
+    }
 }
 }  // namespace
