@@ -58,6 +58,9 @@
 #include "Game/Scene/Effects/LightningBoltLine.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
+// The effects that play in the scene: the camera-facing sprite, the transform animations.
+#include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/TransformAnimations.h"
 
 namespace Game
 {
@@ -176,5 +179,17 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FigureOverlayBehaviour>(image);
     cv::RegisterClass<FloatKeyRecord>(image);
     cv::RegisterClass<FloatKeyComparer>(image);
+    // The effects that play in the scene: the camera-facing sprite, the transform animations.
+    cv::RegisterClass<SceneCameraBehaviour01>(image);
+    cv::RegisterClass<RepeatingEulerRotator>(image);
+    cv::RegisterClass<SceneRandomBehaviour01>(image);
+    cv::RegisterClass<SceneTimedBehaviour01>(image);
+    cv::RegisterClass<SceneRoutineBehaviour01>(image);
+    cv::RegisterClass<SceneScaleEaser>(image);
+    cv::RegisterClass<SceneRoutineBehaviour02>(image);
+    cv::RegisterClass<SceneRoutineBehaviour03>(image);
+    cv::RegisterClass<SceneRoutineBehaviour04>(image);
+    cv::RegisterClass<SceneMaterialBehaviour01>(image);
+    cv::RegisterClass<ForwardMover>(image);
 }
 }  // namespace Game

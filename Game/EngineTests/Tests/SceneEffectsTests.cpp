@@ -1,0 +1,395 @@
+// The effects that play in the scene, on the stepped clock (frames of 0.1 s): the camera-facing
+// sprite's records per material, its sorting, its three facings and its scrolling by the running
+// or a given time; the transform animations' turns, scale easing and popping, their restarts,
+// the axis choice, the stepped turns, the repeating step, the render queue and the forward mover.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
+#include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/TransformAnimations.h"
+#include "ScriptingAPI/CameraClasses.h"
+#include "ScriptingAPI/RendererClasses.h"
+
+namespace SceneEffectsTests
+{
+class SceneEffectsTest : public TexturedMaterialTest
+{
+protected:
+    void OnFrame() override
+    {
+        for (const std::function<void()>& update : m_Updates)
+            update();
+    }
+    // A behaviour on a new inactive object, set by `configure`, then activated (Awake, OnEnable).
+    template <class Behaviour>
+    Behaviour* Make(const char* name, const std::function<void(Behaviour*)>& configure = {})
+    {
+        VexraEngine::GameObject* object = MakeSceneChild(nullptr, name);
+        object->SetActive(false);
+        auto* behaviour = object->AddComponent<Behaviour>();
+        if (configure)
+            configure(behaviour);
+        object->SetActive(true);
+        return behaviour;
+    }
+    VexraEngine::Camera* MakeMainCamera(const Vector3f& euler)
+    {
+        VexraEngine::GameObject* eye = MakeSceneChild(nullptr, "MainCamera");
+        eye->set_tag(cv::Str("MainCamera"));
+        eye->get_transform()->set_rotation(VexraEngine::Quaternion::Euler(euler));
+        return eye->AddComponent<VexraEngine::Camera>();
+    }
+    // A quad renderer with `count` materials, each holding one texture under the main property.
+    cv::Array<VexraEngine::Material*>* Materials(VexraEngine::Renderer* renderer, int32_t count)
+    {
+        auto* materials = cv::Array<VexraEngine::Material*>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+            (*materials)[i] = TexturedMaterial(("Layer" + std::to_string(i)).c_str(), NewTexture(), nullptr);
+        renderer->set_sharedMaterials(materials);
+        return renderer->get_sharedMaterials();
+    }
+    static float AngleBetween(const Quaternionf& a, const Quaternionf& b)
+    {
+        const float dot = std::fabs(VexraEngine::Quaternion::Dot(a, b));
+        return 2.0f * std::acos(std::fmin(dot, 1.0f)) * 57.29578f;
+    }
+    static float Distance(const Vector3f& a, const Vector3f& b) { return VexraEngine::Vector3::Distance(a, b); }
+
+    std::vector<std::function<void()>> m_Updates;
+};
+
+TEST_F(SceneEffectsTest, TheSpriteKeepsOneRecordPerMaterialAndAppliesItsSorting)
+{
+    const struct
+    {
+        bool applySorting;
+        int32_t expectedOrder;
+    } cases[] = {{true, 7}, {false, 0}};
+    for (const auto& c : cases)
+    {
+        auto* sprite = Make<Game::SceneCameraBehaviour01>("Sprite", [&](Game::SceneCameraBehaviour01* s) {
+            s->get_gameObject()->AddComponent<VexraEngine::MeshRenderer>();
+            for (int i = 0; i < 5; ++i)
+                s->scrollers->Add(cv::New<Game::TextureScroller>());
+            s->applySorting = c.applySorting;
+            s->sortingOrder = 7;
+        });
+        ASSERT_NE(sprite->targetRenderer, nullptr) << "Awake finds the renderer";
+        cv::Array<VexraEngine::Material*>* materials = Materials(sprite->targetRenderer, 3);
+        Game::TextureScroller* first = (*sprite->scrollers)[0];
+        sprite->Start();
+        ASSERT_EQ(sprite->scrollers->get_Count(), 3);
+        EXPECT_EQ((*sprite->scrollers)[0], first) << "the serialized records are kept";
+        for (int32_t i = 0; i < 3; ++i)
+            EXPECT_EQ((*sprite->scrollers)[i]->material, (*materials)[i]) << "record " << i;
+        EXPECT_EQ(sprite->targetRenderer->get_sortingOrder(), c.expectedOrder) << "applySorting " << c.applySorting;
+    }
+    auto* bare = Make<Game::SceneCameraBehaviour01>("NoRenderer");
+    bare->scrollers->Add(cv::New<Game::TextureScroller>());
+    bare->Start();
+    EXPECT_EQ(bare->scrollers->get_Count(), 1) << "without a renderer the records stay as they are";
+}
+
+TEST_F(SceneEffectsTest, TheSpriteScrollsByItsRunningTimeOrTheTimeGivenUntilTheNextUpdate)
+{
+    MakeMainCamera(Vector3f(30, 40, 0));
+    auto* sprite = Make<Game::SceneCameraBehaviour01>("Sprite", [](Game::SceneCameraBehaviour01* s) {
+        s->get_gameObject()->AddComponent<VexraEngine::MeshRenderer>();
+    });
+    cv::Array<VexraEngine::Material*>* materials = Materials(sprite->targetRenderer, 2);
+    sprite->Start();
+    for (Game::TextureScroller* record : *sprite->scrollers)
+    {
+        record->scroll = true;
+        record->mainSpeed = Vector2f(0.5f, -0.25f);
+    }
+    const Quaternionf still = VexraEngine::Quaternion::Euler(10, 20, 30);
+    sprite->get_transform()->set_rotation(still);
+    m_Updates.push_back([sprite] { sprite->Update(); sprite->LateUpdate(); });
+    Step(3);
+    EXPECT_NEAR(sprite->elapsed, 0.3f, 1e-5f);
+    for (VexraEngine::Material* material : *materials)
+    {
+        EXPECT_NEAR(MainOffset(material).x, 0.15f, 1e-5f);
+        EXPECT_NEAR(MainOffset(material).y, -0.075f, 1e-5f);
+    }
+    EXPECT_LT(AngleBetween(sprite->get_transform()->get_rotation(), still), 1e-2f) << "facing off: not turned";
+
+    sprite->SetTime(2.0f);
+    EXPECT_NEAR(MainOffset((*materials)[1]).x, 1.0f, 1e-5f) << "speed x the time given";
+    EXPECT_NEAR(sprite->elapsed, 0.3f, 1e-5f) << "the running time is not changed";
+    Step();
+    EXPECT_NEAR(MainOffset((*materials)[1]).x, 0.2f, 1e-5f) << "the next update: speed x the running time";
+}
+
+TEST_F(SceneEffectsTest, TheSpriteFacesTheCameraInEachMode)
+{
+    VexraEngine::Camera* camera = MakeMainCamera(Vector3f(35, 50, 0));
+    VexraEngine::Transform* eye = camera->get_transform();
+    const Vector3f look = eye->get_forward();
+    const Vector3f flatLook = VexraEngine::Vector3::Normalize(Vector3f(look.x, 0.0f, look.z));
+    const Quaternionf start = VexraEngine::Quaternion::Euler(5, 6, 7);
+    const struct
+    {
+        int32_t mode;
+        Vector3f forward;  // the sprite's forward afterwards
+        Vector3f up;
+    } cases[] = {
+        {0, look, eye->get_up()},
+        {2, flatLook, Vector3f(0, 1, 0)},
+    };
+    for (const auto& c : cases)
+    {
+        auto* sprite = Make<Game::SceneCameraBehaviour01>("Facing", [&](Game::SceneCameraBehaviour01* s) {
+            s->billboardMode = c.mode;
+            s->faceCamera = true;
+        });
+        EXPECT_EQ(sprite->targetCamera, camera) << "the main camera";
+        sprite->get_transform()->set_rotation(start);
+        sprite->LateUpdate();
+        EXPECT_LT(Distance(sprite->get_transform()->get_forward(), c.forward), 1e-4f) << "mode " << c.mode;
+        EXPECT_LT(Distance(sprite->get_transform()->get_up(), c.up), 1e-4f) << "mode " << c.mode;
+    }
+    auto* flat = Make<Game::SceneCameraBehaviour01>("Flat", [](Game::SceneCameraBehaviour01* s) {
+        s->billboardMode = 1;
+        s->faceCamera = true;
+    });
+    flat->LateUpdate();
+    const Vector3f euler = flat->get_transform()->get_eulerAngles();
+    EXPECT_NEAR(euler.x, 90.0f, 1e-2f) << "lying flat";
+    EXPECT_LT(Distance(flat->get_transform()->get_forward(), Vector3f(0, -1, 0)), 1e-3f) << "facing down";
+
+    auto* other = Make<Game::SceneCameraBehaviour01>("Other", [](Game::SceneCameraBehaviour01* s) {
+        s->billboardMode = 3;
+        s->faceCamera = true;
+    });
+    other->get_transform()->set_rotation(start);
+    other->LateUpdate();
+    EXPECT_LT(AngleBetween(other->get_transform()->get_rotation(), start), 1e-2f) << "another mode: no change";
+
+    // A destroyed camera gives way to the main camera found again.
+    auto* follower = Make<Game::SceneCameraBehaviour01>("Follower", [](Game::SceneCameraBehaviour01* s) {
+        s->faceCamera = true;
+    });
+    VexraEngine::GameObject* gone = MakeSceneChild(nullptr, "Gone");
+    follower->targetCamera = gone->AddComponent<VexraEngine::Camera>();
+    VexraEngine::Object::DestroyImmediate(gone);
+    follower->LateUpdate();
+    EXPECT_EQ(follower->targetCamera, camera);
+    EXPECT_LT(Distance(follower->get_transform()->get_forward(), look), 1e-4f);
+}
+
+TEST_F(SceneEffectsTest, TheRotateToRoutineTurnsForOneSecondAfterItsDelay)
+{
+    const struct
+    {
+        float speed, delay;
+        int activeFrames;  // frames until it stops turning
+        bool reaches;      // within a degree of the target
+    } cases[] = {
+        {5.0f, 0.0f, 10, true},
+        {0.5f, 0.0f, 10, false},  // a low speed stops short
+        {5.0f, 0.5f, 15, true},
+    };
+    for (const auto& c : cases)
+    {
+        auto* turner = Make<Game::SceneRoutineBehaviour01>("Turner", [&](Game::SceneRoutineBehaviour01* t) {
+            t->startEuler = Vector3f(0, 10, 0);
+            t->speed = c.speed;
+            t->delay = c.delay;
+        });
+        VexraEngine::Transform* turned = turner->get_transform();
+        const Quaternionf target = VexraEngine::Quaternion::Euler(turner->targetEuler);
+        if (c.delay > 0.0f)
+        {
+            EXPECT_LT(AngleBetween(turned->get_rotation(), VexraEngine::Quaternion::Euler(0, 10, 0)), 1e-2f)
+                << "standing at its start during the delay";
+        }
+        int lastChange = 0;
+        Quaternionf before = turned->get_rotation();
+        for (int frame = 1; frame <= 30; ++frame)
+        {
+            Step();
+            if (AngleBetween(turned->get_rotation(), before) > 1e-3f)
+                lastChange = frame;
+            before = turned->get_rotation();
+        }
+        EXPECT_NEAR(lastChange, c.activeFrames, 1) << "speed " << c.speed << " delay " << c.delay;
+        EXPECT_EQ(AngleBetween(turned->get_rotation(), target) < 1.0f, c.reaches) << "speed " << c.speed;
+        EXPECT_EQ(turner->routine, nullptr) << "ended";
+        turner->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(SceneEffectsTest, TheScaleEffectsEaseMoveAndPopToTheirTargets)
+{
+    const Vector3f half(0.5f, 0.5f, 0.5f);
+    const Vector3f big(2.0f, 2.0f, 2.0f);
+    auto* easer = Make<Game::SceneRoutineBehaviour02>("Easer", [&](Game::SceneRoutineBehaviour02* e) {
+        e->get_transform()->set_localScale(half);
+        e->targetScale = big;
+        e->speed = 1.0f;
+    });
+    auto* mover = Make<Game::SceneRoutineBehaviour03>("Mover", [&](Game::SceneRoutineBehaviour03* m) {
+        m->get_transform()->set_localScale(half);
+        m->targetScale = big;
+        m->speed = 5.0f;  // 0.5 a frame
+    });
+    auto* popper = Make<Game::SceneRoutineBehaviour04>("Popper", [](Game::SceneRoutineBehaviour04* p) {
+        p->startScale = Vector3f(0.2f, 0.2f, 0.2f);
+        p->speed = 3.0f;  // 0.3 a frame
+    });
+    EXPECT_EQ(easer->savedScale, half);
+    EXPECT_EQ(popper->get_transform()->get_localScale(), Vector3f(0.2f, 0.2f, 0.2f));
+    Step(40);
+    const Vector3f eased = easer->get_transform()->get_localScale();
+    // Twenty frames of a tenth of the way that remains: 1.5 x 0.9^20 short of the target.
+    EXPECT_NEAR(eased.x, 2.0f - 1.5f * std::pow(0.9f, 20.0f), 2e-3f) << "eases for two seconds only";
+    EXPECT_EQ(mover->get_transform()->get_localScale(), big) << "moves linearly all the way";
+    EXPECT_EQ(mover->routine, nullptr);
+    EXPECT_EQ(popper->get_transform()->get_localScale(), Vector3f(1, 1, 1)) << "snapped exactly";
+    EXPECT_EQ(popper->routine, nullptr);
+
+    // Popping again from the start: one step a frame however often it was started.
+    popper->Start();
+    popper->OnEnable();
+    popper->Replay();
+    EXPECT_EQ(popper->get_transform()->get_localScale(), Vector3f(0.2f, 0.2f, 0.2f));
+    Step(2);
+    // A step is 0.3 units of distance along the diagonal, one a frame.
+    EXPECT_NEAR(popper->get_transform()->get_localScale().x, 0.2f + 2.0f * 0.3f / std::sqrt(3.0f), 1e-5f)
+        << "one step a frame";
+    // Deactivated and shown again, the easers replay from the scale they had at Awake.
+    mover->get_gameObject()->SetActive(false);
+    mover->get_gameObject()->SetActive(true);
+    EXPECT_EQ(mover->get_transform()->get_localScale(), half);
+}
+
+TEST_F(SceneEffectsTest, TheUnscaledPopIgnoresTheTimeScaleAndTheDelayReadAtAwakeStays)
+{
+    const struct
+    {
+        bool unscaled;
+        float step;  // units of distance a frame at time scale 0.5
+    } cases[] = {{true, 0.3f}, {false, 0.15f}};
+    m_Time.time->SetTimeScale(0.5f);
+    for (const auto& c : cases)
+    {
+        auto* popper = Make<Game::SceneRoutineBehaviour04>("Popper", [&](Game::SceneRoutineBehaviour04* p) {
+            p->useUnscaledTime = c.unscaled;
+            p->speed = 3.0f;
+        });
+        Step(3);  // the engine's Start on the first frame replays the pop, then two steps
+        EXPECT_NEAR(popper->get_transform()->get_localScale().x, 2.0f * c.step / std::sqrt(3.0f), 1e-4f)
+            << "unscaled " << c.unscaled;
+    }
+    m_Time.time->SetTimeScale(1.0f);
+    auto* easer = Make<Game::SceneRoutineBehaviour03>("Late", [](Game::SceneRoutineBehaviour03* e) {
+        e->get_transform()->set_localScale(Vector3f(0, 0, 0));
+        e->targetScale = Vector3f(1, 1, 1);
+        e->speed = 1.0f;
+    });
+    easer->delay = 5.0f;
+    easer->get_gameObject()->SetActive(false);
+    easer->get_gameObject()->SetActive(true);
+    Step(3);
+    EXPECT_GT(easer->get_transform()->get_localScale().x, 0.0f) << "the delay set after Awake is not read";
+}
+
+TEST_F(SceneEffectsTest, TheSpinnersPickTheirAxisAndTurnAtTheirPace)
+{
+    const struct
+    {
+        bool right, up, forward, one;
+        Vector3f axis;
+    } cases[] = {
+        {true, true, false, false, Vector3f(1, 0, 0)},
+        {false, true, true, false, Vector3f(0, 1, 0)},
+        {false, false, true, true, Vector3f(0, 0, 1)},
+        {false, false, false, true, Vector3f(1, 1, 1)},
+        {false, false, false, false, Vector3f(0, 0, 0)},  // the serialized axis: no turn
+    };
+    for (const auto& c : cases)
+    {
+        auto* spinner = Make<Game::SceneRandomBehaviour01>("Spinner", [&](Game::SceneRandomBehaviour01* s) {
+            s->useRight = c.right;
+            s->useUp = c.up;
+            s->useForward = c.forward;
+            s->useOne = c.one;
+            s->speed = 100;
+        });
+        EXPECT_EQ(spinner->axis, c.axis);
+        spinner->Update();
+        const float turned = AngleBetween(spinner->get_transform()->get_localRotation(), Quaternionf(0, 0, 0, 1));
+        const float expected = AngleBetween(VexraEngine::Quaternion::Euler(c.axis * 10.0f), Quaternionf(0, 0, 0, 1));
+        EXPECT_NEAR(turned, expected, 1e-2f) << "axis " << c.axis.x << c.axis.y << c.axis.z;
+    }
+    auto* started = Make<Game::SceneRandomBehaviour01>("RandomStart", [](Game::SceneRandomBehaviour01* s) {
+        s->useUp = true;
+        s->randomStart = true;
+    });
+    const Vector3f euler = started->get_transform()->get_localEulerAngles();
+    EXPECT_NEAR(euler.y, std::round(euler.y), 2e-2f) << "a whole number of degrees";
+
+    auto* stepper = Make<Game::SceneTimedBehaviour01>("Stepper");
+    m_Updates.push_back([stepper] { stepper->Update(); });
+    // The first turn on the second frame, then every third frame (0.1 s counted down past 0).
+    const float expectedZ[] = {0, 45, 45, 45, 90, 90};
+    for (float z : expectedZ)
+    {
+        Step();
+        EXPECT_NEAR(std::fmod(stepper->get_transform()->get_localEulerAngles().z, 360.0f), z, 1e-2f);
+    }
+}
+
+TEST_F(SceneEffectsTest, TheRepeatingRotatorStepsOnceACallAndStopsWhenDisabled)
+{
+    auto* once = Make<Game::RepeatingEulerRotator>("Once", [](Game::RepeatingEulerRotator* r) {
+        r->eulerStep = Vector3f(0, 1, 0);
+    });
+    auto* twice = Make<Game::RepeatingEulerRotator>("Twice", [](Game::RepeatingEulerRotator* r) {
+        r->eulerStep = Vector3f(0, 1, 0);
+    });
+    twice->Start();  // the engine's Start after OnEnable
+    Step(5);
+    const float steps = once->get_transform()->get_localEulerAngles().y;
+    EXPECT_GE(steps, 5.0f);
+    EXPECT_NEAR(twice->get_transform()->get_localEulerAngles().y, steps, 1e-3f) << "one repeating call, not two";
+    once->set_enabled(false);
+    Step(3);
+    EXPECT_NEAR(once->get_transform()->get_localEulerAngles().y, steps, 1e-3f) << "disabled: no more steps";
+}
+
+TEST_F(SceneEffectsTest, TheRenderQueueGoesOnTheChosenMaterialAndTheForwardMoverFlies)
+{
+    for (bool shared : {true, false})
+    {
+        VexraEngine::Material* material = NewMaterial("Queued");
+        auto* setter = Make<Game::SceneMaterialBehaviour01>("Queue", [&](Game::SceneMaterialBehaviour01* s) {
+            s->get_gameObject()->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(material);
+            s->useSharedMaterial = shared;
+            s->renderQueue = 3100;
+        });
+        auto* renderer = setter->GetComponent<VexraEngine::Renderer>();
+        EXPECT_EQ(material->get_renderQueue() == 3100, shared) << "shared " << shared;
+        EXPECT_EQ(renderer->get_sharedMaterial()->get_renderQueue(), 3100) << "the renderer's own material";
+    }
+    {
+        LogCapture log;
+        Make<Game::SceneMaterialBehaviour01>("NoRenderer");
+        EXPECT_EQ(log.CountOf("SceneMaterialBehaviour01: no renderer to set the render queue of"), 1u);
+    }
+    auto* flier = Make<Game::ForwardMover>("Flier", [](Game::ForwardMover* f) {
+        f->get_transform()->set_rotation(VexraEngine::Quaternion::Euler(0, 90, 0));
+    });
+    m_Updates.push_back([flier] { flier->Update(); });
+    Step(2);
+    EXPECT_LT(Distance(flier->get_transform()->get_position(), Vector3f(200, 0, 0)), 1e-2f) << "1000 units a second";
+}
+}  // namespace SceneEffectsTests
