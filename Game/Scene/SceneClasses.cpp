@@ -58,8 +58,10 @@
 #include "Game/Scene/Effects/LightningBoltLine.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
-// The effects that play in the scene: the camera-facing sprite, the transform animations.
+// The effects that play in the scene: the camera-facing sprite, the transform animations, the
+// timed effects.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
 
 namespace Game
@@ -179,7 +181,8 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FigureOverlayBehaviour>(image);
     cv::RegisterClass<FloatKeyRecord>(image);
     cv::RegisterClass<FloatKeyComparer>(image);
-    // The effects that play in the scene: the camera-facing sprite, the transform animations.
+    // The effects that play in the scene: the camera-facing sprite, the transform animations, the
+    // timed effects.
     cv::RegisterClass<SceneCameraBehaviour01>(image);
     cv::RegisterClass<RepeatingEulerRotator>(image);
     cv::RegisterClass<SceneRandomBehaviour01>(image);
@@ -191,5 +194,11 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SceneRoutineBehaviour04>(image);
     cv::RegisterClass<SceneMaterialBehaviour01>(image);
     cv::RegisterClass<ForwardMover>(image);
+    cv::RegisterClass<TimedSelfDestroy>(image);
+    cv::RegisterClass<AnimationTriggeredBurst>(image);
+    cv::RegisterClass<RootHeightMaterialParameter>(image);
+    cv::RegisterClass<ColorFadeToTarget>(image);
+    cv::RegisterClass<ChildEmitterBurst>(image);
+    cv::RegisterClass<MaterialValueFade>(image);
 }
 }  // namespace Game

@@ -1,7 +1,8 @@
 // The effects that play in the scene, on the stepped clock (frames of 0.1 s): the camera-facing
 // sprite's records per material, its sorting, its three facings and its scrolling by the running
 // or a given time; the transform animations' turns, scale easing and popping, their restarts,
-// the axis choice, the stepped turns, the repeating step, the render queue and the forward mover.
+// the axis choice, the stepped turns, the repeating step, the render queue and the forward mover;
+// the timed effects' lifetimes, burst, material values and their bad content.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,7 +13,15 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
 #include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
+#include "Game/Server/Stores/HashedNames.h"
+#include "Runtime/LegacyAnimation/Animation.h"
+#include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Particles/ParticleEmitter.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/CameraClasses.h"
 #include "ScriptingAPI/RendererClasses.h"
 
@@ -391,5 +400,192 @@ TEST_F(SceneEffectsTest, TheRenderQueueGoesOnTheChosenMaterialAndTheForwardMover
     m_Updates.push_back([flier] { flier->Update(); });
     Step(2);
     EXPECT_LT(Distance(flier->get_transform()->get_position(), Vector3f(200, 0, 0)), 1e-2f) << "1000 units a second";
+}
+TEST_F(SceneEffectsTest, TheSelfDestroyGoesAtItsLifetime)
+{
+    const struct
+    {
+        float lifetime;
+        int frames;  // the frame whose end destroys it
+    } cases[] = {{0.0f, 1}, {0.25f, 3}, {0.3f, 3}};
+    for (const auto& c : cases)
+    {
+        auto* timed = Make<Game::TimedSelfDestroy>("Timed", [&](Game::TimedSelfDestroy* t) { t->Lifetime = c.lifetime; });
+        VexraEngine::GameObject* object = timed->get_gameObject();
+        int gone = 0;
+        for (int frame = 1; frame <= 5 && gone == 0; ++frame)
+        {
+            Step();
+            timed->Update();
+            GetDelayedCallManager()->Update(kRunDynamicFrameRate);  // the delayed destruction
+            if (!VexraEngine::Object::op_Implicit(object))
+                gone = frame;
+        }
+        EXPECT_EQ(gone, c.frames) << "lifetime " << c.lifetime;
+    }
+}
+
+TEST_F(SceneEffectsTest, TheBurstShowsOnceARestartOnTheFirstFrameItsSecondClipPlays)
+{
+    GameObject* host = MakeGameObject("Burster");
+    auto* legacy = static_cast<Animation*>(AddComponent(*host, Animation::GetClassTypeStatic()));
+    for (const char* name : {Game::EffectNames::kBurstFirstClip, Game::EffectNames::kBurstSecondClip})
+    {
+        AnimationClip* clip = Object::Produce<AnimationClip>();
+        clip->SetName(name);
+        clip->SetLegacy(true);
+        m_Made.push_back(clip->GetInstanceID());
+        legacy->AddClip(*clip);
+    }
+    VexraEngine::Transform* root = MakeSceneChild(nullptr, "BurstRoot")->get_transform();
+    auto* system = MakeSceneChild(root, "Sparks")->AddComponent<VexraEngine::ParticleSystem>();
+    VexraEngine::Transform* follow = MakeSceneChild(nullptr, "Hand")->get_transform();
+    follow->set_position(Vector3f(1, 2, 3));
+    auto* burst = AddScript<Game::AnimationTriggeredBurst>(host);
+    burst->BurstRoot = root;
+    burst->Follow = follow;
+    burst->Start();
+    ASSERT_NE(burst->animation, nullptr);
+    EXPECT_NEAR(burst->animation->get_Item(cv::Str(Game::EffectNames::kBurstFirstClip))->get_speed(), 0.4f, 1e-6f);
+
+    burst->Restart();
+    EXPECT_FALSE(root->get_gameObject()->get_activeSelf()) << "hidden at the restart";
+    burst->Update();
+    EXPECT_FALSE(burst->shown) << "the first clip plays";
+    EXPECT_EQ(root->get_position(), Vector3f(1, 2, 3)) << "the root follows while hidden";
+    system->Stop();
+    burst->animation->Play(cv::Str(Game::EffectNames::kBurstSecondClip));
+    follow->set_position(Vector3f(4, 5, 6));
+    burst->Update();
+    EXPECT_TRUE(burst->shown);
+    EXPECT_TRUE(root->get_gameObject()->get_activeSelf());
+    EXPECT_EQ(root->get_position(), Vector3f(4, 5, 6));
+    EXPECT_TRUE(system->get_isPlaying()) << "the children's systems play";
+    root->get_gameObject()->SetActive(false);
+    burst->Update();
+    EXPECT_FALSE(root->get_gameObject()->get_activeSelf()) << "shown once a restart";
+
+    // Without a burst root: one line, and nothing else happens.
+    auto* bare = AddScript<Game::AnimationTriggeredBurst>(MakeGameObject("Bare"));
+    LogCapture log;
+    bare->Start();
+    bare->Restart();
+    bare->Update();
+    EXPECT_EQ(log.CountOf("AnimationTriggeredBurst: no animation, burst root or followed object"), 1u);
+}
+
+TEST_F(SceneEffectsTest, TheMaterialEffectsWriteTheirValuesAndLogMaterialsWithoutTheProperty)
+{
+    const int32_t colorId = Game::HashedNames::Get(Game::HashedNames::kColor);
+    // The root height, on a child of a root standing at y = 2.
+    VexraEngine::GameObject* top = MakeSceneChild(nullptr, "Root");
+    top->get_transform()->set_position(Vector3f(0, 2, 0));
+    VexraEngine::GameObject* child = MakeSceneChild(top->get_transform(), "Height");
+    child->SetActive(false);
+    auto* renderer = child->AddComponent<VexraEngine::MeshRenderer>();
+    renderer->set_sharedMaterial(MaterialWith("Height", Game::EffectNames::kRootHeightProperty, nullptr));
+    auto* height = child->AddComponent<Game::RootHeightMaterialParameter>();
+    child->SetActive(true);
+    height->Update();
+    EXPECT_FLOAT_EQ(renderer->get_material()->GetFloat(cv::Str(Game::EffectNames::kRootHeightProperty)), -2.0f);
+
+    // The colour fade changes the shared material: every renderer on it.
+    VexraEngine::Material* shared = MaterialWith("Shared", nullptr, "_Color");
+    shared->SetColor(colorId, ColorRGBAf(0, 0, 0, 1));
+    auto* fade = Make<Game::ColorFadeToTarget>("Fade", [&](Game::ColorFadeToTarget* f) {
+        f->get_gameObject()->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(shared);
+        f->TargetColor = ColorRGBAf(1, 1, 1, 1);
+    });
+    fade->Start();
+    m_Updates.push_back([fade] { fade->Update(); });
+    Step(2);
+    EXPECT_NEAR(shared->GetColor(colorId).r, 1.0f - 0.7f * 0.7f, 1e-5f) << "three tenths of the way a frame";
+
+    // Materials without the property: one line each, however many frames.
+    LogCapture log;
+    VexraEngine::GameObject* plain = MakeSceneChild(nullptr, "Plain");
+    plain->SetActive(false);
+    plain->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(NewMaterial("Plain"));
+    auto* noHeight = plain->AddComponent<Game::RootHeightMaterialParameter>();
+    auto* noColor = plain->AddComponent<Game::ColorFadeToTarget>();
+    auto* noFade = plain->AddComponent<Game::MaterialValueFade>();
+    plain->SetActive(true);
+    noColor->Start();
+    noFade->Start();
+    for (int i = 0; i < 3; ++i)
+    {
+        noHeight->Update();
+        noColor->Update();
+    }
+    noFade->Play();
+    EXPECT_EQ(log.CountOf("RootHeightMaterialParameter: no material with the root height property"), 1u);
+    EXPECT_EQ(log.CountOf("ColorFadeToTarget: no shared material with a colour"), 1u);
+    EXPECT_EQ(log.CountOf("MaterialValueFade: no material with the fade property"), 1u);
+}
+
+TEST_F(SceneEffectsTest, TheValueFadeFadesInHoldsAndMovesToItsEnd)
+{
+    const int32_t fadeId = Game::HashedNames::Get(Game::HashedNames::kTintColor);
+    const char* fadeName = Game::HashedNames::NameOf(Game::HashedNames::kTintColor);
+    const struct
+    {
+        int32_t start, end, speed;
+        float hold;
+        bool fadeIn;
+        std::vector<float> values;  // the value after Play, then after each frame
+    } cases[] = {
+        {3, 1, 10, 0.0f, false, {2, 1, 1, 1}},          // the start, and its first step at once; 1 a frame
+        {3, 3, 2, 0.0f, false, {3, 3, 3}},              // equal: ends at once
+        {1, 0, 5, 0.2f, false, {1, 1, 1, 0.5f, 0, 0}},  // held two frames
+        {1, 0, 10, 0.0f, true, {0.5f, 1, 0, 0, 0}},     // fades in at 5 a second first
+    };
+    for (const auto& c : cases)
+    {
+        auto* fader = Make<Game::MaterialValueFade>("Fader", [&](Game::MaterialValueFade* f) {
+            f->get_gameObject()->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(
+                MaterialWith("Faded", fadeName, nullptr));
+            f->StartValue = c.start;
+            f->EndValue = c.end;
+            f->EndSpeed = c.speed;
+            f->HoldSeconds = c.hold;
+            f->FadeInFirst = c.fadeIn;
+        });
+        fader->Start();
+        ASSERT_NE(fader->material, nullptr);
+        fader->Play();
+        std::vector<float> seen{fader->material->GetFloat(fadeId)};
+        for (size_t i = 1; i < c.values.size(); ++i)
+        {
+            Step();
+            seen.push_back(fader->material->GetFloat(fadeId));
+        }
+        EXPECT_EQ(seen, c.values) << "start " << c.start << " end " << c.end << " hold " << c.hold;
+    }
+}
+
+TEST_F(SceneEffectsTest, TheChildBurstFiresTheFirstTwoChildrensEmittersAndLogsAMissingOne)
+{
+    GameObject* host = MakeGameObject("Bursts");
+    std::vector<::ParticleEmitter*> emitters;
+    for (int i = 0; i < 3; ++i)
+    {
+        GameObject* child = MakeGameObject(("Emitter" + std::to_string(i)).c_str(), &TransformOf(host));
+        auto* emitter = static_cast<::ParticleEmitter*>(AddComponent(*child, FindTypeByName("PointParticleEmitter")));
+        emitter->emit = false;
+        emitter->minEmission = emitter->maxEmission = 4.0f;
+        emitter->minEnergy = emitter->maxEnergy = 30.0f;
+        emitters.push_back(emitter);
+    }
+    auto* burst = AddScript<Game::ChildEmitterBurst>(host);
+    burst->Emit();
+    EXPECT_EQ(emitters[0]->GetParticles().size(), 4u);
+    EXPECT_EQ(emitters[1]->GetParticles().size(), 4u);
+    EXPECT_EQ(emitters[2]->GetParticles().size(), 0u) << "exactly two children";
+
+    auto* lone = AddScript<Game::ChildEmitterBurst>(MakeGameObject("Lone"));
+    LogCapture log;
+    lone->Emit();
+    EXPECT_EQ(log.CountOf("ChildEmitterBurst: child 0 has no emitter"), 1u);
+    EXPECT_EQ(log.CountOf("ChildEmitterBurst: child 1 has no emitter"), 1u);
 }
 }  // namespace SceneEffectsTests

@@ -1,6 +1,7 @@
 #pragma once
 // The stepped-clock scene with small textures and materials that hold them under the texture
-// scroll record's two properties, declared the way a shader declares its texture properties.
+// scroll record's two properties, declared the way a shader declares its texture properties, and
+// materials declaring a float or a colour property.
 #include <cstdint>
 #include <utility>
 
@@ -32,6 +33,25 @@ protected:
             static_cast<::Material*>(Native(material))->GetSavedProperties().m_TexEnvs[id];
             material->SetTextureOffset(id, Vector2f(0.0f, 0.0f));
             material->SetTexture(id, texture);
+        }
+        return material;
+    }
+    // A material declaring a float and a colour property (a null name declares none).
+    VexraEngine::Material* MaterialWith(const char* name, const char* floatProperty, const char* colorProperty)
+    {
+        VexraEngine::Material* material = NewMaterial(name);
+        auto& saved = static_cast<::Material*>(Native(material))->GetSavedProperties();
+        if (floatProperty != nullptr)
+        {
+            const int32_t id = VexraEngine::Shader::PropertyToID(cv::Str(floatProperty));
+            saved.m_Floats[id] = 0.0f;
+            material->SetFloat(id, 0.0f);
+        }
+        if (colorProperty != nullptr)
+        {
+            const int32_t id = VexraEngine::Shader::PropertyToID(cv::Str(colorProperty));
+            saved.m_Colors[id] = ColorRGBAf(0, 0, 0, 0);
+            material->SetColor(id, ColorRGBAf(0, 0, 0, 0));
         }
         return material;
     }
