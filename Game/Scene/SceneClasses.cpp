@@ -59,8 +59,9 @@
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-// timed effects.
+// timed effects, the sprite-sheet animators and the texture scroller.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
 
@@ -182,7 +183,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FloatKeyRecord>(image);
     cv::RegisterClass<FloatKeyComparer>(image);
     // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-    // timed effects.
+    // timed effects, the sprite-sheet animators and the texture scroller.
     cv::RegisterClass<SceneCameraBehaviour01>(image);
     cv::RegisterClass<RepeatingEulerRotator>(image);
     cv::RegisterClass<SceneRandomBehaviour01>(image);
@@ -200,5 +201,9 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<ColorFadeToTarget>(image);
     cv::RegisterClass<ChildEmitterBurst>(image);
     cv::RegisterClass<MaterialValueFade>(image);
+    cv::RegisterClass<SpriteSheetBase>(image);
+    cv::RegisterClass<SpriteSheetColliderAnimator>(image);
+    cv::RegisterClass<SpriteSheetAnimator>(image);
+    cv::RegisterClass<MainTextureScroller>(image);
 }
 }  // namespace Game

@@ -2,7 +2,8 @@
 // sprite's records per material, its sorting, its three facings and its scrolling by the running
 // or a given time; the transform animations' turns, scale easing and popping, their restarts,
 // the axis choice, the stepped turns, the repeating step, the render queue and the forward mover;
-// the timed effects' lifetimes, burst, material values and their bad content.
+// the timed effects' lifetimes, burst, material values and their bad content; the sprite sheets'
+// cells, ends, loops, collider window, pause and unscaled time, and the texture scroller.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
 #include "Game/Server/Stores/HashedNames.h"
@@ -69,6 +71,19 @@ protected:
         return 2.0f * std::acos(std::fmin(dot, 1.0f)) * 57.29578f;
     }
     static float Distance(const Vector3f& a, const Vector3f& b) { return VexraEngine::Vector3::Distance(a, b); }
+    static float Distance2(const Vector2f& a, const Vector2f& b)
+    {
+        return (a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y);
+    }
+
+public:
+    template <class Behaviour>
+    Behaviour* MakeWith(const char* name, const std::function<void(Behaviour*)>& configure)
+    {
+        return Make<Behaviour>(name, configure);
+    }
+
+protected:
 
     std::vector<std::function<void()>> m_Updates;
 };
@@ -587,5 +602,162 @@ TEST_F(SceneEffectsTest, TheChildBurstFiresTheFirstTwoChildrensEmittersAndLogsAM
     lone->Emit();
     EXPECT_EQ(log.CountOf("ChildEmitterBurst: child 0 has no emitter"), 1u);
     EXPECT_EQ(log.CountOf("ChildEmitterBurst: child 1 has no emitter"), 1u);
+}
+// A sheet animator of either kind on a new object with a renderer on `material` (shared).
+template <class Sheet>
+Sheet* MakeSheet(SceneEffectsTest& test, VexraEngine::Material* material, int32_t columns, int32_t rows, int32_t fps,
+                 bool loop)
+{
+    return test.MakeWith<Sheet>("Sheet", [&](Sheet* sheet) {
+        sheet->get_gameObject()->template AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(material);
+        sheet->Columns = columns;
+        sheet->Rows = rows;
+        sheet->FramesPerSecond = fps;
+        sheet->Loop = loop;
+    });
+}
+
+TEST_F(SceneEffectsTest, ASheetShowsEachFramesCellCountingRowsFromTheTop)
+{
+    const struct
+    {
+        int32_t columns, rows;
+        float elapsed;  // at 20 frames a second
+        Vector2f offset, scale;
+    } cases[] = {
+        {4, 4, 0.25f, Vector2f(0.25f, 0.5f), Vector2f(0.25f, 0.25f)},  // frame 5
+        {4, 4, 0.0f, Vector2f(0.0f, 0.75f), Vector2f(0.25f, 0.25f)},
+        {4, 4, 0.79f, Vector2f(0.75f, 0.0f), Vector2f(0.25f, 0.25f)},  // frame 15, the last
+        {2, 1, 0.05f, Vector2f(0.5f, 0.0f), Vector2f(0.5f, 1.0f)},
+        {0, 4, 0.1f, Vector2f(0.0f, 0.25f), Vector2f(1.0f, 0.25f)},    // no columns: one column
+        {3, 0, 0.15f, Vector2f(0.0f, 0.0f), Vector2f(1.0f / 3.0f, 1.0f)},  // no rows: one row, frame 3 ends it
+    };
+    for (const auto& c : cases)
+    {
+        VexraEngine::Material* material = TexturedMaterial("Sheet", NewTexture(), nullptr);
+        auto* sheet = MakeSheet<Game::SpriteSheetAnimator>(*this, material, c.columns, c.rows, 20, false);
+        sheet->Pause();
+        sheet->elapsed = c.elapsed;
+        sheet->Update();
+        const bool ends = c.columns == 3;
+        EXPECT_EQ(sheet->get_gameObject()->get_activeSelf(), !ends) << c.columns << "x" << c.rows;
+        if (ends)
+            continue;
+        EXPECT_LT(Distance2(MainOffset(material), c.offset), 1e-10f) << c.columns << "x" << c.rows << " at " << c.elapsed;
+        const Vector4f scaleAndOffset = material->GetTextureScaleAndOffsetImpl(
+            VexraEngine::Shader::PropertyToID(cv::Str(Game::DecorationNames::kMainTextureProperty)));
+        EXPECT_LT(Distance2(Vector2f(scaleAndOffset.x, scaleAndOffset.y), c.scale), 1e-10f);
+        // The same frame again leaves the material alone.
+        material->SetTextureOffset(cv::Str(Game::DecorationNames::kMainTextureProperty), Vector2f(9, 9));
+        sheet->Update();
+        EXPECT_EQ(MainOffset(material), Vector2f(9, 9)) << "a paused sheet keeps its frame";
+    }
+}
+
+TEST_F(SceneEffectsTest, SheetsEndOrLoopAndTheColliderIsOnDuringItsWindow)
+{
+    VexraEngine::Material* material = TexturedMaterial("Sheet", NewTexture(), nullptr);
+    // 2 x 2 at 10 frames a second: a frame a step.
+    auto* once = MakeSheet<Game::SpriteSheetColliderAnimator>(*this, material, 2, 2, 10, false);
+    once->get_gameObject()->AddComponent<VexraEngine::BoxCollider>();
+    Step();  // the engine starts the behaviours
+    ASSERT_NE(once->targetCollider, nullptr);
+    EXPECT_FALSE(once->targetCollider->get_enabled()) << "off until its first frame";
+    auto* looped = MakeSheet<Game::SpriteSheetAnimator>(*this, material, 2, 2, 10, true);
+    auto* kept = MakeSheet<Game::SpriteSheetAnimator>(*this, material, 2, 2, 10, false);
+    kept->DeactivateAtEnd = false;
+    m_Updates.push_back([once] {
+        if (once->get_isActiveAndEnabled())
+            once->Update();
+    });
+    for (Game::SpriteSheetAnimator* sheet : {looped, kept})
+        m_Updates.push_back([sheet] {
+            if (sheet->get_isActiveAndEnabled())
+                sheet->Update();
+        });
+    const bool colliderOn[] = {true, true, true, false};
+    for (int stepIndex = 0; stepIndex < 4; ++stepIndex)
+    {
+        Step();
+        EXPECT_EQ(once->targetCollider->get_enabled(), colliderOn[stepIndex]) << "step " << stepIndex + 1;
+    }
+    EXPECT_FALSE(once->get_gameObject()->get_activeSelf()) << "hidden at the end of the sheet";
+    EXPECT_EQ(once->lastFrame, -1);
+    EXPECT_TRUE(kept->get_gameObject()->get_activeSelf()) << "kept at the end when asked";
+    EXPECT_TRUE(looped->get_gameObject()->get_activeSelf());
+    Step();
+    EXPECT_EQ(looped->currentFrame, 1) << "loops round the sheet";
+
+    // Shown again: the collider sheet starts from frame 0 (its time reset at the end).
+    once->get_gameObject()->SetActive(true);
+    EXPECT_EQ(once->currentFrame, 0);
+    Step();
+    EXPECT_EQ(once->currentFrame, 1);
+}
+
+TEST_F(SceneEffectsTest, AnUnscaledSheetRunsOnRealTimeAndStandsAtTimeScaleZero)
+{
+    const struct
+    {
+        float timeScale;
+        bool unscaled;
+        float elapsed;  // after one frame of 0.1 s of real time
+    } cases[] = {
+        {0.5f, true, 0.1f}, {0.5f, false, 0.05f}, {0.0f, true, 0.0f}, {0.0f, false, 0.0f},
+    };
+    VexraEngine::Material* material = TexturedMaterial("Sheet", NewTexture(), nullptr);
+    for (const auto& c : cases)
+    {
+        m_Time.time->SetTimeScale(c.timeScale);
+        auto* sheet = MakeSheet<Game::SpriteSheetAnimator>(*this, material, 4, 4, 20, false);
+        sheet->UseUnscaledTime = c.unscaled;
+        Step();
+        sheet->Update();
+        EXPECT_NEAR(sheet->elapsed, c.elapsed, 1e-5f) << "scale " << c.timeScale << " unscaled " << c.unscaled;
+    }
+}
+
+TEST_F(SceneEffectsTest, TheTextureScrollerWrapsStopsAtItsLimitOrLifetime)
+{
+    const struct
+    {
+        const char* what;
+        float speed, limit, lifetime;
+        bool deactivate, vertical, both;
+        int steps;
+        Vector2f offset;
+        bool active;
+    } cases[] = {
+        {"3 a second", 3, 0, 0, true, false, false, 2, Vector2f(0.6f, 0), true},
+        {"wrapped", 3, 0, 0, true, false, false, 4, Vector2f(0.2f, 0), true},
+        {"wrapped, keeping its sign", -3, 0, 0, true, true, false, 4, Vector2f(0, -0.2f), true},
+        {"both axes", 1, 0, 0, true, false, true, 3, Vector2f(0.3f, 0.3f), true},
+        {"limit reached", 10, 2, 0, true, false, false, 2, Vector2f(2, 0), false},
+        {"limit kept", 10, 2, 0, false, false, false, 4, Vector2f(1, 0), true},
+        {"lifetime kept", 1, 0, 0.25f, false, false, false, 5, Vector2f(0.2f, 0), true},
+    };
+    for (const auto& c : cases)
+    {
+        VexraEngine::Material* material = TexturedMaterial("Scrolled", NewTexture(), nullptr);
+        auto* scroller = Make<Game::MainTextureScroller>("Scroller", [&](Game::MainTextureScroller* s) {
+            s->get_gameObject()->AddComponent<VexraEngine::MeshRenderer>()->set_sharedMaterial(material);
+            s->UseInstanceMaterial = false;
+            s->Speed = c.speed;
+            s->Limit = c.limit;
+            s->Lifetime = c.lifetime;
+            s->DeactivateAtEnd = c.deactivate;
+            s->Vertical = c.vertical;
+            s->BothAxes = c.both;
+        });
+        scroller->Start();
+        for (int i = 0; i < c.steps; ++i)
+        {
+            Step();
+            if (scroller->get_isActiveAndEnabled())
+                scroller->Update();
+        }
+        EXPECT_LT(Distance2(MainOffset(material), c.offset), 1e-8f) << c.what;
+        EXPECT_EQ(scroller->get_gameObject()->get_activeSelf(), c.active) << c.what;
+    }
 }
 }  // namespace SceneEffectsTests
