@@ -59,8 +59,9 @@
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-// timed effects, the sprite-sheet animators and the texture scroller.
+// timed effects, the sprite-sheet animators, the texture scroller and the sequence spawner.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
@@ -183,7 +184,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FloatKeyRecord>(image);
     cv::RegisterClass<FloatKeyComparer>(image);
     // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-    // timed effects, the sprite-sheet animators and the texture scroller.
+    // timed effects, the sprite-sheet animators, the texture scroller and the sequence spawner.
     cv::RegisterClass<SceneCameraBehaviour01>(image);
     cv::RegisterClass<RepeatingEulerRotator>(image);
     cv::RegisterClass<SceneRandomBehaviour01>(image);
@@ -205,5 +206,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SpriteSheetColliderAnimator>(image);
     cv::RegisterClass<SpriteSheetAnimator>(image);
     cv::RegisterClass<MainTextureScroller>(image);
+    cv::RegisterClass<UiRecord02>(image);
+    cv::RegisterClass<PrefabSequenceSpawner>(image);
 }
 }  // namespace Game

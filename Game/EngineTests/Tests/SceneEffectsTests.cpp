@@ -3,7 +3,8 @@
 // or a given time; the transform animations' turns, scale easing and popping, their restarts,
 // the axis choice, the stepped turns, the repeating step, the render queue and the forward mover;
 // the timed effects' lifetimes, burst, material values and their bad content; the sprite sheets'
-// cells, ends, loops, collider window, pause and unscaled time, and the texture scroller.
+// cells, ends, loops, collider window, pause and unscaled time, and the texture scroller; the
+// sequence spawner's timetable, skipped entries and recorded layout.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,6 +16,7 @@
 #include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
@@ -759,5 +761,99 @@ TEST_F(SceneEffectsTest, TheTextureScrollerWrapsStopsAtItsLimitOrLifetime)
         EXPECT_LT(Distance2(MainOffset(material), c.offset), 1e-8f) << c.what;
         EXPECT_EQ(scroller->get_gameObject()->get_activeSelf(), c.active) << c.what;
     }
+}
+class SequenceSpawnerTest : public SceneEffectsTest
+{
+protected:
+    static Game::UiRecord02* Entry(float delay, VexraEngine::GameObject* prefab, const Vector3f& position, int32_t order)
+    {
+        auto* entry = cv::New<Game::UiRecord02>();
+        entry->delay = delay;
+        entry->prefab = prefab;
+        entry->position = position;
+        entry->rotation = Vector3f(0, 45, 0);
+        entry->scale = Vector3f(2, 2, 2);
+        entry->sortingOrder = order;
+        return entry;
+    }
+    // A spawner at (10, 0, 0) with the entries, started by the engine.
+    Game::PrefabSequenceSpawner* MakeSpawner(std::initializer_list<Game::UiRecord02*> entries)
+    {
+        return Make<Game::PrefabSequenceSpawner>("Sequence", [&](Game::PrefabSequenceSpawner* s) {
+            s->get_transform()->set_position(Vector3f(10, 0, 0));
+            for (Game::UiRecord02* entry : entries)
+                s->entries->Add(entry);
+        });
+    }
+    VexraEngine::GameObject* MakePrefab()
+    {
+        VexraEngine::GameObject* prefab = MakeSceneChild(nullptr, "Spark");
+        prefab->AddComponent<VexraEngine::MeshRenderer>();
+        return prefab;
+    }
+    static std::string ChildNames(VexraEngine::Transform* parent)
+    {
+        std::string names;
+        for (int32_t i = 0; i < parent->get_childCount(); ++i)
+            names += Utf8Of(parent->GetChild(i)->get_name()) + " ";
+        return names;
+    }
+};
+
+TEST_F(SequenceSpawnerTest, EntriesSpawnAfterTheirDelaysNamedByIndexAndAnEmptyOneKeepsItsNumber)
+{
+    VexraEngine::GameObject* prefab = MakePrefab();
+    LogCapture log;
+    Game::PrefabSequenceSpawner* spawner = MakeSpawner({Entry(0.0f, prefab, Vector3f(1, 2, 3), 4),
+                                                        Entry(0.1f, nullptr, Vector3f(0, 0, 0), 0),
+                                                        Entry(1.0f, prefab, Vector3f(4, 5, 6), 7)});
+    VexraEngine::Transform* own = spawner->get_transform();
+    Step();  // the engine's Start schedules the spawns, then appends an empty entry
+    ASSERT_EQ(spawner->entries->get_Count(), 4);
+    EXPECT_EQ((*spawner->entries)[3]->prefab, nullptr);
+    const struct
+    {
+        int steps;  // since the start
+        const char* names;
+    } seen[] = {{2, "0 "}, {6, "0 "}, {13, "0 2 "}};
+    int stepped = 0;
+    for (const auto& at : seen)
+    {
+        for (; stepped < at.steps; ++stepped)
+            Step();
+        EXPECT_EQ(ChildNames(own), at.names) << "after " << at.steps << " steps";
+    }
+    EXPECT_EQ(spawner->nextIndex, 3) << "the empty fourth entry was appended after scheduling";
+    EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: entry 1 names no prefab"), 1u);
+    VexraEngine::Transform* last = own->Find(cv::Str("2"));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LT(Distance(last->get_position(), Vector3f(4, 5, 6)), 1e-5f) << "the world position";
+    EXPECT_LT(AngleBetween(last->get_localRotation(), VexraEngine::Quaternion::Euler(0, 45, 0)), 1e-2f);
+    EXPECT_LT(Distance(last->get_localScale(), Vector3f(2, 2, 2)), 1e-5f);
+    ASSERT_NE(spawner->GetRendererAt(2), nullptr);
+    EXPECT_EQ(spawner->GetRendererAt(2)->get_sortingOrder(), 7);
+    EXPECT_EQ(spawner->GetRendererAt(1), nullptr) << "no child 1";
+    EXPECT_EQ(spawner->GetParticlesAt(0), nullptr) << "no particle system on the prefab";
+}
+
+TEST_F(SequenceSpawnerTest, RecordStoresTheLayoutByHandAndSkipsAChildThatNamesNoEntry)
+{
+    VexraEngine::GameObject* prefab = MakePrefab();
+    Game::PrefabSequenceSpawner* spawner =
+        MakeSpawner({Entry(0.0f, prefab, Vector3f(1, 0, 0), 0), Entry(0.0f, prefab, Vector3f(2, 0, 0), 0)});
+    VexraEngine::Transform* own = spawner->get_transform();
+    Step(2);
+    ASSERT_EQ(ChildNames(own), "0 1 ");
+    for (const char* name : {"Extra", "9"})
+        MakeSceneChild(own, name);
+    own->Find(cv::Str("1"))->set_position(Vector3f(7, 8, 9));
+    own->Find(cv::Str("1"))->set_localScale(Vector3f(3, 3, 3));
+    LogCapture log;
+    spawner->RecordLayout();
+    EXPECT_LT(Distance((*spawner->entries)[1]->position, Vector3f(7, 8, 9)), 1e-5f) << "the world position";
+    EXPECT_LT(Distance((*spawner->entries)[1]->scale, Vector3f(3, 3, 3)), 1e-5f);
+    EXPECT_NEAR((*spawner->entries)[0]->rotation.y, 45.0f, 1e-3f);
+    EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child Extra names no entry"), 1u);
+    EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child 9 names no entry"), 1u);
 }
 }  // namespace SceneEffectsTests
