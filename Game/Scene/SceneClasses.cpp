@@ -59,8 +59,10 @@
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-// timed effects, the sprite-sheet animators, the texture scroller and the sequence spawner.
+// timed effects, the sprite-sheet animators, the texture scroller, the sequence spawner and the
+// particle turbulence.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TimedEffects.h"
@@ -184,7 +186,8 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FloatKeyRecord>(image);
     cv::RegisterClass<FloatKeyComparer>(image);
     // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-    // timed effects, the sprite-sheet animators, the texture scroller and the sequence spawner.
+    // timed effects, the sprite-sheet animators, the texture scroller, the sequence spawner and the
+    // particle turbulence.
     cv::RegisterClass<SceneCameraBehaviour01>(image);
     cv::RegisterClass<RepeatingEulerRotator>(image);
     cv::RegisterClass<SceneRandomBehaviour01>(image);
@@ -208,5 +211,6 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<MainTextureScroller>(image);
     cv::RegisterClass<UiRecord02>(image);
     cv::RegisterClass<PrefabSequenceSpawner>(image);
+    cv::RegisterClass<ParticleNoiseTurbulence>(image);
 }
 }  // namespace Game

@@ -4,7 +4,8 @@
 // the axis choice, the stepped turns, the repeating step, the render queue and the forward mover;
 // the timed effects' lifetimes, burst, material values and their bad content; the sprite sheets'
 // cells, ends, loops, collider window, pause and unscaled time, and the texture scroller; the
-// sequence spawner's timetable, skipped entries and recorded layout.
+// sequence spawner's timetable, skipped entries and recorded layout; the noise turbulence's chunks,
+// force modes, rates, clamped buffer and a ten-minute run.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TimedEffects.h"
@@ -23,7 +25,9 @@
 #include "Game/Server/Stores/HashedNames.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/TypeRegistry.h"
+#include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/CameraClasses.h"
@@ -855,5 +859,204 @@ TEST_F(SequenceSpawnerTest, RecordStoresTheLayoutByHandAndSkipsAChildThatNamesNo
     EXPECT_NEAR((*spawner->entries)[0]->rotation.y, 45.0f, 1e-3f);
     EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child Extra names no entry"), 1u);
     EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child 9 names no entry"), 1u);
+}
+class TurbulenceTest : public SceneEffectsTest
+{
+protected:
+    using Particle = VexraEngine::ParticleSystem::Particle;
+    void SetUp() override
+    {
+        SceneEffectsTest::SetUp();
+        m_WasPlaying = IsWorldPlaying();
+        SetIsWorldPlaying(true);
+    }
+    void TearDown() override
+    {
+        SetIsWorldPlaying(m_WasPlaying);
+        SceneEffectsTest::TearDown();
+    }
+    // A system holding `count` particles along a line (velocity (1, 0, 0)) under the turbulence.
+    Game::ParticleNoiseTurbulence* MakeStirred(int32_t count, int32_t maxParticles,
+                                               const std::function<void(Game::ParticleNoiseTurbulence*)>& configure = {})
+    {
+        VexraEngine::GameObject* object = MakeSceneChild(nullptr, "Stirred");
+        object->SetActive(false);
+        m_System = object->AddComponent<VexraEngine::ParticleSystem>();
+        static_cast<::ParticleSystem*>(Native(m_System))->GetModules().initial.maxNumParticles = maxParticles;
+        Place(count);
+        auto* turbulence = object->AddComponent<Game::ParticleNoiseTurbulence>();
+        if (configure)
+            configure(turbulence);
+        object->SetActive(true);
+        Step();  // the engine starts the behaviour
+        return turbulence;
+    }
+    void Place(int32_t count)
+    {
+        auto* particles = cv::Array<Particle>::New(count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            Particle& p = (*particles)[i];
+            p.m_Position = Vector3f(0.37f * static_cast<float>(i) + 0.11f, 1.3f - 0.21f * static_cast<float>(i), 0.5f);
+            p.m_Velocity = Vector3f(1, 0, 0);
+            p.m_Lifetime = p.m_StartLifetime = 10.0f;
+        }
+        m_System->SetParticles(particles, count);
+    }
+    std::vector<Particle> Live()
+    {
+        auto* out = cv::Array<Particle>::New(64);
+        const int32_t count = m_System->GetParticles(out);
+        return std::vector<Particle>(out->begin(), out->begin() + count);
+    }
+    // The force the field gives at p with offset o over t seconds (amplitude 5, no constant force).
+    static Vector3f FieldForce(const Vector3f& p, const Vector3f& o, float t)
+    {
+        using VexraEngine::Mathf;
+        return Vector3f(t * 5.0f * (2.0f * Mathf::PerlinNoise(p.z - o.z, p.y - o.y) - 1.0f),
+                        t * 5.0f * (2.0f * Mathf::PerlinNoise(p.x - o.x, p.z - o.z) - 1.0f),
+                        t * 5.0f * (2.0f * Mathf::PerlinNoise(p.y - o.y, p.x - o.x) - 1.0f));
+    }
+
+    VexraEngine::ParticleSystem* m_System = nullptr;
+    bool m_WasPlaying = false;
+};
+
+TEST_F(TurbulenceTest, EachRunStirsOneHalfByItsForceModeAndTheOddParticleIsLeft)
+{
+    const struct
+    {
+        int32_t mode;
+        bool moves, steers;
+        float keep;  // the velocity's share kept when steering
+        bool adds;   // the force added to the velocity
+    } cases[] = {
+        {0, true, false, 1.0f, false},
+        {1, false, false, 1.0f, true},
+        {2, true, true, 0.5f, false},
+        {3, true, true, 0.9f, false},
+        {7, false, false, 1.0f, false},  // no such mode: nothing applied
+    };
+    for (const auto& c : cases)
+    {
+        Game::ParticleNoiseTurbulence* turbulence = MakeStirred(5, 16, [&](Game::ParticleNoiseTurbulence* t) {
+            t->forceMode = c.mode;
+        });
+        const std::vector<Particle> before = Live();
+        for (int run = 0; run < 2; ++run)
+        {
+            Step();
+            turbulence->Update();
+            const Vector3f offset = turbulence->noiseOffset;  // moved on before the force
+            EXPECT_LT(Distance(offset, Vector3f(0.05f, 0.05f, 0.05f) * static_cast<float>(run + 1)), 1e-6f);
+            const std::vector<Particle> after = Live();
+            ASSERT_EQ(after.size(), 5u);
+            for (int32_t i = 0; i < 5; ++i)
+            {
+                const bool stirred = i / 2 == run && i < 4;
+                const Vector3f force = FieldForce(before[i].m_Position, offset, 0.1f) * 2.0f;  // chunk factor 2
+                const Vector3f p0 = before[i].m_Position, v0 = before[i].m_Velocity;
+                Vector3f position = p0, velocity = v0;
+                if (stirred && c.moves)
+                    position = p0 + force;
+                if (stirred && c.adds)
+                    velocity = v0 + force;
+                if (stirred && c.steers)
+                    velocity = v0 * c.keep + VexraEngine::Vector3::Normalize(force) / 10.0f;
+                if (run == 0 || i / 2 == run)
+                {
+                    EXPECT_LT(Distance(after[i].m_Position, position), 1e-5f) << "mode " << c.mode << " particle " << i;
+                    EXPECT_LT(Distance(after[i].m_Velocity, velocity), 1e-5f) << "mode " << c.mode << " particle " << i;
+                }
+            }
+            Place(5);
+        }
+        turbulence->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(TurbulenceTest, TheRatesApplyAtTheirIntervalsCarryingTheSkippedTime)
+{
+    // No vertical sync: frames of 0.1 s pass every interval of 1/60 and 1/30 s.
+    for (int32_t rate : {1, 2})
+    {
+        Game::ParticleNoiseTurbulence* turbulence = MakeStirred(4, 16, [&](Game::ParticleNoiseTurbulence* t) {
+            t->updateRate = rate;
+        });
+        EXPECT_EQ(turbulence->targetRate, rate == 1 ? 60 : 30);
+        EXPECT_EQ(turbulence->chunkCount, 2);
+        Step();
+        turbulence->Update();
+        EXPECT_EQ(turbulence->chunkIndex, 1) << "applied on the first frame past the interval";
+        turbulence->get_gameObject()->SetActive(false);
+    }
+    // A run at 10 per second with frames of 0.1 s carries nothing; a rate change is picked up.
+    Game::ParticleNoiseTurbulence* turbulence = MakeStirred(4, 16);
+    turbulence->updateRate = 9;  // no such rate: the last target rate and chunks stay
+    Step();
+    turbulence->Update();
+    EXPECT_EQ(turbulence->appliedRateMode, 9);
+    EXPECT_EQ(turbulence->targetRate, 0);
+    EXPECT_EQ(turbulence->chunkIndex, 1);
+    turbulence->updateRate = 2;
+    turbulence->interval = 0.0f;
+    Step();
+    turbulence->Update();
+    EXPECT_EQ(turbulence->targetRate, 30);
+    EXPECT_NEAR(turbulence->interval, 1.0f / 30.0f, 1e-7f);
+}
+
+TEST_F(TurbulenceTest, AMaximumGrownAfterStartIsStirredWithinTheBufferSizedThere)
+{
+    Game::ParticleNoiseTurbulence* turbulence = MakeStirred(4, 4);
+    ASSERT_EQ(turbulence->buffer->Length(), 4);
+    static_cast<::ParticleSystem*>(Native(m_System))->GetModules().initial.maxNumParticles = 8;
+    Place(8);
+    Step();
+    turbulence->Update();
+    EXPECT_EQ(turbulence->buffer->Length(), 4) << "not resized after Start";
+    EXPECT_LE(Live().size(), 8u);
+    Step();
+    turbulence->Update();  // and again: nothing written past the buffer
+    EXPECT_EQ(turbulence->chunkIndex, 0);
+}
+
+TEST_F(TurbulenceTest, AWrappedOffsetSamplesTheSameFieldAndTenMinutesStayBounded)
+{
+    Game::ParticleNoiseTurbulence* turbulence = MakeStirred(0, 16, [](Game::ParticleNoiseTurbulence* t) {
+        t->updateRate = 1;
+        t->noiseSpeed = Vector3f(0.0f, 0.0f, 0.0f);
+    });
+    // Far offsets step back by whole periods; positions within a period see the same forces.
+    const Vector3f far(1000.25f, -1000.75f, 700.5f);
+    turbulence->noiseOffset = far;
+    Step();
+    turbulence->Update();
+    const Vector3f wrapped = turbulence->noiseOffset;
+    EXPECT_LE(std::fabs(wrapped.x), 512.0f);
+    EXPECT_LE(std::fabs(wrapped.y), 512.0f);
+    EXPECT_LE(std::fabs(wrapped.z), 512.0f);
+    float worst = 0.0f;
+    for (int x = 0; x < 32; ++x)
+        for (int y = 0; y < 32; ++y)
+        {
+            const Vector3f at(7.37f * static_cast<float>(x), 7.21f * static_cast<float>(y) - 100.0f, 0.5f);
+            worst = std::fmax(worst, Distance(turbulence->NoiseForce(at, 1.0f), FieldForce(at, far, 1.0f)));
+        }
+    EXPECT_LT(worst, 2e-3f) << "the same field";
+
+    // Ten minutes at 60 frames a second (600 units at this speed): bounded.
+    turbulence->noiseOffset = Vector3f(0, 0, 0);
+    turbulence->noiseSpeed = Vector3f(1.0f, -1.0f, 0.5f);
+    float largest = 0.0f;
+    for (int frame = 1; frame <= 60 * 600; ++frame)
+    {
+        TestTimeAndInputManagers::now += 1.0 / 60.0;
+        m_Time.time->Update();
+        turbulence->Update();
+        largest = std::fmax(largest, std::fabs(turbulence->noiseOffset.x));
+    }
+    EXPECT_LE(largest, 2.0f * Game::ParticleNoiseTurbulence::kOffsetWrap) << "the offset stays bounded";
+    EXPECT_GT(largest, Game::ParticleNoiseTurbulence::kOffsetWrap) << "it went past a period before wrapping";
 }
 }  // namespace SceneEffectsTests
