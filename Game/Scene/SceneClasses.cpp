@@ -60,8 +60,9 @@
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The effects that play in the scene: the camera-facing sprite, the transform animations, the
 // timed effects, the sprite-sheet animators, the texture scroller, the sequence spawner and the
-// particle turbulence.
+// particle turbulence and motion.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
@@ -187,7 +188,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FloatKeyComparer>(image);
     // The effects that play in the scene: the camera-facing sprite, the transform animations, the
     // timed effects, the sprite-sheet animators, the texture scroller, the sequence spawner and the
-    // particle turbulence.
+    // particle turbulence and motion.
     cv::RegisterClass<SceneCameraBehaviour01>(image);
     cv::RegisterClass<RepeatingEulerRotator>(image);
     cv::RegisterClass<SceneRandomBehaviour01>(image);
@@ -212,5 +213,12 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<UiRecord02>(image);
     cv::RegisterClass<PrefabSequenceSpawner>(image);
     cv::RegisterClass<ParticleNoiseTurbulence>(image);
+    cv::RegisterClass<ParticleMoverBase>(image);
+    cv::RegisterClass<ParticleTargetLerp>(image);
+    cv::RegisterClass<ParticleTargetSlerp>(image);
+    cv::RegisterClass<ParticleChainSlerp>(image);
+    cv::RegisterClass<ParticleTargetHoming>(image);
+    cv::RegisterClass<ParticleColorGroup>(image);
+    cv::RegisterClass<ParticleColorSetter>(image);
 }
 }  // namespace Game

@@ -5,18 +5,20 @@
 // the timed effects' lifetimes, burst, material values and their bad content; the sprite sheets'
 // cells, ends, loops, collider window, pause and unscaled time, and the texture scroller; the
 // sequence spawner's timetable, skipped entries and recorded layout; the noise turbulence's chunks,
-// force modes, rates, clamped buffer and a ten-minute run.
+// force modes, rates, clamped buffer and a ten-minute run; the particle movers and colour setter.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
@@ -25,6 +27,7 @@
 #include "Game/Server/Stores/HashedNames.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
+#include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Particles/ParticleSystem.h"
@@ -1058,5 +1061,182 @@ TEST_F(TurbulenceTest, AWrappedOffsetSamplesTheSameFieldAndTenMinutesStayBounded
     }
     EXPECT_LE(largest, 2.0f * Game::ParticleNoiseTurbulence::kOffsetWrap) << "the offset stays bounded";
     EXPECT_GT(largest, Game::ParticleNoiseTurbulence::kOffsetWrap) << "it went past a period before wrapping";
+}
+class ParticleMotionTest : public TurbulenceTest
+{
+protected:
+    // A system with particles at the points (none when empty) under a mover of kind M.
+    template <class Mover>
+    Mover* MakeMover(std::initializer_list<Vector3f> points, VexraEngine::Transform* target = nullptr)
+    {
+        VexraEngine::GameObject* object = MakeSceneChild(nullptr, "Moved");
+        object->SetActive(false);
+        m_System = object->AddComponent<VexraEngine::ParticleSystem>();
+        static_cast<::ParticleSystem*>(Native(m_System))->GetModules().initial.maxNumParticles = 8;
+        auto* particles = cv::Array<Particle>::New(static_cast<int32_t>(points.size()));
+        int32_t i = 0;
+        for (const Vector3f& point : points)
+        {
+            (*particles)[i].m_Position = point;
+            (*particles)[i].m_Lifetime = (*particles)[i].m_StartLifetime = 10.0f;
+            ++i;
+        }
+        m_System->SetParticles(particles, i);
+        auto* mover = object->AddComponent<Mover>();
+        if constexpr (!std::is_same_v<Mover, Game::ParticleChainSlerp>)
+            mover->target = target;
+        object->SetActive(true);
+        Step();  // the engine starts the behaviour
+        return mover;
+    }
+    std::vector<Vector3f> Positions()
+    {
+        std::vector<Vector3f> out;
+        for (const Particle& p : Live())
+            out.push_back(p.m_Position);
+        return out;
+    }
+    void ExpectPositions(const std::vector<Vector3f>& expected, const char* what)
+    {
+        const std::vector<Vector3f> seen = Positions();
+        ASSERT_EQ(seen.size(), expected.size()) << what;
+        for (size_t i = 0; i < seen.size(); ++i)
+            EXPECT_LT(Distance(seen[i], expected[i]), 1e-4f) << what << " particle " << i;
+    }
+};
+
+TEST_F(ParticleMotionTest, TheMoversPullTowardTheirTargetOrTheNextParticle)
+{
+    const float h = std::sqrt(0.5f);
+    VexraEngine::Transform* target = MakeSceneChild(nullptr, "Target")->get_transform();
+    target->set_position(Vector3f(0, 1, 0));
+    const struct
+    {
+        const char* what;
+        int kind;  // 0 lerp, 1 slerp, 2 chain
+        float speed;
+        std::vector<Vector3f> start, expected;  // frames of 0.1 s
+    } cases[] = {
+        {"lerp half way", 0, 5, {Vector3f(1, 0, 0), Vector3f(0, 3, 0)}, {Vector3f(0.5f, 0.5f, 0), Vector3f(0, 2, 0)}},
+        {"lerp past the target", 0, 15, {Vector3f(0, 0, 0)}, {Vector3f(0, 1.5f, 0)}},
+        {"lerp nothing live", 0, 5, {}, {}},
+        {"slerp along the arc", 1, 5, {Vector3f(1, 0, 0)}, {Vector3f(h, h, 0)}},
+        {"chain toward the next", 2, 5, {Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, 0, 1)},
+         {Vector3f(h, h, 0), Vector3f(0, h, h), Vector3f(0, 0, 1)}},
+        {"chain of one", 2, 5, {Vector3f(2, 0, 0)}, {Vector3f(2, 0, 0)}},
+    };
+    for (const auto& c : cases)
+    {
+        std::function<void()> update;
+        auto place = [&](auto* mover) {
+            mover->speed = c.speed;
+            update = [mover] { mover->Update(); };
+        };
+        std::vector<Vector3f> start = c.start;
+        VexraEngine::GameObject* made = nullptr;
+        switch (c.kind)
+        {
+        case 0:
+        {
+            auto* m = MakeMover<Game::ParticleTargetLerp>({}, target);
+            place(m);
+            made = m->get_gameObject();
+            break;
+        }
+        case 1:
+        {
+            auto* m = MakeMover<Game::ParticleTargetSlerp>({}, target);
+            place(m);
+            made = m->get_gameObject();
+            break;
+        }
+        default:
+        {
+            auto* m = MakeMover<Game::ParticleChainSlerp>({});
+            place(m);
+            made = m->get_gameObject();
+            break;
+        }
+        }
+        auto* particles = cv::Array<Particle>::New(static_cast<int32_t>(start.size()));
+        for (size_t i = 0; i < start.size(); ++i)
+        {
+            (*particles)[static_cast<int32_t>(i)].m_Position = start[i];
+            (*particles)[static_cast<int32_t>(i)].m_Lifetime = (*particles)[static_cast<int32_t>(i)].m_StartLifetime = 10.0f;
+        }
+        m_System->SetParticles(particles, static_cast<int32_t>(start.size()));
+        update();
+        ExpectPositions(c.expected, c.what);
+        made->SetActive(false);
+    }
+}
+
+TEST_F(ParticleMotionTest, HomingCoversTheDistanceInAboutAThirdOfASecondOnceHoweverOftenBegun)
+{
+    VexraEngine::Transform* target = MakeSceneChild(nullptr, "Target")->get_transform();
+    target->set_position(Vector3f(3.3f, 0, 0));
+    auto* homing = MakeMover<Game::ParticleTargetHoming>({Vector3f(0, 0, 0), Vector3f(3.3f, 0.05f, 0)}, target);
+    m_System->Play();
+    homing->Begin();
+    homing->Begin();  // a second start replaces the first routine
+    EXPECT_NEAR(homing->speed, 3.3f * 3.3f, 1e-4f) << "the distance x 3.3";
+    Step();
+    ExpectPositions({Vector3f(0, 0, 0), Vector3f(3.3f, 0.05f, 0)}, "the first frame waits");
+    Step();
+    // One step of speed x 0.1 = 1.089 a frame, however often Begin ran; the near one lands.
+    ExpectPositions({Vector3f(1.089f, 0, 0), Vector3f(3.3f, 0, 0)}, "one step");
+    Step(2);
+    ExpectPositions({Vector3f(3.267f, 0, 0), Vector3f(3.3f, 0, 0)}, "three steps");
+    m_System->Stop(true, 0);
+    Place(2);
+    Step();  // the step its last check allowed
+    Place(2);
+    Step(2);
+    EXPECT_EQ(homing->routine, nullptr) << "ended at the first check after the system stopped";
+    EXPECT_LT(Distance(Positions()[0], Vector3f(0.11f, 1.3f, 0.5f)), 1e-5f) << "no writes after that check";
+
+    target->set_position(homing->get_transform()->get_position());
+    m_System->Play();
+    homing->Begin();
+    EXPECT_EQ(homing->speed, 0.0f) << "a target at the object: the particles stay";
+}
+
+TEST_F(ParticleMotionTest, TheColourSetterGivesEachGroupsSystemsItsGradientAndMoversWithoutTargetsLog)
+{
+    std::vector<VexraEngine::ParticleSystem*> systems;
+    for (int i = 0; i < 3; ++i)
+        systems.push_back(MakeSceneChild(nullptr, "Coloured")->AddComponent<VexraEngine::ParticleSystem>());
+    // The colour a system's colour over lifetime gives half way.
+    auto colourOf = [&](int i) {
+        return static_cast<::ParticleSystem*>(Native(systems[static_cast<size_t>(i)]))
+            ->GetModules()
+            .color.gradient.GetOrCreateMaxGradient()
+            .Evaluate(0.5f);
+    };
+    auto* setter = Make<Game::ParticleColorSetter>("Colours", [&](Game::ParticleColorSetter* s) {
+        s->groups = cv::Array<Game::ParticleColorGroup*>::New(2);
+        for (int32_t g = 0; g < 2; ++g)
+        {
+            auto* group = cv::New<Game::ParticleColorGroup>();
+            group->systems = cv::Array<VexraEngine::ParticleSystem*>::New(g == 0 ? 2 : 0);
+            for (int32_t k = 0; k < group->systems->Length(); ++k)
+                (*group->systems)[k] = systems[static_cast<size_t>(k)];
+            group->gradient = VexraEngine::Gradient::Create();
+            const ::Gradient::ColorKey red[] = {{ColorRGBAf(1, 0, 0, 1), 0.0f}, {ColorRGBAf(1, 0, 0, 1), 1.0f}};
+            static_cast<::Gradient*>(group->gradient->m_Ptr)->SetColorKeys(red, 2);
+            (*s->groups)[g] = group;
+        }
+    });
+    setter->Start();
+    EXPECT_EQ(colourOf(0), ColorRGBAf(1, 0, 0, 1)) << "the group's gradient";
+    EXPECT_EQ(colourOf(1), ColorRGBAf(1, 0, 0, 1));
+    EXPECT_NE(colourOf(2), ColorRGBAf(1, 0, 0, 1)) << "a system in no group keeps its colour";
+
+    auto* lost = MakeMover<Game::ParticleTargetLerp>({Vector3f(1, 2, 3)});
+    LogCapture log;
+    lost->Update();
+    lost->Update();
+    EXPECT_EQ(log.CountOf("Moved: no particle system or target to move"), 1u);
+    ExpectPositions({Vector3f(1, 2, 3)}, "nothing moved");
 }
 }  // namespace SceneEffectsTests
