@@ -59,13 +59,14 @@
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-// timed effects, the sprite-sheet animators, the texture scroller, the sequence spawner and the
-// particle turbulence and motion.
+// timed effects, the sheet animators, the texture scroller, the sequence spawner and the particle
+// turbulence and motion.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
+#include "Game/Scene/Effects/TextureSheetAnimator.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
 
@@ -187,7 +188,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FloatKeyRecord>(image);
     cv::RegisterClass<FloatKeyComparer>(image);
     // The effects that play in the scene: the camera-facing sprite, the transform animations, the
-    // timed effects, the sprite-sheet animators, the texture scroller, the sequence spawner and the
+    // timed effects, the sheet animators, the texture scroller, the sequence spawner and the
     // particle turbulence and motion.
     cv::RegisterClass<SceneCameraBehaviour01>(image);
     cv::RegisterClass<RepeatingEulerRotator>(image);
@@ -210,6 +211,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<SpriteSheetColliderAnimator>(image);
     cv::RegisterClass<SpriteSheetAnimator>(image);
     cv::RegisterClass<MainTextureScroller>(image);
+    cv::RegisterClass<TextureSheetAnimator>(image);
     cv::RegisterClass<UiRecord02>(image);
     cv::RegisterClass<PrefabSequenceSpawner>(image);
     cv::RegisterClass<ParticleNoiseTurbulence>(image);

@@ -3,7 +3,8 @@
 // or a given time; the transform animations' turns, scale easing and popping, their restarts,
 // the axis choice, the stepped turns, the repeating step, the render queue and the forward mover;
 // the timed effects' lifetimes, burst, material values and their bad content; the sprite sheets'
-// cells, ends, loops, collider window, pause and unscaled time, and the texture scroller; the
+// cells, ends, loops, collider window, pause and unscaled time, the texture scroller and the
+// texture sheet animator's cycle, delay, blending and rate curve; the
 // sequence spawner's timetable, skipped entries and recorded layout; the noise turbulence's chunks,
 // force modes, rates, clamped buffer and a ten-minute run; the particle movers and colour setter.
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
+#include "Game/Scene/Effects/TextureSheetAnimator.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
 #include "Game/Server/Stores/HashedNames.h"
@@ -1238,5 +1240,131 @@ TEST_F(ParticleMotionTest, TheColourSetterGivesEachGroupsSystemsItsGradientAndMo
     lost->Update();
     EXPECT_EQ(log.CountOf("Moved: no particle system or target to move"), 1u);
     ExpectPositions({Vector3f(1, 2, 3)}, "nothing moved");
+}
+class TextureSheetTest : public SceneEffectsTest
+{
+protected:
+    // An animator (with a material holder unless `held` is false) set by `configure`, started.
+    Game::TextureSheetAnimator* MakeSheetAnimator(bool held,
+                                                  const std::function<void(Game::TextureSheetAnimator*)>& configure = {})
+    {
+        m_Material = TexturedMaterial("Sheet", NewTexture(), nullptr);
+        m_Material->SetColor(cv::Str(Game::TextureSheetAnimator::kNextTileProperty), ColorRGBAf(0, 0, 0, 0));
+        m_Material->SetFloat(cv::Str(Game::TextureSheetAnimator::kBlendProperty), 0.0f);
+        auto* animator = Make<Game::TextureSheetAnimator>("TileSheet", [&](Game::TextureSheetAnimator* a) {
+            if (held)
+                a->get_gameObject()->AddComponent<Game::EffectMaterialSettings>()->material = m_Material;
+            if (configure)
+                configure(a);
+        });
+        Step();  // the engine starts it: the first tile at once
+        return animator;
+    }
+    Vector2f Offset() const { return MainOffset(m_Material); }
+
+    VexraEngine::Material* m_Material = nullptr;
+};
+
+TEST_F(TextureSheetTest, ACycleStartsOnTheSecondRowAndEndsOnTheFirstRowsLastTile)
+{
+    for (bool looping : {false, true})
+    {
+        Game::TextureSheetAnimator* sheet =
+            MakeSheetAnimator(true, [&](Game::TextureSheetAnimator* a) { a->loop = looping; });
+        EXPECT_EQ(sheet->frameCount, 16);
+        EXPECT_NEAR(sheet->cycleDuration, 16.0f / 30.0f, 1e-6f);
+        EXPECT_EQ(sheet->frameIndex, 4);
+        EXPECT_LT(Distance2(Offset(), Vector2f(0.0f, 0.75f)), 1e-10f) << "the first tile";
+        const Vector4f scaleAndOffset = m_Material->GetTextureScaleAndOffsetImpl(
+            VexraEngine::Shader::PropertyToID(cv::Str(Game::TextureSheetAnimator::kDefaultTextureProperty)));
+        EXPECT_EQ(Vector2f(scaleAndOffset.x, scaleAndOffset.y), Vector2f(0.25f, 0.25f));
+        Step(15);  // a tile a frame: waits of 1/30 s on frames of 0.1 s
+        EXPECT_EQ(sheet->frameIndex, 3) << "the sixteenth tile";
+        EXPECT_LT(Distance2(Offset(), Vector2f(0.75f, 1.0f)), 1e-10f);
+        Step(2);
+        EXPECT_EQ(sheet->frameIndex, looping ? 5 : 3) << (looping ? "a new cycle" : "held after one cycle");
+        EXPECT_EQ(sheet->playbackBegun, looping);
+        sheet->get_gameObject()->SetActive(false);
+        if (looping)
+            continue;
+        sheet->get_gameObject()->SetActive(true);
+        EXPECT_EQ(sheet->frameIndex, 4) << "enabled again: the cycle plays again";
+        EXPECT_LT(Distance2(Offset(), Vector2f(0.0f, 0.75f)), 1e-10f);
+        sheet->get_gameObject()->SetActive(false);
+    }
+    // Without a material holder the indexes step all the same.
+    Game::TextureSheetAnimator* bare = MakeSheetAnimator(false);
+    Step(3);
+    EXPECT_EQ(bare->frameIndex, 7);
+    EXPECT_EQ(Offset(), Vector2f(0, 0)) << "nothing written";
+}
+
+TEST_F(TextureSheetTest, TheStartDelayWaitsAndDisablingCancelsIt)
+{
+    // A start five seconds on: nothing steps meanwhile, and disabling cancels it for good.
+    Game::TextureSheetAnimator* cancelled =
+        MakeSheetAnimator(true, [](Game::TextureSheetAnimator* a) { a->startDelay = 5.0f; });
+    Step(2);
+    EXPECT_EQ(cancelled->frameIndex, 3) << "waiting: the reset's index";
+    EXPECT_TRUE(cancelled->playbackBegun);
+    cancelled->set_enabled(false);
+    Step(60);
+    EXPECT_EQ(cancelled->frameIndex, 3) << "the delayed start was cancelled";
+    EXPECT_FALSE(cancelled->playbackBegun);
+
+    const struct
+    {
+        float delay;
+        int steps;
+        bool stepped;
+    } cases[] = {{0.0001f, 0, true}, {0.5f, 30, true}};
+    for (const auto& c : cases)
+    {
+        Game::TextureSheetAnimator* sheet =
+            MakeSheetAnimator(true, [&](Game::TextureSheetAnimator* a) { a->startDelay = c.delay; });
+        Step(c.steps);
+        EXPECT_EQ(sheet->frameIndex != 3, c.stepped) << "delay " << c.delay << " after " << c.steps;
+        sheet->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(TextureSheetTest, BlendingHandsTheShaderTheNextTileAndARisingCurveShortensTheWaits)
+{
+    Game::TextureSheetAnimator* sheet = MakeSheetAnimator(true, [](Game::TextureSheetAnimator* a) {
+        a->frameBlending = true;
+        a->tilesX = 2;
+        a->tilesY = 2;
+    });
+    sheet->Update();  // right after the start's first tile: one tile into the cycle
+    const ColorRGBAf next = m_Material->GetColor(cv::Str(Game::TextureSheetAnimator::kNextTileProperty));
+    const Vector4f tile = sheet->TileOf(sheet->frameIndex + 1);
+    EXPECT_EQ(next, ColorRGBAf(tile.x, tile.y, tile.z, tile.w)) << "the tile after the shown one";
+    Step(3);  // the cycle's fourth tile: framesThisCycle back at 0
+    ASSERT_EQ(sheet->framesThisCycle, 0);
+    sheet->Update();
+    const ColorRGBAf same = m_Material->GetColor(cv::Str(Game::TextureSheetAnimator::kNextTileProperty));
+    const Vector4f shown = sheet->TileOf(sheet->frameIndex);
+    EXPECT_EQ(same, ColorRGBAf(shown.x, shown.y, shown.z, shown.w)) << "at a cycle's end: the shown tile";
+    const float blend = m_Material->GetFloat(cv::Str(Game::TextureSheetAnimator::kBlendProperty));
+    EXPECT_NEAR(blend, 0.1f * 30.0f > 1.0f ? 1.0f : 0.1f * 30.0f, 1e-5f) << "rate x frame time x rate, clamped";
+    sheet->get_gameObject()->SetActive(false);
+
+    // At 2 tiles a second (waits of half a second, five frames): a curve rising from 1 to 2 over
+    // the cycle (8 s) shortens the waits, so more tiles pass in four seconds than on the flat curve.
+    int32_t stepped[2] = {0, 0};
+    for (int rising = 0; rising < 2; ++rising)
+    {
+        Game::TextureSheetAnimator* timed = MakeSheetAnimator(true, [&](Game::TextureSheetAnimator* a) {
+            a->framesPerSecond = 2.0f;
+            if (rising == 1)
+                a->rateCurve = VexraEngine::AnimationCurve::Linear(0.0f, 1.0f, 1.0f, 2.0f);
+        });
+        const int32_t before = timed->framesThisCycle;
+        Step(40);
+        stepped[rising] = timed->framesThisCycle - before;
+        timed->get_gameObject()->SetActive(false);
+    }
+    EXPECT_LE(stepped[0], 8) << "five frames a tile";
+    EXPECT_GE(stepped[1], stepped[0] + 2) << "flat " << stepped[0] << ", rising " << stepped[1];
 }
 }  // namespace SceneEffectsTests
