@@ -60,11 +60,12 @@
 #include "Game/Scene/Support/SineArcBehaviour.h"
 // The effects that play in the scene: the camera-facing sprite, the transform animations, the
 // timed effects, the sheet animators, the texture scroller, the sequence spawner and the particle
-// turbulence and motion.
+// turbulence and motion, the small scene components.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
+#include "Game/Scene/Effects/SceneEffectComponents.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TextureSheetAnimator.h"
 #include "Game/Scene/Effects/TimedEffects.h"
@@ -189,7 +190,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FloatKeyComparer>(image);
     // The effects that play in the scene: the camera-facing sprite, the transform animations, the
     // timed effects, the sheet animators, the texture scroller, the sequence spawner and the
-    // particle turbulence and motion.
+    // particle turbulence and motion, the small scene components.
     cv::RegisterClass<SceneCameraBehaviour01>(image);
     cv::RegisterClass<RepeatingEulerRotator>(image);
     cv::RegisterClass<SceneRandomBehaviour01>(image);
@@ -222,5 +223,10 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<ParticleTargetHoming>(image);
     cv::RegisterClass<ParticleColorGroup>(image);
     cv::RegisterClass<ParticleColorSetter>(image);
+    cv::RegisterClass<CameraFieldOfViewGlobal>(image);
+    cv::RegisterClass<LightCurveAnimator>(image);
+    cv::RegisterClass<ReflectionProbeFollower>(image);
+    cv::RegisterClass<FrameRateLabel>(image);
+    cv::RegisterClass<EmptyBehaviourA>(image);
 }
 }  // namespace Game

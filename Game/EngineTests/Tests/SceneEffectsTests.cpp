@@ -6,7 +6,8 @@
 // cells, ends, loops, collider window, pause and unscaled time, the texture scroller and the
 // texture sheet animator's cycle, delay, blending and rate curve; the
 // sequence spawner's timetable, skipped entries and recorded layout; the noise turbulence's chunks,
-// force modes, rates, clamped buffer and a ten-minute run; the particle movers and colour setter.
+// force modes, rates, clamped buffer and a ten-minute run; the particle movers and colour setter;
+// the small scene components (field of view global, light curve, probe follower, frame rate).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,6 +23,7 @@
 #include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
+#include "Game/Scene/Effects/SceneEffectComponents.h"
 #include "Game/Scene/Effects/SpriteSheetAnimators.h"
 #include "Game/Scene/Effects/TextureSheetAnimator.h"
 #include "Game/Scene/Effects/TimedEffects.h"
@@ -30,9 +32,11 @@
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Lumaform/ShaderScripting.h"
 #include "Runtime/Objects/ObjectDestruction.h"
 #include "Runtime/Objects/TypeRegistry.h"
 #include "Runtime/Particles/ParticleSystem.h"
+#include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Particles/ParticleEmitter.h"
 #include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/CameraClasses.h"
@@ -1366,5 +1370,80 @@ TEST_F(TextureSheetTest, BlendingHandsTheShaderTheNextTileAndARisingCurveShorten
     }
     EXPECT_LE(stepped[0], 8) << "five frames a tile";
     EXPECT_GE(stepped[1], stepped[0] + 2) << "flat " << stepped[0] << ", rising " << stepped[1];
+}
+TEST_F(SceneEffectsTest, TheFieldOfViewReachesEveryShaderAndTheProbeFollowsTheCameraMirrored)
+{
+    VexraEngine::Camera* camera = MakeMainCamera(Vector3f(0, 0, 0));
+    camera->get_transform()->set_position(Vector3f(3, 5, -2));
+    camera->set_fieldOfView(60.0f);
+    auto* global = camera->get_gameObject()->AddComponent<Game::CameraFieldOfViewGlobal>();
+    global->Start();
+    global->Update();
+    EXPECT_TRUE(ShaderScripting::IsKeywordEnabled(Game::CameraFieldOfViewGlobal::kKeyword));
+    if (const ShaderPropertySheet* globals = GetGlobalShaderProperties())  // none in this program
+    {
+        const int32_t id =
+            VexraEngine::Shader::PropertyToID(cv::Str(Game::CameraFieldOfViewGlobal::kFieldOfViewProperty));
+        EXPECT_FLOAT_EQ(globals->GetFloat(globals->FindPropertyIndex(id, kShaderPropertyFloat)), 60.0f);
+    }
+
+    auto* follower = Make<Game::ReflectionProbeFollower>("Probe", [](Game::ReflectionProbeFollower* f) {
+        f->get_gameObject()->AddComponent<VexraEngine::ReflectionProbe>();
+    });
+    follower->Start();
+    follower->Update();
+    EXPECT_EQ(follower->get_transform()->get_position(), Vector3f(3, -5, -2));
+
+    auto* lost = AddScript<Game::CameraFieldOfViewGlobal>(MakeGameObject("NoCamera"));
+    LogCapture log;
+    lost->Start();
+    lost->Update();
+    lost->Update();
+    EXPECT_EQ(log.CountOf("CameraFieldOfViewGlobal: no camera on the object"), 1u);
+}
+
+TEST_F(SceneEffectsTest, TheLightFollowsItsCurveOnceOrLoopingFromEachEnable)
+{
+    const struct
+    {
+        bool loop;
+        float at05;  // the intensity half a second in (scale 2)
+        bool full;   // still at the curve's end a second and a half in
+    } cases[] = {{false, 1.0f, true}, {true, 1.0f, false}};
+    for (const auto& c : cases)
+    {
+        auto* animator = Make<Game::LightCurveAnimator>("Lamp", [&](Game::LightCurveAnimator* a) {
+            a->get_gameObject()->AddComponent<VexraEngine::Light>();
+            a->intensityScale = 2.0f;
+            a->loop = c.loop;
+        });
+        animator->Start();
+        EXPECT_FLOAT_EQ(animator->light->get_intensity(), 0.0f) << "the curve's start";
+        m_Updates.push_back([animator] { animator->Update(); });
+        Step(5);
+        EXPECT_NEAR(animator->light->get_intensity(), c.at05, 1e-3f) << "ease in and out: half way at half time";
+        Step(10);
+        EXPECT_EQ(animator->light->get_intensity() > 1.99f, c.full) << "loop " << c.loop;
+        EXPECT_EQ(animator->running, c.loop);
+        m_Updates.clear();
+        animator->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(SceneEffectsTest, TheFrameRateLabelShowsOneFirstThenTheFramesOfEachSecond)
+{
+    auto* label = Make<Game::FrameRateLabel>("Rate");
+    label->Start();
+    label->Update();
+    EXPECT_EQ(Utf8Of(label->LabelText()), std::string(Game::FrameRateLabel::kPrefix) + "1") << "the first frame";
+    for (int frame = 0; frame < 90; ++frame)
+    {
+        TestTimeAndInputManagers::now += 1.0 / 60.0;
+        m_Time.time->Update();
+        label->Update();
+    }
+    // The window closes on the frame its second runs out (the 60th or, by rounding, the 61st).
+    EXPECT_NEAR(label->shownRate, 60.0f, 1.0f) << Utf8Of(label->LabelText());
+    EXPECT_EQ(Utf8Of(label->LabelText()).rfind(Game::FrameRateLabel::kPrefix, 0), 0u);
 }
 }  // namespace SceneEffectsTests
