@@ -59,6 +59,18 @@
 #include "Game/Scene/Effects/LightningBoltLine.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
+// The effects that play in the scene: the camera-facing sprite, the transform animations, the
+// timed effects, the sheet animators, the texture scroller, the sequence spawner and the particle
+// turbulence and motion, the small scene components.
+#include "Game/Scene/Effects/CameraFacingSprite.h"
+#include "Game/Scene/Effects/ParticleMotion.h"
+#include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
+#include "Game/Scene/Effects/PrefabSequenceSpawner.h"
+#include "Game/Scene/Effects/SceneEffectComponents.h"
+#include "Game/Scene/Effects/SpriteSheetAnimators.h"
+#include "Game/Scene/Effects/TextureSheetAnimator.h"
+#include "Game/Scene/Effects/TimedEffects.h"
+#include "Game/Scene/Effects/TransformAnimations.h"
 
 namespace Game
 {
@@ -178,5 +190,45 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<FigureOverlayBehaviour>(image);
     cv::RegisterClass<FloatKeyRecord>(image);
     cv::RegisterClass<FloatKeyComparer>(image);
+    // The effects that play in the scene: the camera-facing sprite, the transform animations, the
+    // timed effects, the sheet animators, the texture scroller, the sequence spawner and the
+    // particle turbulence and motion, the small scene components.
+    cv::RegisterClass<SceneCameraBehaviour01>(image);
+    cv::RegisterClass<RepeatingEulerRotator>(image);
+    cv::RegisterClass<SceneRandomBehaviour01>(image);
+    cv::RegisterClass<SceneTimedBehaviour01>(image);
+    cv::RegisterClass<SceneRoutineBehaviour01>(image);
+    cv::RegisterClass<SceneScaleEaser>(image);
+    cv::RegisterClass<SceneRoutineBehaviour02>(image);
+    cv::RegisterClass<SceneRoutineBehaviour03>(image);
+    cv::RegisterClass<SceneRoutineBehaviour04>(image);
+    cv::RegisterClass<SceneMaterialBehaviour01>(image);
+    cv::RegisterClass<ForwardMover>(image);
+    cv::RegisterClass<TimedSelfDestroy>(image);
+    cv::RegisterClass<AnimationTriggeredBurst>(image);
+    cv::RegisterClass<RootHeightMaterialParameter>(image);
+    cv::RegisterClass<ColorFadeToTarget>(image);
+    cv::RegisterClass<ChildEmitterBurst>(image);
+    cv::RegisterClass<MaterialValueFade>(image);
+    cv::RegisterClass<SpriteSheetBase>(image);
+    cv::RegisterClass<SpriteSheetColliderAnimator>(image);
+    cv::RegisterClass<SpriteSheetAnimator>(image);
+    cv::RegisterClass<MainTextureScroller>(image);
+    cv::RegisterClass<TextureSheetAnimator>(image);
+    cv::RegisterClass<UiRecord02>(image);
+    cv::RegisterClass<PrefabSequenceSpawner>(image);
+    cv::RegisterClass<ParticleNoiseTurbulence>(image);
+    cv::RegisterClass<ParticleMoverBase>(image);
+    cv::RegisterClass<ParticleTargetLerp>(image);
+    cv::RegisterClass<ParticleTargetSlerp>(image);
+    cv::RegisterClass<ParticleChainSlerp>(image);
+    cv::RegisterClass<ParticleTargetHoming>(image);
+    cv::RegisterClass<ParticleColorGroup>(image);
+    cv::RegisterClass<ParticleColorSetter>(image);
+    cv::RegisterClass<CameraFieldOfViewGlobal>(image);
+    cv::RegisterClass<LightCurveAnimator>(image);
+    cv::RegisterClass<ReflectionProbeFollower>(image);
+    cv::RegisterClass<FrameRateLabel>(image);
+    cv::RegisterClass<EmptyBehaviourA>(image);
 }
 }  // namespace Game

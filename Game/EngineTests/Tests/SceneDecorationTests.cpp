@@ -7,7 +7,7 @@
 #include <cmath>
 #include <utility>
 
-#include "Game/EngineTests/Tests/GameClockFixture.h"
+#include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
 #include "Game/Scene/Support/DecorationNames.h"
 #include "Game/Scene/Support/SmallSceneBehaviours.h"
 #include "Game/Scene/Support/TextureScroller.h"
@@ -19,34 +19,9 @@ namespace
 namespace DecorNames = Game::DecorationNames;
 using Game::TextureScroller;
 
-class SceneDecorationTest : public GameClockSceneTest
+class SceneDecorationTest : public TexturedMaterialTest
 {
 protected:
-    VexraEngine::Texture2D* NewTexture()
-    {
-        auto* texture = cv::New<VexraEngine::Texture2D>();
-        texture->Construct(4, 4);
-        m_Made.push_back(Native(texture)->GetInstanceID());
-        return texture;
-    }
-    // A material holding the textures given (null: the property is missing), declared the way a
-    // shader declares its texture properties.
-    VexraEngine::Material* TexturedMaterial(const char* name, VexraEngine::Texture* main, VexraEngine::Texture* second)
-    {
-        VexraEngine::Material* material = NewMaterial(name);
-        const std::pair<const char*, VexraEngine::Texture*> slots[] = {{DecorNames::kMainTextureProperty, main},
-                                                                       {DecorNames::kSecondTextureProperty, second}};
-        for (const auto& [property, texture] : slots)
-        {
-            if (texture == nullptr)
-                continue;
-            const int32_t id = VexraEngine::Shader::PropertyToID(cv::Str(property));
-            static_cast<::Material*>(Native(material))->GetSavedProperties().m_TexEnvs[id];
-            material->SetTextureOffset(id, Vector2f(0.0f, 0.0f));
-            material->SetTexture(id, texture);
-        }
-        return material;
-    }
     static int32_t CountOf(cv::Class* klass)
     {
         return VexraEngine::Object::FindObjectsOfType(cv::TypeObjectForClass(klass))->Length();

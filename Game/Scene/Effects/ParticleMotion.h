@@ -1,0 +1,124 @@
+#pragma once
+// Behaviours that give the live particles of their object's particle system a destination after
+// the engine emitted them, and one that colours listed systems. The movers cache the system at
+// Start and, every frame, read the live particles into a buffer kept from frame to frame (grown
+// to the system's maximum when that grows), move their positions and write them back:
+//
+// - `ParticleTargetLerp`: toward `target` by speed x frame time of the way (unclamped: above 1
+//   the particles overshoot).
+// - `ParticleTargetSlerp`: the same by unclamped spherical interpolation about the world origin.
+// - `ParticleChainSlerp`: each particle toward the one after it (where it stood at the frame's
+//   start); the last keeps its place.
+// - `ParticleTargetHoming`: after `Begin` (the target placed first), toward the target at a speed
+//   that covers the starting distance in about 0.3 s, each frame after the first, until the
+//   system stops playing. `Begin` again stops the running routine before starting its own.
+// - `ParticleColorSetter`: at Start, each group's gradient as the colour over lifetime of each of
+//   its systems.
+//
+// Without a system or target nothing moves (one log line per behaviour). Main thread only.
+#include <cstdint>
+
+#include "Game/Common/GameNamespace.h"
+#include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Coroutine.h"
+#include "ScriptingAPI/AnimationClasses.h"
+#include "ScriptingAPI/ParticleSystemClasses.h"
+
+namespace Game
+{
+// The particle system, buffer and live count the movers share, and the frame's read and write.
+class ParticleMoverBase : public VexraEngine::MonoBehaviour
+{
+public:
+    using Particle = VexraEngine::ParticleSystem::Particle;
+
+    VexraEngine::ParticleSystem* particleSystem = nullptr;
+    cv::Array<Particle>* buffer = nullptr;
+    bool reported = false;
+
+    void Start() { particleSystem = GetComponent<VexraEngine::ParticleSystem>(); }
+    // The live particles read into the buffer (their count stored); false without a system.
+    bool ReadParticles(int32_t& liveCount);
+    void WriteParticles(int32_t liveCount);
+    // False (logged once) without a live system or, when `needsTarget`, without `target`.
+    bool Ready(VexraEngine::Transform* target, bool needsTarget);
+
+    CV_CLASS(ParticleMoverBase, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(particleSystem, buffer, reported),
+             CV_METHODS(Start));
+};
+
+// The two movers toward a target: by a straight step or along the arc about the origin.
+class ParticleTargetLerp : public ParticleMoverBase
+{
+public:
+    VexraEngine::Transform* target = nullptr;
+    float speed = 5.0f;
+    int32_t liveCount = 0;
+
+    void Update();
+
+    CV_CLASS(ParticleTargetLerp, ParticleMoverBase, CV_SERIALIZED(target, speed), CV_NONSERIALIZED(liveCount),
+             CV_METHODS(Update));
+
+protected:
+    virtual Vector3f Toward(const Vector3f& from, const Vector3f& to, float k) const;
+};
+
+class ParticleTargetSlerp final : public ParticleTargetLerp
+{
+public:
+    CV_CLASS(ParticleTargetSlerp, ParticleTargetLerp);
+
+protected:
+    Vector3f Toward(const Vector3f& from, const Vector3f& to, float k) const override;
+};
+
+class ParticleChainSlerp final : public ParticleMoverBase
+{
+public:
+    float speed = 5.0f;
+    int32_t liveCount = 0;
+
+    void Update();
+
+    CV_CLASS(ParticleChainSlerp, ParticleMoverBase, CV_SERIALIZED(speed), CV_NONSERIALIZED(liveCount),
+             CV_METHODS(Update));
+};
+
+class ParticleTargetHoming final : public ParticleMoverBase
+{
+public:
+    static constexpr float kSpeedPerDistance = 3.3f;
+
+    VexraEngine::Transform* target = nullptr;
+    float speed = 5.0f;
+    int32_t liveCount = 0;
+    VexraEngine::Coroutine* routine = nullptr;
+
+    void Begin();
+
+    CV_CLASS(ParticleTargetHoming, ParticleMoverBase, CV_SERIALIZED(target, speed),
+             CV_NONSERIALIZED(liveCount, routine), CV_METHODS(Begin));
+};
+
+// One colour group: a reference nothing reads, the systems and their gradient.
+class ParticleColorGroup final : public System::Object
+{
+public:
+    VexraEngine::Object* label = nullptr;
+    cv::Array<VexraEngine::ParticleSystem*>* systems = nullptr;
+    VexraEngine::Gradient* gradient = nullptr;
+
+    CV_CLASS(ParticleColorGroup, System::Object, CV_SERIALIZED(label, systems, gradient));
+};
+
+class ParticleColorSetter final : public VexraEngine::MonoBehaviour
+{
+public:
+    cv::Array<ParticleColorGroup*>* groups = nullptr;
+
+    void Start();
+
+    CV_CLASS(ParticleColorSetter, VexraEngine::MonoBehaviour, CV_SERIALIZED(groups), CV_METHODS(Start));
+};
+}  // namespace Game
