@@ -277,6 +277,9 @@ TEST_F(AnimatorBindingsTest, ASharedBehaviourIsOneInstanceAndOthersAreOnePerAnim
     EXPECT_NE(Object::IDToPointer(copies[0]), nullptr);
     EXPECT_NE(Object::IDToPointer(shared->GetInstanceID()), nullptr) << "the shared one stays";
     EXPECT_NE(Object::IDToPointer(watcher->GetInstanceID()), nullptr);
+    // The second animator goes while the director still holds its graph's handle (the fixture's
+    // tear-down lets the director go before it destroys what the test made).
+    DestroyObject(twin);
 }
 
 // Play is a cross-fade of no duration at the normalized time; a cross-fade with a duration blends;
