@@ -59,6 +59,9 @@
 #include "Game/Scene/Effects/LightningBoltLine.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
+// The widget value animators and the pop-in; the marker types.
+#include "Game/Scene/Support/WidgetAnimators.h"
+#include "Game/Scene/Effects/MarkerTypes.h"
 
 namespace Game
 {
@@ -154,6 +157,12 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<TimedSpawner>(image);
     cv::RegisterClass<EmptyBehaviourB>(image);
     cv::RegisterClass<EmptyBehaviourC>(image);
+    cv::RegisterClass<AnimatedAlpha>(image);
+    cv::RegisterClass<AnimatedColor>(image);
+    cv::RegisterClass<AnimatedWidth>(image);
+    cv::RegisterClass<WidgetPopIn>(image);
+    cv::RegisterClass<MarkerBehaviour>(image);
+    cv::RegisterClass<EmptyStateBehaviour>(image);
     cv::RegisterClass<EffectMaterialSettings>(image);
     cv::RegisterClass<MeshEmitterEffect>(image);
     cv::RegisterClass<RosterLineupBehaviour>(image);
