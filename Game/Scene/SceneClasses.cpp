@@ -59,9 +59,10 @@
 #include "Game/Scene/Effects/LightningBoltLine.h"
 #include "Game/Scene/Support/FigureOverlayBehaviour.h"
 #include "Game/Scene/Support/SineArcBehaviour.h"
-// The widget value animators and the pop-in; the marker types.
+// The widget value animators and the pop-in; the marker types and the tile-grid aids.
 #include "Game/Scene/Support/WidgetAnimators.h"
 #include "Game/Scene/Effects/MarkerTypes.h"
+#include "Game/Scene/Effects/TileGridAids.h"
 
 namespace Game
 {
@@ -163,6 +164,8 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<WidgetPopIn>(image);
     cv::RegisterClass<MarkerBehaviour>(image);
     cv::RegisterClass<EmptyStateBehaviour>(image);
+    cv::RegisterClass<TileGridGizmo>(image);
+    cv::RegisterClass<TileGizmoIcon>(image);
     cv::RegisterClass<EffectMaterialSettings>(image);
     cv::RegisterClass<MeshEmitterEffect>(image);
     cv::RegisterClass<RosterLineupBehaviour>(image);
