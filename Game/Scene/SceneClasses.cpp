@@ -71,6 +71,10 @@
 #include "Game/Scene/Effects/TextureSheetAnimator.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
+// The widget value animators and the pop-in; the marker types and the tile-grid aids.
+#include "Game/Scene/Support/WidgetAnimators.h"
+#include "Game/Scene/Effects/MarkerTypes.h"
+#include "Game/Scene/Effects/TileGridAids.h"
 
 namespace Game
 {
@@ -166,6 +170,14 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<TimedSpawner>(image);
     cv::RegisterClass<EmptyBehaviourB>(image);
     cv::RegisterClass<EmptyBehaviourC>(image);
+    cv::RegisterClass<AnimatedAlpha>(image);
+    cv::RegisterClass<AnimatedColor>(image);
+    cv::RegisterClass<AnimatedWidth>(image);
+    cv::RegisterClass<WidgetPopIn>(image);
+    cv::RegisterClass<MarkerBehaviour>(image);
+    cv::RegisterClass<EmptyStateBehaviour>(image);
+    cv::RegisterClass<TileGridGizmo>(image);
+    cv::RegisterClass<TileGizmoIcon>(image);
     cv::RegisterClass<EffectMaterialSettings>(image);
     cv::RegisterClass<MeshEmitterEffect>(image);
     cv::RegisterClass<RosterLineupBehaviour>(image);
