@@ -23,6 +23,8 @@
 #include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Popups/PopupSetupPanels.h"
 #include "Game/Player/Roster/UnitDispatchManager.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Kits/Corvic/String.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/UI/Field/DragPlacePanel.h"
@@ -681,6 +683,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RecruitPriceLowered", "RecruitPriceUnchanged", "RecruitChooseUnit", "RecruitCannotAssign",
                              "RecruitResult1", "RecruitResult2", "AffinityBest", "AffinityGood", "AffinityFair",
                              "AffinityPoor", "Recruit100002Name", "Recruit100005Name"});
+            // The names of the leaders a new player starts with.
+            expected.insert({"Starter100000Name", "Starter100001Name"});
             // The area select's and the step mission's texts (popups 5 and 89).
             expected.insert({"AreaSelectTitleMain", "AreaSelectTitleSpecial", "AreaSelectSwitchSpecial",
                              "AreaSelectSwitchMain", "AreaSelectRequiredLevel", "AreaSelectPartyLimit",
@@ -1468,6 +1472,14 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
     {
         EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
         EXPECT_NE(Utf8Of(Game::Localization::Get(key)), Utf8Of(key)) << "a text of its own";
+    }
+    // The unit detail names a unit by its character's "<id>_name": a new player's leader, of either
+    // look, never shows the raw key.
+    for (int32_t character : Game::UnitRosterManager::kStarterCharacters)
+    {
+        const cv::Str key(cv::ConcatParts({cv::DecimalText(character), CV_LIT(u"_name")}));
+        for (const char* language : {"en", "ja"})
+            EXPECT_TRUE(Game::Localization::HasOwnText(cv::Str(language), key)) << Utf8Of(key) << " " << language;
     }
     // Every key the game's sources show by key (CodeTextKeys.h: message boxes, notice bars, server
     // errors, the labels screens fill) has a row with its own English and Japanese texts (German
