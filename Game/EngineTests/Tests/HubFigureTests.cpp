@@ -24,6 +24,7 @@
 #include "Game/UI/Guide/GuideManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
@@ -360,6 +361,49 @@ TEST_F(HubTouchTest, ThePageSlideShowsThePageAndTheCameraEasesHome)
 
 namespace HubFigureTests
 {
+// The back key at the hub: a press that closes the open screen spends the key for its frame, so
+// the hub's own reading of it does not also ask to quit over the hub; a press with nothing open
+// still asks.
+TEST_F(HubTouchTest, ABackKeyThatClosesAScreenDoesNotAlsoAskToQuit)
+{
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    Game::GameSceneManager::SetInstance(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>());
+    Game::UIManager::get_Instance()->interfaceRoot = MakeSceneChild(nullptr, "UIRoot")->get_transform();
+    Game::ServerSession::get_Instance()->SetPlayerId(1);
+    AddPrefab("ui/popups/popup63", "Popup63");
+    static int quitAsked = 0;
+    quitAsked = 0;
+    const Game::FlowScreenLink saved = Game::FlowScreenLink::Get();
+    Game::FlowScreenLink link = saved;
+    link.showQuitConfirmation = [] { ++quitAsked; };
+    Game::FlowScreenLink::Set(link);
+    auto* listener = MakeSceneChild(nullptr, "BackKey")->AddComponent<Game::BackKeyListener>();
+    // One frame of a back key press: the scene's listener, then the hub, then the frame's end.
+    auto press = [&] {
+        m_Hub->ResetTouch(false);
+        m_Time.input->SetKeyState(Game::BackKeyListener::kBackKey, true);
+        Step();
+        listener->Update();
+        m_Hub->Update();
+        listener->LateUpdate();
+        m_Time.input->InputEndFrame();
+        m_Time.input->SetKeyState(Game::BackKeyListener::kBackKey, false);
+        Step();
+        m_Time.input->InputEndFrame();
+    };
+
+    popups->ShowPopup63();
+    ASSERT_TRUE(Game::PopupManager::IsPopupOpen(63));
+    press();
+    EXPECT_FALSE(Game::PopupManager::IsPopupOpen(63));
+    EXPECT_EQ(quitAsked, 0) << "the press that closed the screen asked to quit as well";
+    EXPECT_FALSE(Game::PopupManager::CheckManagerStates()) << "the key stays spent past its frame";
+    press();
+    EXPECT_EQ(quitAsked, 1) << "a press with nothing open asks to quit";
+    Game::FlowScreenLink::Set(saved);
+    Game::GameSceneManager::SetInstance(nullptr);
+}
+
 // A tap on the object runs its action id: the popup openers, the guide's replays and the sortie
 // check, whose refusal is a message that ends the release (the tap marker stays; the hub-press flag
 // is not cleared); an unknown id runs the release's end alone.
