@@ -6,7 +6,10 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Flow/Play/PlayController.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
@@ -167,7 +170,25 @@ void ScenarioTalkCommand::OnLastTalkClosed()
 
 void ScenarioTalkCommand::CompleteChapter()
 {
-    SceneObjectController::SetProgress(SceneObjectController::GetChapterFinishedProgress());
+    const int32_t progress = SceneObjectController::GetChapterFinishedProgress();
+    SceneObjectController::SetProgress(progress);
+    // Answered or not, the stage's first record is marked and the play pauses for what follows.
+    auto settle = [] {
+        DataRecordSet::get_Instance()->ActivateFirst();
+        if (PlayController* play = PlayController::FindTagged())
+            play->Suspend();
+    };
+    ++Player()->progressRequests;
+    auto* answered = RequestListener::FromLambda([settle](ServerRequest*) { settle(); });
+    auto* failed = RequestListener::FromLambda([settle](ServerRequest*) {
+        GameLog::Error(CV_LIT(u"scenario: the chapter's progress was not delivered"));
+        settle();
+    });
+    if (!DataRecordSet::get_Instance()->SendScenarioProgress(1, progress, answered, failed))
+    {
+        GameLog::Error(CV_LIT(u"scenario: the chapter's progress could not be sent"));
+        settle();
+    }
 }
 
 // --- Characters, markers and camera -------------------------------------------------------------------
@@ -377,11 +398,11 @@ cv::Coroutine UnitSummonCommand::Run()
     if (delay > 0.0f)
         co_yield Seconds(delay);
     SceneObjectController* player = Player();
-    SceneObjectHandle* point = player->FindHandleByNumber(ScenarioParseInt(argument));
+    SceneObjectHandle* point = player->FindHandle(argument);
     if (point == nullptr)
         player->LogContentFault(id, "the summon's ground point is missing; no unit is summoned");
-    else if (ResolveTarget())
-        target->SetPosition(point->GetPosition());
+    else if (SceneObjectHandle* unit = player->FindCharacterHandle(ScenarioParseInt(GetTargetKey())))
+        unit->SetPosition(point->GetPosition());
     Finish();
 }
 
@@ -389,9 +410,16 @@ cv::Coroutine UnitPlacementCommand::Run()
 {
     if (delay > 0.0f)
         co_yield Seconds(delay);
-    SceneObjectHandle* point = Player()->FindHandleByNumber(ScenarioParseInt(argument));
-    if (point != nullptr && ResolveTarget())
+    SceneObjectController* player = Player();
+    if (target == nullptr)
+        target = player->FindHandleByNumber(ScenarioParseInt(GetTargetKey()));
+    SceneObjectHandle* point = player->FindHandle(argument);
+    if (target != nullptr && point != nullptr)
+    {
         target->SetPosition(point->GetPosition());
+        if (IsLiveObject(target->root))
+            target->root->get_gameObject()->SetActive(true);
+    }
     Finish();
 }
 
