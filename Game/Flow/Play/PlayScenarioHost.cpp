@@ -25,21 +25,6 @@ BattleUnit* ScenarioUnitWhere(Match match)
     }
     return nullptr;
 }
-
-// A character id written as digits only (anything else: 0).
-int32_t ScenarioCharacterId(cv::Str key)
-{
-    if (cv::Str::IsNullOrEmpty(key) || key.Length() > 9)
-        return 0;
-    int32_t value = 0;
-    for (int32_t i = 0; i < key.Length(); ++i)
-    {
-        if (key[i] < u'0' || key[i] > u'9')
-            return 0;
-        value = value * 10 + (key[i] - u'0');
-    }
-    return value;
-}
 }  // namespace
 
 SceneObjectHandle* PlayController::FindCharacterHandle(int32_t characterId)
@@ -84,7 +69,7 @@ SceneObjectHandle* PlayController::FindHandleByNumber(int32_t number)
     return number >= 0 && units->PlayerUnits != nullptr && number < units->get_Count() ? units->GetAt(number) : nullptr;
 }
 
-SceneObjectHandle* PlayController::FindHandleAlt(cv::Str key) { return FindCharacterHandle(ScenarioCharacterId(key)); }
+SceneObjectHandle* PlayController::FindHandleAlt(cv::Str key) { return FindCharacterHandle(ScenarioKeyNumber(key)); }
 
 void PlayController::ReleaseCharacter(cv::Str objectName)
 {

@@ -11,6 +11,7 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Player/Stores/ItemInventory.h"
+#include "Game/Scene/Scenario/IScenarioHost.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Account/NameEntryCommand.h"
@@ -39,22 +40,6 @@ bool ScenarioTextContains(cv::Str text, cv::Str part)
     }
     return false;
 }
-
-int32_t ScenarioParseInt(cv::Str text)
-{
-    int32_t value = 0;
-    bool any = false;
-    for (int32_t i = 0; !text.IsNull() && i < text.Length(); ++i)
-    {
-        const char16_t c = text[i];
-        if (c < u'0' || c > u'9' || value > 100000000)
-            return 0;
-        value = value * 10 + (c - u'0');
-        any = true;
-    }
-    return any ? value : 0;
-}
-
 }  // namespace
 
 // --- The base -----------------------------------------------------------------------------------------
@@ -295,7 +280,7 @@ cv::Coroutine CharacterJoinCommand::Run()
 {
     co_yield nullptr;
     SceneObjectController* player = Player();
-    const int32_t characterId = ScenarioParseInt(GetTargetKey());
+    const int32_t characterId = ScenarioKeyNumber(GetTargetKey());
     if (SceneObjectHandle* old = characterId != 0 ? player->FindCharacterHandle(characterId) : nullptr)
         player->ReleaseCharacter(old->GetName());
     Finish();
@@ -401,7 +386,7 @@ cv::Coroutine UnitSummonCommand::Run()
     SceneObjectHandle* point = player->FindHandle(argument);
     if (point == nullptr)
         player->LogContentFault(id, "the summon's ground point is missing; no unit is summoned");
-    else if (SceneObjectHandle* unit = player->FindCharacterHandle(ScenarioParseInt(GetTargetKey())))
+    else if (SceneObjectHandle* unit = player->FindCharacterHandle(ScenarioKeyNumber(GetTargetKey())))
         unit->SetPosition(point->GetPosition());
     Finish();
 }
@@ -412,7 +397,7 @@ cv::Coroutine UnitPlacementCommand::Run()
         co_yield Seconds(delay);
     SceneObjectController* player = Player();
     if (target == nullptr)
-        target = player->FindHandleByNumber(ScenarioParseInt(GetTargetKey()));
+        target = player->FindHandleByNumber(ScenarioKeyNumber(GetTargetKey()));
     SceneObjectHandle* point = player->FindHandle(argument);
     if (target != nullptr && point != nullptr)
     {
