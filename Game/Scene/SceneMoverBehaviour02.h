@@ -1,5 +1,5 @@
 #pragma once
-// The base of the self-creating modal panels (the highlight pointer, Game/UI/Guide/HighlightPointer.h):
+// The base of the self-creating modal panels (the message boxes' manager, the highlight pointer):
 // a host object under the interface root whose full-screen collider blocks the touches to
 // everything under it while it is active, and the virtual OnHide that HideIfShown calls only while
 // the panel is shown.
