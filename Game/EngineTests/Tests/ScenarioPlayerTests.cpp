@@ -16,6 +16,10 @@
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Server/Session/ServerSession.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
 
@@ -331,20 +335,45 @@ TEST_F(ScenarioPlayerTest, OnTheFieldTheCommandsMoveFocusPlaceAndReleaseTheBattl
         VexraEngine::Object::DestroyImmediate(second->root->get_gameObject());
     }
 }
-// The chapter's last step on the field completes it: the progress is set and sent, and without a
-// connection the send fails with a line and the play is suspended all the same (its return home
-// fails here, without a scene manager, with its own line).
+// The chapter's last step on the field completes it: the progress is set and sent as request 1309
+// (action 3, the value 1 and the new progress), pending while it cannot go out; its answer or its
+// failure (a line) marks the first record and suspends the play (whose return home fails here,
+// without a scene manager, with its own line).
 TEST_F(ScenarioPlayerTest, TheChapterEndOnTheFieldSetsAndSendsTheProgress)
 {
     Game::PlayController* controller = TaggedController();
-    AddScenario({{kRelease, 0}, {kChapterEnd, 0}});
-    RunOn(controller, 10);
-    EXPECT_FALSE(m_Player->IsScenarioRunning());
-    EXPECT_EQ(SceneObjectController::GetProgress(), 1);
-    EXPECT_EQ(m_Player->progressRequests, 1);
-    EXPECT_EQ(CapturedLog::Count("scenario: the chapter's progress could not be sent"), 1u);
-    EXPECT_EQ(CapturedLog::Count("Return home"), 1u) << "the play is suspended: it returns home";
+    for (bool answered : {true, false})
+    {
+        SCOPED_TRACE(answered ? "answered" : "failed");
+        Fresh();
+        CapturedLog::Lines().clear();
+        AddScenario({{kRelease, 0}, {kChapterEnd, 0}});
+        Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        Game::ServerClient::SetInstance(nullptr);
+        Game::ServerSession::get_Instance()->SetPlayerId(77);
+        RunOn(controller, 10);
+        EXPECT_FALSE(m_Player->IsScenarioRunning());
+        EXPECT_EQ(SceneObjectController::GetProgress(), 1);
+        EXPECT_EQ(m_Player->progressRequests, 1);
+        auto* sent = Game::ServerClient::Instance()->FindPendingByCode(1309);
+        ASSERT_EQ(sent->get_Count(), 1);
+        Game::ParamBag* params = (*sent)[0]->get_Params();
+        auto text = [params](const char* key) { return Utf8Of(Game::CommonUtil::ToText(params->Get(cv::Str(key)))); };
+        EXPECT_EQ(text("leadNumber"), "3");
+        EXPECT_EQ(text("firstText"), "1");
+        EXPECT_EQ(text("secondText"), "1") << "the new progress";
+        EXPECT_EQ(CapturedLog::Count("Return home"), 0u) << "the play goes on until the answer";
+        Game::RequestListener* settle = answered ? (*sent)[0]->message->Completed : (*sent)[0]->message->Failed;
+        ASSERT_NE(settle, nullptr);
+        settle->Invoke((*sent)[0]);
+        EXPECT_EQ(CapturedLog::Count("scenario: the chapter's progress was not delivered"), answered ? 0u : 1u);
+        EXPECT_EQ(CapturedLog::Count("Return home"), 1u) << "the play is suspended: it returns home";
+        Game::ServerClient::Instance()->ClearPending();
+        Game::ServerSession::get_Instance()->SetPlayerId(0);
+        Game::ServerClient::SetInstance(nullptr);
+    }
 }
+
 // The field builder asks which step a stage's scenario starts at: the stored step inside the current
 // chapter, else the chapter's first row; none once the chapter's story is done.
 TEST_F(ScenarioPlayerTest, AStagesScenarioStartsAtTheStoredStepOfTheChapterOrItsFirstRow)

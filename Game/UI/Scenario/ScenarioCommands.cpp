@@ -169,11 +169,10 @@ void ScenarioTalkCommand::CompleteChapter()
         GameLog::Error(CV_LIT(u"scenario: the chapter's progress was not delivered"));
         settle();
     });
+    // A request that cannot go out now stays pending and is sent on the next connection; its answer
+    // or failure settles then.
     if (!DataRecordSet::get_Instance()->SendScenarioProgress(1, progress, answered, failed))
-    {
-        GameLog::Error(CV_LIT(u"scenario: the chapter's progress could not be sent"));
-        settle();
-    }
+        GameLog::Info(CV_LIT(u"scenario: the chapter's progress waits for the connection"));
 }
 
 // --- Characters, markers and camera -------------------------------------------------------------------

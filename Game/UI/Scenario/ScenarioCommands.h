@@ -85,7 +85,8 @@ public:
     void OnTalkClosed();
     void OnLastTalkClosed();
     // The chapter done: the profile's progress set to the chapter's finished value and sent (request
-    // 1309); its answer or failure marks the stage's first record and suspends the play.
+    // 1309, pending until it can go out); its answer or failure (a line) marks the stage's first
+    // record and suspends the play.
     static void CompleteChapter();
     CV_CLASS(ScenarioTalkCommand, ScenarioCommand, CV_NONSERIALIZED(steps, chapter),
              CV_METHODS(OnTalkClosed, OnLastTalkClosed));
