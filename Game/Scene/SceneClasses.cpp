@@ -18,7 +18,8 @@
 #include "Game/Scene/SceneBehaviour03.h"
 // The local mover (the dialogue portrait's slide).
 #include "Game/Scene/LocalMover.h"
-#include "Game/Scene/Effects/LinePath.h"
+#include "Game/Scene/Effects/PathPointMarker.h"
+#include "Game/Scene/Effects/ScenePathLine.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
@@ -148,7 +149,8 @@ void RegisterSceneClasses(cv::Image* image)
     // The effect routines' and the skill effect display's parts.
     RegisterUnitEffectPartClasses(image);
     // The line path the corner points redraw.
-    cv::RegisterClass<LinePath>(image);
+    cv::RegisterClass<ScenePathLine>(image);
+    cv::RegisterClass<PathPointMarker>(image);
     // The interface's registry of unit figures (models, weapons, overlay copies).
     cv::RegisterClass<UiPanelRegistry>(image);
     cv::RegisterClass<FigureClipLibrary>(image);

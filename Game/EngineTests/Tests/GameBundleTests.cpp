@@ -1015,7 +1015,7 @@ TEST_F(GameBundleTest, EveryNameTheScreensFoundationsLookUpIsInTheBundle)
     EXPECT_FALSE(highlight->container->GetChild(0)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(highlight->container->GetChild(1)->get_gameObject()->get_activeSelf());
     EXPECT_EQ(highlight->pointer, highlight->container->GetChild(Game::HighlightPointer::kPointerChild));
-    EXPECT_TRUE(highlight->Close());
+    EXPECT_TRUE(highlight->HideIfShown());
     EXPECT_EQ(element->get_transform()->get_parent(), nullptr);
     VexraEngine::Object::DestroyImmediate(highlight->get_gameObject());
     VexraEngine::Object::DestroyImmediate(element);

@@ -580,6 +580,37 @@ TEST_F(HubCharacterFigureTest, TableRowsStandOnTheirSlotsAndAreRemovedByIdOrName
     m_Hub->RemoveCharacterFigureById(910001);
     EXPECT_EQ(m_Hub->characterFigures->get_Count(), 0);
 }
+
+// The hub scene's component hosts the scenario's commands over these figures: by the row's id (as
+// a number or as text), its name key and the spawn order; a release removes the named figure.
+TEST_F(HubCharacterFigureTest, TheHubSceneFindsTheScenariosActorsAmongTheCharacterFigures)
+{
+    Game::SceneObjectHandle* keeper = m_Hub->SpawnCharacterFigureById(910001);
+    Game::SceneObjectHandle* guide = m_Hub->SpawnCharacterFigureByModel(cv::Str("hub_guide_b"));
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(guide, nullptr);
+    auto* scene = Keep(MakeSceneChild(nullptr, "HubScene")->AddComponent<Game::SceneAnimLogic03>());
+    const struct
+    {
+        const char* name;
+        Game::SceneObjectHandle* found;
+        Game::SceneObjectHandle* expected;
+    } cases[] = {
+        {"by id", scene->FindCharacterHandle(910001), keeper},
+        {"by id 0", scene->FindCharacterHandle(0), nullptr},
+        {"by name key", scene->FindHandle(cv::Str("guide")), guide},
+        {"by a key no figure has", scene->FindHandle(cv::Str("nobody")), nullptr},
+        {"by the id as text", scene->FindHandleAlt(cv::Str("910002")), guide},
+        {"by text that is no number", scene->FindHandleAlt(cv::Str("9100x2")), nullptr},
+        {"by spawn order", scene->FindHandleByNumber(1), guide},
+        {"past the figures", scene->FindHandleByNumber(2), nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, c.expected) << c.name;
+    scene->ReleaseCharacter(guide->GetName());
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 1);
+    EXPECT_EQ(scene->FindCharacterHandle(910002), nullptr) << "released";
+}
 }  // namespace HubFigureTests
 
 namespace HubFigureTests
