@@ -128,7 +128,7 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameEngineTests
     HubTouchTest HudCounterTest HudTextTest InspectionAidTest InventoryScreenTest InventoryTest
     ItemActionTest ItemBarTest ItemEffectTest JsonElementTest KitEngineWidgetTest KitMoverTest
     KitScrollTest KitTweenTest LanguageListPanelTest LanguageTextStoreTest LightningBoltTest
-    LinePathPointTest LocalizationCaseTest LocalizationTableTest MemberBindingTest MenuScreenTest
+    ScenePathLineTest LocalizationCaseTest LocalizationTableTest MemberBindingTest MenuScreenTest
     MeshCombinerTest MeshEffectsTest MeshEmitterEffectTest MeshSlicerTest MessageBoxTest
     MessageBoxTimedTest MessageLogPanelTest NoticeBannerTest NoticeListPanelTest NoticeListRowTest
     NoticeListTest NotificationManagerTest OptionSettingsTest OptionStatusBattleTest

@@ -8,7 +8,6 @@
 #include "Game/Server/Transport/NetUtilities.h"
 #include "Game/Server/Records/PlayProgress.h"
 #include "Game/Flow/SmallBehaviours.h"
-#include "Game/Flow/Field/LinePathPoint.h"
 #include "Game/Flow/Runs/TestStageBuilder.h"
 #include "Game/Flow/Runs/RoutineShowcase.h"
 #include "Game/Flow/Runs/SkillFxShowcase.h"
@@ -71,8 +70,6 @@ void RegisterFieldClasses(cv::Image* image)
     cv::RegisterClass<EmptyRecordB>(image);
     cv::RegisterClass<EntryMessageRecord>(image);
     cv::RegisterClass<FiveValueRecord>(image);
-    // The line path's corner points.
-    cv::RegisterClass<LinePathPoint>(image);
     // The scene inspection aids.
     RegisterInspectionAidClasses(image);
 }

@@ -18,6 +18,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Links/FlowLink.h"
 // The roster lineup's entries of the scene support link.
+#include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Scene/Support/SupportLink.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Results/WeeklyEventManager.h"
@@ -138,5 +139,9 @@ void RegisterFlowClasses(cv::Image* image)
     support.findObject = &GameSceneManager::Find;
     support.centeredRowOffset = &GameSceneManager::CenteredRowOffset;
     SetSupportLink(support);
+    AdsHelper::SetAdShowingHook([](bool showing) {
+        if (GameSceneManager* manager = GameSceneManager::GetExisting())
+            manager->SetAdShowing(showing);
+    });
 }
 }  // namespace Game

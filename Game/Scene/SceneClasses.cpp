@@ -18,7 +18,8 @@
 #include "Game/Scene/SceneBehaviour03.h"
 // The local mover (the dialogue portrait's slide).
 #include "Game/Scene/LocalMover.h"
-#include "Game/Scene/Effects/LinePath.h"
+#include "Game/Scene/Effects/PathPointMarker.h"
+#include "Game/Scene/Effects/ScenePathLine.h"
 #include "Game/Scene/Effects/RandomFieldEffect.h"
 #include "Game/Scene/Effects/ResourceObjectPool.h"
 #include "Game/Scene/Effects/TransformPathHelper.h"
@@ -71,6 +72,10 @@
 #include "Game/Scene/Effects/TextureSheetAnimator.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
+// The widget value animators and the pop-in; the marker types and the tile-grid aids.
+#include "Game/Scene/Support/WidgetAnimators.h"
+#include "Game/Scene/Effects/MarkerTypes.h"
+#include "Game/Scene/Effects/TileGridAids.h"
 
 namespace Game
 {
@@ -144,7 +149,8 @@ void RegisterSceneClasses(cv::Image* image)
     // The effect routines' and the skill effect display's parts.
     RegisterUnitEffectPartClasses(image);
     // The line path the corner points redraw.
-    cv::RegisterClass<LinePath>(image);
+    cv::RegisterClass<ScenePathLine>(image);
+    cv::RegisterClass<PathPointMarker>(image);
     // The interface's registry of unit figures (models, weapons, overlay copies).
     cv::RegisterClass<UiPanelRegistry>(image);
     cv::RegisterClass<FigureClipLibrary>(image);
@@ -166,6 +172,14 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<TimedSpawner>(image);
     cv::RegisterClass<EmptyBehaviourB>(image);
     cv::RegisterClass<EmptyBehaviourC>(image);
+    cv::RegisterClass<AnimatedAlpha>(image);
+    cv::RegisterClass<AnimatedColor>(image);
+    cv::RegisterClass<AnimatedWidth>(image);
+    cv::RegisterClass<WidgetPopIn>(image);
+    cv::RegisterClass<MarkerBehaviour>(image);
+    cv::RegisterClass<EmptyStateBehaviour>(image);
+    cv::RegisterClass<TileGridGizmo>(image);
+    cv::RegisterClass<TileGizmoIcon>(image);
     cv::RegisterClass<EffectMaterialSettings>(image);
     cv::RegisterClass<MeshEmitterEffect>(image);
     cv::RegisterClass<RosterLineupBehaviour>(image);

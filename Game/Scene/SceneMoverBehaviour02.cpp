@@ -4,11 +4,11 @@
 
 namespace Game
 {
-bool SceneMoverBehaviour02::Close()
+bool SceneMoverBehaviour02::HideIfShown()
 {
     if (!IsShown())
         return false;
-    Hide();
+    OnHide();
     return true;
 }
 
@@ -18,7 +18,7 @@ bool SceneMoverBehaviour02::IsShown()
     return !cv::Ref<VexraEngine::GameObject>(object).IsNull() && object->get_activeInHierarchy();
 }
 
-VexraEngine::GameObject* SceneMoverBehaviour02::CreateUiObject(cv::Str name)
+VexraEngine::GameObject* SceneMoverBehaviour02::CreateHostObject(cv::Str name)
 {
     auto* object = cv::New<VexraEngine::GameObject>();
     VexraEngine::GameObject::Internal_CreateGameObject(object, name);
@@ -27,7 +27,7 @@ VexraEngine::GameObject* SceneMoverBehaviour02::CreateUiObject(cv::Str name)
     VexraEngine::GameObject* root = nullptr;
     try
     {
-        root = VexraEngine::GameObject::FindWithTag(cv::Str(kRootTag));
+        root = VexraEngine::GameObject::FindWithTag(cv::Str(PanelRootTag));
     }
     catch (System::Exception*)
     {

@@ -234,6 +234,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<SocialNetworkAccountProvider>(image);
     // The platform game-service account provider.
     cv::RegisterClass<SocialGamingAccountProvider>(image);
+    cv::RegisterClass<SignInTimeout>(image);
     // The effect popups, the cut-in and the dialogue presenter.
     RegisterEffectPopupClasses(image);
     RegisterCutInClasses(image);

@@ -2,6 +2,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Field/FieldUiLink.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Profile/DataRecordSet.h"
@@ -17,6 +18,8 @@
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Notices/NoticeListWebFetcher.h"
+#include "Game/UI/BattleTalk/BattleTalk.h"
+#include "Game/UI/Scenario/SceneObjectController.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Manager/PrefabLoader.h"
@@ -212,6 +215,9 @@ void InstallUiHooks()
     stage.popupBusy = &PopupManager::CheckManagerStates;
     stage.openPopupCount = [] { return PopupManager::GetInstance()->GetOpenPopupCount(); };
     stage.openLeavePopup = &GameSceneManager::ShowQuitConfirmation;
+    FieldStageLinks::SetScenarioEntries(&SceneObjectController::FindStageStep, &SceneObjectController::RunStageStep);
+    stage.makeBattleTalk = &BattleTalkManager::MakeForStage;
+    stage.sayBattleTalk = &BattleTalkManager::SayOnStage;
     // A battle turn's begin closes the open popups unless the chat popup is one of them.
     stage.popupOpen = &PopupManager::IsPopupOpen;
     stage.closeAllPopups = [] { PopupManager::GetInstance()->CloseAllPopups(); };

@@ -694,6 +694,8 @@ void GameCenterResetAllAchievements()
 
 void GameCenterShowDefaultAchievementBanner(bool show) { State().banner = show; }
 
+bool GameCenterShowsDefaultAchievementBanner() { return State().banner; }
+
 void GameCenterShowAchievementsUI()
 {
     if (!IsGameCenterSupported())

@@ -131,6 +131,8 @@ void GameCenterLoadAchievements(ScriptingGCHandle callback);
 void GameCenterReportProgress(std::string identifier, double progress, ScriptingGCHandle callback);
 void GameCenterResetAllAchievements();
 void GameCenterShowDefaultAchievementBanner(bool show);
+// Whether reported achievements show the default completion banner (the last request; tests).
+bool GameCenterShowsDefaultAchievementBanner();
 void GameCenterShowAchievementsUI();
 void GameCenterReportScore(int64_t value, std::string leaderboardID, ScriptingGCHandle callback);
 void GameCenterLoadScores(std::string leaderboardID, ScriptingGCHandle callback);

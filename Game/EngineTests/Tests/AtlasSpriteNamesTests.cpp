@@ -13,7 +13,7 @@
 
 #include "Game/Player/Units/CharacterBondManager.h"
 #include "Game/UI/Account/TitleScreenRules.h"
-#include "Game/UI/DetailPanels/EffectTextBuilder.h"
+#include "Game/UI/DetailPanels/DataCardFiller.h"
 #include "Game/UI/DetailPanels/MenuScreenParts.h"
 #include "Game/UI/Field/DragPlacePanel.h"
 #include "Game/UI/Manager/UIManager.h"
@@ -173,7 +173,7 @@ TEST(AtlasSpriteNamesTest, EverySpriteNameTheCodeComposesIsInItsAtlas)
         {"game.atlas", "frame_rarity_", 1, 5},
         {"units.atlas", Narrow(Game::UnitDetailScreen::kRarityPrefix), 1, 5},
         {"game.atlas", Narrow(Game::TapResultPanel::kBandPrefix), 1, 5},
-        {"popup-parts.atlas", Narrow(Game::EffectTextBuilder::kTypeSpritePrefix), 1, 5},
+        {"popup-parts.atlas", Narrow(Game::DataCardFiller::kTypeSpritePrefix), 1, 5},
         // The quantity picker's digits, the home bar's tabs, each bond level and both states of
         // the interface size toggle.
         {"popup-parts.atlas", Narrow(Game::UiPanelBehaviour03::kCountSpritePrefix), 1,

@@ -15,6 +15,7 @@
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Common/Localization.h"
@@ -290,5 +291,39 @@ TEST_F(BattleTalkTest, ATalksRoutineShowsItsLinesInTurnSkipsWhatItCannotSayAndEn
     }
     EXPECT_EQ(shown, (std::vector<std::string>{"one", "three"}));
     EXPECT_EQ(manager->routine, nullptr) << "the end lets the manager talk again";
+}
+// The play controller owns its manager (made and loaded on the first ask) and asks it at a walk's
+// step and a battle's start; a talk it starts runs on the controller, and no ask talks over it.
+TEST_F(BattleTalkTest, ThePlayControllerAsksItsOwnManagerAtTheTwoMomentsAndStartsTheTalk)
+{
+    Units(4);
+    auto* controller = AddScript<Game::PlayController>(MakeGameObject("Rig"));
+    Game::PlayStageLink::Set({});
+    controller->AskBattleTalk(false);
+    EXPECT_EQ(controller->battleTalk, nullptr) << "unset links: nobody talks";
+    Game::PlayStageLink link;
+    link.makeBattleTalk = &BattleTalkManager::MakeForStage;
+    link.sayBattleTalk = &BattleTalkManager::SayOnStage;
+    Game::PlayStageLink::Set(link);
+    controller->AskBattleTalk(true);
+    auto* made = cv::As<BattleTalkManager>(controller->battleTalk);
+    ASSERT_NE(made, nullptr);
+    EXPECT_GT(made->entries->get_Count(), 0) << "loaded from the rows";
+    BattleTalkManager* manager = Manager();
+    controller->battleTalk = manager;
+    const int32_t before = controller->battleTalksStarted;
+    const struct
+    {
+        bool advance;
+        int32_t started;  // talks started so far
+    } asks[] = {{false, 1}, {true, 1}, {false, 1}};
+    for (const auto& ask : asks)
+    {
+        controller->AskBattleTalk(ask.advance);
+        EXPECT_EQ(controller->battleTalksStarted, before + ask.started) << "a talk plays: the next asks say nothing";
+        EXPECT_NE(manager->routine, nullptr);
+    }
+    EXPECT_EQ(controller->battleTalkAsks, 4);
+    Game::PlayStageLink::Set({});
 }
 }  // namespace BattleTalkTests

@@ -27,6 +27,8 @@
 #include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Popups/PopupSetupPanels.h"
 #include "Game/Player/Roster/UnitDispatchManager.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Kits/Corvic/String.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/UI/Field/DragPlacePanel.h"
@@ -685,6 +687,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "RecruitPriceLowered", "RecruitPriceUnchanged", "RecruitChooseUnit", "RecruitCannotAssign",
                              "RecruitResult1", "RecruitResult2", "AffinityBest", "AffinityGood", "AffinityFair",
                              "AffinityPoor", "Recruit100002Name", "Recruit100005Name"});
+            // The names of the leaders a new player starts with.
+            expected.insert({"Starter100000Name", "Starter100001Name", "Starter100000Text", "Starter100001Text",
+                             "Starter100000Intro", "Starter100001Intro"});
             // The area select's and the step mission's texts (popups 5 and 89).
             expected.insert({"AreaSelectTitleMain", "AreaSelectTitleSpecial", "AreaSelectSwitchSpecial",
                              "AreaSelectSwitchMain", "AreaSelectRequiredLevel", "AreaSelectPartyLimit",
@@ -1010,7 +1015,7 @@ TEST_F(GameBundleTest, EveryNameTheScreensFoundationsLookUpIsInTheBundle)
     EXPECT_FALSE(highlight->container->GetChild(0)->get_gameObject()->get_activeSelf());
     EXPECT_FALSE(highlight->container->GetChild(1)->get_gameObject()->get_activeSelf());
     EXPECT_EQ(highlight->pointer, highlight->container->GetChild(Game::HighlightPointer::kPointerChild));
-    EXPECT_TRUE(highlight->Close());
+    EXPECT_TRUE(highlight->HideIfShown());
     EXPECT_EQ(element->get_transform()->get_parent(), nullptr);
     VexraEngine::Object::DestroyImmediate(highlight->get_gameObject());
     VexraEngine::Object::DestroyImmediate(element);
@@ -1473,6 +1478,15 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
         EXPECT_TRUE(Game::Localization::HasKey(key)) << Utf8Of(key);
         EXPECT_NE(Utf8Of(Game::Localization::Get(key)), Utf8Of(key)) << "a text of its own";
     }
+    // The unit detail names a unit by its character's "<id>_name", the collection's entry list shows
+    // its "<id>_text" and "<id>_intro": a new player's leader, of either look, never shows a raw key.
+    for (int32_t character : Game::UnitRosterManager::kStarterCharacters)
+        for (const char16_t* suffix : {u"_name", u"_text", u"_intro"})
+        {
+            const cv::Str key(cv::ConcatParts({cv::DecimalText(character), Game::UIManager::TextOf(suffix)}));
+            for (const char* language : {"en", "ja"})
+                EXPECT_TRUE(Game::Localization::HasOwnText(cv::Str(language), key)) << Utf8Of(key) << " " << language;
+        }
     // Every key the game's sources show by key (CodeTextKeys.h: message boxes, notice bars, server
     // errors, the labels screens fill) has a row with its own English and Japanese texts (German
     // reads the English one where a row has none); the walk finds a key of each kind.

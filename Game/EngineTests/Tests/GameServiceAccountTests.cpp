@@ -1,7 +1,9 @@
 // The platform game-service account (kind 4) over the engine's social service and the platform
 // framework's stand-in: the framework answers on its own thread, the answer reaches the provider
 // on the main thread through the engine's result queue; a success is saved as the linked account,
-// a refusal or a platform without the service is told as a failure and leaves the preferences alone.
+// a refusal or a platform without the service is told as a failure and leaves the preferences alone;
+// the provider's initialisation asks for the achievement banner, and a service that never answers
+// fails the sign-in once at the time-out, on the test's clock.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,7 +12,9 @@
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/AccountOutcomes.h"
+#include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
+#include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Session/SocialGamingAccountProvider.h"
 #include "Game/UI/Account/AccountProviderRegistry.h"
@@ -25,6 +29,14 @@ using Game::AccountProviderRegistry;
 using uikit::PropertyValue;
 
 using AccountOutcomes::Told;
+
+// The platform's state, its queued answers and the framework's folder, forgotten after a test.
+void ForgetPlatformService()
+{
+    ResetGameCenterPlatform();
+    ClearGameCenterResults();
+    unsetenv("VEXRA_GAMEKIT_FRAMEWORK");
+}
 
 class GameServiceAccountTest : public BindingsTest
 {
@@ -41,9 +53,7 @@ protected:
     }
     void TearDown() override
     {
-        ResetGameCenterPlatform();
-        ClearGameCenterResults();
-        unsetenv("VEXRA_GAMEKIT_FRAMEWORK");
+        ForgetPlatformService();
         m_Prefs.Remove();
         BindingsTest::TearDown();
     }
@@ -122,5 +132,63 @@ TEST_F(GameServiceAccountTest, TheLinkEndsOnTheMainThreadWithThePlatformsAnswer)
         }
         EXPECT_EQ(Saved(), c.saved);
     }
+}
+
+// On a scene with the test's clock: the sign-in's time-out runs a routine.
+class GameServiceTimeoutTest : public FieldSceneTest
+{
+protected:
+    void SetUp() override
+    {
+        FieldSceneTest::SetUp();
+        SteppedFrames::Begin(m_Time);
+        m_Prefs.Create("game-service-timeout");
+        m_Prefs.NewStart();
+        ResetGameCenterPlatform();
+        Told::calls.clear();
+    }
+    void TearDown() override
+    {
+        ForgetPlatformService();
+        m_Prefs.Remove();
+        FieldSceneTest::TearDown();
+        SteppedFrames::End(m_Time);
+    }
+    GamePrefsFolder m_Prefs;
+    gamekit::TemporaryFramework m_Framework;
+    TestTimeAndInputManagers m_Time;
+};
+
+// The authentication's answer is delayed an hour: nothing is told before the time-out, one failure
+// at it, nothing after; a second sign-in times out on its own. The initialisation asked for the
+// banner.
+TEST_F(GameServiceTimeoutTest, InitialisingAsksForTheBannerAndAnUnansweredLoginFailsOnceAtTheTimeOut)
+{
+    PropertyValue service = gamekit::ExampleService();
+    service.GetDictionary()["Delays"] = PropertyValue::Dictionary({{"setAuthenticateHandler:", PropertyValue::Integer(3600000)}});
+    const std::string folder = m_Framework.Make(service);
+    ASSERT_FALSE(folder.empty());
+    setenv("VEXRA_GAMEKIT_FRAMEWORK", folder.c_str(), 1);
+    auto* provider = cv::New<Game::SocialGamingAccountProvider>();
+    cv::NewStrongHandle(provider);
+    provider->kind = 2;
+    EXPECT_FALSE(GameCenterShowsDefaultAchievementBanner());
+    AccountProviderRegistry::Register(provider);
+    AccountProviderRegistry::Link(2, cv::BindStatic<&Told::Record>());
+    EXPECT_TRUE(GameCenterShowsDefaultAchievementBanner());
+
+    const int frames = static_cast<int>(Game::SocialGamingAccountProvider::kTimeoutSeconds * 10);
+    SteppedFrames::Step(m_Time, frames - 5);
+    EXPECT_TRUE(Told::calls.empty()) << "before the time-out";
+    SteppedFrames::Step(m_Time, 10);
+    EXPECT_EQ(Told::calls, std::vector<std::string>{"2 failed message"});
+    provider->OnTimedOut(1);
+    SteppedFrames::Step(m_Time, frames);
+    EXPECT_EQ(Told::calls.size(), 1u) << "a sign-in reports once";
+    EXPECT_FALSE(provider->signedIn);
+
+    provider->SignIn();
+    SteppedFrames::Step(m_Time, frames + 5);
+    EXPECT_EQ(Told::calls.size(), 2u) << "the second sign-in's own time-out";
 }
 }  // namespace GameServiceAccountTests

@@ -78,14 +78,14 @@ TEST_F(HighlightPointerTest, TheElementIsLiftedPointedAtAndPutBackWhereItWas)
         EXPECT_FLOAT_EQ(m_Tween->to.y, c.toY);
         EXPECT_FLOAT_EQ(m_Tween->to.z, 2.0f);
         EXPECT_NEAR(m_Pointer->pointer->get_localEulerAngles().z, c.turn, 0.01f);
-        EXPECT_TRUE(m_Pointer->Close());
+        EXPECT_TRUE(m_Pointer->HideIfShown());
         EXPECT_EQ(m_Button->get_parent(), m_Panel);
         EXPECT_EQ(m_Button->GetSiblingIndex(), 1);
         const Vector3f back = m_Button->get_position();
         EXPECT_FLOAT_EQ(back.x, world.x);
         EXPECT_FLOAT_EQ(back.y, world.y);
         EXPECT_FALSE(m_Pointer->IsShown());
-        EXPECT_FALSE(m_Pointer->Close()) << "closing a hidden pointer does nothing";
+        EXPECT_FALSE(m_Pointer->HideIfShown()) << "closing a hidden pointer does nothing";
     }
 }
 
@@ -102,7 +102,7 @@ TEST_F(HighlightPointerTest, WithoutAColliderTheHeightIs75AndASecondShowForgetsT
     m_Pointer->ShowAt(other, anchor, nullptr);
     EXPECT_FLOAT_EQ(m_Tween->from.x, 11.0f);
     EXPECT_FLOAT_EQ(m_Tween->from.y, 20.0f + 2.0f + 75.0f - 30.0f);
-    m_Pointer->Close();
+    m_Pointer->HideIfShown();
     EXPECT_EQ(other->get_parent(), m_Panel);
     EXPECT_EQ(m_Button->get_parent(), m_Pointer->container) << "the first element's place was forgotten";
     // Without a main camera the world point's tracking ends at its first step, setting nothing.

@@ -24,6 +24,7 @@
 #include "Game/UI/Guide/GuideManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Popups/PopupSceneBehaviours.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
@@ -360,6 +361,49 @@ TEST_F(HubTouchTest, ThePageSlideShowsThePageAndTheCameraEasesHome)
 
 namespace HubFigureTests
 {
+// The back key at the hub: a press that closes the open screen spends the key for its frame, so
+// the hub's own reading of it does not also ask to quit over the hub; a press with nothing open
+// still asks.
+TEST_F(HubTouchTest, ABackKeyThatClosesAScreenDoesNotAlsoAskToQuit)
+{
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    Game::GameSceneManager::SetInstance(MakeSceneChild(nullptr, "SceneManager")->AddComponent<Game::GameSceneManager>());
+    Game::UIManager::get_Instance()->interfaceRoot = MakeSceneChild(nullptr, "UIRoot")->get_transform();
+    Game::ServerSession::get_Instance()->SetPlayerId(1);
+    AddPrefab("ui/popups/popup63", "Popup63");
+    static int quitAsked = 0;
+    quitAsked = 0;
+    const Game::FlowScreenLink saved = Game::FlowScreenLink::Get();
+    Game::FlowScreenLink link = saved;
+    link.showQuitConfirmation = [] { ++quitAsked; };
+    Game::FlowScreenLink::Set(link);
+    auto* listener = MakeSceneChild(nullptr, "BackKey")->AddComponent<Game::BackKeyListener>();
+    // One frame of a back key press: the scene's listener, then the hub, then the frame's end.
+    auto press = [&] {
+        m_Hub->ResetTouch(false);
+        m_Time.input->SetKeyState(Game::BackKeyListener::kBackKey, true);
+        Step();
+        listener->Update();
+        m_Hub->Update();
+        listener->LateUpdate();
+        m_Time.input->InputEndFrame();
+        m_Time.input->SetKeyState(Game::BackKeyListener::kBackKey, false);
+        Step();
+        m_Time.input->InputEndFrame();
+    };
+
+    popups->ShowPopup63();
+    ASSERT_TRUE(Game::PopupManager::IsPopupOpen(63));
+    press();
+    EXPECT_FALSE(Game::PopupManager::IsPopupOpen(63));
+    EXPECT_EQ(quitAsked, 0) << "the press that closed the screen asked to quit as well";
+    EXPECT_FALSE(Game::PopupManager::CheckManagerStates()) << "the key stays spent past its frame";
+    press();
+    EXPECT_EQ(quitAsked, 1) << "a press with nothing open asks to quit";
+    Game::FlowScreenLink::Set(saved);
+    Game::GameSceneManager::SetInstance(nullptr);
+}
+
 // A tap on the object runs its action id: the popup openers, the guide's replays and the sortie
 // check, whose refusal is a message that ends the release (the tap marker stays; the hub-press flag
 // is not cleared); an unknown id runs the release's end alone.
@@ -535,6 +579,37 @@ TEST_F(HubCharacterFigureTest, TableRowsStandOnTheirSlotsAndAreRemovedByIdOrName
     EXPECT_EQ(m_Hub->characterFigures->get_Item(0)->actorId, 910001);
     m_Hub->RemoveCharacterFigureById(910001);
     EXPECT_EQ(m_Hub->characterFigures->get_Count(), 0);
+}
+
+// The hub scene's component hosts the scenario's commands over these figures: by the row's id (as
+// a number or as text), its name key and the spawn order; a release removes the named figure.
+TEST_F(HubCharacterFigureTest, TheHubSceneFindsTheScenariosActorsAmongTheCharacterFigures)
+{
+    Game::SceneObjectHandle* keeper = m_Hub->SpawnCharacterFigureById(910001);
+    Game::SceneObjectHandle* guide = m_Hub->SpawnCharacterFigureByModel(cv::Str("hub_guide_b"));
+    ASSERT_NE(keeper, nullptr);
+    ASSERT_NE(guide, nullptr);
+    auto* scene = Keep(MakeSceneChild(nullptr, "HubScene")->AddComponent<Game::SceneAnimLogic03>());
+    const struct
+    {
+        const char* name;
+        Game::SceneObjectHandle* found;
+        Game::SceneObjectHandle* expected;
+    } cases[] = {
+        {"by id", scene->FindCharacterHandle(910001), keeper},
+        {"by id 0", scene->FindCharacterHandle(0), nullptr},
+        {"by name key", scene->FindHandle(cv::Str("guide")), guide},
+        {"by a key no figure has", scene->FindHandle(cv::Str("nobody")), nullptr},
+        {"by the id as text", scene->FindHandleAlt(cv::Str("910002")), guide},
+        {"by text that is no number", scene->FindHandleAlt(cv::Str("9100x2")), nullptr},
+        {"by spawn order", scene->FindHandleByNumber(1), guide},
+        {"past the figures", scene->FindHandleByNumber(2), nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.found, c.expected) << c.name;
+    scene->ReleaseCharacter(guide->GetName());
+    ASSERT_EQ(m_Hub->characterFigures->get_Count(), 1);
+    EXPECT_EQ(scene->FindCharacterHandle(910002), nullptr) << "released";
 }
 }  // namespace HubFigureTests
 

@@ -24,6 +24,7 @@
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -460,17 +461,26 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
     AddScript<NGUI::UIButton>(MakeGameObject(Game::MessageBoxManager::kFirstButtonChild, &TransformOf(box)));
     manager->AdoptPopup(1, Script(box)->get_transform());
     box->Deactivate();
+    // The daily screen, shown outside the popup stack, as the side menu's opener makes it: the
+    // UI manager's element of its prefab; the back key hides it.
+    UIManager* ui = UIManager::get_Instance();
+    if (ui->elements == nullptr)
+        ui->elements = cv::New<cv::Dictionary<cv::Str, VexraEngine::Transform*>>();
+    GameObject* daily = MakeGameObject("DailyRewards", &TransformOf(m_UiRoot));
+    daily->Deactivate();
+    ui->elements->set_Item(UIManager::TextOf(Game::DailyScreenOpener::kPrefab), Script(daily)->get_transform());
     struct Screen
     {
         const char* name;
-        int32_t popup;  // 0: the message box
+        int32_t popup;  // 0: the message box; -1: the daily screen
         int32_t layer;
         bool whole;  // the hub's pages and labels hide too
     };
     const Screen screens[] = {{"the name entry", HubMenuPanel::kNameEntryPopup, 1, true},
                               {"the area select", 5, 11, false},
                               {"the ticket notice", 33, 11, false},
-                              {"a message box", 0, 0, false}};
+                              {"a message box", 0, 0, false},
+                              {"the daily screen", -1, 0, false}};
     const std::vector<GameObject*> hud = {m_Hud, menuBar};
     const std::vector<GameObject*> hub = {m_Pages, m_Dots, m_Labels};
     auto update = [&] {
@@ -480,7 +490,7 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
     for (const Screen& screen : screens)
     {
         SCOPED_TRACE(screen.name);
-        if (screen.popup != 0)
+        if (screen.popup > 0)
         {
             GameObject* popup = MakeGameObject(("Popup" + std::to_string(screen.popup)).c_str(), &TransformOf(m_UiRoot));
             AddScript<NGUI::UIPanel>(popup);
@@ -491,8 +501,10 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
         for (const std::vector<GameObject*>* parts : {&hud, &hub})
             for (GameObject* part : *parts)
                 EXPECT_TRUE(part->IsActive()) << part->GetName();
-        if (screen.popup != 0)
+        if (screen.popup > 0)
             ASSERT_NE(m_Popups->ActivatePopup(screen.popup, 0), nullptr);
+        else if (screen.popup < 0)
+            daily->Activate();
         else
             Game::MessageBoxManager::Show(1, cv::Str("The connection was lost."), nullptr, nullptr, cv::Str(), cv::Str(),
                                           cv::Str(), cv::Str());
@@ -501,8 +513,14 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
             EXPECT_FALSE(part->IsActive()) << part->GetName() << " under the screen";
         for (GameObject* part : hub)
             EXPECT_EQ(part->IsActive(), !screen.whole) << part->GetName() << " under the screen";
-        if (screen.popup != 0)
+        if (screen.popup > 0)
             m_Popups->ClosePopup(screen.popup, false);
+        else if (screen.popup < 0)
+        {
+            EXPECT_TRUE(m_Popups->HandleBackKey()) << "the back key closes the daily screen";
+            EXPECT_FALSE(daily->IsActive());
+            EXPECT_FALSE(m_Popups->HandleBackKey()) << "nothing left for the key";
+        }
         else
             manager->Close();
         update();

@@ -133,6 +133,22 @@ TEST_F(MessageBoxTest, TheBackKeyClosesByKindAndAnswersWhetherABoxWasShown)
     EXPECT_FALSE(m_Manager->IsShowing());
 }
 
+// As a modal panel the manager is shown while a box is, and HideIfShown closes that box once.
+TEST_F(MessageBoxTest, AsAModalPanelItIsShownWhileABoxIsAndHideIfShownClosesIt)
+{
+    for (int32_t kind : {1, 3})
+    {
+        SCOPED_TRACE(kind);
+        MessageBoxManager::Show(kind, cv::Str("box"), nullptr, nullptr, Empty(), Empty(), Empty(), Empty());
+        ASSERT_TRUE(Shown(kind));
+        EXPECT_TRUE(m_Manager->IsShown());
+        EXPECT_TRUE(m_Manager->HideIfShown());
+        EXPECT_FALSE(Shown(kind));
+        EXPECT_FALSE(m_Manager->IsShown());
+        EXPECT_FALSE(m_Manager->HideIfShown()) << "nothing shown: nothing to hide";
+    }
+}
+
 TEST_F(MessageBoxTest, TheDetailLineShowsWithItsTextAndIconOrHidesAndMovesTheMessage)
 {
     MessageBoxManager::Show(3, cv::Str("Combine?"), nullptr, nullptr, cv::Str("icon_gem"), cv::Str("x 3"), Empty(), Empty());

@@ -13,10 +13,12 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -33,6 +35,7 @@
 #include "Kits/NGUI/UIAtlas.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIToggle.h"
 #include "Kits/UIKit/UserDefaults.h"
@@ -397,4 +400,71 @@ TEST_F(PrefabLabelsTest, EveryMessageKeyOfTheHubAndTheServerLayerHasItsOwnTextIn
                 failures.push_back("\"" + Utf8Of(key) + "\" has no " + language + " text");
     }
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+}
+
+namespace
+{
+// The device's screen (667 x 375 points, the interface fitted to its width of 1280 units) shows
+// 1280 x 719.6 units around the interface root's centre.
+constexpr float kDeviceHalfWidth = 640.0f;
+constexpr float kDeviceHalfHeight = 1280.0f * 375.0f / 667.0f / 2.0f;
+// The screens the hub opens over the whole interface, by prefab: each shows within the device's
+// screen. A rectangle below a clipped panel (scrolled content) counts by its panel's region only.
+constexpr const char* kWholeScreens[] = {"ui/popups/popup100", "ui/daily/dailyrewardtaskscreen",
+                                         "ui/popups/popup37", "ui/popups/popup23", "ui/popups/popup80",
+                                         "ui/popups/popup2"};
+}  // namespace
+
+// Every widget the hub's whole screens show lies within the device's screen, so no window edge,
+// tab or close button is cut off at the top or the bottom.
+TEST_F(PrefabLabelsTest, TheHubsWholeScreensFitTheDevicesScreen)
+{
+    std::set<std::string> walked;
+    std::set<std::string> found;
+    std::vector<std::string> failures;
+    for (const auto& [file, root] : AllRoots(walked))
+    {
+        if (std::find(std::begin(kWholeScreens), std::end(kWholeScreens), file) == std::end(kWholeScreens))
+            continue;
+        found.insert(file);
+        for (Transform* at : Below(*root))
+        {
+            // Placed in the root's units: shown, not below a clipped panel.
+            bool counted = true;
+            Vector3f centre = at->GetLocalPosition();
+            Vector3f scale = at->GetLocalScale();
+            for (Transform* up = at; up != root && counted; up = up->GetParent())
+            {
+                counted = up->GetGameObjectPtr()->IsActive();
+                if (up != at)
+                {
+                    auto* panel = ObjectOf(*up)->GetComponent<NGUI::UIPanel>();
+                    counted = counted && (panel == nullptr || panel->get_clipping() == NGUI::UIPanel::kNoClipping);
+                    const Vector3f s = up->GetLocalScale();
+                    centre = up->GetLocalPosition() + Vector3f(centre.x * s.x, centre.y * s.y, centre.z * s.z);
+                    scale = Vector3f(scale.x * s.x, scale.y * s.y, scale.z * s.z);
+                }
+            }
+            auto* widget = ObjectOf(*at)->GetComponent<NGUI::UIWidget>();
+            if (!counted || widget == nullptr || at == root)
+                continue;
+            const float width = static_cast<float>(widget->get_width()) * std::fabs(scale.x);
+            const float height = static_cast<float>(widget->get_height()) * std::fabs(scale.y);
+            // The pivot's column and row move the rectangle's centre off the object's position.
+            const int32_t pivot = widget->get_pivot();
+            const float x = centre.x + (1 - pivot % 3) * width / 2.0f;
+            const float y = centre.y - (1 - pivot / 3) * height / 2.0f;
+            if (std::fabs(x) + width / 2.0f > kDeviceHalfWidth + 0.5f || std::fabs(y) + height / 2.0f > kDeviceHalfHeight + 0.5f)
+            {
+                char box[96];
+                std::snprintf(box, sizeof(box), ": %g x %g at (%g, %g)", width, height, x, y);
+                failures.push_back(PlaceOf(file, *at) + box);
+            }
+        }
+    }
+    EXPECT_EQ(found.size(), std::size(kWholeScreens)) << "a screen of the table is not in the bundle";
+    std::string listed;
+    for (const std::string& failure : failures)
+        listed += failure + "\n";
+    EXPECT_TRUE(failures.empty()) << failures.size() << " widgets lie off the device's screen:\n" << listed;
 }

@@ -22,6 +22,7 @@
 #include "Game/Server/Stores/ParameterStore.h"
 #include "Game/Server/Stores/ServerDataList.h"
 #include "Game/UI/DetailPanels/CombinePricePanels.h"
+#include "Game/UI/DetailPanels/EquipmentInfoText.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Rewards/ResultPopups.h"
 #include "Game/UI/Manager/UIManager.h"
@@ -235,6 +236,15 @@ std::string OwnedPiece(int32_t level)
     return std::to_string(piece->value->uid);
 }
 
+// The text a fill writes into a label of its own.
+template <class Fill>
+std::string WrittenBy(Fill fill)
+{
+    auto* label = MakeSceneChild(nullptr, "Written")->AddComponent<NGUI::UILabel>();
+    fill(label);
+    return Utf8Of(label->get_text());
+}
+
 // n is the piece's level: up shows n - 2 (the placeholder below 3) > n - 1 in green, down n >
 // n - 1 (the placeholder at 1) in red; the notice shows only for a rise, the alternate only for a fall.
 TEST_F(ResultPopupTest, TheLevelChangeShowsTheLevelsBeforeAndAfterInTheColourOfTheChange)
@@ -272,8 +282,11 @@ TEST_F(ResultPopupTest, TheLevelChangeShowsTheLevelsBeforeAndAfterInTheColourOfT
         EXPECT_FALSE(popup->detailControl->get_gameObject()->get_activeSelf());
         const std::string plus = Text(popup->changeHeader->GetChild(0)->GetChild(1)->GetComponent<NGUI::UILabel>());
         EXPECT_EQ(plus, c.level > 1 ? "+" + std::to_string(c.level - 1) : "");
-        const std::string steps = Text(popup->effectBlockB->GetChild(0)->GetComponent<NGUI::UILabel>());
-        EXPECT_EQ(std::count(steps.begin(), steps.end(), '\n'), 4) << "five stat lines: " << steps;
+        // Block A: the stats at the level below for a rise (above for a fall); block B: the current ones.
+        EXPECT_EQ(Text(popup->effectBlockA->GetChild(0)->GetComponent<NGUI::UILabel>()),
+                  WrittenBy([&](NGUI::UILabel* label) { Game::EquipmentInfoText::SetLevelChangeText(c.up, cv::Str(key.c_str()), label); }));
+        EXPECT_EQ(Text(popup->effectBlockB->GetChild(0)->GetComponent<NGUI::UILabel>()),
+                  WrittenBy([&](NGUI::UILabel* label) { Game::EquipmentInfoText::SetCurrentText(cv::Str(key.c_str()), label); }));
     }
     EXPECT_EQ(Text(popup->noticeObject->GetComponent<NGUI::UILabel>()), "Level up!");
 
@@ -282,10 +295,12 @@ TEST_F(ResultPopupTest, TheLevelChangeShowsTheLevelsBeforeAndAfterInTheColourOfT
     const bool notice = popup->noticeObject->get_activeSelf();
     const bool alternate = popup->alternateObject->get_activeSelf();
     auto* ids = cv::New<cv::List<int32_t>>();
-    ids->Add(41);
+    ids->Add(41);      // no pool row: skipped
+    ids->Add(206002);  // a pool row of skill 310501
     auto* args = cv::Array<System::Object*>::New(4);
     (*args)[0] = cv::BoxValue<bool>(false);
-    (*args)[1] = cv::Str(OwnedPiece(3).c_str()).Get();
+    const std::string key = OwnedPiece(3);
+    (*args)[1] = cv::Str(key.c_str()).Get();
     (*args)[2] = ids;
     (*args)[3] = nullptr;
     popup->ReceiveCall(CV_LIT(u"UiPanelBehaviour06.SetupVariant2"), args);
@@ -294,8 +309,11 @@ TEST_F(ResultPopupTest, TheLevelChangeShowsTheLevelsBeforeAndAfterInTheColourOfT
     EXPECT_EQ(popup->alternateObject->get_activeSelf(), alternate);
     EXPECT_FALSE(popup->changeHeader->get_gameObject()->get_activeSelf());
     EXPECT_TRUE(popup->compareHeader->get_gameObject()->get_activeSelf());
-    const std::string lines = Text(popup->effectBlockA->GetChild(0)->GetComponent<NGUI::UILabel>());
-    EXPECT_EQ(lines.substr(lines.rfind('\n') + 1), "#41");
+    // The two pool texts, A of the first list, B of the second.
+    EXPECT_EQ(Text(popup->effectBlockA->GetChild(0)->GetComponent<NGUI::UILabel>()),
+              WrittenBy([&](NGUI::UILabel* label) { Game::EquipmentInfoText::SetPoolSkillTextA(cv::Str(key.c_str()), ids, label); }));
+    EXPECT_EQ(Text(popup->effectBlockB->GetChild(0)->GetComponent<NGUI::UILabel>()),
+              WrittenBy([&](NGUI::UILabel* label) { Game::EquipmentInfoText::SetPoolSkillTextB(cv::Str(key.c_str()), nullptr, label); }));
     popup->ShowDetail();
     EXPECT_TRUE(popup->detailControl->get_gameObject()->get_activeSelf());
 }

@@ -1,5 +1,5 @@
 // The scenario player on engine objects: a scenario of the test's own rows (added to the compiled-in
-// table) run frame by frame on the hand-moved clock, with the hub scene's component as the host.
+// table) run frame by frame on the hand-moved clock, with the hub scene's component or the play controller as the host.
 // The chapter arithmetic, the grouping of lines into talks, the start row, the batches and their
 // waits, and the content faults that would stop a story for good.
 #include <gtest/gtest.h>
@@ -9,11 +9,17 @@
 
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
+#include "Game/Battle/BattleUnitList.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Common/CommonUtil.h"
+#include "Game/Server/Session/ServerSession.h"
+#include "Game/Server/Transport/ServerClient.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
 
@@ -29,6 +35,7 @@ struct StepRow
     int32_t wait;
     const char* actor = "";
     const char* param = "";
+    const char* param2 = "";
 };
 
 class ScenarioPlayerTest : public FieldSceneTest
@@ -72,7 +79,7 @@ protected:
                                         ? cv::Str(const_cast<System::String*>(Game::MasterTexts::kScenarioCommands[r.kind]))
                                         : cv::Str("narration");
             ASSERT_TRUE(steps->AddRow(id, id, episode, id, id + 1, r.wait, cv::Str(kScene), command, none, cv::Str(r.actor),
-                                      cv::Str(r.param), none, none, none, none, 0));
+                                      cv::Str(r.param), cv::Str(r.param2), none, none, none, 0));
         }
     }
     // The compiled-in rows again (the tables and the singletons made anew) and a new player.
@@ -87,6 +94,22 @@ protected:
         m_Player->SetHost(m_Hub);
     }
     void Frames(int count) { SteppedFrames::Step(m_Time, count); }
+    // A play controller on an object with its tag (the commands' field host).
+    Game::PlayController* TaggedController()
+    {
+        GameObject* rig = MakeGameObject("Rig");
+        Tag(rig, Game::PlayController::kTag);
+        return AddScript<Game::PlayController>(rig);
+    }
+    // The test's scenario from its first row on the host, frames until it ends (at most maxFrames).
+    void RunOn(Game::IScenarioHost* host, int maxFrames)
+    {
+        m_Player->LoadScenario(kFirstId);
+        m_Player->SetHost(host);
+        m_Player->Run();
+        for (int frames = 0; m_Player->IsScenarioRunning() && frames < maxFrames; ++frames)
+            Frames(1);
+    }
     // The class of each command, a talk as "talk:<lines>".
     std::vector<std::string> Shape()
     {
@@ -112,7 +135,8 @@ protected:
 };
 
 // Keyword indices of the command table (MasterTexts::kScenarioCommands order).
-constexpr int32_t kRelease = 0, kMotion = 2, kItem = 7, kSummon = 13, kLock = 14, kLine = -1;
+constexpr int32_t kRelease = 0, kWalk = 1, kMotion = 2, kFocus = 5, kItem = 7, kChapterEnd = 6, kFocusLead = 8, kJoin = 11, kPlace = 12,
+                  kSummon = 13, kLock = 14, kLine = -1;
 
 TEST_F(ScenarioPlayerTest, ProgressGivesTheChapterItsFinishedValueAndTheNextStart)
 {
@@ -252,5 +276,134 @@ TEST_F(ScenarioPlayerTest, ContentThatWouldStopTheStoryEndsWithALineNamingTheRow
         EXPECT_EQ(FaultLines(kFirstId + c.faultRow), 1u);
         EXPECT_EQ(CapturedLog::Lines().size(), 1u);
     }
+}
+// On the field the play controller hosts the commands: the actors are the battle units (the player
+// actor the lead, others by actor key, number or character id) and the points are named objects.
+TEST_F(ScenarioPlayerTest, OnTheFieldTheCommandsMoveFocusPlaceAndReleaseTheBattleUnits)
+{
+    Game::PlayController* controller = TaggedController();
+    auto point = [this](const char* name, Vector3f at) { TransformOf(MakeGameObject(name)).SetPosition(at); };
+    point("PointA", Vector3f(2, 0, 0));
+    point("PointB", Vector3f(2, 0, 3));
+    struct Expected
+    {
+        Vector3f lead, second;
+        bool secondShown;
+        const char* focused;  // the object the camera was asked to follow ("" none)
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<StepRow> rows;
+        Expected expected;
+    } cases[] = {
+        {"the player actor walks between two points", {{kWalk, 0, "", "PointA", "PointB"}}, {{2, 0, 3}, {5, 0, 0}, true, ""}},
+        {"an actor key walks", {{kWalk, 0, "mira", "PointB", "PointA"}}, {{0, 0, 0}, {2, 0, 0}, true, ""}},
+        {"the camera on the lead unit", {{kFocusLead, 0}}, {{0, 0, 0}, {5, 0, 0}, true, "Lead"}},
+        {"the camera on a named point", {{kFocus, 0, "PointB"}}, {{0, 0, 0}, {5, 0, 0}, true, "PointB"}},
+        {"unit 1 placed on a point", {{kPlace, 0, "1", "PointB"}}, {{0, 0, 0}, {2, 0, 3}, true, ""}},
+        {"a character by id onto a point", {{kSummon, 0, "1201", "PointA"}}, {{0, 0, 0}, {2, 0, 0}, true, ""}},
+        {"a joining character's figure is released", {{kJoin, 0, "1201"}}, {{0, 0, 0}, {5, 0, 0}, false, ""}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        CapturedLog::Lines().clear();
+        Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+        Game::BattleUnit* lead = units->Add(nullptr, 0, {0, 0});
+        lead->root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Lead"))));
+        Game::BattleUnit* second = units->Add(nullptr, 0, {5, 0});
+        second->root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Mira"))));
+        second->root->set_position(Vector3f(5, 0, 0));
+        second->actorKey = cv::Str("mira");
+        second->actorId = 1201;
+        controller->cameraTargets->Clear();
+        AddScenario(c.rows);
+        RunOn(controller, 40);
+        EXPECT_FALSE(m_Player->IsScenarioRunning());
+        EXPECT_EQ(lead->GetPosition(), c.expected.lead);
+        EXPECT_EQ(second->GetPosition(), c.expected.second);
+        EXPECT_EQ(second->root->get_gameObject()->get_activeSelf(), c.expected.secondShown);
+        std::string focused;
+        for (System::Object* target : *controller->cameraTargets)
+            if (auto* transform = cv::As<VexraEngine::Transform>(target))
+                focused += Utf8Of(transform->get_name());
+        EXPECT_EQ(focused, c.expected.focused);
+        EXPECT_EQ(CapturedLog::Count("scenario"), 0u) << "no content fault";
+        VexraEngine::Object::DestroyImmediate(lead->root->get_gameObject());
+        VexraEngine::Object::DestroyImmediate(second->root->get_gameObject());
+    }
+}
+// The chapter's last step on the field completes it: the progress is set and sent as request 1309
+// (action 3, the value 1 and the new progress), pending while it cannot go out; its answer or its
+// failure (a line) marks the first record and suspends the play (whose return home fails here,
+// without a scene manager, with its own line).
+TEST_F(ScenarioPlayerTest, TheChapterEndOnTheFieldSetsAndSendsTheProgress)
+{
+    Game::PlayController* controller = TaggedController();
+    for (bool answered : {true, false})
+    {
+        SCOPED_TRACE(answered ? "answered" : "failed");
+        Fresh();
+        CapturedLog::Lines().clear();
+        AddScenario({{kRelease, 0}, {kChapterEnd, 0}});
+        Game::ServerRequestManager::GetInstance()->SocketEndpoint()->defaultAddress = CV_LIT(u"127.0.0.1:9");
+        Game::ServerClient::SetInstance(nullptr);
+        Game::ServerSession::get_Instance()->SetPlayerId(77);
+        RunOn(controller, 10);
+        EXPECT_FALSE(m_Player->IsScenarioRunning());
+        EXPECT_EQ(SceneObjectController::GetProgress(), 1);
+        EXPECT_EQ(m_Player->progressRequests, 1);
+        auto* sent = Game::ServerClient::Instance()->FindPendingByCode(1309);
+        ASSERT_EQ(sent->get_Count(), 1);
+        Game::ParamBag* params = (*sent)[0]->get_Params();
+        auto text = [params](const char* key) { return Utf8Of(Game::CommonUtil::ToText(params->Get(cv::Str(key)))); };
+        EXPECT_EQ(text("leadNumber"), "3");
+        EXPECT_EQ(text("firstText"), "1");
+        EXPECT_EQ(text("secondText"), "1") << "the new progress";
+        EXPECT_EQ(CapturedLog::Count("Return home"), 0u) << "the play goes on until the answer";
+        Game::RequestListener* settle = answered ? (*sent)[0]->message->Completed : (*sent)[0]->message->Failed;
+        ASSERT_NE(settle, nullptr);
+        settle->Invoke((*sent)[0]);
+        EXPECT_EQ(CapturedLog::Count("scenario: the chapter's progress was not delivered"), answered ? 0u : 1u);
+        EXPECT_EQ(CapturedLog::Count("Return home"), 1u) << "the play is suspended: it returns home";
+        Game::ServerClient::Instance()->ClearPending();
+        Game::ServerSession::get_Instance()->SetPlayerId(0);
+        Game::ServerClient::SetInstance(nullptr);
+    }
+}
+
+// The field builder asks which step a stage's scenario starts at: the stored step inside the current
+// chapter, else the chapter's first row; none once the chapter's story is done.
+TEST_F(ScenarioPlayerTest, AStagesScenarioStartsAtTheStoredStepOfTheChapterOrItsFirstRow)
+{
+    const int32_t first1 = m_Player->GetFirstStepIdOfChapter(1);
+    const int32_t first2 = m_Player->GetFirstStepIdOfChapter(2);
+    ASSERT_NE(first1, 0);
+    ASSERT_NE(first2, 0);
+    int32_t inside1 = 0;
+    for (Game::ScenarioStepRecord* row : *Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())
+        if (row->episode == 1 && row->id != first1 && inside1 == 0)
+            inside1 = row->id;
+    ASSERT_NE(inside1, 0);
+    const struct
+    {
+        int32_t progress, stored, step;
+    } cases[] = {{0, 0, first1}, {0, inside1, inside1}, {2, inside1, first2}, {2, first2, first2}, {1, inside1, 0},
+                 {6, first1, 0}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "progress " << c.progress << " stored " << c.stored);
+        SceneObjectController::SetProgress(c.progress);
+        SceneObjectController::SetStoredStepId(c.stored);
+        EXPECT_EQ(SceneObjectController::FindStageStep(), c.step);
+    }
+    // Its run loads the scenario of the step and starts it.
+    SceneObjectController::SetProgress(0);
+    SceneObjectController::RunStageStep(inside1);
+    EXPECT_GT(m_Player->nextIndex, 0);
+    EXPECT_GE(SceneObjectController::GetStoredStepId(), inside1);
+    Fresh();
 }
 }  // namespace ScenarioPlayerTests

@@ -12,6 +12,7 @@
 #include "Game/Server/Session/AccountProviderBase.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Session/ServerSessionData.h"
+#include "Game/Server/Session/SocialGamingAccountProvider.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Account/AccountProviderRegistry.h"
 #include "Game/UI/Account/TitleScreen.h"
@@ -139,5 +140,20 @@ TEST_F(TitleScreenTest, ItsAwakeLetsAKind2SignInWithASavedIdGoOn)
     MakeScreen();
     ASSERT_TRUE(AccountProviderRegistry::SignIn(2));
     EXPECT_EQ(login(), "2 partner-9");
+    EXPECT_EQ(AccountProviderRegistry::Find(2), partner) << "the title keeps a kind-2 provider registered before";
+}
+
+// Without one, the title registers the platform's game service login as kind 2, so the title's
+// kind-2 sign-in has a provider.
+TEST_F(TitleScreenTest, ItsAwakeRegistersThePlatformLoginAsKind2WhenNoneIsRegistered)
+{
+    using Game::AccountProviderRegistry;
+    ASSERT_FALSE(AccountProviderRegistry::HasKind2());
+    MakeScreen();
+    auto* provider = cv::As<Game::SocialGamingAccountProvider>(AccountProviderRegistry::Find(2));
+    ASSERT_NE(provider, nullptr);
+    EXPECT_EQ(provider->GetKind(), 2);
+    MakeScreen();
+    EXPECT_EQ(AccountProviderRegistry::Find(2), provider) << "a second title registers no second one";
 }
 }  // namespace TitleScreenTests

@@ -219,10 +219,24 @@ FieldLink MakeFieldLink()
     return link;
 }
 
+struct StageScenarioEntries
+{
+    int32_t (*findStep)() = nullptr;
+    void (*runStep)(int32_t step) = nullptr;
+};
+
+StageScenarioEntries& ScenarioEntries()
+{
+    static StageScenarioEntries entries;
+    return entries;
+}
+
 FieldBuildLink MakeBuildLink()
 {
     FieldBuildLink link;
     FieldStageLinks::SetGridEntries(link);
+    link.findScenarioStep = ScenarioEntries().findStep;
+    link.runScenarioStep = ScenarioEntries().runStep;
     link.exitObject = []() -> VexraEngine::Transform* {
         SceneBehaviour07* field = CurrentField();
         return field != nullptr && IsLiveObject(field->mapRoot) ? field->mapRoot->Find(cv::Str(FieldBuildNames::kExitAnchor))
@@ -310,6 +324,11 @@ void FieldStageLinks::SetGridEntries(FieldBuildLink& link)
     link.takeCandidate = [] { return Grid()->TakeRandomSpareCell(); };
     link.removeCandidateNeighbours = [](GridCell c) { Grid()->RemoveSpareNeighbours(c); };
     link.blockCell = [](GridCell c) { Grid()->MarkCellBlocked(c); };
+}
+
+void FieldStageLinks::SetScenarioEntries(int32_t (*findStep)(), void (*runStep)(int32_t step))
+{
+    ScenarioEntries() = StageScenarioEntries{findStep, runStep};
 }
 
 void FieldStageLinks::Install(int32_t stage)

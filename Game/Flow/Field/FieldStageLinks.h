@@ -21,7 +21,7 @@
 // map, objects, enemies, then the extra enemy,
 // which the special list holds for the boss's place); the theme is StageDraws::Theme (the stage's
 // area group, so the map group Field/Maps/<theme>/), the time of day 1 (the map rows carry none). Entries this layer has no service for
-// yet (the roster's party, the battle unit list, the scenario steps, the mission progress, the
+// yet (the roster's party, the battle unit list, the event stage test, the mission progress, the
 // event and formation data) stay unset; the field then does without them (FieldLink.h,
 // FieldBuildLink.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -52,6 +52,9 @@ public:
     // them and record the rest.
     static void SetGridEntries(FieldLink& link);
     static void SetGridEntries(FieldBuildLink& link);
+    // The builders' scenario entries (FieldBuildLink::findScenarioStep and runScenarioStep), which
+    // the scenario player above this layer sets; the next Install takes them. Unset: none.
+    static void SetScenarioEntries(int32_t (*findStep)(), void (*runStep)(int32_t step));
     CV_CLASS(FieldStageLinks, VexraEngine::MonoBehaviour, CV_SERIALIZED(stageId), CV_METHODS(Awake, OnDestroy));
 };
 

@@ -24,6 +24,7 @@
 #include "Game/Flow/PlayField/PlayEffects.h"
 #include "Game/Flow/PlayField/PlayFieldEvents.h"
 #include "Game/Scene/Scenario/IScenarioHost.h"
+#include "Kits/Corvic/Collections.h"
 
 namespace Game
 {
@@ -92,8 +93,13 @@ public:
     cv::List<int32_t>* reportedEffects = nullptr;
     System::Object* CvObject() noexcept override { return this; }
     // The scenario player's host on the field (PlayScenarioHost.cpp): the input lock is inputLocked;
-    // the focus is GetFocusTransform's; the handle lookups find nothing until the field's scenario
-    // actors are built.
+    // the focus is GetFocusTransform's. The scenario's actors are the battle units: FindHandle
+    // takes the player actor's text (MasterTexts::kPlayerActor) for the lead unit and any other key
+    // for the unit whose actor key it is, else for the field's named point (a child of the field
+    // map's root by that name, else a scene object; held as a plain handle over its transform, the
+    // same one each time); FindHandleAlt takes the key as a character id; FindCharacterHandle the
+    // unit of that actor id; FindHandleByNumber the party's unit at that place (0: the lead).
+    // ReleaseCharacter hides the unit whose object has the name and keeps the name.
     void SetInputLocked(bool locked) override { inputLocked = locked; }
     void RefreshScene() override {}
     SceneObjectHandle* FindCharacterHandle(int32_t characterId) override;
@@ -101,11 +107,19 @@ public:
     SceneObjectHandle* FindHandleByNumber(int32_t number) override;
     SceneObjectHandle* FindHandleAlt(cv::Str key) override;
     void ForwardValue(System::Object*) override {}
-    void ReleaseCharacter(cv::Str) override {}
+    void ReleaseCharacter(cv::Str objectName) override;
     void NotifyArrival() override { ++scenarioArrivals; }
     // The scenario player finished its scenario (counted).
     void OnScenarioFinished() { ++scenarioFinishes; }
     int32_t scenarioArrivals = 0, scenarioFinishes = 0;
+    // The battle talk manager (PlayStageLink::makeBattleTalk's, made on the first ask), the asks
+    // and the talks they started.
+    System::Object* battleTalk = nullptr;
+    int32_t battleTalkAsks = 0, battleTalksStarted = 0;
+    void AskBattleTalk(bool advance);
+    // The named points' handles made so far and the released characters' object names.
+    cv::Dictionary<cv::Str, SceneObjectHandle*>* scenarioPoints = nullptr;
+    cv::List<cv::Str>* releasedCharacters = nullptr;
 
     BattleUnit* inspectedUnit = nullptr;
     // The cell highlighter: the cells it shows and their colour (0: the unit's target list), and
@@ -744,7 +758,7 @@ public:
                               turnSequences, turnLabels, lostUnitMessages, stallMessages, autoStops,
                               delayedStepRoutine, turnBanner, formationWalks, turnBannerText, progressShown,
                               progressWarning, unitSnapshot),
-             CV_NONSERIALIZED(runFlag, scenarioArrivals, scenarioFinishes, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
+             CV_NONSERIALIZED(runFlag, scenarioArrivals, scenarioFinishes, scenarioPoints, releasedCharacters, battleTalk, battleTalkAsks, battleTalksStarted, unitRoutineStarts, routeWalkStops, entry1Unit, entry1Applied, entry1Cleared,
                               entry2Applied, collectionLabelRefreshes, modeActions, entry2Target),
              CV_NONSERIALIZED(partySize, turnChanges, encounterStarts, resultPopupsClosed, eventMessages),
              CV_NONSERIALIZED(playLost, lossReports, playEnds, retireConfirmed, retireItemRequests),

@@ -70,6 +70,11 @@ struct PlayStageLink
     // The popup manager: busy (CheckManagerStates), the count of open popups, the leave popup
     // (the quit confirmation, popup 1000).
     bool (*popupBusy)() = nullptr;
+    // The battle talk: the controller's manager (made once, on its first ask) and the ask at a
+    // moment (advance: a step of the party's walk, else a battle's start), which starts the chosen
+    // talk's routine on the controller and answers whether it did. Unset: nobody talks.
+    System::Object* (*makeBattleTalk)() = nullptr;
+    bool (*sayBattleTalk)(System::Object* talk, bool advance, PlayController* controller) = nullptr;
     int32_t (*openPopupCount)() = nullptr;
     void (*openLeavePopup)() = nullptr;
     // A notice of two localisation keys (the no-route, goal-locked and closing notices).

@@ -367,6 +367,8 @@ void PlayTurns::StartTurnChange(bool toBattle, float delay)
         play.turnRoutine->Dispose();
     play.turnRoutine = CreateTurnChangeRoutine(toBattle, delay);
     play.StartCoroutine(play.turnRoutine);
+    if (toBattle)
+        play.AskBattleTalk(false);
 }
 
 namespace

@@ -613,6 +613,7 @@ void PlayWalk::DrawPath()
 void PlayWalk::AdvancePath()
 {
     ++play.pathProgress;
+    play.AskBattleTalk(true);
     GameSceneManager* field = GameSceneManager::GetInstance();
     if (play.pathProgress < play.pathLength)
     {

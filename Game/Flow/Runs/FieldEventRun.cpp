@@ -4,14 +4,14 @@
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
-#include "Game/Flow/Field/LinePathPoint.h"
 #include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Player/Results/RewardManager.h"
 #include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Scene/Audio/SoundManager.h"
-#include "Game/Scene/Effects/LinePath.h"
+#include "Game/Scene/Effects/PathPointMarker.h"
+#include "Game/Scene/Effects/ScenePathLine.h"
 #include "Game/Server/Transport/MessageBoxLink.h"
 #include "Game/Server/Stores/ParameterStore.h"
 #include "Kits/Corvic/Format.h"
@@ -245,7 +245,7 @@ void FieldEventRun::TraceCloseUp(cv::Str when)
 void FieldEventRun::MoveLinePathCorner()
 {
     VexraEngine::GameObject* pathObject = VexraEngine::GameObject::Find(PlayText(kLinePath));
-    LinePath* path = PlayController::IsLive(pathObject) ? pathObject->GetComponent<LinePath>() : nullptr;
+    ScenePathLine* path = PlayController::IsLive(pathObject) ? pathObject->GetComponent<ScenePathLine>() : nullptr;
     if (path == nullptr || pathObject->get_transform()->get_childCount() < 3)
     {
         Trace(CV_LIT(u"no line path of three corners or more"));
@@ -254,7 +254,7 @@ void FieldEventRun::MoveLinePathCorner()
     const int32_t before = path->rebuilds;
     VexraEngine::Transform* corner = pathObject->get_transform()->GetChild(2);
     corner->set_position(corner->get_position() + Vector3f(1.0f, 0.0f, 0.0f));
-    if (LinePathPoint* point = corner->GetComponent<LinePathPoint>(); point != nullptr)
+    if (PathPointMarker* point = corner->GetComponent<PathPointMarker>(); point != nullptr)
         point->RefreshPath();
     Trace(cv::Format(CV_LIT(u"the line path's third corner moved: {0} corners redrawn ({1} rebuild)"),
                      pathObject->get_transform()->get_childCount(), path->rebuilds - before));

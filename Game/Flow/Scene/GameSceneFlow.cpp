@@ -8,6 +8,7 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Data/Model/GameDataContainers.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Scene/Ads/AdsHelper.h"
 #include "Game/Player/Profile/PlayerStateManager.h"
 #include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Player/Profile/UserProfile.h"
@@ -125,6 +126,7 @@ void GameSceneManager::Start()
     screenResolution = VexraEngine::Screen::get_currentResolution();
     ApplyFrameRate();
     ApplyResolution();
+    AdsHelper::Initialise();
     StartConnection();
     StartCoroutine(PlayRoutine::Make([](GameSceneManager* self) -> cv::Coroutine {
         co_yield cv::New<VexraEngine::WaitForSeconds>(self->startupCheckSeconds);

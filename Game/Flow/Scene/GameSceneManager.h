@@ -320,6 +320,10 @@ public:
 
     bool loadingVisible = false;
     bool keepLoadingVisible = false;
+    // An advertisement is showing (AdsHelper tells it through its hook, installed with the flow's
+    // classes).
+    bool adShowing = false;
+    void SetAdShowing(bool showing) { adShowing = showing; }
     int32_t loadingShows = 0;  // times the indicator went from hidden to shown
     // A state change the flow holds back until the popups let it through (a box about to open).
     bool pendingState = false;
@@ -677,7 +681,7 @@ public:
     void SetCounterValue(int32_t value) { counterValue = value; }
 
     CV_CLASS(GameSceneManager, VexraEngine::MonoBehaviour,
-             CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, loadingShows, pendingState, sceneMode, flowStarts,
+             CV_NONSERIALIZED(loadingVisible, keepLoadingVisible, adShowing, loadingShows, pendingState, sceneMode, flowStarts,
                               titleReturns, lastTitleWipe, errorBoxesClosed, languageName, languageTable, overlayName, overlayFraction,
                               overlayVisible, chunkObjects, chunkOverlays, cellObjects, cellKinds, freeCells,
                               reservedCells, candidateCells, spareCells, fieldBase, fieldLocked, taggedObjects, colorType5, colorType4, colorType3, colorType2,

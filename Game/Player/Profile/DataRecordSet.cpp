@@ -11,6 +11,20 @@
 
 namespace Game
 {
+namespace
+{
+// Request 1309's status action with two numbers (as decimal texts) and the empty text.
+bool DataRecordStatusAction(int32_t first, int32_t second, RequestListener* onSuccess, RequestListener* onFailure)
+{
+    auto* params = cv::New<ParamBag>();
+    params->Set(CV_LIT(u"leadNumber"), cv::BoxValue<int32_t>(DataRecordSet::kStatusChangeAction));
+    params->Set(CV_LIT(u"firstText"), cv::DecimalText(first).Get());
+    params->Set(CV_LIT(u"secondText"), cv::DecimalText(second).Get());
+    params->Set(CV_LIT(u"thirdText"), cv::EmptyString());
+    return ServerCallGate::Send(DataRecordSet::kStartRequestCode, params, true, onSuccess, onFailure, nullptr);
+}
+}  // namespace
+
 bool DataRecordSet::SendStart(int32_t modeCode, int32_t recordNumber, int32_t partyNumber, RequestListener* onSuccess,
                               RequestListener* onError)
 {
@@ -49,14 +63,15 @@ bool DataRecordSet::RequestStatusChange(int32_t value, RequestListener* onSucces
     return ServerCallGate::Send(kStartRequestCode, params, true, onSuccess, onFailure, nullptr);
 }
 
+bool DataRecordSet::SendScenarioProgress(int32_t value, int32_t progress, RequestListener* onSuccess,
+                                         RequestListener* onFailure)
+{
+    return DataRecordStatusAction(value, progress, onSuccess, onFailure);
+}
+
 bool DataRecordSet::SendRelease(int32_t value, int32_t entryNumber, RequestListener* onDone)
 {
-    auto* params = cv::New<ParamBag>();
-    params->Set(CV_LIT(u"leadNumber"), cv::BoxValue<int32_t>(kStatusChangeAction));
-    params->Set(CV_LIT(u"firstText"), cv::DecimalText(value).Get());
-    params->Set(CV_LIT(u"secondText"), cv::DecimalText(entryNumber).Get());
-    params->Set(CV_LIT(u"thirdText"), cv::EmptyString());
-    return ServerCallGate::Send(kStartRequestCode, params, true, onDone, nullptr, nullptr);
+    return DataRecordStatusAction(value, entryNumber, onDone, nullptr);
 }
 
 bool DataRecordSet::SendPlayEnd(int32_t kind, RequestListener* onSuccess, RequestListener* onFailure, bool flag)

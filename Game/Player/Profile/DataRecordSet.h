@@ -99,6 +99,9 @@ public:
     // Asks the server to change the player's status: request 1309 with action 3, the value as
     // decimal text and two empty texts, with the callbacks (exactly one runs).
     bool RequestStatusChange(int32_t value, RequestListener* onSuccess, RequestListener* onFailure);
+    // A chapter's story done: request 1309 with action 3, the value and the new progress as decimal
+    // texts and the empty text, with the callbacks (exactly one runs).
+    bool SendScenarioProgress(int32_t value, int32_t progress, RequestListener* onSuccess, RequestListener* onFailure);
     // The end-of-play report: request 1309 with action 3, the report kind as decimal text (2 a lost
     // play, 3 a retire), kPlayEndFlagText when the flag is set (else the empty text) and the empty
     // text, with the callbacks (exactly one runs).

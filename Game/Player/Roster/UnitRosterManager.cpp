@@ -538,7 +538,7 @@ void UnitRosterManager::InitNewPlayer()
     const int32_t capPreset = ModelTable::get_Instance()->GetInt(LeaderCapPresetParameter(), 200);
     const int32_t profile = UserProfile::get_Instance()->GetProfileNumber();
     if (profile == 0 || profile == 1)
-        CreateUnit(int64_t{0}, profile == 0 ? 100000 : 100001, kMainCategory, kLeaderState, 5, capPreset);
+        CreateUnit(int64_t{0}, kStarterCharacters[profile], kMainCategory, kLeaderState, 5, capPreset);
     SaveUnits();
     loaded = true;
     currentKind = 1;

@@ -177,6 +177,9 @@ public:
     void ResetUnitStates();
     void LoadStored();
     bool LoadFromServer(cv::List<UserUnitData*>* dataList);
+    // The leader a new player starts with: profile 0's character and profile 1's (the name entry's
+    // two looks).
+    static constexpr int32_t kStarterCharacters[2] = {100000, 100001};
     void InitNewPlayer();
     void InitWithStarter();
     int32_t Refresh(int32_t mode);

@@ -37,4 +37,20 @@ public:
 protected:
     ~IScenarioHost() = default;
 };
+
+// The number a command's key gives (a character id, a party place): digits only, at most nine;
+// any other text is 0.
+inline int32_t ScenarioKeyNumber(cv::Str key)
+{
+    if (key.IsNull() || key.Length() == 0 || key.Length() > 9)
+        return 0;
+    int32_t value = 0;
+    for (int32_t i = 0; i < key.Length(); ++i)
+    {
+        if (key[i] < u'0' || key[i] > u'9')
+            return 0;
+        value = value * 10 + (key[i] - u'0');
+    }
+    return value;
+}
 }  // namespace Game

@@ -13,6 +13,7 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Session/ServerSessionData.h"
+#include "Game/Server/Session/SocialGamingAccountProvider.h"
 #include "Game/UI/Account/AccountProviderRegistry.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Widgets/SharedItemView.h"
@@ -53,6 +54,13 @@ void TitleScreen::Awake()
     ServerSession::get_Instance();  // reads the stored record when it is made
     PushMessageHandler::get_Instance()->Subscribe();
     AccountProviderRegistry::MarkStarted();
+    // The title's kind-2 sign-in is the platform's game service login, unless one is registered.
+    if (!AccountProviderRegistry::HasKind2())
+    {
+        auto* platformLogin = cv::New<SocialGamingAccountProvider>();
+        platformLogin->kind = AccountProviderRegistry::kRegisteredOnlyKind;
+        AccountProviderRegistry::Register(platformLogin);
+    }
 }
 
 void TitleScreen::Start()

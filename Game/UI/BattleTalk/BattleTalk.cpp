@@ -8,6 +8,7 @@
 #include "Game/Data/Items/PoolDraws.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Device/SecurePrefs.h"
+#include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/UI/Popups/PopupManager.h"
@@ -294,6 +295,25 @@ PlayRoutine* BattleTalkManager::Play()
     selected->once = false;
     routine = PlayRoutine::Make(TalkLineSteps(selected->lines, cv::Bind<&BattleTalkManager::OnRoutineFinished>(this)));
     return routine;
+}
+
+System::Object* BattleTalkManager::MakeForStage()
+{
+    auto* manager = cv::New<BattleTalkManager>();
+    manager->Load();
+    return manager;
+}
+
+bool BattleTalkManager::SayOnStage(System::Object* talk, bool advance, PlayController* controller)
+{
+    auto* manager = cv::As<BattleTalkManager>(talk);
+    if (manager == nullptr || controller == nullptr || !manager->Select(advance))
+        return false;
+    PlayRoutine* started = manager->Play();
+    if (started == nullptr)
+        return false;
+    controller->StartCoroutine(started);
+    return true;
 }
 
 void RegisterBattleTalkClasses(cv::Image* image)

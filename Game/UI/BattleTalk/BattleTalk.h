@@ -21,6 +21,7 @@
 namespace Game
 {
 class BattleUnit;
+class PlayController;
 
 // The condition of a talk: at least minUnits battle units, then the kind's test of unit 0 (or the
 // stores) against the threshold. Kind 1 is the only one that admits equality.
@@ -102,6 +103,10 @@ public:
     // The routine of the selected talk (null without one); the caller starts it.
     PlayRoutine* Play();
     void OnRoutineFinished() { routine = nullptr; }
+    // The play controller's battle talk (PlayStageLink's two entries): a loaded manager, and the
+    // ask of a moment that starts the chosen talk's routine on the controller.
+    static System::Object* MakeForStage();
+    static bool SayOnStage(System::Object* talk, bool advance, PlayController* controller);
     CV_CLASS(BattleTalkManager, System::Object,
              CV_NONSERIALIZED(prefsKey, entries, selected, pending, weightsA, weightsB, chancePercent, routine),
              CV_METHODS(OnRoutineFinished));

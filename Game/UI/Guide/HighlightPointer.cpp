@@ -30,7 +30,7 @@ HighlightPointer* HighlightPointer::GetInstance()
     instance = VexraEngine::Object::FindObjectOfType<HighlightPointer>();
     if (Alive(instance))
         return instance;
-    instance = CreateUiObject(cv::Str(kObjectName))->AddComponent<HighlightPointer>();
+    instance = CreateHostObject(cv::Str(kObjectName))->AddComponent<HighlightPointer>();
     return instance;
 }
 
@@ -101,7 +101,7 @@ void HighlightPointer::Place(VexraEngine::Transform* anchor, NGUI::TweenPosition
     get_gameObject()->SetActive(true);
 }
 
-void HighlightPointer::Hide()
+void HighlightPointer::OnHide()
 {
     StopAllCoroutines();
     get_gameObject()->SetActive(false);

@@ -2,7 +2,7 @@
 // Singles out one interface element for the player: the element is lifted out of its place into
 // the overlay's container (above the overlay's full-screen touch blocker, SceneMoverBehaviour02),
 // a pointing hand bobs beside it (the kit's position tween on the container's child 3 playing
-// between two positions), and Hide puts the element back under its parent at its sibling index,
+// between two positions), and OnHide puts the element back under its parent at its sibling index,
 // its world position kept. The container is made once from "UI/HighlightPointer" under the
 // overlay's object (children 0 and 1 switched off).
 //
@@ -14,10 +14,10 @@
 // tween's z is A's local z.
 //
 //     Game::HighlightPointer::GetInstance()->Show(button->get_transform(), nullptr);
-//     Game::HighlightPointer::GetInstance()->Close();
+//     Game::HighlightPointer::GetInstance()->HideIfShown();
 //
 // A second show while shown lifts the new element and forgets the first one's place (the next
-// Hide puts back only the second). A missing prefab is logged and shows nothing. Main thread only.
+// OnHide puts back only the second). A missing prefab is logged and shows nothing. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -58,7 +58,7 @@ public:
     // As Show, the hand placed at the anchor (a transform inside the element); the collider is the
     // element's.
     void ShowAt(VexraEngine::Transform* element, VexraEngine::Transform* anchor, System::Object* data);
-    void Hide() override;
+    void OnHide() override;
     // Every frame until the pointer's routines stop: the hand bobs up to the main camera's screen
     // point of the world position (from 30 below it) and the pointer shows; without a main camera
     // it ends at once.

@@ -403,6 +403,7 @@ SceneObjectHandle* UiAnimatorBehaviour02::SpawnCharacterFigure(CharacterRecord* 
     AddShadow(figure, body, animator);
     SceneObjectHandle* handle = SceneObjectHandle::Create(figure, animator);
     handle->actorId = row->id;
+    handle->actorKey = row->nameKey;
     characterFigures->Add(handle);
     return handle;
 }

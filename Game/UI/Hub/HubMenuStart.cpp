@@ -26,6 +26,7 @@
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
@@ -318,7 +319,7 @@ void HubMenuPanel::Update()
 {
     MessageBoxManager* boxes = MessageBoxManager::GetExisting();
     const int32_t cover = PopupManager::IsPopupOpen(kNameEntryPopup)                         ? kCoveredWhole
-                          : PopupManager::GetInstance()->GetOpenPopupCount() > 0 ||
+                          : PopupManager::GetInstance()->GetOpenPopupCount() > 0 || DailyScreenOpener::IsShown() ||
                                   (boxes != nullptr && boxes->IsShowing())                 ? kCoveredHud
                                                                                            : kUncovered;
     if (cover == coveredLevel)

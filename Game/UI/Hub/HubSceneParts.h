@@ -49,25 +49,33 @@ public:
     void SetDecorationVisible(bool on) { decorationVisible = on; }
     void ApplyPage(int32_t shownPage) { page = shownPage; }
     void OnAction(int32_t actionId) { lastAction = actionId; }
-    // The scenario player's host in the hub: it keeps the input lock it is told (nothing reads it yet); the
-    // handle lookups find nothing until the hub's scenario figures are built.
+    // The scenario player's host in the hub: it keeps the input lock it is told (nothing reads it
+    // yet). The actors are the hub behaviour's character figures (UiAnimatorBehaviour02, found in
+    // the scene): by the row's id (FindCharacterHandle; FindHandleAlt with the id as text), by the
+    // row's name key (FindHandle), by spawn order (FindHandleByNumber); ReleaseCharacter removes the
+    // figure of that name. The focus is the first speech-bubble anchor.
     bool inputLocked = false;
+    cv::Ref<VexraEngine::MonoBehaviour> figureHost;
     void SetInputLocked(bool locked) override { inputLocked = locked; }
     void RefreshScene() override {}
-    SceneObjectHandle* FindCharacterHandle(int32_t) override { return nullptr; }
-    SceneObjectHandle* FindHandle(cv::Str) override { return nullptr; }
-    SceneObjectHandle* FindHandleByNumber(int32_t) override { return nullptr; }
-    SceneObjectHandle* FindHandleAlt(cv::Str) override { return nullptr; }
+    SceneObjectHandle* FindCharacterHandle(int32_t characterId) override;
+    SceneObjectHandle* FindHandle(cv::Str key) override;
+    SceneObjectHandle* FindHandleByNumber(int32_t number) override;
+    SceneObjectHandle* FindHandleAlt(cv::Str key) override;
     void ForwardValue(System::Object*) override {}
-    void ReleaseCharacter(cv::Str) override {}
-    VexraEngine::Transform* GetFocusTransform() override { return nullptr; }
+    void ReleaseCharacter(cv::Str objectName) override;
+    VexraEngine::Transform* GetFocusTransform() override { return GetBubbleAnchor(0); }
     void NotifyArrival() override {}
     System::Object* CvObject() noexcept override { return this; }
     CV_CLASS(SceneAnimLogic03, VexraEngine::MonoBehaviour,
              CV_SERIALIZED(facilityRoot, bubbleAnchorA, bubbleAnchorB, themeColour),
-             CV_NONSERIALIZED(noticeActive, decorationVisible, page, lastAction, inputLocked),
+             CV_NONSERIALIZED(noticeActive, decorationVisible, page, lastAction, inputLocked, figureHost),
              CV_INTERFACES(IScenarioHost),
              CV_METHODS(GetFacilityRoot, GetBubbleAnchor, SetNoticeActive, SetDecorationVisible, ApplyPage, OnAction));
+
+private:
+    // The hub behaviour's character figures (null without the behaviour).
+    cv::List<SceneObjectHandle*>* Figures();
 };
 
 // A facility of the hub scene: the localisation key of its name label.

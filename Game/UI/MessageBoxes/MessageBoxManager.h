@@ -20,6 +20,7 @@
 #include <cstdint>
 
 #include "Game/Player/Links/GameUi.h"
+#include "Game/Scene/SceneMoverBehaviour02.h"
 #include "Game/UI/Manager/UiContentNames.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Class.h"
@@ -55,7 +56,7 @@ public:
     CV_CLASS(TouchConfirmsMessageBox, VexraEngine::MonoBehaviour, CV_METHODS(Update));
 };
 
-class MessageBoxManager final : public VexraEngine::MonoBehaviour
+class MessageBoxManager final : public SceneMoverBehaviour02
 {
 public:
     static constexpr int32_t kKinds = 5;
@@ -107,6 +108,9 @@ public:
     void OnSecondButton();
     // Closes the box shown (nothing when the manager's object is inactive).
     void Close();
+    // As a modal panel (SceneMoverBehaviour02): shown while its object is active, which it is while
+    // a box shows; HideIfShown closes the box.
+    void OnHide() override { Close(); }
     // The back key's rule over the drawn boxes: kinds 2 and 3 close with their second action, a
     // notice closes, kind 1 stays; true when a box was shown.
     bool DismissActive();
@@ -133,7 +137,7 @@ public:
     // The key of the last box shown (null before any) and the number shown since start-up.
     static cv::Str LastKey();
     static int32_t ShownCount();
-    CV_CLASS(MessageBoxManager, VexraEngine::MonoBehaviour,
+    CV_CLASS(MessageBoxManager, SceneMoverBehaviour02,
              CV_NONSERIALIZED(popups, currentType, firstAction, secondAction, routine, dialog),
              CV_METHODS(Awake, OnFirstButton, OnSecondButton));
 

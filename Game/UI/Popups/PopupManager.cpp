@@ -2,6 +2,7 @@
 
 #include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
+#include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -39,6 +40,7 @@ struct PopupStatics
     bool sceneTagUndefined = false;
     int32_t rootRefreshes = 0;
     bool soundTagUndefined = false;
+    bool backKeySpent = false;
 };
 PopupStatics& PopupState() { return cv::Statics<PopupStatics>(); }
 
@@ -673,6 +675,9 @@ bool PopupManager::HandleBackKey()
     MenuScreenManager* menus = MenuScreenManager::Current();
     if (menus != nullptr && menus->HandleBackKey())
         return true;
+    // The daily screen, shown over the hub outside the popup stack, closes before the popups.
+    if (DailyScreenOpener::HideShown())
+        return true;
     if (HasBackConfirmTarget())
     {
         MessageBoxManager::Show(2, Localization::Get(MessageText(kBackKeyConfirmKey)),
@@ -830,11 +835,12 @@ void PopupManager::SetPanelLabel(int32_t id, System::Object* value)
 
 bool PopupManager::CheckManagerStates()
 {
-    if (MessageBoxManager::IsBusy())
+    if (MessageBoxManager::IsBusy() || PopupState().backKeySpent)
         return true;
     GameSceneManager* flow = GameSceneManager::GetExisting();
     return flow != nullptr && flow->ConsumePendingState();
 }
+void PopupManager::SetBackKeySpent(bool spent) { PopupState().backKeySpent = spent; }
 void PopupManager::OpenFieldTalk() { Open(kFieldTalkPopup, nullptr); }
 
 void PopupManager::ShowFieldMessage(VexraEngine::Transform* anchor, cv::Str title, cv::Str body, cv::Str second,
@@ -879,6 +885,7 @@ void PopupManager::Reset()
     PopupState().sceneTagUndefined = false;
     PopupState().rootRefreshes = 0;
     PopupState().soundTagUndefined = false;
+    PopupState().backKeySpent = false;
 }
 
 namespace

@@ -346,8 +346,12 @@ public:
     // Hands the value to the info panel of the popup's screen when the popup is open.
     static void SetPanelLabel(int32_t id, System::Object* value);
     // Lets the managers settle before a new box: true when a message box is waiting to be
-    // answered, or after it consumed the game flow's pending state.
+    // answered, while a back key the popup manager took this frame is spent (SetBackKeySpent),
+    // or after it consumed the game flow's pending state.
     static bool CheckManagerStates();
+    // The scene's back key listener: true once HandleBackKey took this frame's press, false at
+    // the frame's end.
+    static void SetBackKeySpent(bool spent);
     // Opens the field talk popup (kFieldTalkPopup) without a screen.
     static void OpenFieldTalk();
     // The field-message popup: shows the speech bubble anchored to the transform (until the hub

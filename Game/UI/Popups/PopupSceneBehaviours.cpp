@@ -52,9 +52,11 @@ void ClickRelay::OnClick()
 
 void BackKeyListener::Update()
 {
-    if (VexraEngine::Input::GetKeyDown(kBackKey))
-        PopupManager::GetInstance()->HandleBackKey();
+    if (VexraEngine::Input::GetKeyDown(kBackKey) && PopupManager::GetInstance()->HandleBackKey())
+        PopupManager::SetBackKeySpent(true);
 }
+
+void BackKeyListener::LateUpdate() { PopupManager::SetBackKeySpent(false); }
 
 void PopupTrace::OnPopupOpen(VexraEngine::Transform*) { Trace(this, "open"); }
 void PopupTrace::OnPopupClose() { Trace(this, "close"); }

@@ -54,12 +54,17 @@ public:
     CV_CLASS(ClickRelay, VexraEngine::MonoBehaviour, CV_SERIALIZED(message), CV_METHODS(OnClick));
 };
 
+// The back key handed to the popup manager. A press the manager takes (a popup closed, a box
+// answered) is spent for the frame: until LateUpdate the managers report busy
+// (PopupManager::CheckManagerStates), so the hub's own reading of the key does not also ask to
+// quit over the screen below.
 class BackKeyListener final : public VexraEngine::MonoBehaviour
 {
 public:
     static constexpr int32_t kBackKey = 27;  // the engine's Escape, the device's back key
     void Update();
-    CV_CLASS(BackKeyListener, VexraEngine::MonoBehaviour, CV_METHODS(Update));
+    void LateUpdate();
+    CV_CLASS(BackKeyListener, VexraEngine::MonoBehaviour, CV_METHODS(Update, LateUpdate));
 };
 
 class PopupTrace final : public VexraEngine::MonoBehaviour

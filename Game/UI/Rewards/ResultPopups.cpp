@@ -3,7 +3,8 @@
 #include "Game/Common/Localization.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/UserEquipment/DataEntry.h"
-#include "Game/UI/DetailPanels/EffectTextBuilder.h"
+#include "Game/UI/DetailPanels/DataCardFiller.h"
+#include "Game/UI/DetailPanels/EquipmentInfoText.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/UILabel.h"
@@ -75,9 +76,9 @@ void ItemLevelChangePanel::Awake()
 void ItemLevelChangePanel::FillHeader(VexraEngine::Transform* header, cv::Str itemKey)
 {
     VexraEngine::Transform* icon = ScreenParts::ChildAt(header, 0);
-    EffectTextBuilder::FillHeader(ScreenParts::PartOf<NGUI::UISprite>(icon), ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(icon, 0)),
-                                  ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(icon, 1)), ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(header, 1)),
-                                  ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(header, 2)), itemKey);
+    DataCardFiller::Fill(ScreenParts::PartOf<NGUI::UISprite>(icon), ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(icon, 0)),
+                         ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(icon, 1)), ScreenParts::PartOf<NGUI::UISprite>(ScreenParts::ChildAt(header, 1)),
+                         ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(header, 2)), itemKey);
 }
 
 void ItemLevelChangePanel::ShowChange(bool up, cv::Str itemKey)
@@ -90,12 +91,12 @@ void ItemLevelChangePanel::ShowChange(bool up, cv::Str itemKey)
     ShowGameObject(alternateObject, !up);
     ScreenParts::SetShown(changeHeader, true);
     ScreenParts::SetShown(compareHeader, false);
-    DataEntry* entry = EffectTextBuilder::Find(itemKey);
+    DataEntry* entry = EquipmentInfoText::Find(itemKey);
     FillHeader(changeHeader, itemKey);
     SetPartText(ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockA, 1)), Localization::Get(CV_LIT(kChangeCaptionAKey)));
     SetPartText(ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockB, 1)), Localization::Get(CV_LIT(kChangeCaptionBKey)));
-    EffectTextBuilder::StatLines(up, itemKey, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockA, 0)));
-    EffectTextBuilder::LevelStepLines(itemKey, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockB, 0)));
+    EquipmentInfoText::SetLevelChangeText(up, itemKey, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockA, 0)));
+    EquipmentInfoText::SetCurrentText(itemKey, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockB, 0)));
 
     VexraEngine::Transform* row = changeHeader != nullptr ? changeHeader->Find(CV_LIT(kLevelRowChild)) : nullptr;
     NGUI::UILabel* before = ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(row, 0));
@@ -134,8 +135,8 @@ void ItemLevelChangePanel::ShowComparison(bool flag, cv::Str itemKey, cv::List<i
     }
     ScreenParts::SetShown(detailControl, false);
     FillHeader(compareHeader, itemKey);
-    EffectTextBuilder::StatLinesWithIds(itemKey, idsA, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockA, 0)));
-    EffectTextBuilder::StatLinesWithIds2(itemKey, idsB, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockB, 0)));
+    EquipmentInfoText::SetPoolSkillTextA(itemKey, idsA, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockA, 0)));
+    EquipmentInfoText::SetPoolSkillTextB(itemKey, idsB, ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockB, 0)));
     SetPartText(ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockA, 1)), Localization::Get(CV_LIT(kCompareCaptionAKey)));
     SetPartText(ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(effectBlockB, 1)), Localization::Get(CV_LIT(kCompareCaptionBKey)));
 }

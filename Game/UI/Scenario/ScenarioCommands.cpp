@@ -6,8 +6,12 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Flow/Play/PlayController.h"
+#include "Game/Common/GameLog.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Player/Stores/ItemInventory.h"
+#include "Game/Scene/Scenario/IScenarioHost.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Account/NameEntryCommand.h"
@@ -36,22 +40,6 @@ bool ScenarioTextContains(cv::Str text, cv::Str part)
     }
     return false;
 }
-
-int32_t ScenarioParseInt(cv::Str text)
-{
-    int32_t value = 0;
-    bool any = false;
-    for (int32_t i = 0; !text.IsNull() && i < text.Length(); ++i)
-    {
-        const char16_t c = text[i];
-        if (c < u'0' || c > u'9' || value > 100000000)
-            return 0;
-        value = value * 10 + (c - u'0');
-        any = true;
-    }
-    return any ? value : 0;
-}
-
 }  // namespace
 
 // --- The base -----------------------------------------------------------------------------------------
@@ -167,7 +155,24 @@ void ScenarioTalkCommand::OnLastTalkClosed()
 
 void ScenarioTalkCommand::CompleteChapter()
 {
-    SceneObjectController::SetProgress(SceneObjectController::GetChapterFinishedProgress());
+    const int32_t progress = SceneObjectController::GetChapterFinishedProgress();
+    SceneObjectController::SetProgress(progress);
+    // Answered or not, the stage's first record is marked and the play pauses for what follows.
+    auto settle = [] {
+        DataRecordSet::get_Instance()->ActivateFirst();
+        if (PlayController* play = PlayController::FindTagged())
+            play->Suspend();
+    };
+    ++Player()->progressRequests;
+    auto* answered = RequestListener::FromLambda([settle](ServerRequest*) { settle(); });
+    auto* failed = RequestListener::FromLambda([settle](ServerRequest*) {
+        GameLog::Error(CV_LIT(u"scenario: the chapter's progress was not delivered"));
+        settle();
+    });
+    // A request that cannot go out now stays pending and is sent on the next connection; its answer
+    // or failure settles then.
+    if (!DataRecordSet::get_Instance()->SendScenarioProgress(1, progress, answered, failed))
+        GameLog::Info(CV_LIT(u"scenario: the chapter's progress waits for the connection"));
 }
 
 // --- Characters, markers and camera -------------------------------------------------------------------
@@ -274,7 +279,7 @@ cv::Coroutine CharacterJoinCommand::Run()
 {
     co_yield nullptr;
     SceneObjectController* player = Player();
-    const int32_t characterId = ScenarioParseInt(GetTargetKey());
+    const int32_t characterId = ScenarioKeyNumber(GetTargetKey());
     if (SceneObjectHandle* old = characterId != 0 ? player->FindCharacterHandle(characterId) : nullptr)
         player->ReleaseCharacter(old->GetName());
     Finish();
@@ -377,11 +382,11 @@ cv::Coroutine UnitSummonCommand::Run()
     if (delay > 0.0f)
         co_yield Seconds(delay);
     SceneObjectController* player = Player();
-    SceneObjectHandle* point = player->FindHandleByNumber(ScenarioParseInt(argument));
+    SceneObjectHandle* point = player->FindHandle(argument);
     if (point == nullptr)
         player->LogContentFault(id, "the summon's ground point is missing; no unit is summoned");
-    else if (ResolveTarget())
-        target->SetPosition(point->GetPosition());
+    else if (SceneObjectHandle* unit = player->FindCharacterHandle(ScenarioKeyNumber(GetTargetKey())))
+        unit->SetPosition(point->GetPosition());
     Finish();
 }
 
@@ -389,9 +394,16 @@ cv::Coroutine UnitPlacementCommand::Run()
 {
     if (delay > 0.0f)
         co_yield Seconds(delay);
-    SceneObjectHandle* point = Player()->FindHandleByNumber(ScenarioParseInt(argument));
-    if (point != nullptr && ResolveTarget())
+    SceneObjectController* player = Player();
+    if (target == nullptr)
+        target = player->FindHandleByNumber(ScenarioKeyNumber(GetTargetKey()));
+    SceneObjectHandle* point = player->FindHandle(argument);
+    if (target != nullptr && point != nullptr)
+    {
         target->SetPosition(point->GetPosition());
+        if (IsLiveObject(target->root))
+            target->root->get_gameObject()->SetActive(true);
+    }
     Finish();
 }
 

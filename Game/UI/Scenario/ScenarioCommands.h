@@ -84,7 +84,9 @@ public:
     cv::Coroutine Run() override;
     void OnTalkClosed();
     void OnLastTalkClosed();
-    // The chapter done: the profile's progress set to the chapter's finished value.
+    // The chapter done: the profile's progress set to the chapter's finished value and sent (request
+    // 1309, pending until it can go out); its answer or failure (a line) marks the stage's first
+    // record and suspends the play.
     static void CompleteChapter();
     CV_CLASS(ScenarioTalkCommand, ScenarioCommand, CV_NONSERIALIZED(steps, chapter),
              CV_METHODS(OnTalkClosed, OnLastTalkClosed));
@@ -197,8 +199,8 @@ public:
     CV_CLASS(InputLockCommand, ScenarioCommand, CV_NONSERIALIZED(locked));
 };
 
-// Summons a unit (the target key: its character id) onto a ground point (the argument, a number the
-// host resolves); over a missing point it ends without a unit.
+// Brings a character (the target key: its id) onto a named ground point (the argument); over a
+// missing point it ends without a unit.
 class UnitSummonCommand final : public ScenarioCommand
 {
 public:
@@ -206,7 +208,8 @@ public:
     CV_CLASS(UnitSummonCommand, ScenarioCommand);
 };
 
-// Places the target on a ground point (the argument, a number the host resolves).
+// Places the unit of a number (the target key; the host's FindHandleByNumber) on a named point (the
+// argument) and shows it.
 class UnitPlacementCommand final : public ScenarioCommand
 {
 public:

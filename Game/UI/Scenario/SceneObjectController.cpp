@@ -215,6 +215,26 @@ void SceneObjectController::BuildCommands(int32_t startId, cv::Str scenarioKey)
         lastStepId = lastRow->id;
 }
 
+int32_t SceneObjectController::FindStageStep()
+{
+    const int32_t progress = GetProgress();
+    const int32_t chapter = GetCurrentChapter();
+    if (chapter == 0 || progress % 2 != 0)
+        return 0;
+    SceneObjectController* player = get_Instance();
+    ScenarioStepRecord* stored = FindRow(GetStoredStepId());
+    return stored != nullptr && stored->episode == chapter ? stored->id : player->GetFirstStepIdOfChapter(chapter);
+}
+
+void SceneObjectController::RunStageStep(int32_t step)
+{
+    SceneObjectController* player = get_Instance();
+    if (player->running)
+        return;
+    player->LoadScenario(step);
+    player->Run();
+}
+
 void SceneObjectController::LoadCommand(ScenarioCommand* command)
 {
     commands->Clear();

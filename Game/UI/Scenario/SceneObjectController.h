@@ -59,6 +59,8 @@ public:
     int32_t stepObjectShows = 0;
     cv::Str loadedStep = cv::EmptyString();
     int32_t progressIndex = 0;
+    // The chapter progress requests sent (ScenarioTalkCommand::CompleteChapter).
+    int32_t progressRequests = 0;
 
     SceneObjectController();
     // The live instance, made on an object of its own when there is none (or it was destroyed).
@@ -100,6 +102,12 @@ public:
     // An error line naming the scenario and the row: "scenario <key> row <id>: <what>".
     void LogContentFault(int32_t rowId, const char* what);
 
+    // The field builder's entries (FieldStageLinks::SetScenarioEntries): the step a stage's
+    // scenario starts at (the stored step when it is of the current chapter, else the chapter's
+    // first row; 0 when the chapter's story is done or there is no chapter), and its run.
+    static int32_t FindStageStep();
+    static void RunStageStep(int32_t step);
+
     // --- Host forwarding ----------------------------------------------------------------------------
     void ResolveHost();
     // Sets the host the commands use (tests; a scene that serves commands itself).
@@ -127,7 +135,7 @@ public:
     CV_CLASS(SceneObjectController, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(commands, nextIndex, playController, hubHost, hostObject, lastStepId, scannedCount, running,
                               pendingAction, scenario, guidedPlay, appliedStep, stepRoutines, stepObjectShows, loadedStep,
-                              progressIndex),
+                              progressIndex, progressRequests),
              CV_NATIVE(host), CV_METHODS(OnDestroy, Run, Stop, OnCommandFinished));
 
 private:

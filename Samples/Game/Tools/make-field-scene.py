@@ -120,19 +120,19 @@ CellTraps
 TRAILER = '''# The cell traps' pool (the controller's cellTrapParent) and the markers' template (its cellTrapPrefab).
 CellTraps
 < Stage/CellTrapMarker
-# A line path of four corners (Game.LinePath over its children, each a Game.LinePathPoint) in the
+# A line path of four corners (Game.ScenePathLine over its children, each a Game.PathPointMarker) in the
 # field's far corner, out of the party's sight: a moved corner's refresh redraws it.
 LinePath @20,0.2,20
 + LineRenderer materials="resources/Stage/path.material" startWidth=0.08 endWidth=0.08 useWorldSpace=1
-+ Game.LinePath
++ Game.ScenePathLine width=0.08
 LinePathCorner1 LinePath @0,0,0
-+ Game.LinePathPoint
++ Game.PathPointMarker
 LinePathCorner2 LinePath @3,0,0
-+ Game.LinePathPoint
++ Game.PathPointMarker
 LinePathCorner3 LinePath @3,0,3
-+ Game.LinePathPoint
++ Game.PathPointMarker
 LinePathCorner4 LinePath @0,0,3
-+ Game.LinePathPoint
++ Game.PathPointMarker
 '''
 
 

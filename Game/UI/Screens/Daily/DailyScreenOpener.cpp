@@ -18,15 +18,39 @@ DailyRewardTaskScreen* DailyScreenOpener::Open()
     return ScreenParts::IsLive(screen) ? screen : nullptr;
 }
 
-DailyRewardTaskScreen* DailyScreenOpener::Current()
+namespace
+{
+// The element the opener made from the prefab, while it is alive; never makes one.
+VexraEngine::Transform* MadeDailyElement()
 {
     UIManager* ui = UIManager::get_Instance();
     VexraEngine::Transform* made = nullptr;
-    if (ui == nullptr || ui->elements == nullptr || !ui->elements->TryGetValue(UIManager::TextOf(kPrefab), made) ||
+    if (ui == nullptr || ui->elements == nullptr || !ui->elements->TryGetValue(UIManager::TextOf(DailyScreenOpener::kPrefab), made) ||
         !ScreenParts::IsLive(made))
         return nullptr;
-    auto* screen = made->GetComponent<DailyRewardTaskScreen>();
+    return made;
+}
+}  // namespace
+
+DailyRewardTaskScreen* DailyScreenOpener::Current()
+{
+    VexraEngine::Transform* made = MadeDailyElement();
+    auto* screen = made != nullptr ? made->GetComponent<DailyRewardTaskScreen>() : nullptr;
     return ScreenParts::IsLive(screen) ? screen : nullptr;
+}
+
+bool DailyScreenOpener::IsShown()
+{
+    VexraEngine::Transform* made = MadeDailyElement();
+    return made != nullptr && made->get_gameObject()->get_activeInHierarchy();
+}
+
+bool DailyScreenOpener::HideShown()
+{
+    if (!IsShown())
+        return false;
+    MadeDailyElement()->get_gameObject()->SetActive(false);
+    return true;
 }
 
 void DailyScreenCloseButton::OnClick()

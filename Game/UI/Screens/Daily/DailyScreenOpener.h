@@ -1,7 +1,7 @@
 #pragma once
 // Where the game opens the daily reward and task screen: the hub's side menu (its button 1) shows
 // the screen made once under the interface root from kPrefab (UIManager's elements, so a second
-// open shows the same copy); the screen's close button hides it again. Each showing runs the
+// open shows the same copy); the screen's close button or the back key hides it again. Each showing runs the
 // screen's OnEnable (tab 0, today's claim when it may be claimed).
 //
 //     Game::DailyRewardTaskScreen* screen = Game::DailyScreenOpener::Open();   // null: no prefab
@@ -23,6 +23,11 @@ struct DailyScreenOpener
     static DailyRewardTaskScreen* Open();
     // The screen when it was made and is still alive, else null; never makes one.
     static DailyRewardTaskScreen* Current();
+    // Whether the screen is shown: the hub keeps its HUD hidden under it as under a popup.
+    static bool IsShown();
+    // The back key's turn (PopupManager::HandleBackKey): hides a shown screen as its close
+    // button does; false when none is shown.
+    static bool HideShown();
 };
 
 // The screen's close button: a click (the interface camera's "OnClick" to the button's object)
