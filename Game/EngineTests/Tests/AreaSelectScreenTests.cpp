@@ -389,7 +389,9 @@ TEST_F(AreaSelectScreenTest, TheStartsAnswerStartsTheAreaRunFromItsRecordOrRefus
         AreaRunManager::get_Instance()->ResetAndSave();
         scenes->sceneMode = 0;
         MessageBoxManager::ShowMessageKey(CV_LIT(u"none"));
-        MessageBoxManager::LastDialog()->open = false;
+        // No box waits from an earlier test (a sharded run may start here with none shown at all).
+        if (MessageDialog* box = MessageBoxManager::LastDialog())
+            box->open = false;
         screen = Open(1, 0);
         ASSERT_EQ(screen->centeredNumber, 1);
         screen->StartArea();
