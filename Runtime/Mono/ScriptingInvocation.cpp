@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Startup/LogWithStackTraces.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
 #include "Runtime/Mono/ScriptingManager.h"
@@ -227,8 +228,9 @@ void LogException(ScriptingExceptionPtr exception, int32_t instanceID, const cha
     if (prefix != nullptr)
         message = prefix;
     message += info.message;
-    ReportMessage(message.c_str(), info.errorNumber, info.file.c_str(), info.line, kLogModeException | 0x100,
-                  instanceID);
+    // The exception's own traces (where it was thrown), not the place it is logged from.
+    ReportMessageWithStackTraces(message.c_str(), info.processedStackTrace.c_str(), info.stackTrace.c_str(),
+                                 info.errorNumber, info.file.c_str(), info.line, kLogModeException | 0x100, instanceID);
 }
 
 namespace

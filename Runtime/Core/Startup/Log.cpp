@@ -1,4 +1,5 @@
 #include "Runtime/Core/Startup/Log.h"
+#include "Runtime/Core/Startup/LogWithStackTraces.h"
 
 #include <atomic>
 #include <cstdio>
@@ -375,6 +376,22 @@ void PrintConsoleLongText(const char* text, int maxLineLength)
         while (*text == '\n' || *text == '\r')
             ++text;
     }
+}
+
+void ReportMessageWithStackTraces(const char* message, const char* callbackStackTrace, const char* consoleStackTrace,
+                                  int32_t errorNum, const char* file, int32_t line, uint32_t mode, int32_t instanceID)
+{
+    LogEntry entry = {message != nullptr ? message : "",
+                      callbackStackTrace != nullptr ? callbackStackTrace : "",
+                      consoleStackTrace != nullptr ? consoleStackTrace : "",
+                      errorNum,
+                      file != nullptr ? file : "",
+                      line,
+                      mode,
+                      instanceID,
+                      0,
+                      nullptr};
+    OutputEntry(entry);
 }
 
 void ReportMessage(const char* message, int32_t errorNum, const char* file, int32_t line, uint32_t mode,

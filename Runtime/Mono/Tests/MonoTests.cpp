@@ -424,6 +424,8 @@ TEST_F(MonoTest, ThrowingScriptMethodLogsOneExceptionEntry)
     EXPECT_EQ(messages[0].message, "InvalidOperationException: broken");
     EXPECT_EQ(messages[0].file, "currently not available on corvic");
     EXPECT_EQ(messages[0].line, -1);
+    // The trace is the exception's, from where it was thrown, not the invocation's.
+    EXPECT_NE(messages[0].StackTrace().find("Script:Throw"), std::string::npos) << messages[0].StackTrace();
     capture.Clear();
     invocation.logException = false;
     invocation.Invoke(&exception);
