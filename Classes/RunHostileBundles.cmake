@@ -48,10 +48,14 @@ function(run_bundle name expected_code unwanted)
     message(FATAL_ERROR "${name}: exit code ${code}, expected ${expected_code}\n${out}\n${err}")
   endif()
   expect_in_order(${name} "${out}" ${ARGN})
-  string(FIND "${out}${err}" "${unwanted}" at)
-  if(NOT at EQUAL -1)
-    message(FATAL_ERROR "${name}: the output shows '${unwanted}':\n${out}\n${err}")
-  endif()
+  # Several texts none of which may show are separated by "|".
+  string(REPLACE "|" ";" unwanted_list "${unwanted}")
+  foreach(text IN LISTS unwanted_list)
+    string(FIND "${out}${err}" "${text}" at)
+    if(NOT at EQUAL -1)
+      message(FATAL_ERROR "${name}: the output shows '${text}':\n${out}\n${err}")
+    endif()
+  endforeach()
 endfunction()
 
 # The loader behaviour its game object does not list is bound to it on load, and goes with it:
@@ -136,17 +140,17 @@ run_bundle(no-delayed-call-manager 1 "Boot:"
 
 # The global managers' assets file (the scripts and the preload table) cut to a header that does
 # not open stops the start with its one line before any manager is resolved over it; its scripts
-# stored as a class the player does not make leave every behaviour of the first scene without its
-# script, which ends the start as an unreadable first scene (exit code 1, no frame).
+# stored as a class the player does not make stop it with one line before the first scene is read,
+# as an unreadable first scene (exit code 1, no frame, no behaviour's missing-script line).
 make_bundle(unreadable-manager-assets)
 cut_short(unreadable-manager-assets globalgamemanagers.assets 60)
 run_bundle(unreadable-manager-assets 1 "Recursive Serialization"
            "PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n")
 make_bundle(scripts-of-an-unknown-class)
 rewrite(scripts-of-an-unknown-class globalgamemanagers.assets --class 115 999)
-run_bundle(scripts-of-an-unknown-class 1 "-> ran "
+run_bundle(scripts-of-an-unknown-class 1 "-> ran |The referenced script on this Behaviour is missing!"
            "a class this player does not make: they are not loaded."
-           "behaviours loaded with the first scene has its script: the bundle's scripts did not load."
+           "scripts the managers list reads as a script: the bundle's scripts did not load."
            "The first scene 'Assets/Scenes/level0.vexra' could not be loaded, quitting player!\n")
 
 # An optional manager may be missing or refused: without the audio manager, and with it stored under

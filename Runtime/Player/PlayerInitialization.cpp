@@ -50,6 +50,7 @@
 #include "Runtime/TimeAndInput/TimeManager.h"
 #include "Runtime/Mono/ManagedAttributeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingManager.h"
 #include "Runtime/Mono/ScriptingMethodCache.h"
 #include "Runtime/Objects/BaseObject.h"
@@ -504,12 +505,42 @@ AsyncOperation* StartFirstSceneLoad(bool async)
     return nullptr;
 }
 
+namespace
+{
+bool FailFirstSceneLoad()
+{
+    BuildSettings* settings = GetBuildSettingsIfExists();
+    PrintConsole("The first scene '%s' could not be loaded, quitting player!\n",
+                 settings != nullptr && settings->GetSceneCount() > 0 ? settings->GetScenePath(0).c_str() : "");
+    ExitProcessWithCode(1);
+    return false;
+}
+}  // namespace
+
 bool PlayerLoadFirstScene()
 {
     GetGlobalCallbackArrays().beforeFirstSceneLoad.Invoke();
     // A VR device's splash loads the first scene itself, behind the splash.
     if (VRSplashTakesOverFirstSceneLoad())
         return true;
+    // Scripts the managers list of which none reads (the managers' assets file stores them as a
+    // class this player does not make): every behaviour of the scene would report its missing
+    // script while it loads, thousands of lines before the check below fails the start. One line
+    // and the same failure, before the scene is read.
+    if (MonoManager* mono = GetMonoManagerIfExists())
+    {
+        const dynamic_array<PPtr<MonoScript> >& scripts = mono->GetScripts();
+        const bool anyRead = std::any_of(scripts.begin(), scripts.end(),
+                                         [](const PPtr<MonoScript>& script) { return script.Get() != nullptr; });
+        if (!scripts.empty() && !anyRead)
+        {
+            ErrorString(Format("None of the %zu scripts the managers list reads as a script: the bundle's scripts did "
+                               "not load.",
+                               scripts.size())
+                            .c_str());
+            return FailFirstSceneLoad();
+        }
+    }
     AsyncOperation* operation = StartFirstSceneLoad(true);
     if (operation == nullptr)
         return true;
@@ -536,11 +567,7 @@ bool PlayerLoadFirstScene()
     }
     if (!failed)
         return true;
-    BuildSettings* settings = GetBuildSettingsIfExists();
-    PrintConsole("The first scene '%s' could not be loaded, quitting player!\n",
-                 settings != nullptr && settings->GetSceneCount() > 0 ? settings->GetScenePath(0).c_str() : "");
-    ExitProcessWithCode(1);
-    return false;
+    return FailFirstSceneLoad();
 }
 
 // ---------------------------------------------------------------------------------------------
