@@ -535,7 +535,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         "MissionParam3", "StatParam1", "StatParam2", "StatParam3", "Mission51", "Mission52", "Mission53",
         "Mission54", "FeatureNotBuilt", "FeatureRequired", "FeatureCount", "FeatureUnlock", "FeatureTooLow",
         "FeatureMax", "FeatureNeeded", "FeatureUpgrade", "FeatureShort", "FeatureUpgraded", "FeatureSource",
-        "DispatchNoMissions", "DispatchNoUnits"};
+        "DispatchNoMissions", "DispatchNoUnits", "MissionBonusFormatA", "MissionBonusFormatB", "ClassName101014"};
     // Every feature row's name and effect format (ids 501001 to 501063).
     std::set<std::string> featureRows;
     for (int id = 501001; id <= 501063; ++id)
