@@ -7,8 +7,10 @@
 # the bonus class (the bonus reward shown), the start (1326), the running view with the server clock
 # at 2 h 5 min 30 s before the end and at the end (the done state), and the end (player action 75 through
 # 1400), after which the answer's mission shows in the list. With "refuse" the scenario refuses the
-# start and the run logs the start-failed message. The run's lines match the golden text
-# (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server saw the given request codes, in order.
+# start and the run logs the start-failed message. The run's lines match the golden text, the
+# frames the run takes at the list, the selection and the running view at 2 h 5 min 30 s their
+# goldens dispatch-list, -selection and -running (the device screen, within 3 a channel; not in the
+# refused run; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server saw the given request codes, in order.
 #   dispatch-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "CODES" [refuse]
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" codes="$8"
@@ -27,4 +29,8 @@ $run"
 printf '%s quit\n' "$quit" >"$work/input.txt"
 scripted_play "$player" "$((quit + 40))"
 grep -o -E '(DispatchRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
+if [ "$refuse" != refuse ]; then
+  frames=(dispatch-list dispatch-selection dispatch-running)
+  scripted_frames
+fi
 scripted_check "$golden" "${codeList[*]}"

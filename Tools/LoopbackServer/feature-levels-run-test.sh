@@ -6,8 +6,9 @@
 # first five cards), the detail of the first locked row (the leader-level message), popup 31
 # stepping between the reachable rows 1-4, the upgrade of row 1 to its maximum (player action 35:
 # the popup closes, popup 43 is opened with the new level) and the unlock of row 5 (player action
-# 36). The run's lines match the golden text (VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server saw
-# the given request codes, in order.
+# 36). The run's lines match the golden text, the grid's frame at its home position (page 0, taken by
+# the run) its golden feature-grid (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
+# rewrites both), and the server saw the given request codes, in order.
 #   feature-levels-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "CODES"
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" codes="$8"
@@ -23,4 +24,6 @@ Run
 printf '%s quit\n' "$quit" >"$work/input.txt"
 scripted_play "$player" "$((quit + 40))"
 grep -o -E '(FeatureLevelRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true
+frames=(feature-grid)
+scripted_frames
 scripted_check "$golden" "${codeList[*]}"

@@ -518,7 +518,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         "GuideTurnChange", "GuideTurnChangeComplete", "GuideSkill", "GuideSkillComplete", "GuideRecruit",
         "GuideRecruitComplete", "GuideReward", "GuideRewardComplete", "GuideShop", "GuideShopComplete",
         "GuideParty", "GuidePartyComplete", "GuideEquipment", "GuideEquipmentComplete", "GuideDraw",
-        "GuideDrawComplete", "GuideQuest", "GuideQuestComplete", "GuideRanking", "GuideRankingComplete",
+        "GuideDrawComplete", "GuideQuest", "GuideQuest1", "GuideQuestComplete", "GuideRanking", "GuideRankingComplete",
         "GuideContinueOffer", "GuideContinueOfferComplete", "GuideFriends", "GuideFriendsComplete",
         "GuideMail", "GuideMailComplete", "GuideOptions", "GuideOptionsComplete", "GuideCollection",
         "GuideCollectionComplete", "GuideAutoGauge", "GuideAutoGaugeComplete", "GuideCombine",
@@ -535,7 +535,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         "MissionParam3", "StatParam1", "StatParam2", "StatParam3", "Mission51", "Mission52", "Mission53",
         "Mission54", "FeatureNotBuilt", "FeatureRequired", "FeatureCount", "FeatureUnlock", "FeatureTooLow",
         "FeatureMax", "FeatureNeeded", "FeatureUpgrade", "FeatureShort", "FeatureUpgraded", "FeatureSource",
-        "DispatchNoMissions", "DispatchNoUnits"};
+        "DispatchNoMissions", "DispatchNoUnits", "MissionBonusFormatA", "MissionBonusFormatB", "ClassName101014"};
     // Every feature row's name and effect format (ids 501001 to 501063).
     std::set<std::string> featureRows;
     for (int id = 501001; id <= 501063; ++id)
@@ -582,7 +582,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                 "UnitDetailMsgUnitDetailLocked", "UnitDetailMsgUnitDetailRelease", "UnitDetailMsgUnitDetailFeed",
                 "UnitDetailMsgUnitDetailRankTooHigh", "UnitDetailMsgUnitDetailNotAvailable", "UnitDetailConfirm",
                 "UnitDetailCancel", "UnitDetailReset", "UnitDetailEntries", "UnitDetailRelease", "UnitDetailFeed",
-                "UnitDetailRecords", "UnitDetailList", "UnitDetailValues", "UnitDetailNoSkill",
+                "UnitDetailRecords", "UnitDetailList", "UnitDetailValues", "UnitDetailBoard", "UnitDetailPoints", "UnitDetailNoSkill",
                 "UnitDetailTabStatus", "UnitDetailTabSkills", "UnitDetailTabEquipment"};
             expected.insert(unitDetailRows.begin(), unitDetailRows.end());
             // The unit detail's skills and equipment tabs' texts.
@@ -1342,6 +1342,13 @@ TEST_F(GameBundleTest, TheUnitDetailPopupHoldsItsPagesTemplateAndNamedParts)
     VexraEngine::Transform* actions = status->Find(CV_LIT(u"ActionRow"));
     for (const char* name : {"ActionA", "ActionB", "ActionC", "ActionD", "ActionE", "ActionF", "ResetButton"})
         EXPECT_NE(actions->Find(cv::Str(name)), nullptr) << name;
+    // The detail is the player's way to the unit's board (popup 8, action 5) and its character
+    // points (popup 39, action 7): a button of the row carries each.
+    std::set<int32_t> carried;
+    for (int32_t i = 0; i < actions->get_childCount(); ++i)
+        carried.insert(Game::IntTag::ValueOn(actions->GetChild(i), -1));
+    EXPECT_EQ(carried.count(5), 1u) << "no button opens the character board";
+    EXPECT_EQ(carried.count(7), 1u) << "no button opens the character points";
     EXPECT_EQ(status->Find(CV_LIT(u"GrowthStats"))->get_childCount(), 3);
     EXPECT_NE(status->Find(CV_LIT(u"OfferPanel"))->Find(CV_LIT(u"PriceButton"))->Find(CV_LIT(u"Price")), nullptr);
     for (const char* name : {"SkillName", "NoSkill", "SkillGuideTarget", "ResetButton"})

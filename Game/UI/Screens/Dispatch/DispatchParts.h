@@ -72,15 +72,6 @@ inline VexraEngine::Transform* NewPart(VexraEngine::Transform* parent, const cha
     return child->get_transform();
 }
 
-// The child of the given name of a copy of the prefab resource at the path, made under the parent;
-// null when the prefab, the copy or the child is missing.
-inline VexraEngine::Transform* CopyOfPrefab(VexraEngine::Transform* parent, cv::Str path, cv::Str child)
-{
-    auto* source = VexraEngine::Resources::Load<VexraEngine::GameObject>(path);
-    VexraEngine::GameObject* made = ScreenParts::IsLive(source) ? NGUI::NGUITools::AddChild(parent->get_gameObject(), source) : nullptr;
-    return ScreenParts::IsLive(made) ? made->get_transform()->Find(child) : nullptr;
-}
-
 // The label's text at the part, the empty text without one.
 inline cv::Str TextOf(VexraEngine::Transform* at)
 {

@@ -12,6 +12,8 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Records/UserUnitData.h"
+#include "Game/UI/Manager/UIManager.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
@@ -21,6 +23,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UIWrapContent.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {
@@ -29,6 +32,21 @@ namespace
 {
 constexpr int64_t kDispatchRunFirstUnitKey = INT64_C(9100000000000001);
 constexpr char16_t kDispatchScreenPrefab[] = u"UI/Dispatch/DispatchScreen";
+// The frames the run takes three frames after the step that shows each, by its shot number.
+constexpr int32_t kDispatchRunShotFrames = 3;
+
+cv::Str DispatchRunShotFile(int32_t shot)
+{
+    switch (shot)
+    {
+    case 0:
+        return CV_LIT(u"dispatch-list.png");
+    case 1:
+        return CV_LIT(u"dispatch-selection.png");
+    default:
+        return CV_LIT(u"dispatch-running.png");
+    }
+}
 
 bool DispatchRunActive(VexraEngine::Transform* at) { return ScreenParts::IsLive(at) && at->get_gameObject()->get_activeSelf(); }
 }  // namespace
@@ -58,7 +76,11 @@ void DispatchRun::Start()
 
 void DispatchRun::MakeScreen()
 {
-    VexraEngine::Transform* root = DispatchParts::CopyOfPrefab(get_transform(), CV_LIT(kDispatchScreenPrefab), CV_LIT(u"Dispatch"));
+    // Under the interface root, as a game scene's screen: on the interface layer that its camera
+    // draws (a copy under the run's own object would take that object's layer).
+    GameSceneManager::GetInstance();
+    VexraEngine::Transform* made = UIManager::GetInstance()->CreateUnderRoot(CV_LIT(kDispatchScreenPrefab));
+    VexraEngine::Transform* root = made != nullptr ? made->Find(CV_LIT(u"Dispatch")) : nullptr;
     screen = root != nullptr ? root->get_gameObject()->GetComponent<GroupCScreen>() : nullptr;
     if (!ScreenParts::IsLive(screen))
     {
@@ -102,6 +124,11 @@ void DispatchRun::Update()
     if (waitFrames > 0)
     {
         --waitFrames;
+        if (shot >= 0 && waitFrames == 5 - kDispatchRunShotFrames)
+        {
+            VexraEngine::ScreenCapture::CaptureScreenshot(DispatchRunShotFile(shot), 1);
+            shot = -1;
+        }
         return;
     }
     switch (step)
@@ -113,6 +140,7 @@ void DispatchRun::Update()
         if (screen == nullptr)
             return;
         LogList();
+        shot = 0;
         break;
     case 1:
     {
@@ -143,11 +171,16 @@ void DispatchRun::Update()
                                  DispatchParts::TextOf(ScreenParts::ChildAt(screen->unitSelectView, 1)), DispatchRunActive(ScreenParts::ChildAt(rewards, 1)) ? 1 : 0,
                                  DispatchParts::TextOf(ScreenParts::ChildAt(rewards, {1, 1})), ScreenParts::ChildAt(rewards, 1)->get_localPosition().x,
                                  ScreenParts::ChildAt(rewards, 0)->get_localPosition().x));
+        shot = 1;
+        break;
+    }
+    case 3:
+    {
         screen->OnStartClick();
         GameLog::Info(cv::Format(CV_LIT(u"DispatchRun: start sent, selection {0}"), screen->selectedUnitKeys->get_Count()));
         break;
     }
-    case 3:  // the start's answer
+    case 4:  // the start's answer
         client->Update();
         if (client->PendingCount() != 0)
             return;
@@ -163,14 +196,15 @@ void DispatchRun::Update()
             static_cast<double>(board->currentMission->durationSeconds - (2 * 3600 + 5 * 60 + 30))));
         screen->Refresh();
         LogRunning("2 h 5 min 30 s left");
+        shot = 2;
         break;
-    case 4:
+    case 5:
         ServerClock::SetServerTime(board->missionStart.AddSeconds(static_cast<double>(board->currentMission->durationSeconds)));
         screen->Refresh();
         LogRunning("the end");
         screen->SendEndMission();
         break;
-    case 5:  // the end's answer
+    case 6:  // the end's answer
         client->Update();
         if (client->PendingCount() != 0 || board->HasActiveMission())
             return;

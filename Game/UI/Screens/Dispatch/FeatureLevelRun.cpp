@@ -12,6 +12,7 @@
 #include "Game/Player/Profile/UserProfileData.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/Server/Transport/ServerClient.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/Dispatch/DispatchParts.h"
@@ -22,6 +23,7 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
 #include "Kits/NGUI/UIWrapContent.h"
+#include "ScriptingAPI/ApplicationClasses.h"
 
 namespace Game
 {
@@ -63,7 +65,11 @@ void FeatureLevelRun::Start()
 
 void FeatureLevelRun::MakeGrid()
 {
-    VexraEngine::Transform* root = DispatchParts::CopyOfPrefab(get_transform(), CV_LIT(kFeatureRunGridPrefab), CV_LIT(u"Grid"));
+    // Under the interface root, as a game scene's screen: on the interface layer that its camera
+    // draws (a copy under the run's own object would take that object's layer).
+    GameSceneManager::GetInstance();
+    VexraEngine::Transform* made = UIManager::GetInstance()->CreateUnderRoot(CV_LIT(kFeatureRunGridPrefab));
+    VexraEngine::Transform* root = made != nullptr ? made->Find(CV_LIT(u"Grid")) : nullptr;
     grid = root != nullptr ? root->get_gameObject()->GetComponent<PagedGridPanelA>() : nullptr;
     if (!ScreenParts::IsLive(grid))
     {
@@ -129,7 +135,12 @@ void FeatureLevelRun::Step()
     ServerClient* client = ServerClient::Instance();
     if (waitFrames > 0)
     {
-        --waitFrames;
+        // The grid at its home position (page 0) is taken three frames after its step.
+        if (--waitFrames == 2 && step == 2 && !gridTaken)
+        {
+            gridTaken = true;
+            VexraEngine::ScreenCapture::CaptureScreenshot(CV_LIT(u"feature-grid.png"), 1);
+        }
         return;
     }
     switch (step)

@@ -1,6 +1,6 @@
 #pragma once
 // A scene behaviour for scripted runs of the player against a game server: the feature level grid
-// (PagedGridPanelA) made on the run's object from its prefab "UI/Dispatch/FeatureGrid" and popup 31
+// (PagedGridPanelA) made under the interface root from its prefab "UI/Dispatch/FeatureGrid" and popup 31
 // (FeatureUpgradePopup) opened from its prefab by the popup manager, driven a step a few frames apart as a player's taps would, each outcome logged
 // ("FeatureLevelRun: ..."). Beside a ServerRecordRun whose start-up answers bring the held
 // materials (1208), with feature rows 2-4 owned at level 1 and the leader at level 1 (row 5 the
@@ -12,6 +12,8 @@
 //   4. the upgrade of row 1 (player action 35): its answer's level, the maximum, closes the popup
 //      and opens popup 43 (a stand-in popup of the run logs the call),
 //   5. the unlock of row 5 (player action 36): its answer's level, and row 5's card after it.
+//
+// The grid of step 1 is also taken as the frame "feature-grid.png" three frames after its step.
 //
 //     + Game.FeatureLevelRun
 //
@@ -41,12 +43,13 @@ class FeatureLevelRun final : public VexraEngine::MonoBehaviour
 public:
     int32_t step = 0;
     int32_t waitFrames = 0;
+    bool gridTaken = false;
     PagedGridPanelA* grid = nullptr;
     FeatureUpgradePopup* popup = nullptr;
 
     void Start();
     void Update();
-    CV_CLASS(FeatureLevelRun, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(step, waitFrames, grid, popup),
+    CV_CLASS(FeatureLevelRun, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(step, waitFrames, gridTaken, grid, popup),
              CV_METHODS(Start, Update));
 
 private:
