@@ -15,7 +15,9 @@
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Session/ServerApiState.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Session/ServerSession.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubHudParts.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/Popups/PopupManager.h"
@@ -288,6 +290,32 @@ void UIManager::SetStatusBadges(bool on)
             GameLog::Error(cv::Format(CV_LIT(u"UIManager: menu entry {0} has no \"{1}\""), i, TextOf(kBadgeName)));
         HubHud::SetActive(badge, on);
     }
+}
+
+bool UIManager::IsFirstVisitPopupDue()
+{
+    if (ModelTable::get_Instance()->GetIntValue(CV_LIT(u"hub_first_visit_popup"), cv::BoxValue<int32_t>(1)) != 1)
+        return false;
+    return ServerRequestManager::GetInstance()->GetState() == 10 && UserProfile::get_Instance()->GetStateCode() != 2;
+}
+
+void UIManager::RefreshNoticeState()
+{
+    noticeDue = IsFirstVisitPopupDue();
+    Record(kNoticeState, noticeDue ? 1 : 0, nullptr, 0);
+    // Where the scene holds the status panel's container (home's); elsewhere only kept.
+    if (!HasHudContainer(kStatusContainer))
+        return;
+    HubHud::SetActive(HubHud::Named(GetStatusPanel(), UIManager::TextOf(UIManager::kStatusBadgeName)), noticeDue);
+    if (noticeDue)
+        RefreshStatusPanel();
+}
+
+void UIManager::SetPanelEntryBadge2(bool on)
+{
+    Record(kPanelEntryBadge2, on ? 1 : 0, nullptr, 0);
+    if (HasHudContainer(kMenuContainer))
+        SetMenuBarBadge2(on);
 }
 
 // --- The menu bar ------------------------------------------------------------------------------------
