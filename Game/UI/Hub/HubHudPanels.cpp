@@ -382,7 +382,8 @@ cv::Str UIManager::MenuProgressText(int32_t current, int32_t goal)
 
 void UIManager::OnMenuEntry0Clicked() { HubOpenPopup(&PopupManager::ShowPopup3); }
 void UIManager::OnMenuEntry1Clicked() { HubOpenPopup(&PopupManager::ShowPopup6); }
-void UIManager::OnMenuEntry2Clicked() { HubOpenPopup(&PopupManager::ShowPopup7); }
+// Entry 2, captioned "Items", opens the inventory.
+void UIManager::OnMenuEntry2Clicked() { HubOpenPopup(&PopupManager::ShowPopup1); }
 void UIManager::OnMenuEntry3Clicked() { HubOpenPopup(&PopupManager::ShowPopup15); }
 void UIManager::OnMenuEntry4Clicked() { HubOpenShop(1); }
 void UIManager::OnMenuEntry5Clicked() { HubOpenPopup(&PopupManager::ShowPopup16); }

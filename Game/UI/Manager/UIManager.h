@@ -837,7 +837,7 @@ public:
     // recorded.
     void OnStatusPanelClicked() { Record(kStatusPanelClicked, 0, nullptr, 0); }
     void OnPopupPanelClicked() { Record(kPopupPanelClicked, 0, nullptr, 0); }
-    // The menu entries' screens: 0 the unit list (popup 3), 1 the party (6), 2 the items (7), 3
+    // The menu entries' screens: 0 the unit list (popup 3), 1 the party (6), 2 the inventory (1), 3
     // the missions (15), 4 the shop (100), 5 the events (16).
     void OnMenuEntry0Clicked();
     void OnMenuEntry1Clicked();
