@@ -979,7 +979,7 @@ public:
     bool hasNewTasksB = false;
 
     CV_CLASS(UIManager, LazySingleton<UIManager>,
-             CV_NONSERIALIZED(menuVisible, hudVisible, hubCovered, unitEntryFlag),
+             CV_NONSERIALIZED(menuVisible, hudVisible, hubCovered, unitEntryFlag, noticeDue),
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
                               interfaceRoot, elements, clickEffect, noticeListRoutine, panelObject),
              CV_NONSERIALIZED(playController, pickerSlot),
