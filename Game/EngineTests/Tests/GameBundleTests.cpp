@@ -178,6 +178,8 @@
 // The equipment upgrade screen.
 #include "Game/UI/Screens/Equipment/DetailTabScreen.h"
 #include "Game/UI/Widgets/SharedItemView.h"
+#include "Game/UI/Rewards/RewardDisplay.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 
 namespace
 {
@@ -1512,6 +1514,37 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
                     failures.push_back("\"" + text + "\" (" + *files.begin() + ") has no " + language + " text");
     }
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
+// The names a reward's display composes from its kind and id, against the shipped table: the
+// currencies' fixed keys, an item by its key ("item_potion_1", not a key of the table) or by its
+// id through its row ("203001_name"), and no key composed for an empty id or a key no row has (a
+// bare "_name" or "no_such_item_name" would be a missing row). None of them is a missing key.
+TEST_F(GameBundleTest, TheRewardNamesTheDisplayComposesHaveTheirRows)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    Game::Localization::SetLanguage(CV_LIT(u"en"));
+    struct Case
+    {
+        int32_t code;
+        const char* id;
+        const char* name;
+    };
+    const Case cases[] = {{1, "", "Coins"},         {2, "", "Gems"},          {20, "item_potion_1", "Potion"},
+                          {21, "203001", "Potion"}, {12, "", ""},             {9, "", ""},
+                          {20, "no_such_item", ""}, {21, "0", ""}};
+    {
+        LogCapture capture;
+        for (const Case& c : cases)
+            EXPECT_EQ(Utf8Of(Game::RewardDisplay::NameOf(c.code, cv::Str(c.id))), c.name) << c.code << " " << c.id;
+        for (const CapturedMessage& message : capture.Messages())
+            EXPECT_EQ(message.message.find("Localization: no text"), std::string::npos) << message.message;
+    }
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
 }

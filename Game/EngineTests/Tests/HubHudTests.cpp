@@ -18,6 +18,7 @@
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Hub/GeneratedTextureView.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
+#include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/NGUI/EventDelegate.h"
@@ -688,6 +689,62 @@ TEST_F(HubMenuTest, BadgesAndTabsFollowTheStateTheyWereBuiltIn)
         EXPECT_EQ(Utf8Of(UIManager::GetIndexText(c.index)), c.text) << c.index;
     EXPECT_NE(Utf8Of(UIManager::ExternalLinkOf(1)), Utf8Of(UIManager::ExternalLinkOf(0)));
     EXPECT_EQ(Utf8Of(UIManager::ExternalLinkOf(2)), Utf8Of(UIManager::ExternalLinkOf(0)));
+}
+
+// The hub's badge refresh on the elements it names: HUD entry 2 (tab 2) shows while the hub list
+// holds entries, the menu bar's entry 2 while the profile has pending entries, each on its own.
+TEST_F(HubMenuTest, TheBadgeRefreshShowsTabTwosAndTheMenuEntryTwosBadgesByTheirCounts)
+{
+    MakeMenuBar();
+    Game::ServerSession::get_Instance()->SetPlayerId(0);  // no task list request
+    VexraEngine::Transform* tabs = m_Ui->GetTabBar();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(m_Ui->GetHudEntry2(), tabs->GetChild(2));
+    struct Case
+    {
+        int entries, pending;
+        bool tabBadge, menuBadge;
+    };
+    for (const Case& c : {Case{1, 0, true, false}, Case{0, 3, false, true}, Case{2, 1, true, true}, Case{0, 0, false, false}})
+    {
+        Game::HubListModel::get_Instance()->entryCount = c.entries;
+        Game::StatusModel::get_Instance()->pendingCount = c.pending;
+        Game::HubMenuPanel::RefreshMenuBadges();
+        EXPECT_EQ(Shown(tabs->GetChild(2)->Find(HubText(UIManager::kBadgeName))), c.tabBadge) << c.entries << " " << c.pending;
+        EXPECT_EQ(Shown(m_Ui->GetMenuBar()->GetChild(2)->Find(HubText(UIManager::kBadgeName))), c.menuBadge)
+            << c.entries << " " << c.pending;
+        EXPECT_FALSE(Shown(tabs->GetChild(1)->Find(HubText(UIManager::kBadgeName))));
+    }
+    Game::HubListModel::get_Instance()->entryCount = 0;
+    Game::StatusModel::get_Instance()->pendingCount = 0;
+}
+
+// The notice state is the first-visit popup's: due (signed in, state 10, and the profile's record
+// not in state 2) shows the status panel's badge; any of the three missing hides it again.
+TEST_F(HubMenuTest, TheNoticeStateShowsTheStatusBadgeWhileTheFirstVisitPopupIsDue)
+{
+    GameObject* status = Prefab(UIManager::kStatusPanelPath);
+    Label(status, "Level");
+    Sprite(Child(status, "Xp"), "Fill");
+    Label(status, "Text");
+    Child(status, "StatusBadge")->Deactivate();
+    Game::ServerRequestManager* requests = Game::ServerRequestManager::GetInstance();
+    const int32_t stateBefore = requests->state;
+    struct Case
+    {
+        int requestState, profileState;
+        bool due;
+    };
+    for (const Case& c : {Case{10, 3, true}, Case{9, 3, false}, Case{10, 2, false}, Case{10, 1, true}})
+    {
+        requests->state = c.requestState;
+        Game::UserProfile::get_Instance()->SetStateCode(c.profileState, false);
+        m_Ui->RefreshNoticeState();
+        EXPECT_EQ(m_Ui->noticeDue, c.due) << c.requestState << " " << c.profileState;
+        EXPECT_EQ(Shown(m_Ui->GetStatusPanel()->Find(HubText(UIManager::kStatusBadgeName))), c.due)
+            << c.requestState << " " << c.profileState;
+    }
+    requests->state = stateBefore;
 }
 
 // Tab 0's click opens the side menu and a second closes it; a task list with tasks (the badges'

@@ -102,7 +102,9 @@ cv::Str RewardManager::GetDisplayName(int32_t kind, System::Object* key)
     case 2: return Localized(TextKeyCurrencyB());
     case 4: return Localized(TextKeyStamina());
     case 5: return Localized(TextKeyKind5());
-    case 11: case 12: case 13: case 14: case 15: return Localized(KeyText(key) + NameKeySuffix());
+    case 11: case 12: case 13: case 14: case 15:
+        // An empty key names nothing (no bare "_name" is looked up).
+        return cv::Str::IsNullOrEmpty(KeyText(key)) ? cv::Str(cv::EmptyString()) : Localized(KeyText(key) + NameKeySuffix());
     case 20:
     case 21:
         if (ItemRecord* row = ItemRow(kind, key))

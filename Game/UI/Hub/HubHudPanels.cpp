@@ -15,7 +15,9 @@
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Session/ServerApiState.h"
+#include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Session/ServerSession.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubHudParts.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/Popups/PopupManager.h"
@@ -290,6 +292,32 @@ void UIManager::SetStatusBadges(bool on)
     }
 }
 
+bool UIManager::IsFirstVisitPopupDue()
+{
+    if (ModelTable::get_Instance()->GetIntValue(CV_LIT(u"hub_first_visit_popup"), cv::BoxValue<int32_t>(1)) != 1)
+        return false;
+    return ServerRequestManager::GetInstance()->GetState() == 10 && UserProfile::get_Instance()->GetStateCode() != 2;
+}
+
+void UIManager::RefreshNoticeState()
+{
+    noticeDue = IsFirstVisitPopupDue();
+    Record(kNoticeState, noticeDue ? 1 : 0, nullptr, 0);
+    // Where the scene holds the status panel's container (home's); elsewhere only kept.
+    if (!HasHudContainer(kStatusContainer))
+        return;
+    HubHud::SetActive(HubHud::Named(GetStatusPanel(), UIManager::TextOf(UIManager::kStatusBadgeName)), noticeDue);
+    if (noticeDue)
+        RefreshStatusPanel();
+}
+
+void UIManager::SetPanelEntryBadge2(bool on)
+{
+    Record(kPanelEntryBadge2, on ? 1 : 0, nullptr, 0);
+    if (HasHudContainer(kMenuContainer))
+        SetMenuBarBadge2(on);
+}
+
 // --- The menu bar ------------------------------------------------------------------------------------
 
 VexraEngine::Transform* UIManager::GetMenuBar()
@@ -354,7 +382,8 @@ cv::Str UIManager::MenuProgressText(int32_t current, int32_t goal)
 
 void UIManager::OnMenuEntry0Clicked() { HubOpenPopup(&PopupManager::ShowPopup3); }
 void UIManager::OnMenuEntry1Clicked() { HubOpenPopup(&PopupManager::ShowPopup6); }
-void UIManager::OnMenuEntry2Clicked() { HubOpenPopup(&PopupManager::ShowPopup7); }
+// Entry 2, captioned "Items", opens the inventory.
+void UIManager::OnMenuEntry2Clicked() { HubOpenPopup(&PopupManager::ShowPopup1); }
 void UIManager::OnMenuEntry3Clicked() { HubOpenPopup(&PopupManager::ShowPopup15); }
 void UIManager::OnMenuEntry4Clicked() { HubOpenShop(1); }
 void UIManager::OnMenuEntry5Clicked() { HubOpenPopup(&PopupManager::ShowPopup16); }

@@ -70,27 +70,14 @@ bool ProfileHasData()
            profile->levelInfo->get_ProfileData()->get_Count() > 0;
 }
 
-// HUD entry 2: the menu bar's third entry, which the hub list's guide points at.
-VexraEngine::Transform* HudEntry2()
-{
-    VexraEngine::Transform* bar = UIManager::GetInstance()->GetMenuBar();
-    return bar != nullptr && bar->get_childCount() > 2 ? bar->GetChild(2) : nullptr;
-}
+// HUD entry 2: the tab bar's tab 2, which the hub list's guide points at.
+VexraEngine::Transform* HudEntry2() { return UIManager::GetInstance()->GetHudEntry2(); }
 
 void ShowHubListGuide()
 {
     GameFieldManager* field = GameFieldManager::GetOrCreateInstance();
     if (HubListModel::get_Instance()->GetEntryCount() > 0 && field->CanInteract(16))
         field->ShowSimple(16, HudEntry2());
-}
-
-// The first-visit popup is due while its model-table switch is on (1 by default), the request
-// manager has reached its signed-in state and the profile's record is not in state 2.
-bool FirstVisitPopupDue()
-{
-    if (ModelTable::get_Instance()->GetIntValue(CV_LIT(u"hub_first_visit_popup"), cv::BoxValue<int32_t>(1)) != 1)
-        return false;
-    return ServerRequestManager::GetInstance()->GetState() == 10 && UserProfile::get_Instance()->GetStateCode() != 2;
 }
 
 void StorePromptAnswer()
@@ -229,7 +216,7 @@ void HubMenuPanel::RunDailyChecks()
     firstVisit = false;
     if (GameFieldManager::GetOrCreateInstance()->CanInteract(16))
         return;
-    if (FirstVisitPopupDue())
+    if (UIManager::IsFirstVisitPopupDue())
     {
         HubMenuParts::Popups()->ShowPopup89();
         return;
@@ -283,8 +270,10 @@ void HubMenuPanel::RunReturnMode()
 void HubMenuPanel::RefreshMenuBadges()
 {
     UIManager* ui = UIManager::GetInstance();
-    HubMenuParts::RecordUi(kHudBadgeCall, HubListModel::get_Instance()->GetEntryCount() > 0);
-    ui->SetMenuBarBadge2(StatusModel::get_Instance()->GetPendingCount() > 0);
+    const bool hubListEntries = HubListModel::get_Instance()->GetEntryCount() > 0;
+    HubMenuParts::RecordUi(kHudBadgeCall, hubListEntries);
+    ui->SetHudEntryBadge2(hubListEntries);
+    ui->SetPanelEntryBadge2(StatusModel::get_Instance()->GetPendingCount() > 0);
     ui->SetMenuBarBadge5(StatusModel::get_Instance()->GetStatus() == 2);
     // The task list's answer: read from its own message, whichever list the profile keeps it in.
     auto* onLoaded = RequestListener::FromLambda([](ServerRequest* request) {

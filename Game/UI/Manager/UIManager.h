@@ -551,8 +551,20 @@ public:
     bool HasHudContainer(const char* name);
     void RefreshCounterLabel() { Record(kCounterLabel, 0, nullptr, 0); }
     void SetAutoLabel(bool on) { Record(kAutoLabel, on ? 1 : 0, nullptr, 0); }
-    void RefreshNoticeState() { Record(kNoticeState, 0, nullptr, 0); }
-    void SetPanelEntryBadge2(bool on) { Record(kPanelEntryBadge2, on ? 1 : 0, nullptr, 0); }
+    // The notice state: whether the first-visit popup is due (its model-table switch
+    // "hub_first_visit_popup" on, 1 by default, the request manager signed in, state 10, and the
+    // profile's record not in state 2). Kept in noticeDue and shown as the status panel's badge
+    // where the scene holds its container (home's); when due the status panel is refreshed too.
+    // Recorded (kNoticeState, kind 1 when due).
+    bool noticeDue = false;
+    static bool IsFirstVisitPopupDue();
+    void RefreshNoticeState();
+    // The badge of the menu bar's entry 2 (the pending count's), where the scene holds the menu
+    // bar's container; elsewhere only recorded (kPanelEntryBadge2, kind 1 on).
+    void SetPanelEntryBadge2(bool on);
+    // HUD entry 2 is the tab bar's tab 2 (null without a tab bar); its badge the hub list's.
+    VexraEngine::Transform* GetHudEntry2() { return GetTab2(); }
+    void SetHudEntryBadge2(bool on) { SetTabBadge2(on); }
     void HideHudForAuto(bool hide) { Record(kHudHiddenForAuto, hide ? 1 : 0, nullptr, 0); }
     void SetMapViewHidden(bool hidden) { Record(kMapViewHidden, hidden ? 1 : 0, nullptr, 0); }
     void SetEventButtonVisible(bool visible) { Record(kEventButton, visible ? 1 : 0, nullptr, 0); }
@@ -825,7 +837,7 @@ public:
     // recorded.
     void OnStatusPanelClicked() { Record(kStatusPanelClicked, 0, nullptr, 0); }
     void OnPopupPanelClicked() { Record(kPopupPanelClicked, 0, nullptr, 0); }
-    // The menu entries' screens: 0 the unit list (popup 3), 1 the party (6), 2 the items (7), 3
+    // The menu entries' screens: 0 the unit list (popup 3), 1 the party (6), 2 the inventory (1), 3
     // the missions (15), 4 the shop (100), 5 the events (16).
     void OnMenuEntry0Clicked();
     void OnMenuEntry1Clicked();
@@ -967,7 +979,7 @@ public:
     bool hasNewTasksB = false;
 
     CV_CLASS(UIManager, LazySingleton<UIManager>,
-             CV_NONSERIALIZED(menuVisible, hudVisible, hubCovered, unitEntryFlag),
+             CV_NONSERIALIZED(menuVisible, hudVisible, hubCovered, unitEntryFlag, noticeDue),
              CV_NONSERIALIZED(calls, xpGains, shownTrackIndicators, automationDetails, specialEntryFlag,
                               interfaceRoot, elements, clickEffect, noticeListRoutine, panelObject),
              CV_NONSERIALIZED(playController, pickerSlot),

@@ -2,6 +2,7 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Data/UiNameCode.h"
+#include "Game/Player/Results/RewardManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -34,7 +35,24 @@ cv::Str RewardDisplay::NameOf(int32_t code, cv::Str id)
         return Localization::Get(CV_LIT(kCurrency1NameKey));
     if (code == 2)
         return Localization::Get(CV_LIT(kCurrency2NameKey));
-    return Localization::Get((id.IsNull() ? cv::Str(cv::EmptyString()) : id) + CV_LIT(kNameSuffix));
+    // An empty id names nothing: no "_name" key is composed for it.
+    if (cv::Str::IsNullOrEmpty(id))
+        return cv::EmptyString();
+    // Items, equipment and materials are named by their row, found by key or id: the row id's
+    // "<id>_name" (an asset key such as "item_potion_1" is not a key of the language table). A
+    // row that is not found names nothing.
+    if (NamedByRow(code))
+        return RewardManager::get_Instance()->GetDisplayName(code, id.Get());
+    return Localization::Get(id + CV_LIT(kNameSuffix));
+}
+
+bool RewardDisplay::NamedByRow(int32_t code)
+{
+    switch (code)
+    {
+    case 20: case 21: case 30: case 31: case 40: case 41: return true;
+    default: return false;
+    }
 }
 
 cv::Str RewardDisplay::GetIconSprite(cv::Str kindName, cv::Str id) { return IconSpriteOf(UiNameCode::FromName(kindName), id); }

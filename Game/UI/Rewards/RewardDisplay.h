@@ -1,8 +1,11 @@
 #pragma once
 // A reward on screen: its icon, amount and name by kind code (UiNameCode) and id. Least form for
-// the screens built so far, replaced by the reward screens' full display (icons and names from the
-// character, item, equipment and material tables): the currencies show fixed sprites and names,
-// every other kind the id's sprite and the id's localised name (the id followed by "_name").
+// the screens built so far, replaced by the reward screens' full display (icons from the
+// character, item, equipment and material tables): the currencies show fixed sprites and names;
+// items, equipment and materials (codes 20, 21, 30, 31, 40, 41: by key or by id) their row's name
+// (RewardManager::GetDisplayName, the row id's "<id>_name"; none for a key no row has); every
+// other kind the id's sprite and the id's localised name (the id followed by "_name"). An empty
+// id names nothing.
 //
 //     Game::RewardDisplay::Show(code, id, amount, icon, amountLabel, nameLabel);
 //
@@ -36,5 +39,7 @@ public:
     static cv::Str GetName(cv::Str kindName, cv::Str id);
     static cv::Str IconSpriteOf(int32_t code, cv::Str id);
     static cv::Str NameOf(int32_t code, cv::Str id);
+    // Whether the code's name is its table row's (items, equipment, materials).
+    static bool NamedByRow(int32_t code);
 };
 }  // namespace Game

@@ -11,7 +11,6 @@
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Rewards/RewardDisplay.h"
 #include "Game/UI/Widgets/ScreenParts.h"
-#include "Game/UI/Screens/Misc/InboxRun.h"
 #include "Game/UI/Widgets/SharedItemView.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -410,6 +409,5 @@ void ToggleListPanel::NextGuideStep()
 void RegisterInboxClasses(cv::Image* image)
 {
     cv::RegisterClass<ToggleListPanel>(image);
-    cv::RegisterClass<InboxRun>(image);
 }
 }  // namespace Game
