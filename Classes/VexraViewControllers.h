@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Kits/UIKit/View.h"
 #include "Kits/UIKit/ViewController.h"
@@ -67,6 +68,41 @@ private:
 };
 
 std::unique_ptr<VexraViewControllerBase> MakeRootViewController(RootControllerKind kind, ViewControllerHooks hooks);
+
+// The view-controller notifications, in bit order of ViewControllerListener::Answers: six offered
+// to listeners ("kVexraViewWillLayoutSubviews" ... "kVexraViewDidAppear") and the two the legacy
+// rotation path posts ("kVexraInterfaceWillChangeOrientation", "kVexraInterfaceDidChangeOrientation").
+extern const char* const kViewControllerNotificationNames[8];
+enum : uint32_t
+{
+    kAnswersViewWillLayoutSubviews = 1u << 0,
+    kAnswersViewDidLayoutSubviews = 1u << 1,
+    kAnswersViewWillDisappear = 1u << 2,
+    kAnswersViewDidDisappear = 1u << 3,
+    kAnswersViewWillAppear = 1u << 4,
+    kAnswersViewDidAppear = 1u << 5,
+    kAnswersInterfaceWillChangeOrientation = 1u << 6,
+    kAnswersInterfaceDidChangeOrientation = 1u << 7,
+};
+// An object that hears the view-controller notifications it answers (the platform's
+// respondsToSelector:), each with the notification's index and payload. Its observations end
+// with it.
+class ViewControllerListener
+{
+public:
+    virtual ~ViewControllerListener();
+    virtual uint32_t Answers() const = 0;
+    virtual void OnViewControllerNotification(int32_t index, const char* payload) = 0;
+
+private:
+    friend void IOSAddViewControllerListener(ViewControllerListener* listener);
+    friend void IOSRemoveViewControllerListener(ViewControllerListener* listener);
+    std::vector<uint64_t> m_Observations;
+};
+// Observes, on the default notification centre with no sender filter, each of the eight names the
+// listener answers; Remove ends every observation of the listener.
+void IOSAddViewControllerListener(ViewControllerListener* listener);
+void IOSRemoveViewControllerListener(ViewControllerListener* listener);
 
 // Values above 4 read as 1 (engine and platform codes are the same numbers).
 int32_t ClampOrientation(int32_t orientation);
