@@ -439,6 +439,14 @@ VexraViewControllerBase& VexraAppController::RootControllerFor(int32_t kind)
         };
         hooks.orientationEnabled = IOSIsOrientationEnabled;
         hooks.engineAutorotates = IOSAutoRotationRequested;
+        hooks.deferSystemGesturesMode = [] {
+            const PlayerSettings* settings = GetPlayerSettingsIfExists();
+            return settings != nullptr ? settings->deferSystemGesturesMode : 0;
+        };
+        hooks.hideHomeIndicator = [] {
+            const PlayerSettings* settings = GetPlayerSettingsIfExists();
+            return settings != nullptr && settings->hideHomeButton;
+        };
         slot = MakeRootViewController(static_cast<RootControllerKind>(kind), std::move(hooks));
     }
     return *slot;

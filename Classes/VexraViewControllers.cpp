@@ -72,6 +72,18 @@ bool VexraViewControllerBase::PrefersStatusBarHidden() const
     return IOSPrefersStatusBarHidden();
 }
 
+int32_t VexraViewControllerBase::PreferredStatusBarStyle() const { return IOSPreferredStatusBarStyle(); }
+
+bool VexraViewControllerBase::PrefersHomeIndicatorAutoHidden() const
+{
+    return m_Hooks.hideHomeIndicator && m_Hooks.hideHomeIndicator();
+}
+
+uint32_t VexraViewControllerBase::PreferredScreenEdgesDeferringSystemGestures() const
+{
+    return DeferredSystemGestureEdges(m_Hooks.deferSystemGesturesMode ? m_Hooks.deferSystemGesturesMode() : 0);
+}
+
 void VexraViewControllerBase::ViewWillAppear()
 {
     if (m_Kind != RootControllerKind::kDefault && m_Hooks.updateAppOrientation)

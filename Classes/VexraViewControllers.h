@@ -47,6 +47,9 @@ struct ViewControllerHooks
     // The default controller's mask: whether the screen manager enables an orientation.
     std::function<bool(int32_t)> orientationEnabled;
     std::function<bool()> engineAutorotates;
+    // The player settings' deferSystemGesturesMode and hideHomeButton (unset: 0 and false).
+    std::function<int32_t()> deferSystemGesturesMode;
+    std::function<bool()> hideHomeIndicator;
 };
 
 class VexraViewControllerBase : public uikit::ViewController
@@ -56,6 +59,10 @@ public:
     RootControllerKind GetKind() const { return m_Kind; }
     uint32_t SupportedInterfaceOrientations() const override;
     bool PrefersStatusBarHidden() const override;
+    // The property list's style; the player settings' home indicator and deferred gesture edges.
+    int32_t PreferredStatusBarStyle() const override;
+    bool PrefersHomeIndicatorAutoHidden() const override;
+    uint32_t PreferredScreenEdgesDeferringSystemGestures() const override;
     void ViewWillAppear() override;
     // A transition whose target is outside the mask notifies nobody; otherwise the keyboard and
     // the application controller hear of it before and after (no animation runs here, so the

@@ -86,6 +86,37 @@ struct ControllerTest : ::testing::Test
     }
 };
 
+// Every root controller answers the status-bar style from the property list and the home
+// indicator and deferred gesture edges from the player settings (none without them).
+TEST_F(ControllerTest, ControllersAnswerTheStatusBarStyleHomeIndicatorAndGestureEdges)
+{
+    using uikit::PropertyValue;
+    PropertyValue info =
+        PropertyValue::Dictionary({{"UIStatusBarStyle", PropertyValue::String("UIStatusBarStyleBlackOpaque")}});
+    SetStatusBarInfo(&info);
+    const struct
+    {
+        int32_t mode;
+        bool hide;
+        uint32_t edges;
+    } cases[] = {{0, false, 0u}, {5, true, 5u}, {15, false, 15u}, {31, true, 15u}};
+    for (const auto& c : cases)
+        for (RootControllerKind kind : {RootControllerKind::kDefault, RootControllerKind::kLandscapeLeftOnly})
+        {
+            ViewControllerHooks hooks = Hooks();
+            hooks.deferSystemGesturesMode = [&c] { return c.mode; };
+            hooks.hideHomeIndicator = [&c] { return c.hide; };
+            auto controller = MakeRootViewController(kind, std::move(hooks));
+            EXPECT_EQ(controller->PreferredStatusBarStyle(), 1);
+            EXPECT_EQ(controller->PrefersHomeIndicatorAutoHidden(), c.hide) << c.mode;
+            EXPECT_EQ(controller->PreferredScreenEdgesDeferringSystemGestures(), c.edges) << c.mode;
+        }
+    auto bare = MakeRootViewController(RootControllerKind::kPortraitOnly, ViewControllerHooks());
+    EXPECT_FALSE(bare->PrefersHomeIndicatorAutoHidden());
+    EXPECT_EQ(bare->PreferredScreenEdgesDeferringSystemGestures(), 0u);
+    SetStatusBarInfo(nullptr);
+}
+
 TEST_F(ControllerTest, FixedControllersAllowOneOrientationAndAnnounceIt)
 {
     struct Case
