@@ -446,8 +446,6 @@ VEXRA_STYLE_FLAG(stretchWidth, m_StretchWidth)
 VEXRA_STYLE_FLAG(stretchHeight, m_StretchHeight)
 #undef VEXRA_STYLE_FLAG
 
-float GUIStyle_get_lineHeight(ScriptingObject* self) { return GUIStyleOps::GetLineHeight(Style(self)); }
-
 // The static form the text editor calls with a style's record (not checked, as drawing's are).
 float GUIStyle_Internal_GetLineHeight(intptr_t style)
 {

@@ -199,6 +199,8 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     s_DeviceFacts.deviceName = &IOSGetDeviceName;
     s_DeviceFacts.cpuCount = &IOSGetCpuCount;
     s_DeviceFacts.deviceIdentifier = &IOSGetDeviceUniqueIdentifier;
+    s_DeviceFacts.gyroscopeAvailable = &IOSIsGyroAvailable;
+    s_DeviceFacts.compassAvailable = &IOSIsCompassAvailable;
     VexraEngine::CloudWebService::SetDeviceFactsHooks(&s_DeviceFacts);
     VexraEngine::Connect::SetAdvertisingIdSource(&IOSAdvertisingIdAnswer);
     InstallWebPageLoader();

@@ -224,6 +224,8 @@ void KeyboardDelegate::Open(const KeyboardOpening& opening)
         Hide();
     m_InitialText = opening.text;
     m_Text = opening.text;
+    m_SelectionLocation = static_cast<int32_t>(Utf8ToUtf16(m_Text).size());
+    m_SelectionLength = 0;
     m_Type = opening.type;
     m_Multiline = opening.multiline;
     // Only the text keyboards can hide their input line.
@@ -276,10 +278,73 @@ bool KeyboardDelegate::Type(std::string_view utf8)
 {
     if (!m_Active || ContainsEmoji(utf8))
         return false;
-    m_Text.append(utf8);
+    std::u16string units = Utf8ToUtf16(m_Text);
+    const std::u16string typed = Utf8ToUtf16(utf8);
+    const size_t at = std::min(static_cast<size_t>(m_SelectionLocation), units.size());
+    const size_t count = std::min(static_cast<size_t>(m_SelectionLength), units.size() - at);
+    units.replace(at, count, typed);
+    m_Text = unicode::Utf8Of(units);
+    m_SelectionLocation = static_cast<int32_t>(at + typed.size());
+    m_SelectionLength = 0;
     IOSKeyboardUserText(m_Text.c_str());
     return true;
 }
+
+void KeyboardDelegate::Select(int32_t location, int32_t length)
+{
+    const auto size = static_cast<int32_t>(Utf8ToUtf16(m_Text).size());
+    m_SelectionLocation = std::clamp(location, 0, size);
+    m_SelectionLength = std::clamp(length, 0, size - m_SelectionLocation);
+}
+
+void KeyboardDelegate::SetText(const std::string& text)
+{
+    m_Text = text;
+    m_SelectionLocation = static_cast<int32_t>(Utf8ToUtf16(m_Text).size());
+    m_SelectionLength = 0;
+}
+
+void KeyboardDelegate::SetInputHidden(bool hidden)
+{
+    const int32_t t = m_Type;
+    m_InputHidden = hidden && (t == 0 || t == 1 || t == 2 || t == 3 || t == 7);
+    // Before the system keyboard is up the input is not placed yet: its did-show applies it.
+    if (!m_Active || m_Area.size.height <= 0)
+        return;
+    EditView().SetHidden(m_InputHidden);
+    ReportArea();
+}
+
+void KeyboardDelegate::QuerySelection(int32_t& location, int32_t& length) const
+{
+    location = m_SelectionLocation;
+    length = m_SelectionLength;
+}
+
+namespace
+{
+void ViewSetText(const char* text)
+{
+    if (KeyboardDelegate::Exists() && KeyboardDelegate::Instance().IsActive())
+        KeyboardDelegate::Instance().SetText(text);
+}
+void ViewSetInputHidden(bool hidden)
+{
+    if (KeyboardDelegate::Exists())
+        KeyboardDelegate::Instance().SetInputHidden(hidden);
+}
+bool ViewQuerySelection(int32_t& location, int32_t& length)
+{
+    if (!KeyboardDelegate::Exists())
+        return false;
+    KeyboardDelegate::Instance().QuerySelection(location, length);
+    return true;
+}
+constexpr KeyboardViewHooks kKeyboardViewHooks{&ViewSetText, &ViewSetInputHidden, &ViewQuerySelection};
+}  // namespace
+
+void InstallKeyboardViewHooks() { SetKeyboardViewHooks(&kKeyboardViewHooks); }
+void RemoveKeyboardViewHooks() { SetKeyboardViewHooks(nullptr); }
 
 void KeyboardDelegate::PlaceInput(uikit::Rect k)
 {

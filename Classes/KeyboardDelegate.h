@@ -44,6 +44,11 @@ struct KeyboardOpening
     std::string text, placeholder;
 };
 
+// The engine keyboard's view hooks (Runtime/Platform/Keyboard.h) over the delegate: set by the
+// application controller with the system keyboard, removed at shut-down.
+void InstallKeyboardViewHooks();
+void RemoveKeyboardViewHooks();
+
 class KeyboardDelegate final : public uikit::KeyboardObserver
 {
 public:
@@ -63,8 +68,16 @@ public:
     void Show(uikit::View* gameView);
     void Hide();  // done
     void Cancel();
-    // The user's typing: false (and nothing changes) when the text holds an emoji.
+    // The user's typing, in place of the selection (the caret after it): false (and nothing
+    // changes) when the text holds an emoji.
     bool Type(std::string_view utf8);
+    // The user's selection in the input, UTF-16 units, clamped to the text.
+    void Select(int32_t location, int32_t length);
+    // A script's text while the input is up: it replaces the input's text, the caret after it.
+    void SetText(const std::string& text);
+    // A script's input-line request: applied at once while active (text keyboards only).
+    void SetInputHidden(bool hidden);
+    void QuerySelection(int32_t& location, int32_t& length) const;
 
     // The system keyboard's notifications; frames in the game view's points.
     void KeyboardDidShow(uikit::Rect frame) override;
@@ -100,6 +113,7 @@ private:
     uikit::SystemKeyboard* m_SystemKeyboard = nullptr;
     uikit::Rect m_Area{};
     std::string m_Text, m_InitialText;
+    int32_t m_SelectionLocation = 0, m_SelectionLength = 0;   // UTF-16 units of m_Text
     int32_t m_Type = 0;
     bool m_Multiline = false, m_InputHidden = false, m_Active = false, m_Done = false, m_Canceled = false,
          m_Rotating = false;

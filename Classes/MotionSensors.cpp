@@ -204,6 +204,8 @@ bool IOSIsGyroAvailable()
     return g_MotionManager && g_MotionManager->IsGyroAvailable();
 }
 
+bool IOSIsCompassAvailable() { return uikit::LocationManager::IsHeadingAvailable(); }
+
 uikit::MotionManager* GetMotionManager()
 {
     return g_MotionManager.get();

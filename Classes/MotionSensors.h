@@ -57,6 +57,9 @@ void IOSUpdateGyroData();
 // changes nothing. Stop ends the updates and drops both.
 void IOSCoreMotionStart(int32_t accelerometerFrequency);
 void IOSCoreMotionStop();
+// The sensors the kit's device has: a gyroscope only once the motion manager exists and reports
+// one; the compass from the location manager class (the engine's device facts read both).
 bool IOSIsGyroAvailable();
+bool IOSIsCompassAvailable();
 // The process's motion manager (null before the first start; scenarios feed it samples).
 uikit::MotionManager* GetMotionManager();

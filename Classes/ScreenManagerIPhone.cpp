@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "Classes/DeviceInformation.h"
-#include "Kits/UIKit/Application.h"
+#include "Classes/VexraAppController.h"
 #include "Runtime/Core/Startup/Log.h"
 
 namespace
@@ -41,6 +41,12 @@ void ScreenManagerIPhone::RequestOrientation(int32_t orientation)
     s_State.autoRotationRequested = orientation == 5;
     s_State.orientationRequestPending = true;
     FitRequestedResolution(orientation);
+}
+
+void ScreenManagerIPhone::ReevaluateInterfaceOrientation()
+{
+    if (VexraAppController* controller = VexraAppController::Get())
+        controller->AttemptRotationToDeviceOrientation();
 }
 
 void ScreenManagerIPhone::SetScreenOrientation(int32_t)

@@ -40,6 +40,9 @@ public:
     // 15 while the idle timer runs, -1 while it is disabled.
     int32_t GetScreenTimeout() const override;
     void SetScreenTimeout(int32_t timeout) override;
+    // After the allowed orientations changed: the platform rotates to the device's orientation
+    // (when the application runs).
+    void ReevaluateInterfaceOrientation() override;
 };
 
 // The engine's screen manager on this platform (installed by IOSInitEngineNoGraphics).

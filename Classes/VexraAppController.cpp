@@ -157,6 +157,7 @@ VexraAppController::~VexraAppController()
     DestroyDisplayLink();
     IOSCoreMotionStop();
     DismissSplashScreen();
+    RemoveKeyboardViewHooks();
     KeyboardDelegate::Destroy();
     SetContentOrientationSource(nullptr);
     s_ContentView = nullptr;
@@ -191,6 +192,7 @@ bool VexraAppController::DidFinishLaunching()
     CreateUI();
     PreStartVexra();
     KeyboardDelegate::Instance().SetSystemKeyboard(&App().GetSystemKeyboard());
+    InstallKeyboardViewHooks();
     return true;
 }
 
@@ -437,6 +439,14 @@ VexraViewControllerBase& VexraAppController::RootControllerFor(int32_t kind)
         };
         hooks.orientationEnabled = IOSIsOrientationEnabled;
         hooks.engineAutorotates = IOSAutoRotationRequested;
+        hooks.deferSystemGesturesMode = [] {
+            const PlayerSettings* settings = GetPlayerSettingsIfExists();
+            return settings != nullptr ? settings->deferSystemGesturesMode : 0;
+        };
+        hooks.hideHomeIndicator = [] {
+            const PlayerSettings* settings = GetPlayerSettingsIfExists();
+            return settings != nullptr && settings->hideHomeButton;
+        };
         slot = MakeRootViewController(static_cast<RootControllerKind>(kind), std::move(hooks));
     }
     return *slot;
@@ -477,6 +487,8 @@ void VexraAppController::CheckOrientationRequest()
         TransitionToController(RootControllerFor(static_cast<int32_t>(RootControllerKind::kDefault)));
         if (m_CurrentOrientation == 0)
             UpdateSurfaceSize(0);
+        // The view takes the device's orientation now, not at the device's next turn.
+        AttemptRotationToDeviceOrientation();
     }
     else
     {
@@ -487,6 +499,15 @@ void VexraAppController::CheckOrientationRequest()
             UpdateSurfaceSize(0);
     }
     IOSClearOrientationRequest();
+}
+
+void VexraAppController::AttemptRotationToDeviceOrientation()
+{
+    // Only the autorotating controller follows the device (before the game view shows there is
+    // none), and only a device that reports an orientation.
+    const int32_t device = App().GetDeviceOrientation();
+    if (device >= 1 && device <= 4 && m_RootController && m_RootController->GetKind() == RootControllerKind::kDefault)
+        DidChangeDeviceOrientation(device);
 }
 
 void VexraAppController::DidChangeDeviceOrientation(int32_t orientation)

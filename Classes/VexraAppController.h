@@ -108,6 +108,9 @@ public:
     // Sensors and screens.
     void DidReceiveAcceleration(float x, float y, float z, double timestamp) override;
     void DidChangeDeviceOrientation(int32_t orientation) override;
+    // The platform's re-evaluation (an automatic-rotation request, a change of the allowed
+    // orientations): the autorotating controller turns to the device's orientation at once.
+    void AttemptRotationToDeviceOrientation();
     void DidConnectScreen(int32_t pixelWidth, int32_t pixelHeight, float scale) override;
     void DidDisconnectScreen() override;
     // The on-screen keyboard's input: typed text through the keyboard delegate's filter, then Done

@@ -11,6 +11,7 @@
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/VexraAppController.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
@@ -120,6 +121,14 @@ int32_t IOSGetRenderingAPIList(const int32_t* list, int32_t listCount, int32_t c
 
 int32_t IOSGetRenderingAPIList(int32_t capacity, int32_t* output)
 {
+    // The build settings' list once the global managers are loaded; none stored (or no settings
+    // yet), the platform's order.
+    if (const BuildSettings* settings = GetBuildSettingsIfExists(); settings != nullptr)
+    {
+        const dynamic_array<int32_t>& apis = settings->GetGraphicsAPIs();
+        if (!apis.empty())
+            return IOSGetRenderingAPIList(apis.data(), static_cast<int32_t>(apis.size()), capacity, output);
+    }
     return IOSGetRenderingAPIList(kDefaultGraphicsAPIs, 3, capacity, output);
 }
 

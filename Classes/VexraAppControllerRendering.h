@@ -21,8 +21,8 @@ class VexraView;
 // 2) mapped to shell interfaces: at most capacity entries are looked at, other ids are skipped
 // (taking up their place); nothing mapped gives the single entry 2. Returns the count written.
 int32_t IOSGetRenderingAPIList(const int32_t* list, int32_t listCount, int32_t capacity, int32_t* output);
-// The list the player settings give; they store none here, so the platform's default order
-// (Metal, OpenGL ES 3, OpenGL ES 2).
+// The build settings' list ("m_GraphicsAPIs"); without settings or with an empty list, the
+// platform's default order (Metal, OpenGL ES 3, OpenGL ES 2).
 int32_t IOSGetRenderingAPIList(int32_t capacity, int32_t* output);
 
 // Tries each interface of the list in order; the first that works is kept (0 when none did).

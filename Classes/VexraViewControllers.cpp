@@ -2,10 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <numbers>
 #include <optional>
 
+#include "Kits/UIKit/NotificationCenter.h"
 #include "Kits/UIKit/PropertyList.h"
 #include "Runtime/Core/Startup/Assert.h"
 
@@ -68,6 +70,18 @@ uint32_t VexraViewControllerBase::SupportedInterfaceOrientations() const
 bool VexraViewControllerBase::PrefersStatusBarHidden() const
 {
     return IOSPrefersStatusBarHidden();
+}
+
+int32_t VexraViewControllerBase::PreferredStatusBarStyle() const { return IOSPreferredStatusBarStyle(); }
+
+bool VexraViewControllerBase::PrefersHomeIndicatorAutoHidden() const
+{
+    return m_Hooks.hideHomeIndicator && m_Hooks.hideHomeIndicator();
+}
+
+uint32_t VexraViewControllerBase::PreferredScreenEdgesDeferringSystemGestures() const
+{
+    return DeferredSystemGestureEdges(m_Hooks.deferSystemGesturesMode ? m_Hooks.deferSystemGesturesMode() : 0);
 }
 
 void VexraViewControllerBase::ViewWillAppear()
@@ -200,4 +214,40 @@ uint32_t DeferredSystemGestureEdges(int32_t deferSystemGesturesMode)
 {
     // The player setting's bits are the platform's edge bits.
     return static_cast<uint32_t>(deferSystemGesturesMode) & 15u;
+}
+
+const char* const kViewControllerNotificationNames[8] = {
+    "kVexraViewWillLayoutSubviews", "kVexraViewDidLayoutSubviews",         "kVexraViewWillDisappear",
+    "kVexraViewDidDisappear",       "kVexraViewWillAppear",                "kVexraViewDidAppear",
+    "kVexraInterfaceWillChangeOrientation", "kVexraInterfaceDidChangeOrientation",
+};
+
+namespace
+{
+void DeliverViewControllerNotification(const char* name, const char* payload, void* userData)
+{
+    for (int32_t i = 0; i < 8; ++i)
+        if (std::strcmp(name, kViewControllerNotificationNames[i]) == 0)
+            static_cast<ViewControllerListener*>(userData)->OnViewControllerNotification(i, payload);
+}
+}  // namespace
+
+ViewControllerListener::~ViewControllerListener() { IOSRemoveViewControllerListener(this); }
+
+void IOSAddViewControllerListener(ViewControllerListener* listener)
+{
+    VEXRA_ASSERT(listener != nullptr);
+    const uint32_t answers = listener->Answers();
+    for (int32_t i = 0; i < 8; ++i)
+        if ((answers & (1u << i)) != 0)
+            listener->m_Observations.push_back(uikit::NotificationCenter::Default().AddObserver(
+                kViewControllerNotificationNames[i], &DeliverViewControllerNotification, listener));
+}
+
+void IOSRemoveViewControllerListener(ViewControllerListener* listener)
+{
+    VEXRA_ASSERT(listener != nullptr);
+    for (uint64_t token : listener->m_Observations)
+        uikit::NotificationCenter::Default().RemoveObserver(token);
+    listener->m_Observations.clear();
 }

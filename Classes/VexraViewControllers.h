@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "Kits/UIKit/View.h"
 #include "Kits/UIKit/ViewController.h"
@@ -46,6 +47,9 @@ struct ViewControllerHooks
     // The default controller's mask: whether the screen manager enables an orientation.
     std::function<bool(int32_t)> orientationEnabled;
     std::function<bool()> engineAutorotates;
+    // The player settings' deferSystemGesturesMode and hideHomeButton (unset: 0 and false).
+    std::function<int32_t()> deferSystemGesturesMode;
+    std::function<bool()> hideHomeIndicator;
 };
 
 class VexraViewControllerBase : public uikit::ViewController
@@ -55,6 +59,10 @@ public:
     RootControllerKind GetKind() const { return m_Kind; }
     uint32_t SupportedInterfaceOrientations() const override;
     bool PrefersStatusBarHidden() const override;
+    // The property list's style; the player settings' home indicator and deferred gesture edges.
+    int32_t PreferredStatusBarStyle() const override;
+    bool PrefersHomeIndicatorAutoHidden() const override;
+    uint32_t PreferredScreenEdgesDeferringSystemGestures() const override;
     void ViewWillAppear() override;
     // A transition whose target is outside the mask notifies nobody; otherwise the keyboard and
     // the application controller hear of it before and after (no animation runs here, so the
@@ -67,6 +75,41 @@ private:
 };
 
 std::unique_ptr<VexraViewControllerBase> MakeRootViewController(RootControllerKind kind, ViewControllerHooks hooks);
+
+// The view-controller notifications, in bit order of ViewControllerListener::Answers: six offered
+// to listeners ("kVexraViewWillLayoutSubviews" ... "kVexraViewDidAppear") and the two the legacy
+// rotation path posts ("kVexraInterfaceWillChangeOrientation", "kVexraInterfaceDidChangeOrientation").
+extern const char* const kViewControllerNotificationNames[8];
+enum : uint32_t
+{
+    kAnswersViewWillLayoutSubviews = 1u << 0,
+    kAnswersViewDidLayoutSubviews = 1u << 1,
+    kAnswersViewWillDisappear = 1u << 2,
+    kAnswersViewDidDisappear = 1u << 3,
+    kAnswersViewWillAppear = 1u << 4,
+    kAnswersViewDidAppear = 1u << 5,
+    kAnswersInterfaceWillChangeOrientation = 1u << 6,
+    kAnswersInterfaceDidChangeOrientation = 1u << 7,
+};
+// An object that hears the view-controller notifications it answers (the platform's
+// respondsToSelector:), each with the notification's index and payload. Its observations end
+// with it.
+class ViewControllerListener
+{
+public:
+    virtual ~ViewControllerListener();
+    virtual uint32_t Answers() const = 0;
+    virtual void OnViewControllerNotification(int32_t index, const char* payload) = 0;
+
+private:
+    friend void IOSAddViewControllerListener(ViewControllerListener* listener);
+    friend void IOSRemoveViewControllerListener(ViewControllerListener* listener);
+    std::vector<uint64_t> m_Observations;
+};
+// Observes, on the default notification centre with no sender filter, each of the eight names the
+// listener answers; Remove ends every observation of the listener.
+void IOSAddViewControllerListener(ViewControllerListener* listener);
+void IOSRemoveViewControllerListener(ViewControllerListener* listener);
 
 // Values above 4 read as 1 (engine and platform codes are the same numbers).
 int32_t ClampOrientation(int32_t orientation);

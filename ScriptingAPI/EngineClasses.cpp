@@ -170,6 +170,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Font>(image);
     cv::RegisterClass<GUISettings>(image);
     cv::RegisterClass<GUISkin>(image);
+    cv::RegisterClass<GUISkinStyleEnumerator>(image);
     cv::RegisterClass<TextMesh>(image);
     cv::RegisterClass<GUIElement>(image);
     cv::RegisterClass<GUIText>(image);

@@ -3,9 +3,11 @@
 // styles, and the GUI target attribute's lookup (the members that forward to internal calls come
 // from the rows: EngineMembers.cpp).
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
+#include "Kits/Corvic/Convert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/FinalizerRelease.h"
@@ -153,7 +155,7 @@ void GUIStyle::DrawWithTextSelection(const Rectf& position, GUIContent* content,
                                      const ColorRGBAf& selectionColor)
 {
     const int32_t hot = GUIUtility::Internal_GetHotControl();
-    const bool focused = GUIUtility::Internal_GetKeyboardControl() == controlID;
+    const bool focused = GUIUtility::Internal_GetKeyboardControl() == controlID && s_ShowKeyboardFocus;
     Event* current = Event::get_current();
     bool inside = false;
     if (current != nullptr)
@@ -167,20 +169,66 @@ void GUIStyle::DrawWithTextSelection(const Rectf& position, GUIContent* content,
                                    hot == controlID, false, focused, drawSelectionAsComposition);
 }
 
-GUIStyleState* GUIStyle::GetState(int32_t index)
+namespace
+{
+// The kept state objects by native index (normal, hover, active, focused, then the "on" forms) and
+// the kept offsets by native index (border, margin, padding, overflow).
+constexpr GUIStyleState* GUIStyle::*kStyleStateFields[] = {
+    &GUIStyle::m_Normal,   &GUIStyle::m_Hover,   &GUIStyle::m_Active,   &GUIStyle::m_Focused,
+    &GUIStyle::m_OnNormal, &GUIStyle::m_OnHover, &GUIStyle::m_OnActive, &GUIStyle::m_OnFocused,
+};
+constexpr System::Object* GUIStyle::*kStyleOffsetFields[] = {
+    &GUIStyle::m_Border,
+    &GUIStyle::m_Margin,
+    &GUIStyle::m_Padding,
+    &GUIStyle::m_Overflow,
+};
+}  // namespace
+
+GUIStyleState* GUIStyleState::Over(System::Object* source, intptr_t ptr)
 {
     GUIStyleState* state = cv::New<GUIStyleState>();
-    state->m_Ptr = reinterpret_cast<void*>(GetStyleStatePtr(index));
-    state->m_SourceStyle = this;
+    state->m_SourceStyle = source;
+    state->m_Ptr = reinterpret_cast<void*>(ptr);
     return state;
+}
+
+GUIStyleState* GUIStyleState::GetGUIStyleState(System::Object* source, intptr_t ptr)
+{
+    GUIStyleState* state = Over(source, ptr);
+    state->m_Background = state->GetBackgroundInternal();
+    return state;
+}
+
+GUIStyleState* GUIStyleState::ProduceGUIStyleStateFromDeserialization(System::Object* source, intptr_t ptr)
+{
+    GUIStyleState* state = Over(source, ptr);
+    state->m_Background = state->GetBackgroundInternalFromDeserialization();
+    return state;
+}
+
+GUIStyleState* GUIStyle::GetState(int32_t index)
+{
+    // The pointer is asked first: an index outside the states raises there.
+    const intptr_t ptr = GetStyleStatePtr(index);
+    GUIStyleState*& kept = this->*kStyleStateFields[index];
+    if (kept == nullptr)
+        kept = GUIStyleState::GetGUIStyleState(this, ptr);
+    return kept;
 }
 
 RectOffset* GUIStyle::GetOffset(int32_t index)
 {
-    RectOffset* offset = cv::New<RectOffset>();
-    offset->m_Ptr = reinterpret_cast<void*>(GetRectOffsetPtr(index));
-    offset->m_SourceStyle = this;
-    return offset;
+    const intptr_t ptr = GetRectOffsetPtr(index);
+    System::Object*& kept = this->*kStyleOffsetFields[index];
+    if (kept == nullptr)
+    {
+        RectOffset* offset = cv::New<RectOffset>();
+        offset->m_Ptr = reinterpret_cast<void*>(ptr);
+        offset->m_SourceStyle = this;
+        kept = offset;
+    }
+    return static_cast<RectOffset*>(kept);
 }
 
 void GUIStyle::SetState(int32_t index, GUIStyleState* state)
@@ -191,6 +239,52 @@ void GUIStyle::SetState(int32_t index, GUIStyleState* state)
 void GUIStyle::SetOffset(int32_t index, RectOffset* offset)
 {
     AssignRectOffset(index, offset != nullptr ? reinterpret_cast<intptr_t>(offset->m_Ptr) : 0);
+}
+
+void GUIStyle::InternalOnAfterDeserialize()
+{
+    m_FontInternal = GetFontInternalDuringLoadingThread();
+    for (int32_t index = 0; index < 8; ++index)
+        this->*kStyleStateFields[index] =
+            GUIStyleState::ProduceGUIStyleStateFromDeserialization(this, GetStyleStatePtr(index));
+}
+
+void GUIStyle::set_font(Font* value)
+{
+    SetFontInternal(value);
+    m_FontInternal = value;
+}
+
+float GUIStyle::get_lineHeight() { return std::nearbyint(Internal_GetLineHeight(Native())); }
+
+Vector2f GUIStyle::CalcScreenSize(const Vector2f& contentSize)
+{
+    RectOffset* pad = get_padding();
+    const float fixedWidth = get_fixedWidth(), fixedHeight = get_fixedHeight();
+    const float width = fixedWidth != 0.0f
+                            ? fixedWidth
+                            : std::ceil(contentSize.x + static_cast<float>(pad->get_left() + pad->get_right()));
+    const float height = fixedHeight != 0.0f
+                             ? fixedHeight
+                             : std::ceil(contentSize.y + static_cast<float>(pad->get_top() + pad->get_bottom()));
+    return Vector2f(width, height);
+}
+
+GUIStyle* GUIStyle::op_Implicit(cv::Str styleName)
+{
+    GUISkin* skin = GUISkin::s_Current;
+    if (skin == nullptr)
+    {
+        ErrorString("Unable to use a named GUIStyle without a current skin. Most likely you need to move your "
+                    "GUIStyle initialization code to OnGUI");
+        return GUISkin::get_error();
+    }
+    return skin->GetStyle(styleName);
+}
+
+cv::Str GUIStyle::ToString()
+{
+    return cv::StringFormat(CV_LIT(u"GUIStyle '{0}'"), get_name().Get());
 }
 
 void GUIStyleState::Finalize()
@@ -246,22 +340,14 @@ std::string Utf8(const cv::Str& text)
     return result;
 }
 
-// Ordinal comparison without regard to (ASCII) case.
-bool SameNameIgnoringCase(const cv::Str& a, const cv::Str& b)
+// A name folded for the skin's lookup: ordinal, without regard to (ASCII) case.
+cv::Str FoldedName(const cv::Str& name)
 {
-    if (a.IsNull() || b.IsNull() || a.Length() != b.Length())
-        return false;
-    for (int32_t i = 0; i < a.Length(); ++i)
-    {
-        char16_t x = a.Chars()[i], y = b.Chars()[i];
-        if (x >= u'A' && x <= u'Z')
-            x = static_cast<char16_t>(x - u'A' + u'a');
-        if (y >= u'A' && y <= u'Z')
-            y = static_cast<char16_t>(y - u'A' + u'a');
-        if (x != y)
-            return false;
-    }
-    return true;
+    std::u16string folded(name.Chars(), name.Chars() + name.Length());
+    for (char16_t& c : folded)
+        if (c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    return cv::Str(cv::NewString(folded.data(), static_cast<int32_t>(folded.size())));
 }
 
 struct SkinSlot
@@ -294,19 +380,38 @@ constexpr SkinSlot kSkinSlots[] = {
 };
 }  // namespace
 
+void GUISkin::Apply()
+{
+    if (m_CustomStyles == nullptr)
+        LogString("GUISkin: customStyles is null; the skin has no custom styles");
+    BuildStyleCache();
+}
+
 void GUISkin::BuildStyleCache()
 {
     for (const SkinSlot& slot : kSkinSlots)
+        if (this->*slot.field == nullptr)
+            this->*slot.field = GUIStyle::Create();
+    auto* styles = cv::New<cv::Dictionary<cv::Str, GUIStyle*>>();
+    for (const SkinSlot& slot : kSkinSlots)
     {
-        GUIStyle*& style = this->*slot.field;
-        if (style == nullptr)
-            style = GUIStyle::Create();
-        style->set_name(cv::Str(slot.key));
+        GUIStyle* style = this->*slot.field;
+        const cv::Str key(slot.key);
+        styles->set_Item(FoldedName(key), style);
+        style->set_name(key);
     }
+    if (m_CustomStyles != nullptr)
+        for (GUIStyle* custom : *m_CustomStyles)
+        {
+            if (custom == nullptr)
+                continue;
+            const cv::Str name = custom->get_name();
+            styles->set_Item(FoldedName(name.IsNull() ? cv::Str(cv::EmptyString()) : name), custom);
+        }
+    m_Styles = styles;
     GUIStyle* error = get_error();
     error->set_stretchHeight(true);
-    error->SetTextColor(0, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
-    m_Built = true;
+    error->get_normal()->set_textColor(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
 }
 
 GUIStyle* GUISkin::FindStyle(cv::Str name)
@@ -316,19 +421,13 @@ GUIStyle* GUISkin::FindStyle(cv::Str name)
         ErrorString("GUISkin is NULL");
         return nullptr;
     }
-    if (!m_Built)
+    if (m_Styles == nullptr)
         BuildStyleCache();
-    if (m_CustomStyles != nullptr)
-        for (int32_t i = m_CustomStyles->Length() - 1; i >= 0; --i)
-        {
-            GUIStyle* custom = (*m_CustomStyles)[i];
-            if (custom != nullptr && SameNameIgnoringCase(custom->get_name(), name))
-                return custom;
-        }
-    for (const SkinSlot& slot : kSkinSlots)
-        if (SameNameIgnoringCase(cv::Str(slot.key), name))
-            return this->*slot.field;
-    return nullptr;
+    GUIStyle* found = nullptr;
+    if (name.IsNull())
+        return nullptr;
+    m_Styles->TryGetValue(FoldedName(name), found);
+    return found;
 }
 
 GUIStyle* GUISkin::GetStyle(cv::Str name)
@@ -346,6 +445,44 @@ void GUISkin::MakeCurrent()
 {
     s_Current = this;
     GUIStyle::SetDefaultFont(m_Font);
+    if (s_SkinChanged != nullptr)
+        s_SkinChanged->Invoke();
+}
+
+void GUISkin::set_font(Font* value)
+{
+    m_Font = value;
+    if (s_Current != nullptr && Object::op_Equality(s_Current, this))
+        GUIStyle::SetDefaultFont(value);
+    Apply();
+}
+
+System::Collections::IEnumerator* GUISkin::GetEnumerator()
+{
+    if (m_Styles == nullptr)
+        BuildStyleCache();
+    auto* enumerator = cv::New<GUISkinStyleEnumerator>();
+    enumerator->m_Styles = m_Styles;
+    return enumerator;
+}
+
+bool GUISkinStyleEnumerator::MoveNext()
+{
+    if (m_Styles == nullptr || m_Styles->entries == nullptr)
+        return false;
+    // The lookup is only ever built, never changed: its entries are in the order they were added.
+    const int32_t used = m_Styles->count;
+    while (++m_Index < used)
+        if (m_Styles->entries->Elements()[m_Index].hashCode >= 0)
+            return true;
+    return false;
+}
+
+System::Object* GUISkinStyleEnumerator::get_Current()
+{
+    if (m_Styles == nullptr || m_Index < 0 || m_Index >= m_Styles->count)
+        cv::ThrowByName("System", "InvalidOperationException", "Enumeration has either not started or has already finished.");
+    return m_Styles->entries->Elements()[m_Index].value;
 }
 
 GUIStyle* GUISkin::get_error()

@@ -185,7 +185,10 @@ public:
     Texture* m_Image = nullptr;
     cv::Str m_Tooltip;
     static inline GUIContent* s_Text = nullptr;
+    static inline GUIContent* s_Image = nullptr;
     static GUIContent* SharedText(cv::Str text);
+    // The shared image content with that image and an empty tooltip.
+    static GUIContent* SharedImage(Texture* image);
     static GUIContent* Temp(cv::Str text) { return SharedText(text); }
     static void ClearShared();
     cv::Str get_text() { return m_Text; }
@@ -197,22 +200,35 @@ public:
 
 // One state of a GUI style: its background texture and text colour. A state made by its
 // constructor owns its native record (Init; Cleanup from the finalizer frees it once); a state
-// taken from a style (GUIStyle::GetState) points into that style's record, keeps the style alive
-// through m_SourceStyle and frees nothing.
+// made over a style's record (GetGUIStyleState, ProduceGUIStyleStateFromDeserialization) points
+// into that record, keeps the style alive through m_SourceStyle and frees nothing. m_Background
+// caches the texture last read or set.
 class GUIStyleState final : public System::Object
 {
 public:
     void* m_Ptr = nullptr;
     System::Object* m_SourceStyle = nullptr;
+    Texture2D* m_Background = nullptr;
 #include "ScriptingAPI/Members/GUIStyleStateMembers.h"
     void Construct() { Init(); }
     void Finalize();
+    // A state over the record at source's native pointer (no texture read).
+    static GUIStyleState* Over(System::Object* source, intptr_t ptr);
+    // The state over a style's record with its background read now; the second form while the
+    // style is being loaded.
+    static GUIStyleState* GetGUIStyleState(System::Object* source, intptr_t ptr);
+    static GUIStyleState* ProduceGUIStyleStateFromDeserialization(System::Object* source, intptr_t ptr);
     Texture2D* get_background() { return GetBackgroundInternal(); }
-    void set_background(Texture2D* value) { SetBackgroundInternal(value); }
+    void set_background(Texture2D* value)
+    {
+        SetBackgroundInternal(value);
+        m_Background = value;
+    }
     ColorRGBAf get_textColor() { return INTERNAL_get_textColor(); }
     void set_textColor(const ColorRGBAf& value) { INTERNAL_set_textColor(value); }
-    CV_CLASS(GUIStyleState, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle), CV_FINALIZER(),
-             CV_METHOD_AS(Construct, ".ctor"));
+    CV_CLASS(GUIStyleState, System::Object, CV_NATIVE(m_Ptr), CV_NONSERIALIZED(m_SourceStyle, m_Background),
+             CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(GetGUIStyleState, ProduceGUIStyleStateFromDeserialization));
 };
 CV_ASSERT_OFFSET(GUIStyleState, m_Ptr, 16)
 
@@ -221,17 +237,38 @@ CV_ASSERT_OFFSET(GUIStyleState, m_Ptr, 16)
 // sizes and stretch flags), made by Init from the constructor and freed by Cleanup (once), which
 // the finalizer calls; a style read from a script field or skin gets its record the same way and
 // is then filled by the script-field serialization. States: 0 normal, 1 hover, 2 active, 3
-// focused, 4..7 their "on" forms; offsets: 0 border, 1 margin, 2 padding, 3 overflow.
+// focused, 4..7 their "on" forms; offsets: 0 border, 1 margin, 2 padding, 3 overflow. The state
+// and offset objects are made on first read and kept (the same object on every read; assigning
+// one copies its data into the record, which the kept object shows); the font set or loaded last
+// is kept beside the record.
 class GUIStyle final : public System::Object
 {
 public:
     void* m_Ptr = nullptr;
+    GUIStyleState* m_Normal = nullptr;
+    GUIStyleState* m_Hover = nullptr;
+    GUIStyleState* m_Active = nullptr;
+    GUIStyleState* m_Focused = nullptr;
+    GUIStyleState* m_OnNormal = nullptr;
+    GUIStyleState* m_OnHover = nullptr;
+    GUIStyleState* m_OnActive = nullptr;
+    GUIStyleState* m_OnFocused = nullptr;
+    // The kept offsets (RectOffset) and font (Font), declared by their bases: the classes are
+    // defined later in the family headers.
+    System::Object* m_Border = nullptr;
+    System::Object* m_Padding = nullptr;
+    System::Object* m_Margin = nullptr;
+    System::Object* m_Overflow = nullptr;
+    Object* m_FontInternal = nullptr;
+    // Whether text fields draw their keyboard focus (DrawWithTextSelection).
+    static inline bool s_ShowKeyboardFocus = true;
 #include "ScriptingAPI/Members/GUIStyleMembers.h"
     static GUIStyle* Create(cv::Str name = cv::Str());
     void Construct() { Init(); }
     void Finalize();
-    // Called by the script-field serialization after it filled the record: nothing is cached here.
-    void InternalOnAfterDeserialize() {}
+    // Called by the script-field serialization after it filled the record: keeps the loaded font
+    // and puts new state objects over the loaded states in place of the kept ones.
+    void InternalOnAfterDeserialize();
     void SetTextColor(int32_t stateIndex, const ColorRGBAf& color) { Internal_SetTextColor(stateIndex, color); }
     void SetPadding(int32_t left, int32_t right, int32_t top, int32_t bottom)
     {
@@ -241,19 +278,52 @@ public:
     {
         Internal_SetOffset(1, left, right, top, bottom);
     }
-    // State 0..7 and offset 0..3 as objects over this style's record (others raise
-    // IndexOutOfRangeException); Assign* copies an own state or offset into the record.
+    // State 0..7 and offset 0..3 as the kept objects over this style's record (others raise
+    // IndexOutOfRangeException); Set* copies a state's or offset's data into the record (null
+    // raises NullReferenceException).
     GUIStyleState* GetState(int32_t index);
     RectOffset* GetOffset(int32_t index);
     void SetState(int32_t index, GUIStyleState* state);
     void SetOffset(int32_t index, RectOffset* offset);
-    GUIStyleState* get_normal() { return GetState(0); }
-    GUIStyleState* get_hover() { return GetState(1); }
-    GUIStyleState* get_active() { return GetState(2); }
-    RectOffset* get_border() { return GetOffset(0); }
-    RectOffset* get_margin() { return GetOffset(1); }
-    RectOffset* get_padding() { return GetOffset(2); }
-    RectOffset* get_overflow() { return GetOffset(3); }
+#define VEXRA_STYLE_STATE(name, index)                            \
+    GUIStyleState* get_##name() { return GetState(index); }       \
+    void set_##name(GUIStyleState* value) { SetState(index, value); }
+    VEXRA_STYLE_STATE(normal, 0)
+    VEXRA_STYLE_STATE(hover, 1)
+    VEXRA_STYLE_STATE(active, 2)
+    VEXRA_STYLE_STATE(onNormal, 4)
+    VEXRA_STYLE_STATE(onHover, 5)
+    VEXRA_STYLE_STATE(onActive, 6)
+    VEXRA_STYLE_STATE(focused, 3)
+    VEXRA_STYLE_STATE(onFocused, 7)
+#undef VEXRA_STYLE_STATE
+#define VEXRA_STYLE_OFFSET(name, index)                           \
+    RectOffset* get_##name() { return GetOffset(index); }         \
+    void set_##name(RectOffset* value) { SetOffset(index, value); }
+    VEXRA_STYLE_OFFSET(border, 0)
+    VEXRA_STYLE_OFFSET(margin, 1)
+    VEXRA_STYLE_OFFSET(padding, 2)
+    VEXRA_STYLE_OFFSET(overflow, 3)
+#undef VEXRA_STYLE_OFFSET
+    // The line height of the style's font, rounded to the nearest whole point (halves to even).
+    float get_lineHeight();
+    // Its height changes with its width: no fixed height, word wrap on and not an image only.
+    bool get_isHeightDependantOnWidth()
+    {
+        return get_fixedHeight() == 0.0f && get_wordWrap() && get_imagePosition() != 2;
+    }
+    // The screen size of content of contentSize: each fixed size where one is set, else the
+    // content with the padding, rounded up.
+    Vector2f CalcScreenSize(const Vector2f& contentSize);
+    // The style of that name in the current skin; without a current skin an error is logged and
+    // the skin's error style answered.
+    static GUIStyle* op_Implicit(cv::Str styleName);
+    static bool get_showKeyboardFocus() { return s_ShowKeyboardFocus; }
+    static void set_showKeyboardFocus(bool value) { s_ShowKeyboardFocus = value; }
+    // Drops the shared empty style: the next read makes a new one.
+    static void ClearNoneStyle() { s_None = nullptr; }
+    // "GUIStyle 'NAME'".
+    cv::Str ToString();
     // A new style with a copy of every field of another one.
     static GUIStyle* CopyOf(GUIStyle* other);
     // Draws the style for a control (hover and active from the mouse, the hot and keyboard controls).
@@ -264,6 +334,15 @@ public:
     void Draw(const Rectf& position, GUIContent* content, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
     {
         Internal_Draw(Native(), position, content, isHover, isActive, on, hasKeyboardFocus);
+    }
+    // The forms with a text or an image draw it through the shared content.
+    void Draw(const Rectf& position, cv::Str text, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+    {
+        Draw(position, GUIContent::SharedText(text), isHover, isActive, on, hasKeyboardFocus);
+    }
+    void Draw(const Rectf& position, Texture* image, bool isHover, bool isActive, bool on, bool hasKeyboardFocus)
+    {
+        Draw(position, GUIContent::SharedImage(image), isHover, isActive, on, hasKeyboardFocus);
     }
     Vector2f CalcSize(GUIContent* content) { return Internal_CalcSize(content); }
     // The size within a maximum (a component of 0 or less is no limit).
@@ -296,14 +375,17 @@ public:
         return Internal_GetNumCharactersThatFitWithinWidth(Native(), text, width);
     }
     Font* get_font() { return GetFontInternal(); }
-    void set_font(Font* value) { SetFontInternal(value); }
+    void set_font(Font* value);
     float CalcHeight(GUIContent* content, float width) { return Internal_CalcHeight(content, width); }
     intptr_t Native() const { return reinterpret_cast<intptr_t>(m_Ptr); }
     // The shared empty style (made once).
     static inline GUIStyle* s_None = nullptr;
     static GUIStyle* get_none();
-    CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr), CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
-             CV_METHODS(InternalOnAfterDeserialize));
+    CV_CLASS(GUIStyle, System::Object, CV_NATIVE(m_Ptr),
+             CV_NONSERIALIZED(m_Normal, m_Hover, m_Active, m_Focused, m_OnNormal, m_OnHover, m_OnActive, m_OnFocused,
+                              m_Border, m_Padding, m_Margin, m_Overflow, m_FontInternal),
+             CV_FINALIZER(), CV_METHOD_AS(Construct, ".ctor"),
+             CV_METHODS(InternalOnAfterDeserialize, ClearNoneStyle, op_Implicit, CalcScreenSize, ToString));
 };
 CV_ASSERT_OFFSET(GUIStyle, m_Ptr, 16)
 

@@ -287,12 +287,29 @@ GUIContent* GUIContent::SharedText(cv::Str text)
     return s_Text;
 }
 
+GUIContent* GUIContent::SharedImage(Texture* image)
+{
+    if (s_Image == nullptr)
+    {
+        s_Image = cv::New<GUIContent>();
+        s_Image->m_Text = cv::Str(cv::EmptyString());
+    }
+    s_Image->m_Image = image;
+    s_Image->m_Tooltip = cv::Str(cv::EmptyString());
+    return s_Image;
+}
+
 void GUIContent::ClearShared()
 {
     if (s_Text != nullptr)
     {
         s_Text->m_Text = nullptr;
         s_Text->m_Image = nullptr;
+    }
+    if (s_Image != nullptr)
+    {
+        s_Image->m_Image = nullptr;
+        s_Image->m_Tooltip = cv::Str(cv::EmptyString());
     }
 }
 }  // namespace VexraEngine
@@ -344,10 +361,12 @@ GUIStyle* GUITextFieldStyle(bool area)
 void ResetIMGUIManagedState()
 {
     Event::s_Current = Event::s_MasterEvent = nullptr;
-    GUIContent::s_Text = nullptr;
+    GUIContent::s_Text = GUIContent::s_Image = nullptr;
     GUI::s_Skin = nullptr;
     GUISkin::s_Current = nullptr;
     GUISkin::s_Error = nullptr;
+    GUISkin::s_SkinChanged = nullptr;
+    GUIStyle::s_ShowKeyboardFocus = true;
     s_PlainBox = s_PlainButton = nullptr;
     s_PlainHorizontalSlider = s_PlainHorizontalThumb = s_PlainVerticalSlider = s_PlainVerticalThumb = nullptr;
     s_PlainTextField = s_PlainTextArea = nullptr;

@@ -151,15 +151,18 @@ public:
 };
 
 // A GUI skin asset (a scriptable object): a font, twenty built-in styles, custom styles and the
-// text-editing settings. BuildStyleCache gives every missing slot a new style and names each slot's
-// style by its key; FindStyle looks a style up by name without regard to case (custom styles, the
-// later ones first, before the slots), GetStyle warns and answers the error style (red text,
-// stretching in height) for a name it does not know. MakeCurrent makes the skin the controls' and
-// its font the styles' default. The default skin, "GameSkin/GameSkin.guiskin", is a built-in
-// resource (GUIUtility.GetDefaultSkin).
+// text-editing settings. BuildStyleCache gives every missing slot a new style, names each slot's
+// style by its key and builds the lookup anew: the slots under their keys, then the custom styles
+// under their names in array order (a later one replaces an earlier entry of that name, a slot's
+// included); names compare without regard to case. FindStyle answers from the lookup, GetStyle
+// warns and answers the error style (red text, stretching in height) for a name it does not know.
+// MakeCurrent makes the skin the controls' and its font the styles' default, then calls the
+// skin-changed callback. The default skin, "GameSkin/GameSkin.guiskin", is a built-in resource
+// (GUIUtility.GetDefaultSkin).
 class GUISkin final : public ScriptableObject
 {
 public:
+    using SkinChangedDelegate = cv::Delegate<void()>;
     Font* m_Font = nullptr;
     GUIStyle* m_box = nullptr;
     GUIStyle* m_button = nullptr;
@@ -181,26 +184,40 @@ public:
     GUIStyle* m_verticalScrollbarUpButton = nullptr;
     GUIStyle* m_verticalScrollbarDownButton = nullptr;
     GUIStyle* m_ScrollView = nullptr;
-    cv::Array<GUIStyle*>* m_CustomStyles = nullptr;
+    // A new skin has one empty custom-style place.
+    cv::Array<GUIStyle*>* m_CustomStyles = cv::Array<GUIStyle*>::New(1);
     GUISettings* m_Settings = nullptr;
-    bool m_Built = false;
+    // The lookup by case-folded name, in the order it was built (null until built).
+    cv::Dictionary<cv::Str, GUIStyle*>* m_Styles = nullptr;
 
     static inline GUIStyle* s_Error = nullptr;
+    static inline SkinChangedDelegate* s_SkinChanged = nullptr;
     static inline GUISkin* s_Current = nullptr;
 
     void OnEnable() { Apply(); }
-    void Apply() { BuildStyleCache(); }
+    // Rebuilds the lookup; a null custom-style list is reported first.
+    void Apply();
     void BuildStyleCache();
     GUIStyle* FindStyle(cv::Str name);
     GUIStyle* GetStyle(cv::Str name);
     void MakeCurrent();
+    // An enumerator over the lookup's styles, in its order (built first when needed).
+    System::Collections::IEnumerator* GetEnumerator();
     static GUIStyle* get_error();
     Font* get_font() { return m_Font; }
+    // The font; when this skin is current it also becomes the styles' default.
+    void set_font(Font* value);
     GUISettings* get_settings();
+    cv::Array<GUIStyle*>* get_customStyles() { return m_CustomStyles; }
+    void set_customStyles(cv::Array<GUIStyle*>* value)
+    {
+        m_CustomStyles = value;
+        Apply();
+    }
 #define VEXRA_SKIN_SLOT(name, field)          \
     GUIStyle* get_##name()                    \
     {                                         \
-        if (!m_Built)                         \
+        if (m_Styles == nullptr)              \
             BuildStyleCache();                \
         return field;                         \
     }                                         \
@@ -210,19 +227,25 @@ public:
         Apply();                              \
     }
     VEXRA_SKIN_SLOT(box, m_box)
-    VEXRA_SKIN_SLOT(button, m_button)
-    VEXRA_SKIN_SLOT(toggle, m_toggle)
     VEXRA_SKIN_SLOT(label, m_label)
     VEXRA_SKIN_SLOT(textField, m_textField)
     VEXRA_SKIN_SLOT(textArea, m_textArea)
+    VEXRA_SKIN_SLOT(button, m_button)
+    VEXRA_SKIN_SLOT(toggle, m_toggle)
     VEXRA_SKIN_SLOT(window, m_window)
-    VEXRA_SKIN_SLOT(scrollView, m_ScrollView)
     VEXRA_SKIN_SLOT(horizontalSlider, m_horizontalSlider)
     VEXRA_SKIN_SLOT(horizontalSliderThumb, m_horizontalSliderThumb)
     VEXRA_SKIN_SLOT(verticalSlider, m_verticalSlider)
     VEXRA_SKIN_SLOT(verticalSliderThumb, m_verticalSliderThumb)
     VEXRA_SKIN_SLOT(horizontalScrollbar, m_horizontalScrollbar)
+    VEXRA_SKIN_SLOT(horizontalScrollbarThumb, m_horizontalScrollbarThumb)
+    VEXRA_SKIN_SLOT(horizontalScrollbarLeftButton, m_horizontalScrollbarLeftButton)
+    VEXRA_SKIN_SLOT(horizontalScrollbarRightButton, m_horizontalScrollbarRightButton)
     VEXRA_SKIN_SLOT(verticalScrollbar, m_verticalScrollbar)
+    VEXRA_SKIN_SLOT(verticalScrollbarThumb, m_verticalScrollbarThumb)
+    VEXRA_SKIN_SLOT(verticalScrollbarUpButton, m_verticalScrollbarUpButton)
+    VEXRA_SKIN_SLOT(verticalScrollbarDownButton, m_verticalScrollbarDownButton)
+    VEXRA_SKIN_SLOT(scrollView, m_ScrollView)
 #undef VEXRA_SKIN_SLOT
     CV_CLASS(GUISkin, ScriptableObject,
              CV_SERIALIZED(m_Font, m_box, m_button, m_toggle, m_label, m_textField, m_textArea, m_window,
@@ -231,7 +254,22 @@ public:
                            m_horizontalScrollbarRightButton, m_verticalScrollbar, m_verticalScrollbarThumb,
                            m_verticalScrollbarUpButton, m_verticalScrollbarDownButton, m_ScrollView, m_CustomStyles,
                            m_Settings),
-             CV_NONSERIALIZED(m_Built));
+             CV_NONSERIALIZED(m_Styles), CV_METHODS(GetEnumerator));
+};
+
+// The enumerator GUISkin::GetEnumerator answers: the lookup's styles in its order, -1 before the
+// first step.
+class GUISkinStyleEnumerator final : public System::Object, public System::Collections::IEnumerator
+{
+public:
+    cv::Dictionary<cv::Str, GUIStyle*>* m_Styles = nullptr;
+    int32_t m_Index = -1;
+    bool MoveNext() override;
+    System::Object* get_Current() override;
+    void Reset() override { m_Index = -1; }
+    System::Object* CvObject() noexcept override { return this; }
+    CV_CLASS(GUISkinStyleEnumerator, System::Object, CV_INTERFACES(System::Collections::IEnumerator),
+             CV_PRIVATE(m_Styles, m_Index), CV_METHODS(MoveNext, get_Current, Reset));
 };
 
 // A component that shows a string as a mesh in its game object's space (drawn by the game

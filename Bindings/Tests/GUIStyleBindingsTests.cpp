@@ -3,6 +3,7 @@
 // anything is touched), own states, and records created and dropped under collector stress freed
 // once each by their finalizers.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
@@ -325,5 +326,240 @@ TEST_F(GUIStyleMeasures, AScriptsTextIsMeasuredInPlaceAndANullContentIsReported)
     style->Cleanup();
     SetGUIStyleResources(before);
     SetITextRendering(nullptr);
+}
+
+// Every state and offset accessor answers one kept object over its record field: the same object on
+// each read, showing data assigned from another style; loading (InternalOnAfterDeserialize) puts
+// new state objects over the loaded record and keeps the loaded font.
+TEST_F(GUIStyleMeasures, StatesAndOffsetsAreKeptObjectsAndLoadingReplacesTheStates)
+{
+    using Style = VexraEngine::GUIStyle;
+    Style* style = Style::Create(CV_LIT(u"kept"));
+    Style* other = Style::Create(CV_LIT(u"other"));
+    const struct
+    {
+        const char* name;
+        ManagedState* (Style::*get)();
+        int32_t index;
+    } states[] = {
+        {"normal", &Style::get_normal, 0},     {"hover", &Style::get_hover, 1},
+        {"active", &Style::get_active, 2},     {"focused", &Style::get_focused, 3},
+        {"onNormal", &Style::get_onNormal, 4}, {"onHover", &Style::get_onHover, 5},
+        {"onActive", &Style::get_onActive, 6}, {"onFocused", &Style::get_onFocused, 7},
+    };
+    std::vector<ManagedState*> first;
+    for (const auto& row : states)
+    {
+        ManagedState* state = (style->*row.get)();
+        EXPECT_EQ((style->*row.get)(), state) << row.name;
+        EXPECT_EQ(state->m_SourceStyle, style) << row.name;
+        EXPECT_EQ(state->m_Ptr, reinterpret_cast<void*>(style->GetStyleStatePtr(row.index))) << row.name;
+        first.push_back(state);
+    }
+    other->get_hover()->set_textColor(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    style->set_normal(other->get_hover());
+    EXPECT_EQ(style->get_normal(), first[0]);
+    EXPECT_EQ(style->get_normal()->get_textColor(), ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+
+    const struct
+    {
+        const char* name;
+        VexraEngine::RectOffset* (Style::*get)();
+        void (Style::*set)(VexraEngine::RectOffset*);
+        GUIStyleOffset GUIStyle::*field;
+    } offsets[] = {
+        {"border", &Style::get_border, &Style::set_border, &GUIStyle::m_Border},
+        {"margin", &Style::get_margin, &Style::set_margin, &GUIStyle::m_Margin},
+        {"padding", &Style::get_padding, &Style::set_padding, &GUIStyle::m_Padding},
+        {"overflow", &Style::get_overflow, &Style::set_overflow, &GUIStyle::m_Overflow},
+    };
+    for (const auto& row : offsets)
+    {
+        VexraEngine::RectOffset* offset = (style->*row.get)();
+        EXPECT_EQ((style->*row.get)(), offset) << row.name;
+        (style->*row.set)(VexraEngine::RectOffset::Create(1, 2, 3, 4));
+        EXPECT_EQ((RecordOf(style).*row.field).bottom, 4) << row.name;
+        EXPECT_EQ(offset->get_right(), 2) << row.name;
+    }
+
+    // Loading: the record's states and font change under the style, then the style is told.
+    TextRendering::Font* nativeFont = Object::Produce<TextRendering::Font>(MemLabel::Font);
+    nativeFont->Reset();
+    auto& record = const_cast<GUIStyle&>(RecordOf(style));
+    record.m_Font.instanceID = nativeFont->GetInstanceID();
+    record.m_OnActive.m_TextColor = ColorRGBAf(0.5f, 0.5f, 0.0f, 1.0f);
+    style->InternalOnAfterDeserialize();
+    EXPECT_EQ(style->m_FontInternal, Wrap(nativeFont));
+    for (const auto& row : states)
+    {
+        ManagedState* state = (style->*row.get)();
+        EXPECT_NE(state, first[static_cast<size_t>(row.index)]) << row.name;
+        EXPECT_EQ(state->m_SourceStyle, style) << row.name;
+        EXPECT_EQ(state->m_Ptr, reinterpret_cast<void*>(style->GetStyleStatePtr(row.index))) << row.name;
+    }
+    EXPECT_EQ(style->get_onActive()->get_textColor(), ColorRGBAf(0.5f, 0.5f, 0.0f, 1.0f));
+    DestroyObject(nativeFont);
+    other->Cleanup();
+    style->Cleanup();
+}
+
+float g_LineSpacing = 0.0f;
+
+// The sizes the style works out itself: the screen size from the padding or the fixed sizes, the
+// height's dependence on the width, the line height rounded halves to even, and the text form.
+TEST_F(GUIStyleMeasures, ScreenSizesLineHeightsAndTheWidthDependenceFollowTheStylesOptions)
+{
+    using Style = VexraEngine::GUIStyle;
+    const struct
+    {
+        Vector2f content;
+        float fixedWidth, fixedHeight;
+        Vector2f expected;
+    } sizes[] = {
+        {Vector2f(10.2f, 5.0f), 0.0f, 0.0f, Vector2f(15.0f, 9.0f)},
+        {Vector2f(10.2f, 5.0f), 40.0f, 0.0f, Vector2f(40.0f, 9.0f)},
+        {Vector2f(0.0f, 0.0f), 0.0f, 7.5f, Vector2f(4.0f, 7.5f)},
+    };
+    Style* style = Style::Create(CV_LIT(u"sized"));
+    style->SetPadding(2, 2, 2, 2);
+    for (const auto& row : sizes)
+    {
+        style->set_fixedWidth(row.fixedWidth);
+        style->set_fixedHeight(row.fixedHeight);
+        EXPECT_EQ(style->CalcScreenSize(row.content), row.expected) << row.fixedWidth << " " << row.fixedHeight;
+    }
+    const struct
+    {
+        float fixedHeight;
+        bool wordWrap;
+        int32_t imagePosition;
+        bool expected;
+    } dependence[] = {{0.0f, true, 0, true}, {0.0f, true, 2, false}, {0.0f, false, 0, false}, {12.0f, true, 0, false}};
+    for (const auto& row : dependence)
+    {
+        style->set_fixedHeight(row.fixedHeight);
+        style->set_wordWrap(row.wordWrap);
+        style->set_imagePosition(row.imagePosition);
+        EXPECT_EQ(style->get_isHeightDependantOnWidth(), row.expected)
+            << row.fixedHeight << " " << row.wordWrap << " " << row.imagePosition;
+    }
+
+    const GUIStyleResources before = GetGUIStyleResources();
+    GUIStyleResources resources = before;
+    resources.getDefaultFont = [] { return reinterpret_cast<TextRendering::Font*>(&g_AnyFont); };
+    resources.getFontMetrics = [](TextRendering::Font&, int32_t& size, float& lineSpacing) {
+        size = 0;
+        lineSpacing = g_LineSpacing;
+        return true;
+    };
+    SetGUIStyleResources(resources);
+    for (const auto& [spacing, rounded] : {std::pair{12.5f, 12.0f}, {13.5f, 14.0f}, {13.4f, 13.0f}})
+    {
+        g_LineSpacing = spacing;
+        EXPECT_EQ(style->get_lineHeight(), rounded) << spacing;
+    }
+    SetGUIStyleResources(before);
+    EXPECT_EQ(Utf8Of(style->ToString()), "GUIStyle 'sized'");
+    style->Cleanup();
+}
+
+// The shared contents: a text form and an image form, each the same object every time, emptied at
+// the end of a pass.
+TEST_F(GUIStyleMeasures, TheSharedImageContentIsReusedAndClearedWithTheSharedText)
+{
+    using VexraEngine::GUIContent;
+    GUIContent* shared = GUIContent::SharedImage(nullptr);
+    shared->set_tooltip(CV_LIT(u"left over"));
+    shared->set_text(CV_LIT(u"kept"));
+    EXPECT_EQ(GUIContent::SharedImage(nullptr), shared);
+    EXPECT_EQ(Utf8Of(shared->get_tooltip()), "") << "each use starts without a tooltip";
+    EXPECT_NE(GUIContent::SharedText(CV_LIT(u"text")), shared);
+    shared->set_tooltip(CV_LIT(u"left over"));
+    GUIContent::ClearShared();
+    EXPECT_EQ(shared->m_Image, nullptr);
+    EXPECT_EQ(Utf8Of(shared->get_tooltip()), "");
+}
+// The lookup is built in its fixed order (the slots, window after label, then the custom styles in
+// array order) and walked in that order; a custom style named like a slot in other letters replaces
+// it; the custom-style list starts with one empty place and a null list is reported; the font of
+// the current skin becomes the styles' default; making a skin current calls the skin-changed
+// callback; a style name converts through the current skin, or to the error style without one.
+TEST_F(GUIStyleMeasures, ASkinsLookupOrderCustomStylesFontAndCurrentSkinFollowItsSetters)
+{
+    using VexraEngine::GUISkin;
+    using VexraEngine::GUIStyle;
+    auto* skin = static_cast<GUISkin*>(
+        VexraEngine::ScriptableObject::CreateInstanceFromType(cv::TypeObjectForClass(GUISkin::StaticClass())));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->get_customStyles(), nullptr);
+    EXPECT_EQ(skin->get_customStyles()->Length(), 1);
+    EXPECT_EQ((*skin->get_customStyles())[0], nullptr);
+    {
+        LogCapture quiet;
+        skin->Apply();
+        EXPECT_EQ(quiet.Count(), 0u) << quiet.Console();
+    }
+    auto* custom = cv::Array<GUIStyle*>::New(3);
+    (*custom)[0] = GUIStyle::Create(CV_LIT(u"LABEL"));
+    (*custom)[2] = GUIStyle::Create(CV_LIT(u"extra"));
+    skin->set_customStyles(custom);
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"label")), (*custom)[0]);
+    EXPECT_EQ(skin->FindStyle(CV_LIT(u"Label")), (*custom)[0]);
+    EXPECT_NE(skin->get_label(), (*custom)[0]) << "the slot keeps its own style";
+    std::vector<std::string> walked;
+    System::Collections::IEnumerator* styles = skin->GetEnumerator();
+    while (styles->MoveNext())
+        walked.push_back(Utf8Of(static_cast<GUIStyle*>(styles->get_Current())->get_name()));
+    const std::vector<std::string> expected = {
+        "box", "button", "toggle", "LABEL", "window", "textfield", "textarea", "horizontalslider",
+        "horizontalsliderthumb", "verticalslider", "verticalsliderthumb", "horizontalscrollbar",
+        "horizontalscrollbarthumb", "horizontalscrollbarleftbutton", "horizontalscrollbarrightbutton",
+        "verticalscrollbar", "verticalscrollbarthumb", "verticalscrollbarupbutton", "verticalscrollbardownbutton",
+        "scrollview", "extra"};
+    EXPECT_EQ(walked, expected);
+    const struct
+    {
+        const char* key;
+        GUIStyle* (GUISkin::*get)();
+    } parts[] = {{"horizontalscrollbarthumb", &GUISkin::get_horizontalScrollbarThumb},
+                 {"horizontalscrollbarleftbutton", &GUISkin::get_horizontalScrollbarLeftButton},
+                 {"horizontalscrollbarrightbutton", &GUISkin::get_horizontalScrollbarRightButton},
+                 {"verticalscrollbarthumb", &GUISkin::get_verticalScrollbarThumb},
+                 {"verticalscrollbarupbutton", &GUISkin::get_verticalScrollbarUpButton},
+                 {"verticalscrollbardownbutton", &GUISkin::get_verticalScrollbarDownButton}};
+    for (const auto& part : parts)
+        EXPECT_EQ(skin->FindStyle(cv::Str(part.key)), (skin->*part.get)()) << part.key;
+    {
+        LogCapture log;
+        skin->set_customStyles(nullptr);
+        EXPECT_EQ(log.Count(), 1u) << log.Console();
+        EXPECT_EQ(skin->FindStyle(CV_LIT(u"extra")), nullptr);
+        EXPECT_EQ(skin->FindStyle(CV_LIT(u"label")), skin->get_label());
+    }
+
+    // Converting a name needs a current skin.
+    GUISkin::s_Current = nullptr;
+    {
+        LogCapture log;
+        EXPECT_EQ(GUIStyle::op_Implicit(CV_LIT(u"box")), GUISkin::get_error());
+        EXPECT_EQ(log.Count(), 1u) << log.Console();
+    }
+    int32_t changed = 0;
+    GUISkin::s_SkinChanged = GUISkin::SkinChangedDelegate::FromLambda([&changed] { ++changed; });
+    skin->MakeCurrent();
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(GUIStyle::op_Implicit(CV_LIT(u"BOX")), skin->get_box());
+
+    // The font: the default only while the skin is current.
+    TextRendering::Font* first = Object::Produce<TextRendering::Font>(MemLabel::Font);
+    first->Reset();
+    skin->set_font(static_cast<VexraEngine::Font*>(Scripting::WrapperForObject(first)));
+    EXPECT_EQ(GetGUIStyleDefaultFont(), first->GetInstanceID());
+    GUISkin::s_Current = nullptr;
+    skin->set_font(nullptr);
+    EXPECT_EQ(GetGUIStyleDefaultFont(), first->GetInstanceID()) << "a skin that is not current leaves it";
+    SetGUIStyleDefaultFont(0);
+    GUISkin::s_SkinChanged = nullptr;
+    DestroyObject(first);
 }
 }  // namespace

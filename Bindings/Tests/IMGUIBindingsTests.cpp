@@ -673,7 +673,7 @@ TEST_F(IMGUIBindingsTest, GUITargetAttributeChoosesTheDisplaysAScriptDrawsOn)
     // Per display: the marked script's calls / the plain one's (a layout and a repaint pass each).
     EXPECT_EQ(drawn, (std::vector<std::string>{"2/2", "0/0", "2/0"}));
 }
-// A skin's lookup: built on first use (every slot a style named by its key), by name without
+// A skin's lookup: built by its setters (every slot a style named by its key), by name without
 // regard to case, custom styles (the later first) before the slots; an unknown name warns and
 // answers the error style (red text, stretching in height); a current skin's font becomes the
 // styles' default.
@@ -687,10 +687,11 @@ TEST_F(IMGUIBindingsTest, ASkinFindsItsStylesByNameAndAnswersTheErrorStyleForOth
     GUIStyle* first = GUIStyle::Create(CV_LIT(u"Fancy"));
     GUIStyle* second = GUIStyle::Create(CV_LIT(u"fancy"));
     GUIStyle* button = GUIStyle::Create(CV_LIT(u"Button"));
-    skin->m_CustomStyles = cv::Array<GUIStyle*>::New(4);
-    (*skin->m_CustomStyles)[0] = first;
-    (*skin->m_CustomStyles)[2] = second;
-    (*skin->m_CustomStyles)[3] = button;
+    auto* custom = cv::Array<GUIStyle*>::New(4);
+    (*custom)[0] = first;
+    (*custom)[2] = second;
+    (*custom)[3] = button;
+    skin->set_customStyles(custom);
     LogCapture log;
     EXPECT_EQ(Scripting::StringToStdString(skin->get_label()->get_name().Get()), "label");
     EXPECT_EQ(skin->FindStyle(CV_LIT(u"TEXTFIELD")), skin->get_textField());

@@ -409,9 +409,10 @@ TEST_F(IMGUIManagedTest, AToolbarsNullStyleIsTheSkinsButtonWithItsNamedSegments)
     ASSERT_NE(skin, nullptr);
     GUIStyle* left = GUIStyle::Create(CV_LIT(u"ButtonLeft"));
     GUIStyle* mid = GUIStyle::Create(CV_LIT(u"buttonmid"));
-    skin->m_CustomStyles = cv::Array<GUIStyle*>::New(2);
-    (*skin->m_CustomStyles)[0] = left;
-    (*skin->m_CustomStyles)[1] = mid;
+    auto* custom = cv::Array<GUIStyle*>::New(2);
+    (*custom)[0] = left;
+    (*custom)[1] = mid;
+    skin->set_customStyles(custom);
     GUI::set_skin(skin);
     GUIStyle* style = nullptr;
     GUI::SegmentStyles segments = GUI::FindSegmentStyles(style);

@@ -113,11 +113,11 @@ TEST_F(AppControllerTest, OrientationRequestsSwitchTheRootControllerAndTurnTheVi
         {"the first request: landscape right", 3, "4/1 1334x750 o3"},
         {"the orientation already shown only clears the request", 3, "4/1 1334x750 o3"},
         {"a fixed controller ignores the device", -1, "4/1 1334x750 o3"},
-        {"automatic rotation: the autorotating controller", 5, "0/2 1334x750 o3"},
-        {"it follows the device", -1, "0/2 750x1334 o1"},
-        {"a second automatic request switches nothing", 5, "0/2 750x1334 o1"},
-        {"the same orientation under the autorotating controller switches", 1, "1/3 750x1334 o1"},
-        {"landscape left from portrait", 4, "3/4 1334x750 o4"},
+        {"automatic rotation takes the device's orientation at once", 5, "0/2 750x1334 o1"},
+        {"it follows the device", -4, "0/2 1334x750 o4"},
+        {"a second automatic request switches nothing", 5, "0/2 1334x750 o4"},
+        {"the same orientation under the autorotating controller switches", 4, "3/3 1334x750 o4"},
+        {"portrait from landscape left", 1, "1/4 750x1334 o1"},
     };
     size_t next = 0;
     InterfaceOnlyController::frame = [&](InterfaceOnlyController& c) {
@@ -131,7 +131,7 @@ TEST_F(AppControllerTest, OrientationRequestsSwitchTheRootControllerAndTurnTheVi
         if (step.request > 0)
             GetScreenManagerIPhone().RequestOrientation(step.request);
         else
-            c.DidChangeDeviceOrientation(-step.request);
+            uikit::PlatformApplication::Get().RotateDevice(-step.request);
         c.CheckOrientationRequest();
         EXPECT_FALSE(IOSOrientationRequestPending()) << step.what;
         const uikit::Size view = c.GetVexraView()->GetBounds().size;

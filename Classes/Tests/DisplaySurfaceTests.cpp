@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "Bindings/Tests/BindingsTestFixture.h"
 #include "Classes/AVFoundationMediaLoader.h"
 #include "Classes/CVTextureCache.h"
 #include "Classes/VideoPlayer.h"
@@ -30,6 +31,9 @@
 #include "Classes/VexraAppController.h"
 #include "Classes/VexraAppControllerRendering.h"
 #include "Kits/UIKit/NotificationCenter.h"
+#include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Objects/ManagerContext.h"
+#include "Runtime/Player/BuildSettings.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Player/PluginInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -668,6 +672,40 @@ TEST(RenderingSelection, TheSettingsListMapsToInterfacesInOrder)
         int32_t out[3] = {};
         const int32_t n = IOSGetRenderingAPIList(c.list.data(), static_cast<int32_t>(c.list.size()), 3, out);
         EXPECT_EQ(std::vector<int32_t>(out, out + n), c.apis);
+    }
+}
+
+// The selection's list is the build settings' when they store one, the default order otherwise
+// (over the engine's objects: the bindings' fixture starts them).
+class RenderingSelectionSettings : public BindingsTest
+{
+};
+
+TEST_F(RenderingSelectionSettings, TheListComesFromTheBuildSettings)
+{
+    BuildSettings* installed = GetBuildSettingsIfExists();
+    BuildSettings* settings = installed != nullptr ? installed : Object::Produce<BuildSettings>();
+    ASSERT_NE(settings, nullptr);
+    SetGameManager(kBuildSettings, settings);
+    const dynamic_array<int32_t> kept = settings->GetGraphicsAPIs();
+    const struct
+    {
+        std::vector<int32_t> stored, apis;
+    } cases[] = {{{}, {4, 3, 2}}, {{11}, {3}}, {{8, 16}, {2, 4}}, {{42}, {2}}};
+    for (const auto& c : cases)
+    {
+        settings->EditGraphicsAPIs().clear();
+        for (int32_t id : c.stored)
+            settings->EditGraphicsAPIs().push_back(id);
+        int32_t out[3] = {};
+        const int32_t n = IOSGetRenderingAPIList(3, out);
+        EXPECT_EQ(std::vector<int32_t>(out, out + n), c.apis) << c.stored.size();
+    }
+    settings->EditGraphicsAPIs() = kept;
+    if (installed == nullptr)
+    {
+        SetGameManager(kBuildSettings, nullptr);
+        DestroyObject(settings);
     }
 }
 

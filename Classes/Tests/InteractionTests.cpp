@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "Classes/TouchTracking.h"
 #include "Classes/VexraViewControllers.h"
 #include "Kits/UIKit/Motion.h"
+#include "Kits/UIKit/NotificationCenter.h"
 #include "Kits/UIKit/PropertyList.h"
 #include "Runtime/Platform/InputState.h"
 
@@ -84,6 +86,37 @@ struct ControllerTest : ::testing::Test
     }
 };
 
+// Every root controller answers the status-bar style from the property list and the home
+// indicator and deferred gesture edges from the player settings (none without them).
+TEST_F(ControllerTest, ControllersAnswerTheStatusBarStyleHomeIndicatorAndGestureEdges)
+{
+    using uikit::PropertyValue;
+    PropertyValue info =
+        PropertyValue::Dictionary({{"UIStatusBarStyle", PropertyValue::String("UIStatusBarStyleBlackOpaque")}});
+    SetStatusBarInfo(&info);
+    const struct
+    {
+        int32_t mode;
+        bool hide;
+        uint32_t edges;
+    } cases[] = {{0, false, 0u}, {5, true, 5u}, {15, false, 15u}, {31, true, 15u}};
+    for (const auto& c : cases)
+        for (RootControllerKind kind : {RootControllerKind::kDefault, RootControllerKind::kLandscapeLeftOnly})
+        {
+            ViewControllerHooks hooks = Hooks();
+            hooks.deferSystemGesturesMode = [&c] { return c.mode; };
+            hooks.hideHomeIndicator = [&c] { return c.hide; };
+            auto controller = MakeRootViewController(kind, std::move(hooks));
+            EXPECT_EQ(controller->PreferredStatusBarStyle(), 1);
+            EXPECT_EQ(controller->PrefersHomeIndicatorAutoHidden(), c.hide) << c.mode;
+            EXPECT_EQ(controller->PreferredScreenEdgesDeferringSystemGestures(), c.edges) << c.mode;
+        }
+    auto bare = MakeRootViewController(RootControllerKind::kPortraitOnly, ViewControllerHooks());
+    EXPECT_FALSE(bare->PrefersHomeIndicatorAutoHidden());
+    EXPECT_EQ(bare->PreferredScreenEdgesDeferringSystemGestures(), 0u);
+    SetStatusBarInfo(nullptr);
+}
+
 TEST_F(ControllerTest, FixedControllersAllowOneOrientationAndAnnounceIt)
 {
     struct Case
@@ -118,6 +151,41 @@ TEST_F(ControllerTest, TransitionsOutsideTheMaskNotifyNobody)
     EXPECT_EQ(keyboardStarts, 1);
     EXPECT_EQ(keyboardFinishes, 1);
     EXPECT_EQ(controller->GetInterfaceOrientation(), 3);
+}
+
+// A listener answering some of the view-controller notifications hears those, with their payload,
+// and nothing else; removed (or gone), it hears none.
+struct RecordingViewControllerListener : ViewControllerListener
+{
+    uint32_t answers = 0;
+    std::vector<std::string> heard;
+    uint32_t Answers() const override { return answers; }
+    void OnViewControllerNotification(int32_t index, const char* payload) override
+    {
+        heard.push_back(std::to_string(index) + ":" + payload);
+    }
+};
+
+TEST(ViewControllerListeners, EachAnsweredNotificationReachesTheListenerUntilItIsRemoved)
+{
+    RecordingViewControllerListener some, all;
+    some.answers = kAnswersViewWillAppear | kAnswersInterfaceDidChangeOrientation | kAnswersViewWillLayoutSubviews;
+    all.answers = 0xFFu;
+    IOSAddViewControllerListener(&some);
+    IOSAddViewControllerListener(&all);
+    {
+        RecordingViewControllerListener gone;
+        gone.answers = 0xFFu;
+        IOSAddViewControllerListener(&gone);
+    }
+    for (const char* name : kViewControllerNotificationNames)
+        uikit::NotificationCenter::Default().Post(name, "p");
+    EXPECT_EQ(some.heard, (std::vector<std::string>{"0:p", "4:p", "7:p"}));
+    EXPECT_EQ(all.heard, (std::vector<std::string>{"0:p", "1:p", "2:p", "3:p", "4:p", "5:p", "6:p", "7:p"}));
+    IOSRemoveViewControllerListener(&some);
+    IOSRemoveViewControllerListener(&all);
+    EXPECT_EQ(uikit::NotificationCenter::Default().Post("kVexraViewWillAppear"), 0);
+    EXPECT_EQ(some.heard.size(), 3u);
 }
 
 // --- Motion and location -----------------------------------------------------------------------
@@ -229,6 +297,33 @@ TEST_F(SensorTest, AttitudeTurnsByTheOrientationQuaternion)
 }
 std::atomic<bool> g_ReadOffTheMainThread{false};
 std::thread::id g_MainThread;
+
+// The gyroscope and compass are the kit's device's: no gyroscope before the motion manager exists,
+// then what the device has; the compass whether or not the sensors started.
+TEST_F(SensorTest, GyroscopeAndCompassAvailabilityComeFromTheKitsDevice)
+{
+    const struct
+    {
+        uikit::SensorHardware hardware;
+        bool started, gyroscope, compass;
+    } cases[] = {
+        {{true, true}, false, false, true},
+        {{true, true}, true, true, true},
+        {{false, true}, true, false, true},
+        {{true, false}, true, true, false},
+        {{false, false}, false, false, false},
+    };
+    for (const auto& row : cases)
+    {
+        uikit::SetSensorHardware(row.hardware);
+        if (row.started)
+            IOSCoreMotionStart(0);
+        EXPECT_EQ(IOSIsGyroAvailable(), row.gyroscope) << row.hardware.gyroscope << row.started;
+        EXPECT_EQ(IOSIsCompassAvailable(), row.compass) << row.hardware.compass;
+        IOSCoreMotionStop();
+    }
+    uikit::SetSensorHardware({});
+}
 
 TEST_F(SensorTest, AccelerometerSamplesArriveOnTheMotionQueueAndAreOnlyQueued)
 {

@@ -3,6 +3,7 @@
 // the system keyboard's frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "Classes/KeyboardDelegate.h"
@@ -108,6 +109,57 @@ TEST_F(KeyboardDelegateTest, OpeningWhileActiveClosesThePreviousOpening)
     EXPECT_FALSE(k.IsDone());
     EXPECT_TRUE(k.IsActive());
     EXPECT_EQ(k.GetText(), "second");
+}
+
+// While the keyboard is up a script's text replaces the input's, so the next keystroke goes on from
+// it; typing replaces the user's selection, which the engine's query reports in UTF-16 units; the
+// input line's hide request takes effect at once.
+TEST_F(KeyboardDelegateTest, AScriptsTextSelectionQueryAndInputLineReachTheOpenInput)
+{
+    InstallKeyboardViewHooks();
+    KeyboardDelegate& k = Open("start");
+    k.KeyboardDidShow({{0, 159}, {667, 216}});
+    IOSKeyboardSetText("script \xC3\xA9");
+    EXPECT_TRUE(k.Type("!"));
+    EXPECT_EQ(IOSKeyboardGetText(), "script \xC3\xA9!");
+    EXPECT_EQ(k.GetText(), "script \xC3\xA9!");
+    const struct
+    {
+        int32_t location, length;
+        const char* typed;
+        const char* text;
+        int32_t caret;
+    } edits[] = {
+        {0, 6, "SCRIPT", "SCRIPT \xC3\xA9!", 6},
+        {7, 1, "\xF0\x9F\x8E\xB5", "", 0},   // an emoji is refused: nothing changes
+        {7, 1, "e", "SCRIPT e!", 8},
+        {20, 5, "?", "SCRIPT e!?", 10},   // clamped to the text's end
+    };
+    for (const auto& row : edits)
+    {
+        k.Select(row.location, row.length);
+        int32_t location = -1, length = -1;
+        IOSKeyboardGetSelection(&location, &length);
+        EXPECT_EQ(location, std::min(row.location, 9)) << row.typed;
+        if (!k.Type(row.typed))
+        {
+            EXPECT_EQ(row.caret, 0) << row.typed;
+            continue;
+        }
+        EXPECT_EQ(IOSKeyboardGetText(), row.text);
+        IOSKeyboardGetSelection(&location, &length);
+        EXPECT_EQ(location, row.caret) << row.typed;
+        EXPECT_EQ(length, 0) << row.typed;
+    }
+    IOSKeyboardSetInputHidden(true);
+    EXPECT_TRUE(k.GetEditView().IsHidden());
+    EXPECT_EQ(IOSKeyboardGetArea().height, 216);
+    IOSKeyboardSetInputHidden(false);
+    EXPECT_FALSE(k.GetEditView().IsHidden());
+    EXPECT_EQ(IOSKeyboardGetArea().height, 216 + 40);
+    k.Hide();
+    EXPECT_EQ(IOSKeyboardGetText(), "SCRIPT e!?");
+    RemoveKeyboardViewHooks();
 }
 
 TEST_F(KeyboardDelegateTest, TheAreaFollowsTheKeyboardFrame)

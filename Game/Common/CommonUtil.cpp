@@ -1,4 +1,5 @@
 #include "Game/Common/CommonUtil.h"
+#include "Game/Common/ObjectSurrogate.h"
 
 #include <type_traits>
 
@@ -117,6 +118,8 @@ void RegisterCommonClasses(cv::Image* image)
     cv::RegisterClass<PayloadEntry>(image);
     cv::RegisterClass<PayloadPair>(image);
     cv::RegisterClass<TypedPayload>(image);
+    cv::RegisterClass<NamedValueStore>(image);
+    cv::RegisterClass<ObjectSurrogate>(image);
     RegisterJsonClasses(image);
     RegisterVectorJsonConverters(image);
 }

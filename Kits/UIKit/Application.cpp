@@ -274,6 +274,13 @@ void PlatformApplication::Turn()
                   m_Links.end());
 }
 
+void PlatformApplication::RotateDevice(int32_t orientation)
+{
+    m_DeviceOrientation = orientation;
+    if (m_Delegate)
+        m_Delegate->DidChangeDeviceOrientation(orientation);
+}
+
 void PlatformApplication::RunMainQueue()
 {
     std::vector<std::pair<Task, void*>> tasks;
@@ -396,7 +403,7 @@ void PlatformApplication::DeliverScenario(uint64_t tick)
             case ScenarioEventKind::MemoryWarning: m_Delegate->DidReceiveMemoryWarning(); break;
             case ScenarioEventKind::Terminate:
             case ScenarioEventKind::Quit: Terminate(); break;
-            case ScenarioEventKind::Rotate: m_Delegate->DidChangeDeviceOrientation(event.orientation); break;
+            case ScenarioEventKind::Rotate: RotateDevice(event.orientation); break;
             case ScenarioEventKind::ScreenConnect:
                 m_Delegate->DidConnectScreen(static_cast<int32_t>(event.width * event.scale + 0.5f),
                                              static_cast<int32_t>(event.height * event.scale + 0.5f), event.scale);

@@ -162,6 +162,10 @@ public:
     SystemKeyboard& GetSystemKeyboard() { return m_Keyboard; }
     // The location manager (scenario location reports pass only while its updates run).
     LocationManager& GetLocationManager() { return m_LocationManager; }
+    // The device's orientation, 0 (unknown) until RotateDevice (a scenario `rotate` line) turns it
+    // and tells the delegate.
+    int32_t GetDeviceOrientation() const { return m_DeviceOrientation; }
+    void RotateDevice(int32_t orientation);
 
     // Any thread: runs in a later turn of the loop, in posting order.
     void PostToMainQueue(Task task, void* userData);
@@ -244,6 +248,7 @@ private:
     std::vector<LocalNotification> m_Scheduled;
     std::vector<LocalNotification> m_PresentNow;
     int32_t m_BadgeNumber = 0;
+    int32_t m_DeviceOrientation = 0;
     int32_t m_UserNotificationTypes = 0;
     bool m_RegisteredForRemote = false;
 };

@@ -51,6 +51,14 @@ void OperationQueue::Run()
     }
 }
 
+namespace
+{
+SensorHardware g_SensorHardware;
+}  // namespace
+
+void SetSensorHardware(const SensorHardware& hardware) { g_SensorHardware = hardware; }
+const SensorHardware& GetSensorHardware() { return g_SensorHardware; }
+
 MotionManager::~MotionManager()
 {
     StopAccelerometerUpdates();

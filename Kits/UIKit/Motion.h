@@ -43,6 +43,16 @@ struct HeadingSample
     double timestamp;
 };
 
+// Which sensors the device has (a scenario's or a test's choice; at start a compass and no
+// gyroscope). Main thread.
+struct SensorHardware
+{
+    bool gyroscope = false;
+    bool compass = true;
+};
+void SetSensorHardware(const SensorHardware& hardware);
+const SensorHardware& GetSensorHardware();
+
 // The location manager: location and compass updates started and stopped (the application
 // hands the scenario's reports to its delegate only while the matching updates run; a failure
 // while either runs). Main thread.
@@ -62,7 +72,7 @@ public:
     bool IsUpdatingHeading() const { return m_Heading; }
     double GetDesiredAccuracy() const { return m_DesiredAccuracy; }
     double GetDistanceFilter() const { return m_DistanceFilter; }
-    static bool IsHeadingAvailable() { return true; }
+    static bool IsHeadingAvailable() { return GetSensorHardware().compass; }
 
 private:
     bool m_Location = false, m_Heading = false;
@@ -101,7 +111,7 @@ public:
     ~MotionManager();
 
     bool IsAccelerometerAvailable() const { return true; }
-    bool IsGyroAvailable() const { return false; }
+    bool IsGyroAvailable() const { return GetSensorHardware().gyroscope; }
     void StartAccelerometerUpdates(OperationQueue* queue, AccelerometerHandler handler);
     void SetAccelerometerUpdateInterval(double seconds);
     double GetAccelerometerUpdateInterval() const { return m_Interval; }

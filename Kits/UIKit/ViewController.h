@@ -28,6 +28,11 @@ public:
     virtual uint32_t SupportedInterfaceOrientations() const { return kOrientationMaskPortrait; }
     virtual bool ShouldAutorotate() const { return true; }
     virtual bool PrefersStatusBarHidden() const { return false; }
+    // 0 the default status-bar style, 1 light content.
+    virtual int32_t PreferredStatusBarStyle() const { return 0; }
+    virtual bool PrefersHomeIndicatorAutoHidden() const { return false; }
+    // Edge bits: 1 top, 2 left, 4 bottom, 8 right.
+    virtual uint32_t PreferredScreenEdgesDeferringSystemGestures() const { return 0; }
     virtual void ViewWillAppear() {}
     // The transition's transform turns the current interface orientation into the new one.
     virtual void WillTransition(const AffineTransform& targetTransform) { (void)targetTransform; }

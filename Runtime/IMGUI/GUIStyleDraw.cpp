@@ -156,6 +156,7 @@ const GUIContent s_NoContent;
 
 void SetGUIStyleResources(const GUIStyleResources& resources) { s_Resources = resources; }
 void SetGUIStyleDefaultFont(int32_t fontInstanceID) { s_ScriptDefaultFont = fontInstanceID; }
+int32_t GetGUIStyleDefaultFont() { return s_ScriptDefaultFont; }
 const GUIStyleResources& GetGUIStyleResources() { return s_Resources; }
 
 GUIStyleOffsets GetSanitizedOffsets(const GUIStyle& style)

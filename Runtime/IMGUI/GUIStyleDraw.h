@@ -145,4 +145,5 @@ struct GUIStyleResources
 void SetGUIStyleResources(const GUIStyleResources& resources);
 // The font of styles without one (scripts' GUIStyle.SetDefaultFont; 0: the resources' default).
 void SetGUIStyleDefaultFont(int32_t fontInstanceID);
+int32_t GetGUIStyleDefaultFont();
 const GUIStyleResources& GetGUIStyleResources();

@@ -13,6 +13,7 @@ struct KeyboardState
 };
 
 bool s_Available = true;
+constinit const KeyboardViewHooks* s_ViewHooks = nullptr;
 
 KeyboardState& Keyboard()
 {
@@ -54,12 +55,26 @@ void IOSKeyboardHide()
         keyboard.active = false;
 }
 
-void IOSKeyboardSetText(const char* text) { Keyboard().text = text != nullptr ? text : ""; }
+void IOSKeyboardSetText(const char* text)
+{
+    KeyboardState& keyboard = Keyboard();
+    keyboard.text = text != nullptr ? text : "";
+    if (keyboard.active && s_ViewHooks != nullptr && s_ViewHooks->setText != nullptr)
+        s_ViewHooks->setText(keyboard.text.c_str());
+}
 std::string IOSKeyboardGetText() { return Keyboard().text; }
 bool IOSKeyboardIsActive() { return Keyboard().active; }
 bool IOSKeyboardIsDone() { return Keyboard().done; }
 bool IOSKeyboardWasCanceled() { return Keyboard().canceled; }
-void IOSKeyboardSetInputHidden(bool hidden) { Keyboard().inputHidden = hidden; }
+void IOSKeyboardSetInputHidden(bool hidden)
+{
+    KeyboardState& keyboard = Keyboard();
+    keyboard.inputHidden = hidden;
+    if (keyboard.active && s_ViewHooks != nullptr && s_ViewHooks->setInputHidden != nullptr)
+        s_ViewHooks->setInputHidden(hidden);
+}
+
+void SetKeyboardViewHooks(const KeyboardViewHooks* hooks) { s_ViewHooks = hooks; }
 bool IOSKeyboardIsInputHidden() { return Keyboard().inputHidden; }
 bool IOSKeyboardIsInitialized() { return Keyboard().initialized; }
 
@@ -68,6 +83,16 @@ void IOSKeyboardGetSelection(int32_t* location, int32_t* length)
     // The caret sits after the text; nothing is selected. Positions count UTF-16 units, as the
     // scripts' texts do: a UTF-8 lead byte starts one unit, a four-byte one two.
     const KeyboardState& keyboard = Keyboard();
+    int32_t viewLocation = 0, viewLength = 0;
+    if (keyboard.initialized && s_ViewHooks != nullptr && s_ViewHooks->querySelection != nullptr &&
+        s_ViewHooks->querySelection(viewLocation, viewLength))
+    {
+        if (location != nullptr)
+            *location = viewLocation;
+        if (length != nullptr)
+            *length = viewLength;
+        return;
+    }
     int32_t units = 0;
     for (const char byte : keyboard.text)
     {
@@ -97,8 +122,10 @@ bool TakeKeyboardShowRequest()
 
 void IOSKeyboardUserText(const char* text)
 {
-    if (Keyboard().active)
-        IOSKeyboardSetText(text);
+    // The views' own text: nothing to tell them.
+    KeyboardState& keyboard = Keyboard();
+    if (keyboard.active)
+        keyboard.text = text != nullptr ? text : "";
 }
 
 void IOSKeyboardUserFinished(bool canceled)

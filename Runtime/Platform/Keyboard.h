@@ -22,6 +22,8 @@ void IOSKeyboardSetParams(int32_t type, int32_t autocorrection, int32_t multilin
 // Show and hide do nothing before the first opening.
 void IOSKeyboardShow();
 void IOSKeyboardHide();
+// While the keyboard is up a script's text also replaces the views' (the next keystroke goes on
+// from it).
 void IOSKeyboardSetText(const char* text);
 std::string IOSKeyboardGetText();
 bool IOSKeyboardIsActive();
@@ -31,8 +33,20 @@ bool IOSKeyboardWasCanceled();
 void IOSKeyboardSetInputHidden(bool hidden);
 bool IOSKeyboardIsInputHidden();
 bool IOSKeyboardIsInitialized();
-// The selection (0, 0 before the first opening).
+// The selection of the views' input in UTF-16 units; without views the caret after the text (0, 0
+// before the first opening).
 void IOSKeyboardGetSelection(int32_t* location, int32_t* length);
+
+// The shell's keyboard views, told of what a script changes while the keyboard is up (null
+// members: not told). The caller keeps them alive; null removes them.
+struct KeyboardViewHooks
+{
+    void (*setText)(const char* text) = nullptr;
+    void (*setInputHidden)(bool hidden) = nullptr;
+    // False when the views have no input to ask.
+    bool (*querySelection)(int32_t& location, int32_t& length) = nullptr;
+};
+void SetKeyboardViewHooks(const KeyboardViewHooks* hooks);
 
 // The parameters of the last opening (for the views and tests).
 struct KeyboardParams

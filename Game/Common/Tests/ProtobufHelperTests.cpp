@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 #include "Game/Common/GzipStream.h"
+#include "Game/Common/ObjectSurrogate.h"
 #include "Game/Common/ProtobufHelper.h"
 #include "Game/Common/Tests/GameTestClasses.h"
 #include "Game/Common/Tests/ServerReplyWriter.h"
@@ -63,8 +65,19 @@ public:
 };
 #undef GAME_PROTO
 
+// An enumeration wider than 32 bits, for the surrogate's overflow.
+enum class WideMark : int64_t
+{
+    Small = 1,
+    Huge = 1LL << 40,
+};
+CV_ENUM(WideMark);
+constexpr const char* kWideMarkNames[] = {"Small", "Huge"};
+constexpr int64_t kWideMarkValues[] = {1, 1LL << 40};
+
 void RegisterProtobufTestClasses(cv::Image* image)
 {
+    cv::RegisterEnum<WideMark>(image, "WideMark", "GameTests", kWideMarkNames, kWideMarkValues, 2);
     cv::RegisterClass<ProtoInner>(image);
     cv::RegisterClass<ProtoRecord>(image);
     cv::RegisterClass<ProtoBlob>(image);
@@ -292,5 +305,137 @@ TEST_F(ProtobufHelperTest, Files)
     auto* read = cv::Cast<ProtoRecord>(ProtobufHelper::DeserializeFromFile(cv::Str(path), ProtoRecord::StaticClass()));
     EXPECT_EQ(read->big, 1LL << 40);
     unlink(path);
+}
+// The class name and message of the managed exception f raises ("" when it raises none).
+template <class F>
+std::string RaisedBy(F f)
+{
+    try
+    {
+        f();
+    }
+    catch (System::Exception* e)
+    {
+        return std::string(e->GetClass()->name) + ": " + Utf8(e->message);
+    }
+    return "";
+}
+
+// The surrogate carries each accepted type through its store and back as the same value: a value
+// type as the same class and bytes, an enumeration as its 32-bit number, a text, the arrays, null.
+TEST_F(ProtobufHelperTest, TheSurrogateCarriesEachAcceptedTypeThroughItsStore)
+{
+    auto* bytes = cv::Array<uint8_t>::New(3);
+    (*bytes)[0] = 0, (*bytes)[1] = 0x80, (*bytes)[2] = 0xFF;
+    auto* chars = cv::Array<char16_t>::New(2);
+    (*chars)[0] = u'\u00e9', (*chars)[1] = u'\uffff';
+    const struct
+    {
+        const char* name;
+        System::Object* value;
+        const cv::Class* backAs;
+        std::string text;
+    } cases[] = {
+        {"byte", cv::BoxValue<uint8_t>(200), cv::TypeOf<uint8_t>(), "200"},
+        {"bool", cv::BoxValue(true), cv::TypeOf<bool>(), "True"},
+        {"short", cv::BoxValue<int16_t>(-300), cv::TypeOf<int16_t>(), "-300"},
+        {"enum", cv::BoxValue(Rarity::Rare), cv::TypeOf<int32_t>(), "3"},
+        {"int zero", cv::BoxValue<int32_t>(0), cv::TypeOf<int32_t>(), "0"},
+        {"int", cv::BoxValue<int32_t>(INT32_MIN), cv::TypeOf<int32_t>(), "-2147483648"},
+        {"long", cv::BoxValue<int64_t>(-(1LL << 50)), cv::TypeOf<int64_t>(), "-1125899906842624"},
+        {"float", cv::BoxValue(-2.5f), cv::TypeOf<float>(), "-2.5"},
+        {"decimal", cv::BoxValue(System::Decimal::Parse(CV_LIT(u"-19.990"))), cv::TypeOf<System::Decimal>(),
+         "-19.990"},
+        {"double", cv::BoxValue(1.0 / 3.0), cv::TypeOf<double>(), ""},
+        {"char", cv::BoxValue(u'\u20ac'), cv::TypeOf<char16_t>(), "\xe2\x82\xac"},
+        {"string", CV_LIT(u"caf\u00e9"), System::String::StaticClass(), "caf\xc3\xa9"},
+        {"empty string", CV_LIT(u""), System::String::StaticClass(), ""},
+        {"date-time", cv::BoxValue(System::DateTime(2026, 12, 31, 23, 59, 58, System::DateTimeKind::Utc)),
+         cv::TypeOf<System::DateTime>(), ""},
+        {"bytes", bytes, cv::TypeOf<cv::Array<uint8_t>*>(), ""},
+        {"chars", chars, cv::TypeOf<cv::Array<char16_t>*>(), ""},
+    };
+    for (const auto& row : cases)
+    {
+        Game::NamedValueStore* store = Game::NamedValueStore::New();
+        Game::ObjectSurrogate* back = nullptr;
+        ASSERT_EQ(RaisedBy([&] {
+                      Game::ObjectSurrogate::From(row.value)->GetObjectData(store);
+                      back = Game::ObjectSurrogate::FromStore(store);
+                  }),
+                  "")
+            << row.name;
+        System::Object* value = back->get_Value();
+        ASSERT_NE(value, nullptr) << row.name;
+        ASSERT_EQ(value->GetClass(), row.backAs) << row.name;
+        if (row.backAs == System::String::StaticClass())
+        {
+            EXPECT_EQ(cv::Str(static_cast<System::String*>(value)), cv::Str(static_cast<System::String*>(row.value)))
+                << row.name;
+        }
+        else if (row.value == bytes)
+        {
+            EXPECT_EQ(ProtoBytes(static_cast<cv::Array<uint8_t>*>(value)), ProtoBytes(bytes));
+        }
+        else if (row.value == chars)
+        {
+            auto* units = static_cast<cv::Array<char16_t>*>(value);
+            ASSERT_EQ(units->Length(), 2);
+            EXPECT_EQ((*units)[0], u'\u00e9');
+            EXPECT_EQ((*units)[1], u'\uffff');
+        }
+        else if (row.backAs != row.value->GetClass())
+        {
+            EXPECT_EQ(cv::UnboxAs<int32_t>(value), 3) << row.name;
+        }
+        else
+        {
+            EXPECT_EQ(std::memcmp(cv::Unbox(value), cv::Unbox(row.value), row.backAs->valueSize), 0) << row.name;
+        }
+        if (!row.text.empty())
+        {
+            EXPECT_EQ(Utf8(back->ToString()), row.text) << row.name;
+        }
+    }
+
+    Game::NamedValueStore* store = Game::NamedValueStore::New();
+    Game::ObjectSurrogate* none = Game::ObjectSurrogate::From(nullptr);
+    EXPECT_TRUE(none->isNull);
+    none->GetObjectData(store);
+    Game::ObjectSurrogate* back = Game::ObjectSurrogate::FromStore(store);
+    EXPECT_TRUE(back->hasIsNull && back->isNull);
+    EXPECT_EQ(back->get_Value(), nullptr);
+    EXPECT_THROW(back->ToString(), System::NullReferenceException*);
+}
+
+// Types outside the set, an enumeration past 32 bits, a store without the encoding and a damaged
+// encoding are refused with their errors.
+TEST_F(ProtobufHelperTest, TheSurrogateRefusesOtherTypesWideEnumerationsAndDamagedStores)
+{
+    for (System::Object* value : {cv::BoxValue<int8_t>(-1), cv::BoxValue<uint16_t>(1), cv::BoxValue<uint32_t>(1),
+                                  cv::BoxValue<uint64_t>(1), static_cast<System::Object*>(Game::NamedValueStore::New())})
+        EXPECT_EQ(RaisedBy([&] { Game::ObjectSurrogate::From(value); })
+                      .rfind("NotImplementedException: ObjectSurrogate cannot carry a value of type ", 0),
+                  0u);
+    EXPECT_EQ(cv::UnboxAs<int32_t>(Game::ObjectSurrogate::From(cv::BoxValue(WideMark::Small))->get_Value()), 1);
+    EXPECT_EQ(RaisedBy([] { Game::ObjectSurrogate::From(cv::BoxValue(WideMark::Huge)); }).rfind("OverflowException", 0),
+              0u);
+
+    Game::NamedValueStore* empty = Game::NamedValueStore::New();
+    EXPECT_EQ(RaisedBy([&] { Game::ObjectSurrogate::FromStore(empty); }),
+              "KeyNotFoundException: Member 'surrogate' was not found.");
+    const std::string damaged[] = {std::string("\x52\x05\x61", 3), std::string("\x5a\x02\x08", 3),
+                                   std::string("\x08", 1), std::string("\x5a\x04\x08\x02\x10\x01", 6)};
+    for (const std::string& bytes : damaged)
+    {
+        auto* data = cv::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));
+        std::memcpy(data->Elements(), bytes.data(), bytes.size());
+        Game::NamedValueStore* store = Game::NamedValueStore::New();
+        store->AddValue(CV_LIT(u"surrogate"), data);
+        EXPECT_EQ(RaisedBy([&] { Game::ObjectSurrogate::FromStore(store); })
+                      .rfind("FormatException: ObjectSurrogate: the encoding is damaged", 0),
+                  0u)
+            << bytes.size();
+    }
 }
 }  // namespace

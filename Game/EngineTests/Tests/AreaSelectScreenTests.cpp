@@ -10,6 +10,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Player/Profile/UserListModel.h"
@@ -309,6 +310,63 @@ TEST_F(AreaSelectScreenTest, TapsCentreRefuseOrAskThroughPopup36Or70)
     Tap(RowOf(4));
     EXPECT_TRUE(Shown(70)) << "four units";
     EXPECT_EQ(Pending(1309)->get_Count(), 0) << "nothing is sent before the confirmation";
+}
+
+// In mode 1 a play still open (a current record whose first value is at most 599,999) is asked about
+// first; its yes goes on to the party's confirmation. Without a record the party's confirmation
+// comes at once; past the limit too, where the popup manager's scenario restriction answers it.
+TEST_F(AreaSelectScreenTest, AnOpenPlayIsAskedAboutBeforeThePartyConfirmation)
+{
+    RegisterConfirmPopups();
+    ClearAreas(3);
+    PartyUnit(2);
+    DataRecordSet* records = DataRecordSet::get_Instance();
+    DataRecord* kept = records->current;
+    const int32_t keptValue = records->firstValue;
+    screen = Open(1, -1);
+    const struct
+    {
+        bool record;
+        int32_t firstValue;
+        bool asked;
+        const char* refusal;   // the popup manager's answer to the party's confirmation, or ""
+    } cases[] = {
+        {true, 599999, true, ""},
+        {false, 0, false, ""},
+        {true, 0, true, ""},
+        {true, 600000, false, "PopupRestrictedByScenario"},
+    };
+    for (const auto& row : cases)
+    {
+        records->current = row.record ? cv::New<DataRecord>() : nullptr;
+        records->firstValue = row.firstValue;
+        MessageBoxManager::ShowMessageKey(CV_LIT(u"none"));
+        if (MessageDialog* box = MessageBoxManager::LastDialog())
+            box->open = false;
+        Tap(RowOf(4));
+        if (row.asked)
+        {
+            ASSERT_TRUE(MessageBoxManager::IsBusy()) << row.firstValue;
+            MessageDialog* box = MessageBoxManager::LastDialog();
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box->type, 2);
+            EXPECT_EQ(Utf8Of(box->text), Utf8Of(Localization::Get(CV_LIT(AreaSelectScreen::kPendingPlayKey))));
+            EXPECT_FALSE(Shown(36)) << "the party waits for the answer";
+            ASSERT_NE(box->onConfirm, nullptr);
+            box->Confirm();
+            box->open = false;
+        }
+        if (*row.refusal != '\0')
+        {
+            EXPECT_EQ(LastKey(), row.refusal) << row.firstValue;
+            continue;
+        }
+        EXPECT_TRUE(Shown(36)) << row.record << " " << row.firstValue;
+        PopupManager::GetInstance()->GetRoot(36)->get_gameObject()->SetActive(false);
+    }
+    EXPECT_EQ(Pending(1309)->get_Count(), 0) << "nothing is sent before the confirmation";
+    records->current = kept;
+    records->firstValue = keptValue;
 }
 
 TEST_F(AreaSelectScreenTest, ASpecialAreaOfPartyLimitOneRefusesFourUnits)

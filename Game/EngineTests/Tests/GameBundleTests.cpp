@@ -698,7 +698,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "AreaSelectNumber", "AreaSelectGroup", "AreaSelectOffline", "AreaSelectLocked",
                              "AreaSelectNotYet", "AreaSelectCleared", "AreaSelectLevelMessage",
                              "AreaSelectLevelCaption", "AreaSelectOwnCharacter", "AreaSelectPartyLimitMessage",
-                             "AreaSelectPartyOrder", "AreaSelectPartyConfirm", "AreaSelectUnitNotReady",
+                             "AreaSelectPartyOrder", "AreaSelectPartyConfirm", "AreaSelectPendingPlay", "AreaSelectUnitNotReady",
                              "AreaSelectStartFailed", "AreaName1", "AreaName2", "AreaName3", "AreaName4", "AreaName5",
                              "AreaGroup1", "AreaGroup2", "AreaGroup3", "AreaGroup4", "StepMissionInProgress",
                              "StepMissionRewardReady", "StepMissionCleared", "StepMissionPartyNotice",

@@ -72,7 +72,13 @@ TEST(KitMotion, SamplesArriveInOrderOnTheQueueThread)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     motion.DeliverPending();
     EXPECT_EQ(count, 3);
+    // The device's sensors: a compass and no gyroscope, until a scenario says otherwise.
     EXPECT_FALSE(motion.IsGyroAvailable());
+    EXPECT_TRUE(uikit::LocationManager::IsHeadingAvailable());
+    uikit::SetSensorHardware({true, false});
+    EXPECT_TRUE(motion.IsGyroAvailable());
+    EXPECT_FALSE(uikit::LocationManager::IsHeadingAvailable());
+    uikit::SetSensorHardware({});
 
     // Handed over at once (a scripted run's samples): every waiting one has reached the handler,
     // in order, when DeliverPending returns, however long the queue's interval.

@@ -102,6 +102,18 @@ core::string GetDeviceIdentifier()
     return g_DeviceFactsHooks != nullptr ? HookText(g_DeviceFactsHooks->deviceIdentifier) : core::string();
 }
 
+uint32_t SensorBits(bool gyroscope, bool compass, const core::string& model)
+{
+    uint32_t bits = (1u << 1) | (1u << 2) | (1u << 7);
+    if (gyroscope)
+        bits |= 1u << 0;
+    if (compass)
+        bits |= 1u << 3;
+    if (model.size() >= 6 && std::memcmp(model.data(), "iPhone", 6) == 0)
+        bits |= 1u << 5;
+    return bits;
+}
+
 void GatherDeviceFacts(DeviceFacts& facts)
 {
     static const DeviceFactsHooks kNone;
@@ -113,6 +125,8 @@ void GatherDeviceFacts(DeviceFacts& facts)
     facts.cpuCount = HookCount(shell.cpuCount);
     facts.ram = HookCount(shell.ramMegabytes);
     facts.cpuFrequency = 0;
+    facts.sensors = SensorBits(shell.gyroscopeAvailable != nullptr && shell.gyroscopeAvailable(),
+                               shell.compassAvailable != nullptr && shell.compassAvailable(), facts.model);
 
     facts.engineVersion = GetEngineVersionString();
     BuildFacts build = GetBuildFacts();

@@ -46,6 +46,8 @@ struct DeviceFactsHooks
     int32_t (*cpuCount)() = nullptr;
     int32_t (*ramMegabytes)() = nullptr;
     const char* (*deviceIdentifier)() = nullptr;  // the session header's "deviceid"
+    bool (*gyroscopeAvailable)() = nullptr;       // the motion service reports a gyroscope
+    bool (*compassAvailable)() = nullptr;         // compass heading data is available
 };
 // The shell's hooks (null: none); the caller keeps them alive. Main thread, at start-up.
 void SetDeviceFactsHooks(const DeviceFactsHooks* hooks);
@@ -69,7 +71,11 @@ BuildFacts GetBuildFacts();
 // The shell's device identifier; empty without one.
 core::string GetDeviceIdentifier();
 
-// Fills every fact this area can ask for: the shell's (above), the engine version, the build
+// The "sensors" bits: 1, 2 and 7 always; 0 with a gyroscope, 3 with a compass, 5 for a model
+// text that begins with "iPhone" (4, the view's multi-touch, and 6 are not kept).
+uint32_t SensorBits(bool gyroscope, bool compass, const core::string& model);
+
+// Fills every fact this area can ask for: the shell's (above, the sensors included), the engine version, the build
 // facts (debug flag, VR devices, build tags, build version, VR device), the application's
 // ("app_ver", "app_name", install mode and store), "lang" (the language code), the screen, and
 // the graphics caps and device; "cpu_freq" stays 0, as do the caps this engine does not keep

@@ -200,6 +200,23 @@ int32_t ShellCpuCount() { return 6; }
 int32_t ShellBadCount() { return -4; }
 }  // namespace
 
+// The sensor bits: the fixed ones, then one per sensor the shell reports and one for an iPhone model.
+TEST(DeviceFacts, SensorBitsFollowTheGyroscopeTheCompassAndTheModel)
+{
+    const struct
+    {
+        bool gyroscope, compass;
+        const char* model;
+        uint32_t expected;
+    } cases[] = {
+        {false, false, "", 0x86u},       {true, false, "iPad7,1", 0x87u}, {false, true, "iPhone", 0xAEu},
+        {true, true, "iPhone8,2", 0xAFu}, {false, false, "iPhon", 0x86u},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(CloudWebService::SensorBits(row.gyroscope, row.compass, core::string(row.model)), row.expected)
+            << row.gyroscope << row.compass << row.model;
+}
+
 TEST(DeviceFacts, GatheringAsksTheShellTheApplicationTheScreenAndTheGraphicsCaps)
 {
     GraphicsCaps& caps = GetGraphicsCaps();
@@ -222,6 +239,7 @@ TEST(DeviceFacts, GatheringAsksTheShellTheApplicationTheScreenAndTheGraphicsCaps
     hooks.deviceName = &ShellNoText;  // a hook without an answer gives an empty text
     hooks.cpuCount = &ShellCpuCount;
     hooks.ramMegabytes = &ShellBadCount;  // a negative count gives 0
+    hooks.compassAvailable = [] { return true; };
     CloudWebService::SetDeviceFactsHooks(&hooks);
     DeviceFacts facts;
     facts.cpuFrequency = 77;
@@ -250,10 +268,12 @@ TEST(DeviceFacts, GatheringAsksTheShellTheApplicationTheScreenAndTheGraphicsCaps
     EXPECT_EQ(facts.maxCubemapSize, 4096);
     EXPECT_EQ(facts.renderTargetCount, 4);
     EXPECT_EQ(facts.flags, (1u << 6) | (1u << 11) | (1u << 24) | (1u << 30) | (1u << 31));
+    EXPECT_EQ(facts.sensors, (1u << 1) | (1u << 2) | (1u << 3) | (1u << 5) | (1u << 7)) << "compass, an iPhone";
 
     // Without the shell's hooks its facts are empty, and the rest is still gathered.
     DeviceFacts bare;
     CloudWebService::GatherDeviceFacts(bare);
+    EXPECT_EQ(bare.sensors, (1u << 1) | (1u << 2) | (1u << 7));
     EXPECT_EQ(bare.osVersion, "");
     EXPECT_EQ(bare.model, "");
     EXPECT_EQ(bare.cpuCount, 0u);

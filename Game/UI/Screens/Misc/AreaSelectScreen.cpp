@@ -456,6 +456,15 @@ void AreaSelectScreen::OnClickItem()
         StartArea();
         return;
     }
+    // A play still open (a current record below the limit) is asked about before the party.
+    DataRecordSet* records = DataRecordSet::get_Instance();
+    if (records->GetCurrent() != nullptr && !records->CheckFirstValueLimit())
+    {
+        MessageBoxManager::Show(2, Localization::Get(CV_LIT(kPendingPlayKey)),
+                                cv::Bind<&AreaSelectScreen::ConfirmParty>(this), nullptr, cv::EmptyString(),
+                                cv::EmptyString(), cv::EmptyString(), cv::EmptyString());
+        return;
+    }
     ConfirmParty();
 }
 

@@ -80,6 +80,7 @@ public:
     static constexpr const char16_t kPartyLimitMessageKey[] = u"area_select_party_limit_message";
     static constexpr const char16_t kPartyOrderKey[] = u"area_select_party_order";
     static constexpr const char16_t kPartyConfirmKey[] = u"area_select_party_confirm";
+    static constexpr const char16_t kPendingPlayKey[] = u"area_select_pending_play";
     static constexpr const char16_t kUnitNotReadyKey[] = u"area_select_unit_not_ready";
     static constexpr const char16_t kStartFailedKey[] = u"area_select_start_failed";
     // The field scene entering an area changes to, the game mode it sets and the profile's state
