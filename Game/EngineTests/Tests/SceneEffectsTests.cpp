@@ -56,13 +56,7 @@ protected:
     template <class Behaviour>
     Behaviour* Make(const char* name, const std::function<void(Behaviour*)>& configure = {})
     {
-        VexraEngine::GameObject* object = MakeSceneChild(nullptr, name);
-        object->SetActive(false);
-        auto* behaviour = object->AddComponent<Behaviour>();
-        if (configure)
-            configure(behaviour);
-        object->SetActive(true);
-        return behaviour;
+        return AddConfiguredBehaviour<Behaviour>(MakeSceneChild(nullptr, name), configure);
     }
     VexraEngine::Camera* MakeMainCamera(const Vector3f& euler)
     {

@@ -1,0 +1,16 @@
+#include "Game/Showcase/ShowcaseAssembly.h"
+
+#include "Game/Showcase/ShowcaseBrowser.h"
+#include "Game/Showcase/ShowcaseEffects.h"
+
+namespace Showcase
+{
+void RegisterShowcaseAssembly(cv::Image* image)
+{
+    cv::RegisterClass<ScriptLightFlicker>(image);
+    cv::RegisterClass<ParticleUvScroller>(image);
+    cv::RegisterClass<RandomMover>(image);
+    cv::RegisterClass<ScriptObjectSpawner>(image);
+    cv::RegisterClass<MouseOrbitCamera>(image);
+}
+}  // namespace Showcase
