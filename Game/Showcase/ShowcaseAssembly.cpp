@@ -2,6 +2,7 @@
 
 #include "Game/Showcase/ShowcaseBrowser.h"
 #include "Game/Showcase/ShowcaseEffects.h"
+#include "Game/Showcase/ViewerRun.h"
 
 namespace Showcase
 {
@@ -12,5 +13,6 @@ void RegisterShowcaseAssembly(cv::Image* image)
     cv::RegisterClass<RandomMover>(image);
     cv::RegisterClass<ScriptObjectSpawner>(image);
     cv::RegisterClass<MouseOrbitCamera>(image);
+    cv::RegisterClass<ViewerRun>(image);
 }
 }  // namespace Showcase
