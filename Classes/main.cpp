@@ -30,6 +30,7 @@
 #include "Bindings/BindingsCalls.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/SocketConnection.h"
+#include "Game/Showcase/ShowcaseAssembly.h"
 #include "Game/UI/GameClasses.h"
 #include "Classes/CapturePoints.h"
 #include "Classes/DisplaySurfaceGLES.h"
@@ -212,12 +213,13 @@ int main(int argc, char** argv)
                                            std::getenv("LANG"));
 
     // The compiled script modules and the native side of the managed interface, registered in
-    // this order before the runtime starts.
+    // this order before the runtime starts (the showcase assembly's effects after the game's).
     static constexpr cv::ModuleEntry kScriptModules[] = {
         {"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
         {"VexraUI.dll", "VexraUI", &RegisterUIFrameworkClasses},
         {"Sample.dll", "Sample", &Sample::RegisterSampleScripts},
-        {"Game.dll", "Game", &Game::RegisterGameAssembly}};
+        {"Game.dll", "Game", &Game::RegisterGameAssembly},
+        {Showcase::kShowcaseAssemblyName, Showcase::kShowcaseNamespaceName, &Showcase::RegisterShowcaseAssembly}};
     SetScriptingModules(kScriptModules, sizeof(kScriptModules) / sizeof(kScriptModules[0]));
     PrintConsole("-> registered mono modules %p\n", static_cast<const void*>(kScriptModules));
     static constexpr InternalCallInstaller kInternalCallInstallers[] = {&InstallBindingsInternalCalls};

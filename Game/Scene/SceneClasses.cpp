@@ -74,6 +74,7 @@
 #include "Game/Scene/Effects/TransformAnimations.h"
 // The widget value animators and the pop-in; the marker types and the tile-grid aids.
 #include "Game/Scene/Support/WidgetAnimators.h"
+#include "Game/Scene/Effects/EffectViewers.h"
 #include "Game/Scene/Effects/MarkerTypes.h"
 #include "Game/Scene/Effects/TileGridAids.h"
 
@@ -179,6 +180,9 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<MarkerBehaviour>(image);
     cv::RegisterClass<EmptyStateBehaviour>(image);
     cv::RegisterClass<TileGridGizmo>(image);
+    cv::RegisterClass<HsvColor>(image);
+    cv::RegisterClass<EffectPreviewCycler>(image);
+    cv::RegisterClass<EffectSpawner>(image);
     cv::RegisterClass<TileGizmoIcon>(image);
     cv::RegisterClass<EffectMaterialSettings>(image);
     cv::RegisterClass<MeshEmitterEffect>(image);

@@ -1,6 +1,7 @@
 // The test game's assembly of this program: the game classes its tests use and their own scripts.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/GameEngineTestScripts.h"
+#include "Game/Showcase/ShowcaseAssembly.h"
 
 void RegisterBindingsTestScripts(cv::Image* image)
 {
@@ -28,4 +29,6 @@ void RegisterBindingsTestScripts(cv::Image* image)
     RegisterLanguageListTestScripts(image);
     // the skill effects' probe presenter
     RegisterSkillFxProbeScripts(image);
+    // the showcase assembly's classes, which the player registers as an assembly of their own
+    Showcase::RegisterShowcaseAssembly(image);
 }

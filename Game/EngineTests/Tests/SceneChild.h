@@ -1,6 +1,7 @@
 #pragma once
 // A new scene object made through the managed interface, under a parent (keeping its local
 // placement) or at the top of the scene (no parent).
+#include <functional>
 #include <initializer_list>
 
 #include "ScriptingAPI/EngineObjectClasses.h"
@@ -22,4 +23,17 @@ inline cv::Array<Vector3f>* PointArray(std::initializer_list<Vector3f> points)
     for (const Vector3f& p : points)
         (*array)[i++] = p;
     return array;
+}
+
+// A behaviour added to the object while it is inactive, set by `configure`, then woken with the
+// object (Awake, OnEnable).
+template <class Behaviour>
+Behaviour* AddConfiguredBehaviour(VexraEngine::GameObject* object, const std::function<void(Behaviour*)>& configure)
+{
+    object->SetActive(false);
+    auto* behaviour = object->AddComponent<Behaviour>();
+    if (configure)
+        configure(behaviour);
+    object->SetActive(true);
+    return behaviour;
 }

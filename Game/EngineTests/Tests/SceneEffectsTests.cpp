@@ -20,6 +20,7 @@
 #include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/FollowSpotlight.h"
 #include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
@@ -56,13 +57,7 @@ protected:
     template <class Behaviour>
     Behaviour* Make(const char* name, const std::function<void(Behaviour*)>& configure = {})
     {
-        VexraEngine::GameObject* object = MakeSceneChild(nullptr, name);
-        object->SetActive(false);
-        auto* behaviour = object->AddComponent<Behaviour>();
-        if (configure)
-            configure(behaviour);
-        object->SetActive(true);
-        return behaviour;
+        return AddConfiguredBehaviour<Behaviour>(MakeSceneChild(nullptr, name), configure);
     }
     VexraEngine::Camera* MakeMainCamera(const Vector3f& euler)
     {
@@ -1445,5 +1440,82 @@ TEST_F(SceneEffectsTest, TheFrameRateLabelShowsOneFirstThenTheFramesOfEachSecond
     // The window closes on the frame its second runs out (the 60th or, by rounding, the 61st).
     EXPECT_NEAR(label->shownRate, 60.0f, 1.0f) << Utf8Of(label->LabelText());
     EXPECT_EQ(Utf8Of(label->LabelText()).rfind(Game::FrameRateLabel::kPrefix, 0), 0u);
+}
+// The follow spotlight's edge cases on frames of 0.1 s: the fade-in of a spot highlight steps by 3
+// and ends at 16; a fade-out started during it fades from the full intensity; point mode on a
+// highlight gives 5 and the highlight's end 1 and cyan; a blend to the base after that end goes
+// to cyan, moving half of what is left each frame and reaching it after half a second.
+TEST_F(SceneEffectsTest, TheSpotlightsFadesModesAndBlendsFollowItsTables)
+{
+    auto* spot = Make<Game::LightFlicker>("Spot", [](Game::LightFlicker* l) {
+        l->get_gameObject()->AddComponent<VexraEngine::Light>()->set_type(Game::LightFlicker::kSpotType);
+    });
+    Step();  // the engine starts it: the base colour is the light's
+    VexraEngine::Light* light = spot->GetLight();
+    ASSERT_NE(light, nullptr);
+    spot->HighlightOn();
+    EXPECT_EQ(light->get_intensity(), 16.0f);
+    const auto levels = [&](int frames) {
+        std::vector<float> seen{std::round(light->get_intensity() * 100.0f) / 100.0f};
+        for (int i = 0; i < frames; ++i)
+        {
+            Step();
+            seen.push_back(std::round(light->get_intensity() * 100.0f) / 100.0f);
+        }
+        return seen;
+    };
+    spot->FadeIn();
+    EXPECT_EQ(levels(6), (std::vector<float>{3, 6, 9, 12, 15, 18, 16}));
+    spot->FadeIn();
+    Step(2);
+    spot->FadeOut();
+    // The light keeps no intensity below 0.
+    EXPECT_EQ(levels(6), (std::vector<float>{13, 10, 7, 4, 1, 0, 0})) << "from 16, not from the fade-in's 9";
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> act;
+        float intensity;
+        bool cyan;
+    } modes[] = {
+        {"point mode on a highlight", [&] { spot->SetPointMode(true); }, 5.0f, false},
+        {"the highlight's end", [&] { spot->HighlightOff(); }, 1.0f, true},
+        {"spot mode without highlight", [&] { spot->SetPointMode(false); }, 8.0f, true},
+    };
+    spot->SetBaseColor(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+    for (const auto& m : modes)
+    {
+        m.act();
+        EXPECT_EQ(light->get_intensity(), m.intensity) << m.name;
+        EXPECT_EQ(light->get_color() == ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f), m.cyan) << m.name;
+    }
+    EXPECT_EQ(spot->offset, Vector3f(0.0f, 13.0f, 0.0f));
+
+    light->set_color(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    spot->BlendToBase();  // not highlighted: toward cyan, not the base colour
+    EXPECT_NEAR(light->get_color().g, 0.5f, 1e-5f) << "the first step runs at once";
+    Step(4);
+    EXPECT_NEAR(light->get_color().r, 1.0f / 32.0f, 1e-5f);
+    Step();
+    EXPECT_EQ(light->get_color(), ColorRGBAf(0.0f, 1.0f, 1.0f, 1.0f)) << "the goal after half a second";
+}
+
+TEST_F(SceneEffectsTest, TheSpotlightHangsAboveItsTargetAndStaysWithoutOne)
+{
+    VexraEngine::GameObject* unit = MakeSceneChild(nullptr, "Unit");
+    unit->get_transform()->set_position(Vector3f(2.0f, 0.0f, 3.0f));
+    auto* spot = Make<Game::LightFlicker>("Spot");
+    m_Updates.push_back([spot] { spot->Update(); });
+    Step();
+    EXPECT_EQ(spot->get_transform()->get_position(), Vector3f(0.0f, 0.0f, 0.0f)) << "no target: it stays";
+    spot->SetTarget(unit->get_transform());
+    Step();
+    EXPECT_EQ(spot->get_transform()->get_position(), Vector3f(2.0f, 13.0f, 3.0f));
+    spot->SetPointMode(true);  // no light: only the offset changes
+    unit->get_transform()->set_position(Vector3f(-1.0f, 0.0f, 0.0f));
+    Step();
+    EXPECT_EQ(spot->get_transform()->get_position(), Vector3f(-1.0f, 1.0f, 0.0f));
+    EXPECT_EQ(spot->GetLight(), nullptr);
 }
 }  // namespace SceneEffectsTests

@@ -13,6 +13,7 @@
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/Effects/UnitHomingEffect.h"
+#include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/SkillFx/SkillFxActorParts.h"
 #include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
 #include "Game/Scene/SkillFx/SkillFxShots.h"
