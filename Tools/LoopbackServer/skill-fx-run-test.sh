@@ -9,7 +9,8 @@
 # without a presenter). In the manual display mode (each frame 1/60 s: the fake clock). The run's
 # lines (the scenes, each use, each hit with its cell and number, each end, with their frames, and
 # the controller's lines for the broken markers) match the golden text, the server's requests the
-# request golden, and the frame at each presenter's first hit its golden beside the game's sources
+# request golden, and the frame at each presenter's first hit (and one while the homing volley's burst
+# sparks home in) its golden beside the game's sources
 # (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   skill-fx-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS [FRAME NAME]...
 set -euo pipefail

@@ -71,6 +71,7 @@ cv::Coroutine SkillFxHomingVolley::FireVolley()
         CastFx->get_gameObject()->SetActive(true);
         CastFx->set_forward(forward);
         PlayChildParticles(CastFx);
+        LaunchHoming(CastFx, anchor);
     }
     co_yield launchWait;
     int32_t lastGroup = -1;
@@ -150,6 +151,7 @@ cv::Coroutine SkillFxHomingVolley::ImpactShot(GridCell cell, VexraEngine::Transf
     {
         BurstFx->set_position(SelfTransform->get_position());
         PlayChildParticles(BurstFx);
+        LaunchHoming(BurstFx, Live(Actor) && Actor->get_childCount() > 0 ? Actor->GetChild(0) : nullptr);
     }
     HitShot(FirstTargetOnly, cell, ShotsPerTarget, shot, aim);
     if (HitHold > 0.0f)
