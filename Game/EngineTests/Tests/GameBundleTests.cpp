@@ -2015,6 +2015,14 @@ TEST_F(GameBundleTest, EverySkillEffectMarkerHoldsItsPresenterSettingsAndParts)
     EXPECT_EQ(homing->GetComponent<Game::UnitHomingEffect>()->height, 5.0f);
     ASSERT_GT(homing->get_transform()->get_childCount(), 0);
     EXPECT_NE(homing->get_transform()->GetChild(0)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+    VexraEngine::GameObject* leader = managed("Stage/Party0");
+    ASSERT_NE(leader, nullptr);
+    VexraEngine::Transform* point = Game::FindAttachPoint(leader->get_transform());
+    ASSERT_NE(point, nullptr);
+    auto* renderer = point->GetComponent<VexraEngine::Renderer>();
+    ASSERT_TRUE(live(renderer)) << "a texture swap re-textures it";
+    ASSERT_TRUE(live(renderer->get_sharedMaterial()));
+    EXPECT_TRUE(live(renderer->get_sharedMaterial()->get_mainTexture()));
 }
 
 // --- The move, attack and hazard routines' content ------------------------------------------------

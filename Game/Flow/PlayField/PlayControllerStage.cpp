@@ -10,6 +10,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Flow/Play/PlayBattleLink.h"
@@ -315,8 +316,12 @@ void PlayController::OnActionDone(VexraEngine::GameObject* object)
         GameLog::Info(cv::Concat({cv::Str(CV_LIT(u"Play controller: skill effect ")), object->get_name(), cv::Str(CV_LIT(u" ended"))}));
     if (skillEffectAction != nullptr && object == skillEffectMarker)
     {
-        // The effect hands its unit back: its animation goes on.
+        // The effect hands its unit back: what its presenter changed on the unit (a prop in a
+        // part's place, a part's texture) is undone, and the unit's animation goes on.
         BattleUnit* unit = skillEffectAction->unit;
+        if (IsLive(object))
+            object->SendMessage(cv::Str(EffectNames::kRestoreMessage), nullptr,
+                                static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
         FinishSkillEffect();
         ContinueWith(unit, nullptr);
     }
