@@ -1,6 +1,7 @@
 // The homing volley's flight, against its peer measured in the same run:
 // - 64 shots of SkillFxHomingVolley stepped frame by frame (SkillFxHomingVolley::StepShot over the
-//   shots' managed transforms: the forward read and write, the position read and write) for 60
+//   shots' managed transforms: the forward and the position written, the flight kept as the
+//   volley's coroutine keeps it, started as the launch does) for 60
 //   frames of 1/60 s, against a plain loop computing the same steering positions over arrays of
 //   vectors (the heading normalised as the forward write does); goal: at most 3x, the difference
 //   being the transform writes.
@@ -44,18 +45,20 @@ void BM_HomingVolleyFrames(benchmark::State& state)
 {
     for (auto _ : state)
     {
-        float steer[kShots], speed[kShots];
+        Game::SkillFxHomingVolley::ShotFlight flights[kShots];
         for (int i = 0; i < kShots; ++i)
         {
             gShots[size_t(i)]->set_position(StartOf(i));
             gShots[size_t(i)]->set_forward(HeadingOf(i));
-            steer[i] = -1.0f;
-            speed[i] = 10.0f;
+            flights[i].position = StartOf(i);
+            flights[i].forward = gShots[size_t(i)]->get_forward();
+            flights[i].steer = -1.0f;
+            flights[i].speed = 10.0f;
         }
         for (int frame = 0; frame < kFrames; ++frame)
             for (int i = 0; i < kShots; ++i)
                 benchmark::DoNotOptimize(Game::SkillFxHomingVolley::StepShot(gShots[size_t(i)], kTarget, kFrame, kSteerRate,
-                                                                             kAcceleration, steer[i], speed[i]));
+                                                                             kAcceleration, flights[i]));
     }
     state.SetItemsProcessed(int64_t(state.iterations()) * kShots * kFrames);
 }

@@ -241,6 +241,7 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<ParticleTargetSlerp>(image);
     cv::RegisterClass<ParticleChainSlerp>(image);
     cv::RegisterClass<ParticleTargetHoming>(image);
+    cv::RegisterClass<ParticleSplineEmitter>(image);
     cv::RegisterClass<ParticleColorGroup>(image);
     cv::RegisterClass<ParticleColorSetter>(image);
     cv::RegisterClass<CameraFieldOfViewGlobal>(image);

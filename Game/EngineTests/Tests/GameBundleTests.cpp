@@ -167,6 +167,7 @@
 #include "Game/Scene/Effects/MeshMaterialEffectB.h"
 #include "Game/Scene/Support/ChildPopper.h"
 #include "Game/Scene/Support/CurveRibbonMesh.h"
+#include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/UnitHomingEffect.h"
 #include "Game/Scene/SkillFx/SkillFxActorParts.h"
 #include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
@@ -1984,7 +1985,8 @@ TEST_F(GameBundleTest, TheEffectRoutinesAndTheSkillDisplayHaveTheirPrefabsTextur
 // --- The skill effects' content -------------------------------------------------------------------
 // Each presenter's slot marker, named by its skill row's asset name, holds its settings and its
 // presenter with the parts the presenter reads (every reference resolved within the marker); the
-// unit homing effect's prefab holds its behaviour and its particles.
+// unit homing effect's prefab holds its behaviour and its particles; the party leader's attach
+// point has the renderer a texture swap re-textures.
 TEST_F(GameBundleTest, EverySkillEffectMarkerHoldsItsPresenterSettingsAndParts)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
@@ -2004,7 +2006,13 @@ TEST_F(GameBundleTest, EverySkillEffectMarkerHoldsItsPresenterSettingsAndParts)
     const Marker markers[] = {
         {"312101", [](VexraEngine::GameObject* m) {
              auto* p = m->GetComponent<Game::SkillFxHomingVolley>();
-             return p != nullptr && p->ShotPrefab != nullptr && p->CastFx != nullptr && p->BurstFx != nullptr && p->VolleySize == 2;
+             // Its cast and burst sparks home in on the actor: each has an emitter with its target.
+             auto homes = [](VexraEngine::Transform* fx) {
+                 auto* emitter = fx != nullptr ? fx->GetComponentInChildren<Game::ParticleSplineEmitter>(true) : nullptr;
+                 return emitter != nullptr && emitter->get_Target() != nullptr &&
+                        emitter->GetComponent<VexraEngine::ParticleSystem>() != nullptr;
+             };
+             return p != nullptr && p->ShotPrefab != nullptr && homes(p->CastFx) && homes(p->BurstFx) && p->VolleySize == 2;
          }},
         {"312104", [](VexraEngine::GameObject* m) {
              auto* p = m->GetComponent<Game::SkillFxDropVolley>();
@@ -2047,6 +2055,14 @@ TEST_F(GameBundleTest, EverySkillEffectMarkerHoldsItsPresenterSettingsAndParts)
     EXPECT_EQ(homing->GetComponent<Game::UnitHomingEffect>()->height, 5.0f);
     ASSERT_GT(homing->get_transform()->get_childCount(), 0);
     EXPECT_NE(homing->get_transform()->GetChild(0)->GetComponent<VexraEngine::ParticleSystem>(), nullptr);
+    VexraEngine::GameObject* leader = managed("Stage/Party0");
+    ASSERT_NE(leader, nullptr);
+    VexraEngine::Transform* point = Game::FindAttachPoint(leader->get_transform());
+    ASSERT_NE(point, nullptr);
+    auto* renderer = point->GetComponent<VexraEngine::Renderer>();
+    ASSERT_TRUE(live(renderer)) << "a texture swap re-textures it";
+    ASSERT_TRUE(live(renderer->get_sharedMaterial()));
+    EXPECT_TRUE(live(renderer->get_sharedMaterial()->get_mainTexture()));
 }
 
 // --- The move, attack and hazard routines' content ------------------------------------------------

@@ -16,7 +16,12 @@
 #include "Game/Flow/Play/PlayControllerTypes.h"
 #include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/EngineTests/Tests/LegacyClips.h"
+#include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/UnitHomingEffect.h"
 #include "Game/Scene/SceneNames.h"
+#include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
 #include "Game/Scene/StageCamera.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Game/Server/Stores/ModelTable.h"
@@ -608,17 +613,9 @@ TEST_F(PlayControllerMoveAttackTest, ALegacyUnitsPartnerAttackPlaysItsHitClipTur
     BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
     BattleUnit* partner = Unit("Wolf", {11, 10}, Vector3f(1, 0.5f, 0), true);
     GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
-    auto* animation = static_cast<Animation*>(AddComponent(*model, Animation::GetClassTypeStatic()));
-    for (const char* name : {Game::SceneNames::kSequenceBClip, Game::SceneNames::kSequenceBFollowClip,
-                             Game::SceneNames::kIdleClip})
-    {
-        AnimationClip* clip = Object::Produce<AnimationClip>();
-        clip->SetName(name);
-        clip->SetLegacy(true);
-        m_Owned.push_back(clip);
-        animation->AddClip(*clip);
-    }
-    unit->SetLegacyAnimation(static_cast<VexraEngine::Animation*>(Wrap(animation)));
+    VexraEngine::Animation* animation = AddLegacyClips(
+        *model, {Game::SceneNames::kSequenceBClip, Game::SceneNames::kSequenceBFollowClip, Game::SceneNames::kIdleClip}, m_Owned);
+    unit->SetLegacyAnimation(animation);
     unit->onField = true;
     unit->set_Partner(partner);
     auto* action = cv::New<Game::SkillAction>();
@@ -689,4 +686,101 @@ TEST_F(PlayControllerMoveAttackTest, ASupportStrikeRunsAloneASecondIsChainedBehi
     EXPECT_EQ(m_Controller->supportRoutine, nullptr);
     EXPECT_EQ(m_Controller->supportRoutines, 3);
     m_Controller->actingUnit = nullptr;
+}
+
+// A skill effect that drives its unit's legacy animation (the prop's, handed once or twice) holds
+// it until it hands control back, by its end in battle or by the unit homing effect's arrival: then
+// the unit has its own animation again and goes on (a legacy unit plays its rest clip, an animator
+// unit its reset state). While the effect drives it, a restart of the actor's animation plays nothing.
+TEST_F(PlayControllerMoveAttackTest, AnEffectsHoldOnAUnitsAnimationEndsWhenItHandsControlBack)
+{
+    struct Case
+    {
+        const char* name;
+        bool animator, handTwice, byHoming;
+    };
+    const Case cases[] = {
+        {"a legacy unit, the effect's end", false, false, false},
+        {"a legacy unit, two animations handed, the homing arrival", false, true, true},
+        {"an animator unit, the effect's end", true, false, false},
+        {"an animator unit, the homing arrival", true, false, true},
+    };
+    Tag(static_cast<GameObject*>(Native(m_Controller->get_gameObject())), PlayController::kTag);
+    PlayController::LinkEffects();
+    const Game::EffectLink& link = Game::EffectManager::Link();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::BattleUnitList::get_Instance()->Clear();
+        BattleUnit* unit = Unit("Archer", {10, 10}, Vector3f(0, 0.5f, 0));
+        GameObject* model = static_cast<GameObject*>(Native(unit->field.GetModel()->get_gameObject()));
+        VexraEngine::Animation* own = nullptr;
+        if (c.animator)
+        {
+            WithStrikeClips(unit, {"StrikeDefault"});
+            unit->PlayStateHash(HashedNames::Get(HashedNames::kJump), false);
+            Step(kSteady);
+            ASSERT_EQ(unit->GetStateHash(), HashedNames::Get(HashedNames::kJump));
+        }
+        else
+        {
+            own = AddLegacyClips(*model, {Game::SceneNames::kRestClip, Game::SceneNames::kIdleClip}, m_Owned);
+            unit->SetLegacyAnimation(own);
+        }
+        m_Controller->actingUnit = unit;
+        const int32_t continues = m_Controller->actorContinues, restarts = m_Controller->actorAnimationRestarts;
+
+        VexraEngine::Animation* prop = AddLegacyClips(*MakeGameObject("Prop"), {"Swing"}, m_Owned);
+        link.setEffectControlsAnimation(unit, true);
+        link.setUnitAnimation(unit, prop);
+        if (c.handTwice)
+        {
+            prop = AddLegacyClips(*MakeGameObject("SecondProp"), {"Swing"}, m_Owned);
+            link.setUnitAnimation(unit, prop);
+        }
+        EXPECT_EQ(unit->legacyAnimation, prop);
+        EXPECT_TRUE(m_Controller->IsAnimationDrivenByEffect(unit));
+        Game::EffectManager::GetInstance()->RestartStageAnimation();
+        EXPECT_EQ(m_Controller->actorAnimationRestarts, restarts) << "the effect drives the animation";
+
+        LogCapture log;
+        if (c.byHoming)
+        {
+            VexraEngine::GameObject* object = MakeSceneChild(nullptr, "Homing");
+            object->SetActive(false);
+            object->AddComponent<Game::UnitHomingEffect>()->Launch(unit);
+        }
+        else
+        {
+            auto* action = cv::New<Game::SkillAction>();
+            cv::NewStrongHandle(action);
+            action->unit = unit;
+            action->kind = Game::SkillAction::kAimed;
+            action->finished = Game::SkillAction::kRunning;
+            VexraEngine::GameObject* marker = MakeSceneChild(nullptr, "SkillMarker");
+            m_Controller->currentAction = action;
+            m_Controller->skillEffectAction = action;
+            m_Controller->skillEffectMarker = marker;
+            m_Controller->skillEffectStruck = cv::New<cv::List<BattleUnit*>>();
+            link.actionDone(false, marker);
+            EXPECT_TRUE(action->IsFinished());
+        }
+        Step(kSteady, 2);
+        EXPECT_EQ(unit->legacyAnimation, own) << "its own animation back";
+        EXPECT_FALSE(m_Controller->IsAnimationDrivenByEffect(unit));
+        EXPECT_EQ(m_Controller->actorContinues - continues, 1);
+        EXPECT_EQ(m_Controller->actorAnimationRestarts - restarts, 1);
+        EXPECT_EQ(log.CountOf("Play controller: Archer goes on after its effect"), 1u);
+        if (c.animator)
+        {
+            EXPECT_EQ(unit->GetStateHash(), HashedNames::Get(HashedNames::kReset));
+        }
+        else
+        {
+            EXPECT_TRUE(own->IsPlaying(cv::Str(Game::SceneNames::kRestClip)));
+        }
+    }
+    m_Controller->actingUnit = nullptr;
+    Game::EffectManager::SetLink({});
+    Game::SkillFxUnitLink::Set({});
 }

@@ -20,6 +20,8 @@
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
+#include "Game/Scene/SkillFx/SkillFxActorParts.h"
+#include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
 #include "Game/Scene/SkillFx/SkillFxPresenter.h"
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Runtime/Animation/Animator.h"
@@ -731,5 +733,44 @@ TEST_F(PlayControllerSequenceTest, TheHighlighterDrawsItsCellsAndTheAreaPlacesTh
     action->slot = 0;
     m_Controller->actions.ShowSkillArea(action);
     EXPECT_EQ(m_Controller->slotAreaShows, 1);
+}
+
+// A skill effect that changes its unit (the prop presenter: a prop in its attach point's place, the
+// unit's animation driven by the effect) has the change undone when it ends in battle: the attach
+// point shows again, the prop hides, the unit's animation is its own again; the marker hides.
+TEST_F(PlayControllerSequenceTest, ASkillEffectsEndUndoesThePropItsPresenterPutOnTheUnit)
+{
+    MakeGroundAndScan(8, 8, 14, 12);
+    Tag(static_cast<GameObject*>(Native(m_Controller->get_gameObject())), PlayController::kTag);
+    PlayController::LinkEffects();
+    BattleUnit* unit = Unit("Caster", {10, 10}, Vector3f(-20, 0.5f, -20));
+    BattleUnit* aimed = Unit("Wolf", {12, 10}, Vector3f(-18, 0.5f, -20), true);
+    VexraEngine::GameObject* point = MakeSceneChild(unit->field.GetModel(), Game::SkillFxAttachProp::kAttachPointName);
+    unit->onField = true;
+    unit->SlotMarkers = cv::Array<System::Object*>::New(4);
+    VexraEngine::GameObject* marker = SlotMarker(unit, true, false);
+    auto* presenter = marker->AddComponent<Game::SkillFxAttachProp>();
+    VexraEngine::Transform* prop = MakeSceneChild(nullptr, "Prop")->get_transform();
+    presenter->Prop = prop;
+    Game::SkillAction* action = AimedAction(unit, 900004);
+    action->finished = Game::SkillAction::kRunning;
+    m_Controller->currentAction = action;
+    m_Controller->actingUnit = unit;
+    unit->set_Partner(aimed);
+
+    m_Controller->Strike(unit);
+    Step();
+    EXPECT_TRUE(prop->get_gameObject()->get_activeSelf()) << "the prop shows";
+    EXPECT_FALSE(point->get_activeSelf()) << "in the attach point's place";
+    EXPECT_EQ(prop->get_parent(), unit->field.GetModel());
+    EXPECT_TRUE(m_Controller->IsAnimationDrivenByEffect(unit));
+    Step(15);
+    EXPECT_TRUE(action->IsFinished()) << "the effect ended";
+    EXPECT_FALSE(prop->get_gameObject()->get_activeSelf());
+    EXPECT_TRUE(point->get_activeSelf());
+    EXPECT_FALSE(m_Controller->IsAnimationDrivenByEffect(unit));
+    EXPECT_FALSE(marker->get_activeSelf()) << "hidden in battle";
+    Game::EffectManager::SetLink({});
+    Game::SkillFxUnitLink::Set({});
 }
 }  // namespace

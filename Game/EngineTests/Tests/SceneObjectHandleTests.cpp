@@ -10,6 +10,7 @@
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/Tests/TestUnitController.h"
+#include "Game/EngineTests/Tests/LegacyClips.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Flow/Play/PlayRoutine.h"
 #include "Game/Scene/SceneNames.h"
@@ -119,16 +120,7 @@ protected:
     // A legacy animation with a clip of each name.
     VexraEngine::Animation* WithLegacy(Transform& model, std::initializer_list<const char*> clips)
     {
-        auto* animation = static_cast<Animation*>(AddComponent(*model.GetGameObjectPtr(), Animation::GetClassTypeStatic()));
-        for (const char* name : clips)
-        {
-            AnimationClip* clip = Object::Produce<AnimationClip>();
-            clip->SetName(name);
-            clip->SetLegacy(true);
-            m_Owned.push_back(clip);
-            animation->AddClip(*clip);
-        }
-        return static_cast<VexraEngine::Animation*>(Wrap(animation));
+        return AddLegacyClips(*model.GetGameObjectPtr(), clips, m_Owned);
     }
     static VexraEngine::Transform* RootOf(Transform& model)
     {

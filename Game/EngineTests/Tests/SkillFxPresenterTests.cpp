@@ -12,6 +12,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectNames.h"
+#include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/Effects/UnitHomingEffect.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/SkillFx/SkillFxActorParts.h"
@@ -239,6 +240,76 @@ TEST_F(SkillFxTest, AHomingVolleysSideAlternatesAcrossUsesAndItsShotsReturnToThe
     EXPECT_FLOAT_EQ(volley->SideSign, -0.512f);
     EXPECT_EQ(pool->get_childCount(), 2) << "the free shot is reused, none is made";
     EXPECT_EQ(volley->ActiveShots, 0);
+}
+
+// An effect object with a particle spline emitter below it launches its particles' homing when its
+// presenter plays it (the cast at the start, the burst, impact or hit at a hit): the emitter's
+// target leaves its parent for the actor's model's first child, and the particles fly toward it.
+TEST_F(SkillFxTest, EffectsWithASplineEmitterLaunchTheirParticlesAtTheActor)
+{
+    const Vector3f point(0.0f, 1.5f, 0.0f);
+    gActor->get_transform()->GetChild(0)->GetChild(0)->set_position(point);
+    enum Presenter
+    {
+        kHoming,
+        kStraight,
+        kArea
+    };
+    struct Case
+    {
+        const char* name;
+        Presenter presenter;
+        const char* fx;
+    };
+    const Case cases[] = {
+        {"homing volley, cast", kHoming, "CastFx"},  {"homing volley, burst", kHoming, "BurstFx"},
+        {"straight shot, cast", kStraight, "CastFx"}, {"straight shot, impact", kStraight, "ImpactFx"},
+        {"area burst, cast", kArea, "CastFx"},        {"area burst, hit", kArea, "HitFx"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Game::ParticleSplineEmitter* emitter = nullptr;
+        VexraEngine::Transform* target = nullptr;
+        // The effect object under the presenter: a particle child with the emitter, its target under it.
+        auto effect = [&](VexraEngine::MonoBehaviour* p) {
+            VexraEngine::Transform* fx = MakeSceneChild(p->get_transform(), c.fx)->get_transform();
+            fx->set_localPosition(Vector3f(2.0f, 0.0f, 0.0f));
+            VexraEngine::GameObject* sparks = MakeSceneChild(fx, "Sparks");
+            sparks->AddComponent<VexraEngine::ParticleSystem>();
+            emitter = sparks->AddComponent<Game::ParticleSplineEmitter>();
+            target = MakeSceneChild(sparks->get_transform(), "HomingTarget")->get_transform();
+            emitter->target = target;
+            emitter->speed = -1.0f;
+            return fx;
+        };
+        const bool cast = std::string(c.fx) == "CastFx";
+        VexraEngine::MonoBehaviour* presenter = nullptr;
+        if (c.presenter == kHoming)
+            presenter = Make<Game::SkillFxHomingVolley>([&](Game::SkillFxHomingVolley* p) {
+                (cast ? p->CastFx : p->BurstFx) = effect(p);
+                p->HitHold = 0.0f;
+            });
+        else if (c.presenter == kStraight)
+            presenter = Make<Game::SkillFxStraightShot>([&](Game::SkillFxStraightShot* p) {
+                (cast ? p->CastFx : p->ImpactFx) = effect(p);
+                p->Projectile = MakeSceneChild(nullptr, "Shot")->get_transform();
+                p->FromEffectPoint = false;
+            });
+        else
+            presenter = Make<Game::SkillFxAreaBurst>([&](Game::SkillFxAreaBurst* p) {
+                (cast ? p->CastFx : p->HitFx) = effect(p);
+            });
+        Send(presenter, Cells({{1, 1}}));
+        RunToEnd();
+        EXPECT_EQ(target->get_parent(), nullptr) << "the target left the effect";
+        EXPECT_LT(VexraEngine::Vector3::Distance(target->get_position(), point), 1e-5f);
+        EXPECT_GT(emitter->speed, 0.0f) << "launched: 3.3 x the distance a second";
+        VexraEngine::Object::Destroy(presenter->get_gameObject());
+        VexraEngine::Object::Destroy(target->get_gameObject());
+        m_Volley = nullptr;
+        Step();
+    }
 }
 
 // Battle: the end hides the object and keeps its detached effects; preview: the end destroys

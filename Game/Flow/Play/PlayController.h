@@ -198,6 +198,13 @@ public:
     BattleUnit* skillEffectTarget = nullptr;
     cv::List<BattleUnit*>* skillEffectStruck = nullptr;
     int32_t skillEffectsArmed = 0;
+    // The units whose legacy animation a skill effect drives (the battle flow plays none of their
+    // clips meanwhile), the units whose handle holds an effect's animation with the animation each
+    // had before (parallel lists), and the continuations and restarts asked for.
+    cv::List<BattleUnit*>* effectDrivenUnits = nullptr;
+    cv::List<BattleUnit*>* handedUnits = nullptr;
+    cv::List<VexraEngine::Animation*>* handedOwnAnimations = nullptr;
+    int32_t actorContinues = 0, actorAnimationRestarts = 0;
 
     VexraEngine::Transform* rigTransform = nullptr;
     VexraEngine::Transform* destinationTile = nullptr;
@@ -330,6 +337,26 @@ public:
     bool IsSkillEffectRunning(BattleUnit* unit) const;
     // The acting unit's model part (null without an actor or once it is gone).
     VexraEngine::Transform* GetActorModel();
+    // The skill effects' hold on a unit's animation: while `on`, the effect drives the unit's
+    // legacy animation and the battle flow plays none of its clips. A handed animation becomes the
+    // unit's legacy animation; null gives the unit back the one it had before the first hand-over.
+    void SetEffectDrivesAnimation(BattleUnit* unit, bool on);
+    bool IsAnimationDrivenByEffect(BattleUnit* unit) const;
+    void HandUnitAnimation(BattleUnit* unit, VexraEngine::Animation* animation);
+    // The continuation an effect calls when it hands control back: with the given unit (null: the
+    // acting unit) through ContinueWith; the argument is passed on.
+    void ContinueActor(System::Object* actor, System::Object* argument);
+    // The unit goes on: an effect's hold on its animation ends (its own legacy animation back),
+    // its animation restarts, and the continuation is counted and logged.
+    void ContinueWith(BattleUnit* unit, System::Object* argument);
+    // The acting unit's animation starts again (RestartUnitAnimation).
+    void RestartActorAnimation();
+    // A unit's own animation goes on: nothing while an effect drives it; with an override
+    // controller its strike slot takes the interface registry's default strike clip and the
+    // animator plays the reset state; else its legacy animation plays its rest clip.
+    void RestartUnitAnimation(BattleUnit* unit);
+    // The play stage's entries of the effect manager's link (set at Start; tests set them alone).
+    static void LinkEffects();
     // Null without a focus record; its first point when it has points and that one is live; else
     // the first child of its transform.
     System::Object* GetFocusPoint();
@@ -807,6 +834,8 @@ public:
              CV_NONSERIALIZED(knockbackRoutine, knockbackStarts, knockbackSteps, forcedMoveStarts),
              CV_NONSERIALIZED(attackRoutines, partnerAttackRoutines, skillVisualPlays, battleBusyHolds, counterStarts,
                               slotAreaShows, skillEffectsStarted, skillEffectHits, skillEffectsEnded, skillEffectAction,
+                              effectDrivenUnits, handedUnits, handedOwnAnimations, actorContinues,
+                              actorAnimationRestarts,
                               skillEffectMarker, skillEffectTarget, skillEffectStruck, skillEffectsArmed, cellHighlighter, highlightCentres, highlightTints),
              CV_NONSERIALIZED(resultCode, unitActionsBegun, beganActionUnit, actionsConfirmed, actionsCancelled),
              CV_NONSERIALIZED(cellMarkers, cellTurnEndHandler),

@@ -10,6 +10,7 @@
 #include "Game/Flow/UserOptions.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/EffectNames.h"
 #include "Game/Scene/SkillFx/SkillFxCloneStrike.h"
 #include "Game/Battle/Flow/ActionSequencer.h"
 #include "Game/Flow/Play/PlayBattleLink.h"
@@ -18,6 +19,7 @@
 #include "Game/Scene/StageCamera.h"
 #include "Game/Scene/StageField.h"
 #include "Game/Scene/TaggedObject.h"
+#include "Game/Scene/UiPanelRegistry.h"
 #include "Game/Server/Stores/HashedNames.h"
 
 #include <string>
@@ -138,6 +140,23 @@ void TakeOverEffects()
         return controller != nullptr ? controller->GetActingUnit() : nullptr;
     };
     link.firstInactiveChild = &GameSceneManager::FindFirstInactiveChild;
+    // The skill effects' hold on the acting unit's animation, its restart and the continuation.
+    link.restartStageAnimation = [](bool fieldMode) {
+        if (PlayController* controller = fieldMode ? nullptr : PlayController::FindTagged())
+            controller->RestartActorAnimation();
+    };
+    link.setUnitAnimation = [](System::Object* unit, VexraEngine::Animation* animation) {
+        if (PlayController* controller = PlayController::FindTagged())
+            controller->HandUnitAnimation(UnitOf(unit), animation);
+    };
+    link.setEffectControlsAnimation = [](System::Object* unit, bool on) {
+        if (PlayController* controller = PlayController::FindTagged())
+            controller->SetEffectDrivesAnimation(UnitOf(unit), on);
+    };
+    link.continueActor = [] {
+        if (PlayController* controller = PlayController::FindTagged())
+            controller->ContinueActor(nullptr, nullptr);
+    };
     // The battle grid: a cell's standing position and the object standing there (the tile).
     link.cellTop = [](GridCell cell) {
         GameSceneManager* manager = GameSceneManager::GetExisting();
@@ -176,6 +195,93 @@ void TakeOverEffects()
 }
 }  // namespace
 
+void PlayController::LinkEffects() { TakeOverEffects(); }
+
+void PlayController::SetEffectDrivesAnimation(BattleUnit* unit, bool on)
+{
+    if (unit == nullptr)
+        return;
+    if (effectDrivenUnits == nullptr)
+        effectDrivenUnits = cv::New<cv::List<BattleUnit*>>();
+    if (on && !effectDrivenUnits->Contains(unit))
+        effectDrivenUnits->Add(unit);
+    else if (!on)
+        effectDrivenUnits->Remove(unit);
+}
+
+bool PlayController::IsAnimationDrivenByEffect(BattleUnit* unit) const
+{
+    return unit != nullptr && effectDrivenUnits != nullptr && effectDrivenUnits->Contains(unit);
+}
+
+void PlayController::HandUnitAnimation(BattleUnit* unit, VexraEngine::Animation* animation)
+{
+    if (unit == nullptr)
+        return;
+    if (handedUnits == nullptr)
+    {
+        handedUnits = cv::New<cv::List<BattleUnit*>>();
+        handedOwnAnimations = cv::New<cv::List<VexraEngine::Animation*>>();
+    }
+    const int32_t index = handedUnits->IndexOf(unit);
+    if (animation != nullptr)
+    {
+        // The unit's own animation is kept at the first hand-over only: a second effect's
+        // animation replaces the first's, and the unit still gets its own back.
+        if (index < 0)
+        {
+            handedUnits->Add(unit);
+            handedOwnAnimations->Add(unit->legacyAnimation);
+        }
+        unit->SetLegacyAnimation(animation);
+        return;
+    }
+    if (index < 0)
+        return;
+    unit->SetLegacyAnimation((*handedOwnAnimations)[index]);
+    handedUnits->RemoveAt(index);
+    handedOwnAnimations->RemoveAt(index);
+}
+
+void PlayController::ContinueActor(System::Object* actor, System::Object* argument)
+{
+    BattleUnit* unit = UnitOf(actor);
+    ContinueWith(unit != nullptr ? unit : GetActingUnit(), argument);
+}
+
+void PlayController::ContinueWith(BattleUnit* unit, System::Object* argument)
+{
+    (void)argument;
+    ++actorContinues;
+    if (unit == nullptr)
+    {
+        GameLog::Info(CV_LIT(u"Play controller: an effect handed control back with no acting unit"));
+        return;
+    }
+    SetEffectDrivesAnimation(unit, false);
+    HandUnitAnimation(unit, nullptr);
+    RestartUnitAnimation(unit);
+    GameLog::Info(cv::Concat({cv::Str(CV_LIT(u"Play controller: ")), unit->GetDisplayName(),
+                              cv::Str(CV_LIT(u" goes on after its effect"))}));
+}
+
+void PlayController::RestartActorAnimation() { RestartUnitAnimation(GetActingUnit()); }
+
+void PlayController::RestartUnitAnimation(BattleUnit* unit)
+{
+    if (unit == nullptr || !IsLive(unit->root) || unit->field.IsGone() || IsAnimationDrivenByEffect(unit))
+        return;
+    ++actorAnimationRestarts;
+    if (VexraEngine::AnimatorOverrideController* clips = unit->field.GetOverrideController(); IsLive(clips))
+    {
+        clips->set_Item(cv::Str(CV_LIT(PlayActions::kStrikeClipSlot)),
+                        UiPanelRegistry::GetInstance()->GetClip(cv::Str(CV_LIT(PlayActions::kDefaultStrikeClip))));
+        unit->PlayStateHash(HashedNames::Get(HashedNames::kReset), false);
+        return;
+    }
+    unit->PlayRest();
+}
+
 void PlayController::ApplyCellAction(int32_t hitCount, GridCell cell, int32_t hit)
 {
     SkillAction* action = currentAction;
@@ -209,7 +315,16 @@ void PlayController::OnActionDone(VexraEngine::GameObject* object)
     if (IsLive(object))
         GameLog::Info(cv::Concat({cv::Str(CV_LIT(u"Play controller: skill effect ")), object->get_name(), cv::Str(CV_LIT(u" ended"))}));
     if (skillEffectAction != nullptr && object == skillEffectMarker)
+    {
+        // The effect hands its unit back: what its presenter changed on the unit (a prop in a
+        // part's place, a part's texture) is undone, and the unit's animation goes on.
+        BattleUnit* unit = skillEffectAction->unit;
+        if (IsLive(object))
+            object->SendMessage(cv::Str(EffectNames::kRestoreMessage), nullptr,
+                                static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
         FinishSkillEffect();
+        ContinueWith(unit, nullptr);
+    }
 }
 
 void PlayController::FinishSkillEffect()

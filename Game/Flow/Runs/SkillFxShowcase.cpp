@@ -1,5 +1,6 @@
 #include "Game/Flow/Runs/SkillFxShowcase.h"
 
+#include "Game/Battle/BattleHit.h"
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Battle/BattleUnitList.h"
 #include "Game/Common/GameLog.h"
@@ -49,6 +50,17 @@ void SkillFxShowcase::Update()
         if (controller == nullptr)
             return;
         ListenToEffects();
+        // The enemies stand through every use (one blow would fell them): each blow takes one
+        // hit point and never misses, so each use strikes a standing enemy.
+        BattleHitCalculator calculator;
+        calculator.compute = [](BattleUnit*, AttackInfo*, DefenseInfo*) {
+            HitResult hit;
+            hit.damage = 1;
+            hit.floatDamage = 1.0f;
+            return hit;
+        };
+        calculator.checkHit = [](BattleUnit*, AttackInfo*, DefenseInfo*) { return 0; };
+        BattleHitCalculator::Set(calculator);
         // The player's frame of the show's first frame, which the run's screenshots count in.
         GameLog::Info(cv::Format(CV_LIT(u"SkillFxShow: {0} is the player's frame {1}"), frame,
                                  VexraEngine::Time::get_frameCount()));
@@ -58,8 +70,34 @@ void SkillFxShowcase::Update()
             Use(kSkillIds[index], cv::Concat({cv::Str(CV_LIT(kAssetPrefix)), cv::DecimalText(kSkillIds[index]).Get()}), true);
     if (faultFrame > 0 && frame == faultFrame)
     {
-        Use(0, cv::Str(CV_LIT(kMissingAsset)), true);
-        Use(0, cv::Str(CV_LIT(kPlainAsset)), true);
+        Use(kSkillIds[0], cv::Str(CV_LIT(kMissingAsset)), true);
+        Use(kSkillIds[1], cv::Str(CV_LIT(kPlainAsset)), true);
+    }
+    ReportOutcomes();
+}
+
+void SkillFxShowcase::OnDestroy()
+{
+    if (controller != nullptr)
+        BattleHitCalculator::Set({});
+}
+
+void SkillFxShowcase::ReportOutcomes()
+{
+    if (pending == nullptr)
+        return;
+    for (int32_t i = pending->get_Count() - 1; i >= 0; --i)
+    {
+        SkillAction* action = (*pending)[i];
+        if (!action->IsFinished())
+            continue;
+        const bool struck = (*pendingTargets)[i]->GetHp() < (*pendingHp)[i];
+        GameLog::Info(ShowPrefix(frame) + cv::Format(CV_LIT(u"outcome of skill {0}: {1}, the action over"),
+                                                     action->skill->id,
+                                                     struck ? cv::Str(CV_LIT(u"the enemy struck")) : cv::Str(CV_LIT(u"not struck"))));
+        pending->RemoveAt(i);
+        pendingTargets->RemoveAt(i);
+        pendingHp->RemoveAt(i);
     }
 }
 
@@ -95,10 +133,22 @@ void SkillFxShowcase::Use(int32_t skillId, cv::Str asset, bool load)
     action->skill = skill;
     action->kind = SkillAction::kAimed;
     action->slot = kShowSlot;
+    action->finished = SkillAction::kRunning;
     leader->SkillTargetCell = target->GetCell();
+    leader->set_Partner(target);
     controller->actingUnit = leader;
+    controller->currentAction = action;
+    if (pending == nullptr)
+    {
+        pending = cv::New<cv::List<SkillAction*>>();
+        pendingTargets = cv::New<cv::List<BattleUnit*>>();
+        pendingHp = cv::New<cv::List<int32_t>>();
+    }
+    pending->Add(action);
+    pendingTargets->Add(target);
+    pendingHp->Add(target->GetHp());
     GameLog::Info(ShowPrefix(frame) + cv::Format(CV_LIT(u"cast {0} on ({1}, {2})"), asset, target->GetCell().x,
                                                  target->GetCell().y));
-    controller->actions.StartSkillEffect(action);
+    controller->Strike(leader);
 }
 }  // namespace Game

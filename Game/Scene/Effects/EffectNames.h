@@ -1,7 +1,8 @@
 #pragma once
 // The content names of the effects folder: the effect manager's prefab stems and paths (position
 // effect i is kPositionEffectStem + i), its object's name and the two messages it sends to an
-// object whose action is done, the resource pool's folder and object name, the timed effects'
+// object whose action is done, the skill effects' messages (and the undo of a presenter's change
+// to its unit, which the battle sends when the effect ends), the resource pool's folder and object name, the timed effects'
 // clips and property. Samples/Game's resources use the same texts.
 namespace Game::EffectNames
 {
@@ -14,6 +15,7 @@ inline constexpr const char kTargetsMessage[] = "TargetsMessage";
 inline constexpr const char kLevelMessage[] = "LevelMessage";
 inline constexpr const char kHideMessage[] = "HideMessage";
 inline constexpr const char kDisposeMessage[] = "DisposeMessage";
+inline constexpr const char kRestoreMessage[] = "Restore";
 inline constexpr const char kPoolResourcePrefix[] = "Effects/Pool/";
 inline constexpr const char kPoolObjectName[] = "ResourceObjectPool";
 // The burst's two legacy clips (the burst shows once the second plays) and the material float

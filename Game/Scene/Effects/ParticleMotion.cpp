@@ -98,6 +98,13 @@ void ParticleTargetHoming::Begin()
     routine = StartCoroutine(HomeParticles(this));
 }
 
+void ParticleSplineEmitter::Launch()
+{
+    if (!VexraEngine::Object::op_Implicit(particleSystem))
+        particleSystem = GetComponent<VexraEngine::ParticleSystem>();
+    Begin();
+}
+
 void ParticleColorSetter::Start()
 {
     if (groups == nullptr)

@@ -12,6 +12,8 @@
 // - `ParticleTargetHoming`: after `Begin` (the target placed first), toward the target at a speed
 //   that covers the starting distance in about 0.3 s, each frame after the first, until the
 //   system stops playing. `Begin` again stops the running routine before starting its own.
+// - `ParticleSplineEmitter`: the same homing, which the skill effect presenters launch on the
+//   effect objects under them (`Launch` after placing `target`).
 // - `ParticleColorSetter`: at Start, each group's gradient as the colour over lifetime of each of
 //   its systems.
 //
@@ -85,7 +87,7 @@ public:
              CV_METHODS(Update));
 };
 
-class ParticleTargetHoming final : public ParticleMoverBase
+class ParticleTargetHoming : public ParticleMoverBase
 {
 public:
     static constexpr float kSpeedPerDistance = 3.3f;
@@ -99,6 +101,17 @@ public:
 
     CV_CLASS(ParticleTargetHoming, ParticleMoverBase, CV_SERIALIZED(target, speed),
              CV_NONSERIALIZED(liveCount, routine), CV_METHODS(Begin));
+};
+
+class ParticleSplineEmitter final : public ParticleTargetHoming
+{
+public:
+    VexraEngine::Transform* get_Target() const { return target; }
+    // Begin, the system looked up first when its Start has not run yet (an object shown and
+    // launched in one frame).
+    void Launch();
+
+    CV_CLASS(ParticleSplineEmitter, ParticleTargetHoming, CV_METHODS(Launch));
 };
 
 // One colour group: a reference nothing reads, the systems and their gradient.

@@ -1,6 +1,7 @@
 #include "Game/Scene/SkillFx/SkillFxPresenter.h"
 
 #include "Game/Scene/Effects/EffectManager.h"
+#include "Game/Scene/Effects/ParticleMotion.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Scene/SkillFx/SkillFxSettings.h"
 
@@ -48,6 +49,22 @@ void SkillFxPresenter::PlayChildParticles(VexraEngine::Transform* parent)
     for (int32_t i = 0; i < count; ++i)
         if (auto* particles = parent->GetChild(i)->GetComponent<VexraEngine::ParticleSystem>(); IsLiveObject(particles))
             particles->Play();
+}
+
+void SkillFxPresenter::LaunchHoming(VexraEngine::Transform* effect, VexraEngine::Transform* anchor)
+{
+    if (!IsLiveObject(effect))
+        return;
+    auto* emitter = effect->GetComponentInChildren<ParticleSplineEmitter>();
+    if (!IsLiveObject(emitter))
+        return;
+    if (VexraEngine::Transform* target = emitter->get_Target(); IsLiveObject(target) && IsLiveObject(anchor))
+    {
+        target->set_parent(nullptr);
+        target->set_position(anchor->get_childCount() > 0 ? anchor->GetChild(0)->get_position() : anchor->get_position());
+        target->set_forward(anchor->get_forward());
+    }
+    emitter->Launch();
 }
 
 void SkillFxPresenter::DestroyPart(VexraEngine::Transform* part, bool delayed)

@@ -56,6 +56,10 @@ public:
     static void SetClipSpeed(VexraEngine::Animation* animation, const char* clip, float speed);
     // Destroys an effect object's game object (1 s later or at once); a missing one is skipped.
     static void DestroyPart(VexraEngine::Transform* part, bool delayed);
+    // The homing of an effect object's particles: when a ParticleSplineEmitter is below the
+    // object (itself included, active ones only), its target leaves its parent, stands at the
+    // anchor's first child facing the anchor's forward, and the emitter launches its particles.
+    static void LaunchHoming(VexraEngine::Transform* effect, VexraEngine::Transform* anchor);
     // Detaches an effect object from the presenter (it keeps its world pose) and hides it.
     static void Detach(VexraEngine::Transform* part, bool hide);
 

@@ -60,6 +60,7 @@ void SkillFxStraightShot::OnTargets(cv::List<GridCell>* cells)
         CastFx->get_gameObject()->SetActive(true);
         CastFx->set_forward(anchor->get_forward());
         PlayChildParticles(CastFx);
+        LaunchHoming(CastFx, anchor);
     }
     StartCoroutine(RunShot(cell, from, target));
 }
@@ -98,6 +99,7 @@ cv::Coroutine SkillFxStraightShot::RunShot(GridCell cell, Vector3f from, Vector3
         if (ImpactFacesFlight)
             ImpactFx->set_forward(dir);
         PlayChildParticles(ImpactFx);
+        LaunchHoming(ImpactFx, Live(Actor) && Actor->get_childCount() > 0 ? Actor->GetChild(0) : nullptr);
     }
     for (int32_t k = 0; k < HitCount; ++k)
     {
@@ -171,6 +173,7 @@ cv::Coroutine SkillFxAreaBurst::RunBurst(Vector3f position)
         CastFx->set_position(SelfTransform->get_position() + CastFxOffset);
         CastFx->get_gameObject()->SetActive(true);
         PlayChildParticles(CastFx);
+        LaunchHoming(CastFx, model);
     }
     if (Live(ActorFx) && model != nullptr)
     {
@@ -216,6 +219,7 @@ void SkillFxAreaBurst::HitArea(int32_t hit, Vector3f position)
             HitFx->set_position(position);
             PlayChildParticles(HitFx);
         }
+        LaunchHoming(HitFx, Live(Actor) && Actor->get_childCount() > 0 ? Actor->GetChild(0) : nullptr);
     }
     EffectManager::GetInstance()->PlayEffectOnCells(HitEffectIndex(), Targets, HitSound(), HitCount, hit, position);
 }

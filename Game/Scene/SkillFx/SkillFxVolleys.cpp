@@ -71,6 +71,7 @@ cv::Coroutine SkillFxHomingVolley::FireVolley()
         CastFx->get_gameObject()->SetActive(true);
         CastFx->set_forward(forward);
         PlayChildParticles(CastFx);
+        LaunchHoming(CastFx, anchor);
     }
     co_yield launchWait;
     int32_t lastGroup = -1;
@@ -112,14 +113,17 @@ cv::Coroutine SkillFxHomingVolley::FlyShot(GridCell cell, int32_t shot, Vector3f
         projectile->get_gameObject()->SetActive(true);
         projectile->set_localScale(Vector3f(1.0f, 1.0f, 1.0f));
         PlayChildParticles(projectile);
-        float steer = static_cast<float>(SteerStart);
+        ShotFlight flight;
+        flight.position = from;
+        flight.forward = projectile->get_forward();
+        flight.steer = static_cast<float>(SteerStart);
+        flight.speed = static_cast<float>(ShotSpeed);
         const Vector3f target = aim + Up() * 0.4f;
         const Vector3f start = target - from;
         Vector3f rest = start;
-        float speed = static_cast<float>(ShotSpeed);
         while (Vector3::Dot(start, rest) > 0.0f)
         {
-            rest = StepShot(projectile, target, FrameTime(), SteerRate, ShotAcceleration, steer, speed);
+            rest = StepShot(projectile, target, FrameTime(), SteerRate, ShotAcceleration, flight);
             co_yield nullptr;
         }
     }
@@ -127,20 +131,23 @@ cv::Coroutine SkillFxHomingVolley::FlyShot(GridCell cell, int32_t shot, Vector3f
 }
 
 Vector3f SkillFxHomingVolley::StepShot(VexraEngine::Transform* projectile, Vector3f target, float dt, int32_t steerRate,
-                                       int32_t acceleration, float& steer, float& speed)
+                                       int32_t acceleration, ShotFlight& flight)
 {
-    const Vector3f at = projectile->get_position();
-    const Vector3f rest = target - at;
-    steer += dt * static_cast<float>(steerRate);
-    Vector3f f = projectile->get_forward();
-    if (steer > 0.0f)
+    const Vector3f rest = target - flight.position;
+    flight.steer += dt * static_cast<float>(steerRate);
+    if (flight.steer > 0.0f)
     {
-        projectile->set_forward(f + (rest - f) * (dt * steer));
-        f = projectile->get_forward();
+        const Vector3f heading = flight.forward + (rest - flight.forward) * (dt * flight.steer);
+        projectile->set_forward(heading);
+        // The forward the write leaves: the heading's direction (a heading too short to turn to
+        // keeps the rotation, which is read back then).
+        const float length = Vector3::Magnitude(heading);
+        flight.forward = length > kMinHeading ? heading * (1.0f / length) : projectile->get_forward();
     }
     if (acceleration > 0)
-        speed += dt * static_cast<float>(acceleration);
-    projectile->set_position(at + f * (dt * std::fabs(speed)));
+        flight.speed += dt * static_cast<float>(acceleration);
+    flight.position = flight.position + flight.forward * (dt * std::fabs(flight.speed));
+    projectile->set_position(flight.position);
     return rest;
 }
 
@@ -150,6 +157,7 @@ cv::Coroutine SkillFxHomingVolley::ImpactShot(GridCell cell, VexraEngine::Transf
     {
         BurstFx->set_position(SelfTransform->get_position());
         PlayChildParticles(BurstFx);
+        LaunchHoming(BurstFx, Live(Actor) && Actor->get_childCount() > 0 ? Actor->GetChild(0) : nullptr);
     }
     HitShot(FirstTargetOnly, cell, ShotsPerTarget, shot, aim);
     if (HitHold > 0.0f)

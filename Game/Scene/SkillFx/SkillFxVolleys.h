@@ -55,12 +55,25 @@ public:
 
     // The volley group of shot w at target i.
     static int32_t GroupOf(int32_t target, int32_t shot, int32_t volleySize) { return ((target + 1) * (shot + 1) - 1) / volleySize; }
+    // A shot in flight as its coroutine keeps it: where it is, its unit heading (the transform's
+    // forward), the steering weight and the speed. The shot's transform is only written during
+    // the flight (nothing else moves a pooled shot), so a frame reads no transform.
+    // The shortest heading the forward write turns to (the engine's look rotation's).
+    static constexpr float kMinHeading = 1e-5f;
+    struct ShotFlight
+    {
+        Vector3f position;
+        Vector3f forward;
+        float steer = 0.0f;
+        float speed = 0.0f;
+    };
     // One frame of a shot's flight: the steering weight grows, the heading blends toward the
-    // remaining vector (unclamped; the forward write normalises it), the speed grows while the
-    // acceleration is positive, and the shot moves along its heading. The remaining vector as
-    // measured before the move is the answer (the flight ends once it turns against the first).
+    // remaining vector (unclamped, then written as the forward, which normalises it), the speed
+    // grows while the acceleration is positive, and the shot moves along its heading. The
+    // remaining vector as measured before the move is the answer (the flight ends once it turns
+    // against the first).
     static Vector3f StepShot(VexraEngine::Transform* projectile, Vector3f target, float dt, int32_t steerRate,
-                             int32_t acceleration, float& steer, float& speed);
+                             int32_t acceleration, ShotFlight& flight);
 
     CV_CLASS(SkillFxHomingVolley, SkillFxVolley,
              CV_SERIALIZED(ShotSpeed, ShotAcceleration, SteerStart, SteerRate, ShotsPerTarget, VolleyInterval, LaunchDelay,
