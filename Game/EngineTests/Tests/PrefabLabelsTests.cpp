@@ -88,14 +88,15 @@ protected:
         m_Preferences = mkdtemp(pattern);
         uikit::UserDefaults::ConfigureStandard(m_Preferences, "com.example.game", 0, nullptr, nullptr);
         core::string error;
-        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
+        // Written once a process, as for the game bundle's own suites (nothing is written into it).
+        ASSERT_TRUE(m_Bundle.OpenShared(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
     }
     void TearDown() override
     {
         Game::Localization::SetTableLoader(nullptr);
         DestroyObjectsLoadedSince(m_Before);
         BindingsTest::TearDown();
-        m_Bundle.Remove();
+        m_Bundle.Close();
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_Preferences, ignored);
