@@ -8,9 +8,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/RenderSources/GraphicsSettingsSource.h"
@@ -2062,6 +2067,43 @@ bool SampleBundleFolder::Create(const core::string& sources, core::string& error
     if (!WriteSampleBundle(sources, folder, error))
         return false;
     return LoadGlobalAssets(error);
+}
+
+namespace
+{
+// The bundles OpenShared wrote, by their sources, removed at exit by the process that wrote them
+// (not by a child forked from it).
+struct SharedBundles
+{
+    std::map<std::string, std::string> folders;
+    pid_t writer = getpid();
+    ~SharedBundles()
+    {
+        if (getpid() != writer)
+            return;
+        // The engine's file system may be gone by now.
+        std::error_code ignored;
+        for (const auto& [sources, folder] : folders)
+            std::filesystem::remove_all(folder, ignored);
+    }
+};
+SharedBundles& SharedBundleFolders()
+{
+    static SharedBundles bundles;
+    return bundles;
+}
+}  // namespace
+
+bool SampleBundleFolder::OpenShared(const core::string& sources, core::string& error)
+{
+    SharedBundles& shared = SharedBundleFolders();
+    const auto found = shared.folders.find(sources.c_str());
+    if (found != shared.folders.end())
+        return Open(core::string(found->second.c_str()), error);
+    if (!Create(sources, error))
+        return false;
+    shared.folders[sources.c_str()] = folder.c_str();
+    return true;
 }
 
 bool SampleBundleFolder::Open(const core::string& written, core::string& error)

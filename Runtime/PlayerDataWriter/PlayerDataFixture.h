@@ -35,6 +35,10 @@ struct SampleBundleFolder
     // The same over a bundle an earlier Create wrote (and Close kept): its global managers'
     // assets loaded again, nothing written.
     bool Open(const core::string& written, core::string& error);
+    // Create's bundle of the sources written once a process: the first call writes it, the later
+    // ones Open it again; the folder goes when the process ends. For tests that read the same
+    // bundle and write nothing into it: they end with Close, never Remove.
+    bool OpenShared(const core::string& sources, core::string& error);
     // Once the objects loaded from it are gone: the persistent manager, the file system when it
     // was made here, and the folder.
     void Remove();

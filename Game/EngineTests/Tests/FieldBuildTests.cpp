@@ -1066,7 +1066,8 @@ protected:
         FieldBuildTest::SetUp();
         CollectAllObjectIds(m_Before);
         core::string error;
-        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
+        // Written once a process, as for the game bundle's own suites (nothing is written into it).
+        ASSERT_TRUE(m_Bundle.OpenShared(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
         UseBundle();
     }
     void TearDown() override
@@ -1075,7 +1076,7 @@ protected:
         FieldBuildTest::TearDown();
         // What came from the bundle goes before its files do.
         DestroyObjectsLoadedSince(m_Before);
-        m_Bundle.Remove();
+        m_Bundle.Close();
     }
     // A second build in the same bundle: the fixture's grid, lists and link made again.
     void Rebuild()

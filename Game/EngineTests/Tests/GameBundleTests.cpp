@@ -207,27 +207,14 @@ VexraEngine::GameObject* PrefabRoot(ResourceManager* resources, const char* path
 class GameBundleTest : public BindingsTest
 {
 protected:
-    // The bundle is written once for the suite (its first test) and opened again by the others:
-    // every test reads it, none writes to it.
+    // The bundle is written once a process (by the first test of this or another suite that reads
+    // it) and opened again by the others: every test reads it, none writes to it.
     void SetUp() override
     {
         BindingsTest::SetUp();
         AllObjects(m_Before);
         core::string error;
-        if (s_Written.empty())
-        {
-            ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
-            s_Written = m_Bundle.folder.c_str();
-        }
-        else
-            ASSERT_TRUE(m_Bundle.Open(core::string(s_Written.c_str()), error)) << error.c_str();
-    }
-    static void TearDownTestSuite()
-    {
-        std::error_code ignored;
-        if (!s_Written.empty())
-            std::filesystem::remove_all(s_Written, ignored);
-        s_Written.clear();
+        ASSERT_TRUE(m_Bundle.OpenShared(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
     }
     // What the test loaded goes before the next bundle's files get their ids: the prefabs' roots
     // (with their components and children), then the managers and assets, among them the
@@ -251,7 +238,6 @@ protected:
     }
     SampleBundleFolder m_Bundle;
     std::set<int32_t> m_Before;
-    static inline std::string s_Written;
 };
 }  // namespace
 
@@ -1775,7 +1761,7 @@ TEST_F(GameBundleTest, TheTestStageHoldsItsTilesTheControllersSettingsAndThePart
             bundle.Remove();
             std::filesystem::remove_all(sources);
             core::string error;
-            EXPECT_TRUE(bundle.Open(core::string(s_Written.c_str()), error)) << error.c_str();
+            EXPECT_TRUE(bundle.OpenShared(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
         }
     } written{m_Before, m_Bundle, sources};
     core::string error;

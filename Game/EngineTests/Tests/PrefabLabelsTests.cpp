@@ -88,14 +88,15 @@ protected:
         m_Preferences = mkdtemp(pattern);
         uikit::UserDefaults::ConfigureStandard(m_Preferences, "com.example.game", 0, nullptr, nullptr);
         core::string error;
-        ASSERT_TRUE(m_Bundle.Create(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
+        // Written once a process, as for the game bundle's own suites (nothing is written into it).
+        ASSERT_TRUE(m_Bundle.OpenShared(core::string(VEXRA_GAME_SOURCES_DIR), error)) << error.c_str();
     }
     void TearDown() override
     {
         Game::Localization::SetTableLoader(nullptr);
         DestroyObjectsLoadedSince(m_Before);
         BindingsTest::TearDown();
-        m_Bundle.Remove();
+        m_Bundle.Close();
         uikit::UserDefaults::ConfigureStandard("", "", 0, nullptr, nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(m_Preferences, ignored);
@@ -235,7 +236,7 @@ TEST_F(PrefabLabelsTest, EveryLabelHasAFontAndAKnownKey)
                 failures.push_back(found.place + ": the key \"" + Utf8Of(key) + "\" has no " + language + " text");
     }
     // Each font's families are installed, and together they draw every character of every key's
-    // text in every language.
+    // text in every language (each text looked up once for all the fonts).
     for (TextRendering::Font* font : fonts)
     {
         TextRendering::FontImpl& impl = font->GetImpl();
@@ -243,12 +244,16 @@ TEST_F(PrefabLabelsTest, EveryLabelHasAFontAndAKnownKey)
         for (const core::string& family : impl.m_FontNames)
             EXPECT_FALSE(ct::CopyFontForFamily(family.c_str(), false, false).path.empty())
                 << font->GetName() << ": the family " << family.c_str() << " is not installed (Tools/setup.sh)";
-        for (const std::string& language : shipped)
+    }
+    for (const std::string& language : shipped)
+    {
+        Game::Localization::SetLanguage(cv::Str(language.c_str()));
+        for (const std::string& key : keys)
         {
-            Game::Localization::SetLanguage(cv::Str(language.c_str()));
-            for (const std::string& key : keys)
+            const cv::Str text = Game::Localization::Get(cv::Str(key.c_str()));
+            for (TextRendering::Font* font : fonts)
             {
-                const cv::Str text = Game::Localization::Get(cv::Str(key.c_str()));
+                TextRendering::FontImpl& impl = font->GetImpl();
                 for (int32_t i = 0; i < text.Length(); ++i)
                 {
                     uint32_t character = text.Chars()[i];
