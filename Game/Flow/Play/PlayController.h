@@ -321,7 +321,7 @@ public:
     // The owner of the current skill action when there is one, else the acting unit.
     BattleUnit* GetActingUnit() const;
     // The focus record's transform, else the controller's own.
-    VexraEngine::Transform* GetFocusTransform();
+    VexraEngine::Transform* GetFocusTransform() override;
     // A skill effect's hit on a cell (the effect manager's play-mode entry, hit numbers from 1):
     // with an action in progress it is counted (skillEffectHits) and logged; when that action waits
     // for its effect (skillEffectAction), the unit in the cell (the aimed unit, else an opponent)
