@@ -21,6 +21,7 @@
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
 
 namespace ScenarioPlayerTests
@@ -243,6 +244,66 @@ TEST_F(ScenarioPlayerTest, ABatchStartsUpToItsWaitedForCommandInOneFrameAndOnlyT
     EXPECT_EQ(m_Player->nextIndex, 4);
     EXPECT_FALSE(m_Hub->inputLocked) << "the finished scenario releases the input";
     EXPECT_TRUE(CapturedLog::Lines().empty());
+}
+
+// A talk reaches popup 4 as its script: the presenter reads script lines, and rows handed to it as
+// they are would show nothing and close the talk at once.
+TEST_F(ScenarioPlayerTest, ATalksLinesBecomeThePresentersScriptLines)
+{
+    namespace Texts = Game::MasterTexts;
+    using Presenter = Game::DialoguePresenter;
+    auto text = [](const System::String& literal) { return cv::Str(const_cast<System::String*>(&literal)); };
+    const struct
+    {
+        const System::String* command;
+        const System::String* box;
+        const System::String* actor;
+        const char16_t* expectedCommand;
+        const char16_t* expectedStyle;
+        const char16_t* expectedPortrait;
+    } cases[] = {
+        {&Texts::kMessageSpeaker, &Texts::kBoxLeft, &Texts::kPlayerActor, Presenter::kDialogueCommand, Presenter::kLeftStyle,
+         Presenter::kNameMarker},
+        {&Texts::kMessageSpeaker, &Texts::kBoxRight, nullptr, Presenter::kDialogueCommand, Presenter::kRightStyle, u"hero"},
+        {&Texts::kMessageNarration, &Texts::kBoxPlain, nullptr, Presenter::kNarrationCommand, u"", u"hero"},
+        {&Texts::kMessageStaged, &Texts::kAbsent, nullptr, Presenter::kPlainCommand, u"", u"hero"},
+    };
+    auto* steps = Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable();
+    const cv::Str none = cv::EmptyString();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const int32_t id = kFirstId + static_cast<int32_t>(i);
+        ASSERT_TRUE(steps->AddRow(id, id, 1, id, id + 1, 50, cv::Str(kScene), text(*c.command), none,
+                                  c.actor != nullptr ? text(*c.actor) : cv::Str("hero"), cv::Str("second"), none,
+                                  text(*c.box), none, none, 22));
+    }
+    m_Player->LoadScenario(kFirstId);
+    ASSERT_EQ(Shape(), (std::vector<std::string>{"talk:4"}));
+    auto* talk = cv::As<Game::ScenarioTalkCommand>(m_Player->CommandAt(0));
+    cv::List<Game::DialogueScriptLine*>* lines = talk->ScriptLines();
+    auto Is = [](cv::Str value, const char16_t* expected) {
+        const std::u16string want(expected);
+        if (value.IsNull() || value.Length() != static_cast<int32_t>(want.size()))
+            return false;
+        for (int32_t k = 0; k < value.Length(); ++k)
+            if (value[k] != want[static_cast<size_t>(k)])
+                return false;
+        return true;
+    };
+    ASSERT_EQ(lines->get_Count(), 4);
+    for (int32_t i = 0; i < lines->get_Count(); ++i)
+    {
+        const auto& c = cases[i];
+        Game::DialogueScriptLine* line = lines->get_Item(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(line->lineId, kFirstId + i);
+        EXPECT_TRUE(Is(line->command, c.expectedCommand));
+        EXPECT_TRUE(Is(line->style, c.expectedStyle));
+        EXPECT_TRUE(Is(line->portrait, c.expectedPortrait));
+        EXPECT_EQ(Utf8Of(line->secondText), "second");
+        EXPECT_EQ(line->textSize, 22);
+    }
 }
 
 // Each fault would keep the story waiting for good: it ends, with one line naming the row.

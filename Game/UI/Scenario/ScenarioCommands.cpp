@@ -16,6 +16,7 @@
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Account/NameEntryCommand.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
 #include "Kits/Corvic/Convert.h"
@@ -128,6 +129,36 @@ void ScenarioTalkCommand::AddStep(ScenarioStepRecord* step, Finished* finishedCa
     id = step->id;
 }
 
+cv::List<DialogueScriptLine*>* ScenarioTalkCommand::ScriptLines()
+{
+    auto text = [](const System::String& literal) { return ScenarioRowText(&literal); };
+    auto* lines = cv::New<cv::List<DialogueScriptLine*>>();
+    for (ScenarioStepRecord* step : *steps)
+    {
+        auto* line = cv::New<DialogueScriptLine>();
+        line->lineId = step->id;
+        if (step->command == text(MasterTexts::kMessageSpeaker))
+            line->command = cv::Str(CV_LIT(DialoguePresenter::kDialogueCommand));
+        else if (step->command == text(MasterTexts::kMessageNarration))
+            line->command = cv::Str(CV_LIT(DialoguePresenter::kNarrationCommand));
+        else if (step->command == text(MasterTexts::kMessageStaged))
+            line->command = cv::Str(CV_LIT(DialoguePresenter::kPlainCommand));
+        else
+            line->command = step->command;
+        if (step->boxStyle == text(MasterTexts::kBoxLeft))
+            line->style = cv::Str(CV_LIT(DialoguePresenter::kLeftStyle));
+        else if (step->boxStyle == text(MasterTexts::kBoxRight))
+            line->style = cv::Str(CV_LIT(DialoguePresenter::kRightStyle));
+        else
+            line->style = cv::EmptyString();
+        line->portrait = step->actor == text(MasterTexts::kPlayerActor) ? cv::Str(CV_LIT(DialoguePresenter::kNameMarker)) : step->actor;
+        line->secondText = step->param1;
+        line->textSize = step->fontSize;
+        lines->Add(line);
+    }
+    return lines;
+}
+
 cv::Coroutine ScenarioTalkCommand::Run()
 {
     SceneObjectController* player = Player();
@@ -138,7 +169,7 @@ cv::Coroutine ScenarioTalkCommand::Run()
     const bool last = steps->get_Count() > 0 && steps->get_Item(steps->get_Count() - 1)->id == player->GetLastStepId();
     auto* close =
         last ? cv::Bind<&ScenarioTalkCommand::OnLastTalkClosed>(this) : cv::Bind<&ScenarioTalkCommand::OnTalkClosed>(this);
-    PopupManager::GetInstance()->ShowPopup4Variant2(steps, close, nullptr);
+    PopupManager::GetInstance()->ShowPopup4Variant2(ScriptLines(), close, nullptr);
 }
 
 void ScenarioTalkCommand::OnTalkClosed()

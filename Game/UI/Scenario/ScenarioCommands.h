@@ -69,6 +69,8 @@ protected:
 
 // Consecutive lines of dialogue shown in the conversation popup (popup 4); its delay, target and
 // callback are those of its first line. The scenario's last talk completes the chapter on closing.
+class DialogueScriptLine;
+
 class ScenarioTalkCommand final : public ScenarioCommand
 {
 public:
@@ -81,6 +83,11 @@ public:
     bool HasSteps() const { return steps->get_Count() > 0; }
     int32_t StepCount() const { return steps->get_Count(); }
     cv::List<ScenarioStepRecord*>* GetSteps() { return steps; }
+    // The talk as popup 4's script: a line a step (its id; "speaker", "narration" and "staged" the
+    // presenter's dialogue, narration and plain commands; "box_left" and "box_right" its left and
+    // right styles; the actor the portrait, the player's own the name marker; the first argument
+    // the second text; the row's font size).
+    cv::List<DialogueScriptLine*>* ScriptLines();
     cv::Coroutine Run() override;
     void OnTalkClosed();
     void OnLastTalkClosed();

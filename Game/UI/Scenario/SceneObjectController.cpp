@@ -14,6 +14,7 @@
 #include "Game/UI/Account/NameEntryCommand.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Scenario/ScenarioCommands.h"
+#include "Game/UI/Scenario/ScenarioRun.h"
 
 namespace Game
 {
@@ -426,5 +427,6 @@ void RegisterScenarioClasses(cv::Image* image)
 {
     cv::RegisterClass<SceneObjectController>(image);
     RegisterScenarioCommandClasses(image);
+    cv::RegisterClass<ScenarioRun>(image);
 }
 }  // namespace Game
