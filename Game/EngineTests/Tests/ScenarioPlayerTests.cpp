@@ -23,6 +23,7 @@
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 
 namespace ScenarioPlayerTests
 {
@@ -466,5 +467,31 @@ TEST_F(ScenarioPlayerTest, AStagesScenarioStartsAtTheStoredStepOfTheChapterOrIts
     EXPECT_GT(m_Player->nextIndex, 0);
     EXPECT_GE(SceneObjectController::GetStoredStepId(), inside1);
     Fresh();
+}
+// The stored step is the device's: a text that is no number reads as 0 and an id no row has as the
+// chapter's first row, each with one error line however often it is read; the store is mended.
+TEST_F(ScenarioPlayerTest, AStoredStepThatDoesNotParseOrNamesNoRowStartsTheChaptersFirstRowWithOneLine)
+{
+    const int32_t first1 = m_Player->GetFirstStepIdOfChapter(1);
+    const struct
+    {
+        const char* name;
+        const char16_t* stored;
+    } cases[] = {{"a text that is no number", u"step six"}, {"an id no row has", u"999999"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CapturedLog::Lines().clear();
+        // The store's own complaint goes to the engine's log, the player's to the game's.
+        LogCapture engineLog;
+        SceneObjectController::SetProgress(0);
+        Game::SecurePrefs::SetString(Game::UserProfile::StoredStepKey(),
+                                     cv::Str(cv::NewString(c.stored, static_cast<int32_t>(std::char_traits<char16_t>::length(c.stored)))));
+        for (int read = 0; read < 3; ++read)
+            EXPECT_EQ(SceneObjectController::FindStageStep(), first1);
+        EXPECT_EQ(CapturedLog::Lines().size() + engineLog.Count(), 1u);
+        const int32_t stored = SceneObjectController::GetStoredStepId();
+        EXPECT_TRUE(stored == 0 || stored == first1) << stored;
+    }
 }
 }  // namespace ScenarioPlayerTests

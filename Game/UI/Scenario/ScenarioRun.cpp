@@ -2,6 +2,7 @@
 
 #include "Game/Battle/BattleUnitList.h"
 #include "Game/Common/GameLog.h"
+#include "Game/Device/SecurePrefs.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Flow/Play/PlayController.h"
@@ -10,6 +11,7 @@
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Scene/SceneObjects.h"
+#include "Game/UI/BattleTalk/BattleTalk.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
 #include "Kits/Corvic/Convert.h"
 
@@ -84,6 +86,12 @@ void ScenarioRun::Start(PlayController* play)
     UserProfile* profile = UserProfile::get_Instance();
     if (profile->levelInfo != nullptr && profile->levelInfo->record != nullptr)
         profile->SetProgressStep(0);
+    if (damage)
+    {
+        SecurePrefs::SetString(UserProfile::StoredStepKey(), CV_LIT(u"step six"));
+        SecurePrefs::SetString(cv::Str(BattleTalkManager::kPendingKey), CV_LIT(u"[611,"));
+        GameLog::Info(CV_LIT(u"ScenarioRun: the stored step and one-time talks are damaged"));
+    }
     const int32_t stored = SceneObjectController::GetStoredStepId();
     SceneObjectController::SetProgress(progress);
     if (startStep != 0)

@@ -29,6 +29,9 @@ public:
     // On the title: the saved profile is read at Awake (the session's grant does so in the game)
     // and nothing else is done.
     bool readProfile = false;
+    // The device's stores damaged before the start: the stored step and the battle talks' one-time
+    // list hold texts that do not parse.
+    bool damage = false;
     // Once the party stands: the scenario started, the step and finish count last logged, the
     // frames the current step has waited.
     bool started = false;
@@ -36,7 +39,7 @@ public:
 
     void Awake();
     void Update();
-    CV_CLASS(ScenarioRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(startStep, progress, itemFrames, readProfile),
+    CV_CLASS(ScenarioRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(startStep, progress, itemFrames, readProfile, damage),
              CV_NONSERIALIZED(started, lastStep, finishes, waitedFrames), CV_METHODS(Awake, Update));
 
 private:
