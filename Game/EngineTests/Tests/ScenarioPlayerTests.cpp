@@ -23,6 +23,8 @@
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
+#include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/UIButton.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 
 namespace ScenarioPlayerTests
@@ -493,5 +495,46 @@ TEST_F(ScenarioPlayerTest, AStoredStepThatDoesNotParseOrNamesNoRowStartsTheChapt
         const int32_t stored = SceneObjectController::GetStoredStepId();
         EXPECT_TRUE(stored == 0 || stored == first1) << stored;
     }
+}
+// The tap guide waits for a tap on the widget its keyword names under the interface root: a tap on
+// another button does not continue, the guided one does once; a keyword the table does not have,
+// the keyword without a path and a path with no button under it end the step at once.
+TEST_F(ScenarioPlayerTest, TheTapGuideWaitsForItsKeywordsWidgetAndNothingElse)
+{
+    constexpr int32_t kTapGuide = 10;
+    GameObject* root = MakeGameObject("UI Root");
+    Tag(root, "UIRoot");
+    GameObject* top = MakeGameObject("HudTop", &TransformOf(root));
+    auto* gauge = AddScript<NGUI::UIButton>(MakeGameObject("Gauge", &TransformOf(top)));
+    auto* other = AddScript<NGUI::UIButton>(MakeGameObject("Other", &TransformOf(top)));
+    const int32_t handlers = gauge->onClick->get_Count();
+    AddScenario({{kTapGuide, 0, "", "guide_gauge"}, {kRelease, 0}});
+    m_Player->LoadScenario(kFirstId);
+    m_Player->Run();
+    Frames(5);
+    EXPECT_TRUE(m_Player->IsScenarioRunning()) << "the guide waits for its widget";
+    NGUI::EventDelegate::Execute(other->onClick);
+    Frames(2);
+    EXPECT_TRUE(m_Player->IsScenarioRunning()) << "a tap off the guided widget does not continue";
+    NGUI::EventDelegate::Execute(gauge->onClick);
+    for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
+        Frames(1);
+    EXPECT_FALSE(m_Player->IsScenarioRunning());
+    EXPECT_EQ(gauge->onClick->get_Count(), handlers) << "the handler removed itself";
+
+    const char* atOnce[] = {"guide_nothing", "guide_none", "guide_menu", "guide_top"};
+    for (const char* keyword : atOnce)
+    {
+        SCOPED_TRACE(keyword);
+        Fresh();
+        AddScenario({{kTapGuide, 0, "", keyword}, {kRelease, 0}});
+        m_Player->LoadScenario(kFirstId);
+        m_Player->Run();
+        for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
+            Frames(1);
+        EXPECT_FALSE(m_Player->IsScenarioRunning());
+    }
+    EXPECT_EQ(Game::TapGuideCommand::GuidePath(cv::Str("guide_party")), Game::TapGuideCommand::GuidePath(cv::Str("guide_member")))
+        << "keywords 5 and 10 share their widget";
 }
 }  // namespace ScenarioPlayerTests
