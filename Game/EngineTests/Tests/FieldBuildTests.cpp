@@ -22,6 +22,7 @@
 #include "Game/Data/Stages/StageDraws.h"
 #include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Field/ServedStageBuilder.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
@@ -1493,5 +1494,29 @@ TEST_F(ServedStageRevealTest, TheFieldAsksItsLinksRevealAroundAndWithoutOneItsRe
     EXPECT_TRUE(field->RevealAround(GridCell{6, 5}));
     EXPECT_FALSE(field->RevealAround(GridCell{5, 5})) << "the link decides, not the revealCells";
     SceneBehaviour07::SetLink(Game::FieldLink{});
+}
+
+// The stage links' event test is the current stage data's: a stage whose first value is past the
+// limit starts its scenario as the field builds, and its views treat it as an event stage.
+TEST_F(ServedStageRevealTest, TheLinksEventStageTestFollowsTheStageDatasFirstValue)
+{
+    Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
+    const int32_t kept = records->GetFirstValue();
+    Game::FieldStageLinks::Install(0);
+    ASSERT_NE(SceneBehaviour07::BuildLink().isEventStage, nullptr);
+    ASSERT_NE(SceneBehaviour07::ViewLink().isEventStage, nullptr);
+    const struct
+    {
+        int32_t firstValue;
+        bool eventStage;
+    } cases[] = {{0, false}, {Game::DataRecordSet::kFirstValueLimit, false}, {Game::DataRecordSet::kFirstValueLimit + 1, true}};
+    for (const auto& c : cases)
+    {
+        records->SetFirstValue(c.firstValue);
+        EXPECT_EQ(SceneBehaviour07::BuildLink().isEventStage(), c.eventStage) << c.firstValue;
+        EXPECT_EQ(SceneBehaviour07::ViewLink().isEventStage(), c.eventStage) << c.firstValue;
+    }
+    records->SetFirstValue(kept);
+    Game::FieldStageLinks::Clear();
 }
 }  // namespace FieldBuildTests

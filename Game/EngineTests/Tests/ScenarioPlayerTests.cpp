@@ -21,7 +21,11 @@
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
+#include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/UIButton.h"
+#include "Runtime/Core/Startup/LogCapture.h"
 
 namespace ScenarioPlayerTests
 {
@@ -245,6 +249,66 @@ TEST_F(ScenarioPlayerTest, ABatchStartsUpToItsWaitedForCommandInOneFrameAndOnlyT
     EXPECT_TRUE(CapturedLog::Lines().empty());
 }
 
+// A talk reaches popup 4 as its script: the presenter reads script lines, and rows handed to it as
+// they are would show nothing and close the talk at once.
+TEST_F(ScenarioPlayerTest, ATalksLinesBecomeThePresentersScriptLines)
+{
+    namespace Texts = Game::MasterTexts;
+    using Presenter = Game::DialoguePresenter;
+    auto text = [](const System::String& literal) { return cv::Str(const_cast<System::String*>(&literal)); };
+    const struct
+    {
+        const System::String* command;
+        const System::String* box;
+        const System::String* actor;
+        const char16_t* expectedCommand;
+        const char16_t* expectedStyle;
+        const char16_t* expectedPortrait;
+    } cases[] = {
+        {&Texts::kMessageSpeaker, &Texts::kBoxLeft, &Texts::kPlayerActor, Presenter::kDialogueCommand, Presenter::kLeftStyle,
+         Presenter::kNameMarker},
+        {&Texts::kMessageSpeaker, &Texts::kBoxRight, nullptr, Presenter::kDialogueCommand, Presenter::kRightStyle, u"hero"},
+        {&Texts::kMessageNarration, &Texts::kBoxPlain, nullptr, Presenter::kNarrationCommand, u"", u"hero"},
+        {&Texts::kMessageStaged, &Texts::kAbsent, nullptr, Presenter::kPlainCommand, u"", u"hero"},
+    };
+    auto* steps = Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable();
+    const cv::Str none = cv::EmptyString();
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        const auto& c = cases[i];
+        const int32_t id = kFirstId + static_cast<int32_t>(i);
+        ASSERT_TRUE(steps->AddRow(id, id, 1, id, id + 1, 50, cv::Str(kScene), text(*c.command), none,
+                                  c.actor != nullptr ? text(*c.actor) : cv::Str("hero"), cv::Str("second"), none,
+                                  text(*c.box), none, none, 22));
+    }
+    m_Player->LoadScenario(kFirstId);
+    ASSERT_EQ(Shape(), (std::vector<std::string>{"talk:4"}));
+    auto* talk = cv::As<Game::ScenarioTalkCommand>(m_Player->CommandAt(0));
+    cv::List<Game::DialogueScriptLine*>* lines = talk->ScriptLines();
+    auto Is = [](cv::Str value, const char16_t* expected) {
+        const std::u16string want(expected);
+        if (value.IsNull() || value.Length() != static_cast<int32_t>(want.size()))
+            return false;
+        for (int32_t k = 0; k < value.Length(); ++k)
+            if (value[k] != want[static_cast<size_t>(k)])
+                return false;
+        return true;
+    };
+    ASSERT_EQ(lines->get_Count(), 4);
+    for (int32_t i = 0; i < lines->get_Count(); ++i)
+    {
+        const auto& c = cases[i];
+        Game::DialogueScriptLine* line = lines->get_Item(i);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(line->lineId, kFirstId + i);
+        EXPECT_TRUE(Is(line->command, c.expectedCommand));
+        EXPECT_TRUE(Is(line->style, c.expectedStyle));
+        EXPECT_TRUE(Is(line->portrait, c.expectedPortrait));
+        EXPECT_EQ(Utf8Of(line->secondText), "second");
+        EXPECT_EQ(line->textSize, 22);
+    }
+}
+
 // Each fault would keep the story waiting for good: it ends, with one line naming the row.
 TEST_F(ScenarioPlayerTest, ContentThatWouldStopTheStoryEndsWithALineNamingTheRow)
 {
@@ -405,5 +469,72 @@ TEST_F(ScenarioPlayerTest, AStagesScenarioStartsAtTheStoredStepOfTheChapterOrIts
     EXPECT_GT(m_Player->nextIndex, 0);
     EXPECT_GE(SceneObjectController::GetStoredStepId(), inside1);
     Fresh();
+}
+// The stored step is the device's: a text that is no number reads as 0 and an id no row has as the
+// chapter's first row, each with one error line however often it is read; the store is mended.
+TEST_F(ScenarioPlayerTest, AStoredStepThatDoesNotParseOrNamesNoRowStartsTheChaptersFirstRowWithOneLine)
+{
+    const int32_t first1 = m_Player->GetFirstStepIdOfChapter(1);
+    const struct
+    {
+        const char* name;
+        const char16_t* stored;
+    } cases[] = {{"a text that is no number", u"step six"}, {"an id no row has", u"999999"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CapturedLog::Lines().clear();
+        // The store's own complaint goes to the engine's log, the player's to the game's.
+        LogCapture engineLog;
+        SceneObjectController::SetProgress(0);
+        Game::SecurePrefs::SetString(Game::UserProfile::StoredStepKey(),
+                                     cv::Str(cv::NewString(c.stored, static_cast<int32_t>(std::char_traits<char16_t>::length(c.stored)))));
+        for (int read = 0; read < 3; ++read)
+            EXPECT_EQ(SceneObjectController::FindStageStep(), first1);
+        EXPECT_EQ(CapturedLog::Lines().size() + engineLog.Count(), 1u);
+        const int32_t stored = SceneObjectController::GetStoredStepId();
+        EXPECT_TRUE(stored == 0 || stored == first1) << stored;
+    }
+}
+// The tap guide waits for a tap on the widget its keyword names under the interface root: a tap on
+// another button does not continue, the guided one does once; a keyword the table does not have,
+// the keyword without a path and a path with no button under it end the step at once.
+TEST_F(ScenarioPlayerTest, TheTapGuideWaitsForItsKeywordsWidgetAndNothingElse)
+{
+    constexpr int32_t kTapGuide = 10;
+    GameObject* root = MakeGameObject("UI Root");
+    Tag(root, "UIRoot");
+    GameObject* top = MakeGameObject("HudTop", &TransformOf(root));
+    auto* gauge = AddScript<NGUI::UIButton>(MakeGameObject("Gauge", &TransformOf(top)));
+    auto* other = AddScript<NGUI::UIButton>(MakeGameObject("Other", &TransformOf(top)));
+    const int32_t handlers = gauge->onClick->get_Count();
+    AddScenario({{kTapGuide, 0, "", "guide_gauge"}, {kRelease, 0}});
+    m_Player->LoadScenario(kFirstId);
+    m_Player->Run();
+    Frames(5);
+    EXPECT_TRUE(m_Player->IsScenarioRunning()) << "the guide waits for its widget";
+    NGUI::EventDelegate::Execute(other->onClick);
+    Frames(2);
+    EXPECT_TRUE(m_Player->IsScenarioRunning()) << "a tap off the guided widget does not continue";
+    NGUI::EventDelegate::Execute(gauge->onClick);
+    for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
+        Frames(1);
+    EXPECT_FALSE(m_Player->IsScenarioRunning());
+    EXPECT_EQ(gauge->onClick->get_Count(), handlers) << "the handler removed itself";
+
+    const char* atOnce[] = {"guide_nothing", "guide_none", "guide_menu", "guide_top"};
+    for (const char* keyword : atOnce)
+    {
+        SCOPED_TRACE(keyword);
+        Fresh();
+        AddScenario({{kTapGuide, 0, "", keyword}, {kRelease, 0}});
+        m_Player->LoadScenario(kFirstId);
+        m_Player->Run();
+        for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
+            Frames(1);
+        EXPECT_FALSE(m_Player->IsScenarioRunning());
+    }
+    EXPECT_EQ(Game::TapGuideCommand::GuidePath(cv::Str("guide_party")), Game::TapGuideCommand::GuidePath(cv::Str("guide_member")))
+        << "keywords 5 and 10 share their widget";
 }
 }  // namespace ScenarioPlayerTests

@@ -11,6 +11,7 @@
 #include "Game/Player/Stages/FieldRegistry.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Field/FieldBuildLink.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
@@ -235,6 +236,8 @@ FieldBuildLink MakeBuildLink()
 {
     FieldBuildLink link;
     FieldStageLinks::SetGridEntries(link);
+    // An event stage (the current stage data's first-value test) starts its scenario as it builds.
+    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
     link.findScenarioStep = ScenarioEntries().findStep;
     link.runScenarioStep = ScenarioEntries().runStep;
     link.exitObject = []() -> VexraEngine::Transform* {
@@ -281,6 +284,7 @@ FieldViewLink MakeViewLink()
 {
     FieldViewLink link;
     link.standingPosition = &StandingPosition;
+    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
     link.cellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
     link.popFreeCell = [] {
         return Grid()->freeCells->get_Count() > 0 ? Grid()->TakeRandomFreeCell() : GridCell::Invalid();

@@ -21,9 +21,10 @@
 // map, objects, enemies, then the extra enemy,
 // which the special list holds for the boss's place); the theme is StageDraws::Theme (the stage's
 // area group, so the map group Field/Maps/<theme>/), the time of day 1 (the map rows carry none). Entries this layer has no service for
-// yet (the roster's party, the battle unit list, the event stage test, the mission progress, the
+// yet (the roster's party, the battle unit list, the mission progress, the
 // event and formation data) stay unset; the field then does without them (FieldLink.h,
-// FieldBuildLink.h). Main thread only.
+// FieldBuildLink.h). The event stage test of the builders and the views is the current stage data's
+// first-value test (DataRecordSet::CheckFirstValueLimit). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 

@@ -300,6 +300,8 @@ public:
     static void ResetDailyState();
 
     // --- Progress steps -----------------------------------------------------------------------------
+    // The stored step id ("user_profile_step", 0 when none); a stored text that is no number is
+    // logged once and stored as 0.
     int32_t GetStoredStep();
     static void SetStoredIndex(int32_t value);
     static int32_t FindStepIdByValue(int32_t value);

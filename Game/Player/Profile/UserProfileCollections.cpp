@@ -87,7 +87,9 @@ EventProgressRecord* FirstOfEvent(cv::List<EventProgressRecord*>* list, int32_t 
 int32_t UserProfile::GetStoredStep()
 {
     const int32_t stored = SecurePrefs::GetInt(StoredStepKey(), 0);
-    if (!SecurePrefs::HasKey(StoredStepKey()))
+    // A stored text that is no number (its read logged the error) is replaced by the 0 it read as,
+    // so that the error is logged once.
+    if (!SecurePrefs::HasKey(StoredStepKey()) || (stored == 0 && !(SecurePrefs::GetString(StoredStepKey()) == cv::Str("0"))))
         SecurePrefs::SetInt(StoredStepKey(), 0);
     if (levelInfo == nullptr || levelInfo->record == nullptr || levelInfo->record->ProgressStep != 1)
         return stored;

@@ -28,7 +28,6 @@ BattleTalkCondition::Counter& TalkCounter()
 constexpr const char kTalkCountKeyB[] = "battle_talk_count_b";
 constexpr const char kTalkCountKeyA[] = "battle_talk_count_a";
 constexpr const char kTalkReserveMaxKey[] = "battle_talk_reserve_max";
-constexpr const char kTalkPrefsKey[] = "battle_talk_pending";
 
 int32_t TalkCount(const char* key) { return TalkCounter() != nullptr ? TalkCounter()(1, cv::Str(key)) : 0; }
 
@@ -186,7 +185,7 @@ bool BattleTalkEntry::Init(StageTextRecord* row)
 // --- The manager -------------------------------------------------------------------------------------------
 
 BattleTalkManager::BattleTalkManager()
-    : prefsKey(cv::Str(kTalkPrefsKey)), weightsA(cv::New<cv::List<int32_t>>()), weightsB(cv::New<cv::List<int32_t>>())
+    : prefsKey(cv::Str(BattleTalkManager::kPendingKey)), weightsA(cv::New<cv::List<int32_t>>()), weightsB(cv::New<cv::List<int32_t>>())
 {}
 
 cv::List<BattleTalkEntry*>* BattleTalkManager::ReadPending()

@@ -82,7 +82,8 @@ public:
 class BattleTalkManager final : public System::Object
 {
 public:
-    // The preference key is "battle_talk_pending".
+    // The preference key of the pending one-time talks.
+    static constexpr const char kPendingKey[] = "battle_talk_pending";
     static constexpr int32_t kChancePercent = 10;
 
     cv::Str prefsKey = cv::EmptyString();

@@ -11,14 +11,20 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
 #include "Game/Player/Stores/ItemInventory.h"
+#include "Game/Battle/BattleUnitList.h"
+#include "Game/Scene/Effects/TransformPathHelper.h"
 #include "Game/Scene/Scenario/IScenarioHost.h"
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Account/NameEntryCommand.h"
+#include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
 #include "Kits/Corvic/Convert.h"
+#include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/UIButton.h"
 
 namespace Game
 {
@@ -128,6 +134,36 @@ void ScenarioTalkCommand::AddStep(ScenarioStepRecord* step, Finished* finishedCa
     id = step->id;
 }
 
+cv::List<DialogueScriptLine*>* ScenarioTalkCommand::ScriptLines()
+{
+    auto text = [](const System::String& literal) { return ScenarioRowText(&literal); };
+    auto* lines = cv::New<cv::List<DialogueScriptLine*>>();
+    for (ScenarioStepRecord* step : *steps)
+    {
+        auto* line = cv::New<DialogueScriptLine>();
+        line->lineId = step->id;
+        if (step->command == text(MasterTexts::kMessageSpeaker))
+            line->command = cv::Str(CV_LIT(DialoguePresenter::kDialogueCommand));
+        else if (step->command == text(MasterTexts::kMessageNarration))
+            line->command = cv::Str(CV_LIT(DialoguePresenter::kNarrationCommand));
+        else if (step->command == text(MasterTexts::kMessageStaged))
+            line->command = cv::Str(CV_LIT(DialoguePresenter::kPlainCommand));
+        else
+            line->command = step->command;
+        if (step->boxStyle == text(MasterTexts::kBoxLeft))
+            line->style = cv::Str(CV_LIT(DialoguePresenter::kLeftStyle));
+        else if (step->boxStyle == text(MasterTexts::kBoxRight))
+            line->style = cv::Str(CV_LIT(DialoguePresenter::kRightStyle));
+        else
+            line->style = cv::EmptyString();
+        line->portrait = step->actor == text(MasterTexts::kPlayerActor) ? cv::Str(CV_LIT(DialoguePresenter::kNameMarker)) : step->actor;
+        line->secondText = step->param1;
+        line->textSize = step->fontSize;
+        lines->Add(line);
+    }
+    return lines;
+}
+
 cv::Coroutine ScenarioTalkCommand::Run()
 {
     SceneObjectController* player = Player();
@@ -138,7 +174,7 @@ cv::Coroutine ScenarioTalkCommand::Run()
     const bool last = steps->get_Count() > 0 && steps->get_Item(steps->get_Count() - 1)->id == player->GetLastStepId();
     auto* close =
         last ? cv::Bind<&ScenarioTalkCommand::OnLastTalkClosed>(this) : cv::Bind<&ScenarioTalkCommand::OnTalkClosed>(this);
-    PopupManager::GetInstance()->ShowPopup4Variant2(steps, close, nullptr);
+    PopupManager::GetInstance()->ShowPopup4Variant2(ScriptLines(), close, nullptr);
 }
 
 void ScenarioTalkCommand::OnTalkClosed()
@@ -300,14 +336,57 @@ cv::Coroutine MessageBoxCommand::Run()
     Finish();
 }
 
+int32_t TapGuideCommand::GuideKeywordNumber(cv::Str keyword)
+{
+    if (cv::Str::IsNullOrEmpty(keyword))
+        return -1;
+    for (int32_t i = 0; i < kGuideKeywordCount; ++i)
+        if (keyword == cv::Str(kGuideKeywords[i]))
+            return i;
+    return -1;
+}
+
+cv::Str TapGuideCommand::GuidePath(cv::Str keyword)
+{
+    const int32_t number = GuideKeywordNumber(keyword);
+    if (number < 0)
+        return cv::EmptyString();
+    if (number == 2)
+    {
+        BattleUnitList* units = BattleUnitList::get_Instance();
+        BattleUnit* lead = units->PlayerUnits != nullptr && units->get_Count() > 0 ? units->GetAt(0) : nullptr;
+        return lead != nullptr ? cv::ToText(cv::BoxValue<int64_t>(lead->GetControllerData())) : cv::Str(cv::EmptyString());
+    }
+    return cv::Str(kGuidePaths[number]);
+}
+
 cv::Coroutine TapGuideCommand::Run()
 {
     if (delay > 0.0f)
         co_yield Seconds(delay);
-    OnTapped();
+    const cv::Str path = GuidePath(argument);
+    VexraEngine::GameObject* root =
+        cv::Str::IsNullOrEmpty(path) ? nullptr : VexraEngine::GameObject::FindWithTag(cv::Str(UIManager::kRootTag));
+    VexraEngine::Transform* widget = IsLiveObject(root) ? TransformPathHelper::FindChild(root->get_transform(), path) : nullptr;
+    button = IsLiveObject(widget) ? widget->GetComponent<NGUI::UIButton>() : nullptr;
+    if (!IsLiveObject(button))
+    {
+        // Nothing to tap: the guide has nothing to wait for.
+        UIManager::GetInstance()->HidePointer();
+        Finish();
+        co_return;
+    }
+    handler = NGUI::EventDelegate::Add(button->onClick, cv::Bind<&TapGuideCommand::OnTapped>(this));
 }
 
-void TapGuideCommand::OnTapped() { Finish(); }
+void TapGuideCommand::OnTapped()
+{
+    UIManager::GetInstance()->HidePointer();
+    if (IsLiveObject(button) && handler != nullptr)
+        NGUI::EventDelegate::Remove(button->onClick, handler);
+    handler = nullptr;
+    Finish();
+}
 
 void WaitForItemCommand::Init(ScenarioStepRecord* step, Finished* finishedCallback)
 {

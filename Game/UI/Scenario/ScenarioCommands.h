@@ -21,6 +21,8 @@
 #include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/String.h"
+#include "Kits/NGUI/EventDelegate.h"
+#include "Kits/NGUI/UIButton.h"
 #include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
@@ -69,6 +71,8 @@ protected:
 
 // Consecutive lines of dialogue shown in the conversation popup (popup 4); its delay, target and
 // callback are those of its first line. The scenario's last talk completes the chapter on closing.
+class DialogueScriptLine;
+
 class ScenarioTalkCommand final : public ScenarioCommand
 {
 public:
@@ -81,6 +85,11 @@ public:
     bool HasSteps() const { return steps->get_Count() > 0; }
     int32_t StepCount() const { return steps->get_Count(); }
     cv::List<ScenarioStepRecord*>* GetSteps() { return steps; }
+    // The talk as popup 4's script: a line a step (its id; "speaker", "narration" and "staged" the
+    // presenter's dialogue, narration and plain commands; "box_left" and "box_right" its left and
+    // right styles; the actor the portrait, the player's own the name marker; the first argument
+    // the second text; the row's font size).
+    cv::List<DialogueScriptLine*>* ScriptLines();
     cv::Coroutine Run() override;
     void OnTalkClosed();
     void OnLastTalkClosed();
@@ -158,12 +167,33 @@ public:
 };
 
 // The guide finger on a widget (the argument: one of the 13 guide keywords); waits for its tap.
+// Waits for a tap on the interface widget its guide keyword (the first argument) names: the
+// widget's path under the interface root (kGuidePaths; keyword 1 none, keyword 2 the child named
+// by the lead unit's data id). A keyword not in the table, an empty path, a widget not found or one
+// without a button end the step at once; a tap elsewhere does not continue, the button's tap does
+// once (its handler removes itself).
 class TapGuideCommand final : public ScenarioCommand
 {
 public:
+    static constexpr int32_t kGuideKeywordCount = 13;
+    static constexpr const char* kGuideKeywords[kGuideKeywordCount] = {
+        "guide_menu",   "guide_none",  "guide_unit",   "guide_items", "guide_gauge",
+        "guide_party",  "guide_slots", "guide_stop",   "guide_top",   "guide_left",
+        "guide_member", "guide_bar",   "guide_bottom"};
+    // By keyword number; 5 and 10 share the party column's path, 1 has none, 2 is the unit's.
+    static constexpr const char* kGuidePaths[kGuideKeywordCount] = {
+        "HudBottom", "", "", "HudBottom/ItemBar", "HudTop/Gauge", "HudLeft", "HudLeft/Slots", "HudBottom/Stop",
+        "HudTop", "HudLeft/Panels", "HudLeft", "HudBottom/Bar", "HudBottom/Row"};
+    NGUI::UIButton* button = nullptr;
+    NGUI::EventDelegate* handler = nullptr;
+
+    // The keyword's number (-1: none of the table's).
+    static int32_t GuideKeywordNumber(cv::Str keyword);
+    // The widget path of a keyword (empty: none).
+    static cv::Str GuidePath(cv::Str keyword);
     cv::Coroutine Run() override;
     void OnTapped();
-    CV_CLASS(TapGuideCommand, ScenarioCommand, CV_METHODS(OnTapped));
+    CV_CLASS(TapGuideCommand, ScenarioCommand, CV_NONSERIALIZED(button, handler), CV_METHODS(OnTapped));
 };
 
 // Waits until the player owns the named item (the argument): kind 1 equipment, 2 item, 3 material, 0 none

@@ -14,6 +14,7 @@
 #include "Game/UI/Account/NameEntryCommand.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Scenario/ScenarioCommands.h"
+#include "Game/UI/Scenario/ScenarioRun.h"
 
 namespace Game
 {
@@ -222,8 +223,17 @@ int32_t SceneObjectController::FindStageStep()
     if (chapter == 0 || progress % 2 != 0)
         return 0;
     SceneObjectController* player = get_Instance();
-    ScenarioStepRecord* stored = FindRow(GetStoredStepId());
-    return stored != nullptr && stored->episode == chapter ? stored->id : player->GetFirstStepIdOfChapter(chapter);
+    const int32_t storedId = GetStoredStepId();
+    ScenarioStepRecord* stored = FindRow(storedId);
+    const int32_t first = player->GetFirstStepIdOfChapter(chapter);
+    if (storedId != 0 && stored == nullptr)
+    {
+        // Outside input: the device's store. Logged once: the chapter's first row replaces it.
+        GameLog::Error(cv::Concat({cv::Str("scenario: the stored step "), ScenarioNumberText(storedId),
+                                   cv::Str(" is no row of the scenario table; the chapter's first row is used")}));
+        SetStoredStepId(first);
+    }
+    return stored != nullptr && stored->episode == chapter ? stored->id : first;
 }
 
 void SceneObjectController::RunStageStep(int32_t step)
@@ -426,5 +436,6 @@ void RegisterScenarioClasses(cv::Image* image)
 {
     cv::RegisterClass<SceneObjectController>(image);
     RegisterScenarioCommandClasses(image);
+    cv::RegisterClass<ScenarioRun>(image);
 }
 }  // namespace Game

@@ -104,7 +104,8 @@ public:
 
     // The field builder's entries (FieldStageLinks::SetScenarioEntries): the step a stage's
     // scenario starts at (the stored step when it is of the current chapter, else the chapter's
-    // first row; 0 when the chapter's story is done or there is no chapter), and its run.
+    // first row; 0 when the chapter's story is done or there is no chapter; a stored id no row has
+    // is logged and replaced by the chapter's first row), and its run.
     static int32_t FindStageStep();
     static void RunStageStep(int32_t step);
 
