@@ -8,6 +8,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Roster/PartyCollection.h"
@@ -22,6 +23,7 @@
 
 namespace Game
 {
+static_assert(ServedStageBuilder::kMaxParty == FieldStageLinks::kPartyPlaces, "the stage stands the views the field made");
 namespace
 {
 // The builder the field's reveal asks (the scene's one), and the rolls it installed.
@@ -136,7 +138,9 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     const int32_t areaCells = field->startArea != nullptr ? field->startArea->get_Count() : 0;
     const GridCell start = areaCells > 0 ? field->startArea->get_Item(areaCells - 1) : GridCell::Invalid();
     UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty();
-    const int32_t filled = party != nullptr ? party->FilledSlotCount() : 0;
+    // The filled slots in slot order, as the field's party views were made.
+    cv::List<CharacterUnitModel*>* members = party != nullptr ? party->GetMembers(false) : nullptr;
+    const int32_t filled = members != nullptr ? members->get_Count() : 0;
     const int32_t count = filled > kMaxParty ? kMaxParty : filled;
     for (int32_t i = 0; i < count; ++i)
         if (start.x - i < 0 || grid->GetObjectByIndex(GridCell{start.x - i, start.y}) == nullptr)
@@ -157,9 +161,12 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     auto* models = cv::New<cv::List<CharacterUnitModel*>>();
     for (int32_t i = 0; i < count; ++i)
     {
-        CharacterUnitModel* model = party->GetMemberAt(i);
-        VexraEngine::Transform* body =
-            grid->InstantiateResourceAtRoot(cv::Concat({CV_LIT(u"Stage/Party"), cv::DecimalText(i)}));
+        CharacterUnitModel* model = members->get_Item(i);
+        // The member's view the field made through its links, else a body made here.
+        VexraEngine::Transform* body = FieldStageLinks::PartyView(i);
+        if (body == nullptr)
+            body = grid->InstantiateResourceAtRoot(
+                cv::Concat({cv::Str(FieldStageLinks::kPartyViewPrefix), cv::DecimalText(i)}));
         if (model == nullptr || body == nullptr)
             break;
         const GridCell cell{start.x - i, start.y};
@@ -173,6 +180,8 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
         unit->root = body;
         unit->moveTarget = body->get_position();
     }
+    // The party's slots bind to the battle units, so the stage shows them once it stands them (the
+    // field's display entry of its links stays unset).
     if (controller->fieldMessages != nullptr)
         controller->fieldMessages->BuildPartySlots(models);
 

@@ -3,7 +3,8 @@
 // (SceneBehaviour07) loads and builds from the stage's rows through the stage links
 // (FieldStageLinks: the run's map, the enemies, objects, props and decorations drawn from the
 // tables). Once the field is ready, the builder stands the player's current party (its filled
-// slots, at most kMaxParty; each unit's body the stage's prefab "Stage/Party<i>") on the map's start
+// slots in slot order, at most kMaxParty; each unit's body the view the field made of it through
+// the stage links, FieldStageLinks::PartyView, else the stage's prefab "Stage/Party<i>") on the map's start
 // cell and the cells behind it along -x, the leader first and facing +x; makes a battle unit of
 // every enemy the field placed (its model from the placement's enemy row, its body the field's
 // view), kept out of the battle until the party steps onto its cell or its alert area (its row's
