@@ -119,6 +119,7 @@ void ServedStageBuilder::Update()
     if (cv::List<GridPoint>* visited = controller->visitedCells)
         for (; loggedCells < visited->get_Count(); ++loggedCells)
             GameLog::Info(cv::Format(CV_LIT(u"Stage: cell {0},{1}"), (*visited)[loggedCells].x, (*visited)[loggedCells].y));
+    LogBattle();
     if (controller->resultRequested && !loggedEnd)
     {
         loggedEnd = true;
@@ -187,6 +188,7 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
 
     // The field's enemies: each a battle unit over its view, out of the battle until revealed.
     hidden = cv::New<cv::List<BattleUnit*>>();
+    enemies = cv::New<cv::List<BattleUnit*>>();
     alertPatterns = cv::New<cv::List<int32_t>>();
     int64_t uid = kFirstEnemyUid;
     for (int32_t i = 0; i < field->units->get_Count(); ++i)
@@ -208,6 +210,7 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
         unit->NameText = view->displayName;
         unit->stats.RefreshStats();
         hidden->Add(unit);
+        enemies->Add(unit);
         alertPatterns->Add(row->alertPattern);
     }
     FieldLink link = SceneBehaviour07::Link();
@@ -234,6 +237,46 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     if (controller->visitedCells == nullptr)
         controller->visitedCells = cv::New<cv::List<GridPoint>>();
     return true;
+}
+
+void ServedStageBuilder::LogBattle()
+{
+    if (controller->turnCount != loggedTurn)
+    {
+        loggedTurn = controller->turnCount;
+        GameLog::Info(cv::Format(CV_LIT(u"Stage: turn {0}"), loggedTurn));
+    }
+    if (controller->actingUnit != loggedActor && controller->actingUnit != nullptr)
+    {
+        loggedActor = controller->actingUnit;
+        GameLog::Info(cv::Format(CV_LIT(u"Stage: {0} acts on {1},{2}"), loggedActor->GetDisplayName(), loggedActor->GetCell().x,
+                                 loggedActor->GetCell().y));
+    }
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    if (loggedFallen == nullptr)
+        loggedFallen = cv::New<cv::List<BattleUnit*>>();
+    for (cv::List<BattleUnit*>* side : {enemies, units->FallenUnits})
+        for (int32_t i = 0; side != nullptr && i < side->get_Count(); ++i)
+            if (BattleUnit* unit = side->get_Item(i); unit != nullptr && unit->FallenMark && !loggedFallen->Contains(unit))
+            {
+                loggedFallen->Add(unit);
+                GameLog::Info(cv::Concat({CV_LIT(u"Stage: "), unit->GetDisplayName(), CV_LIT(u" falls")}));
+            }
+    // The controller's counts of reports sent and of control's returns: a line for each change.
+    struct Count
+    {
+        int32_t now;
+        int32_t* logged;
+        const char* line;
+    };
+    const Count counts[] = {{controller->turnReports, &loggedReports, "Stage: the turn report went out"},
+                            {controller->controlReturns, &loggedReturns, "Stage: control returned"}};
+    for (const Count& count : counts)
+        if (count.now != *count.logged)
+        {
+            *count.logged = count.now;
+            GameLog::Info(cv::Str(count.line));
+        }
 }
 
 bool ServedStageBuilder::RevealAround(GridCell cell)
