@@ -33,7 +33,9 @@ cp -r "$sources" "$work/sources"
 scripted_readers StageRoadFrames "$@"
 scripted_title_home "$sources" "1204"
 printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" "+ Game.AreaEnterRun" >>"$work/sources/Home.scene"
+# The frames are read in the stage and in home after it.
 printf '%s\n' "$readers" >>"$work/sources/Field.scene"
+printf '%s\n' "$readers" >>"$work/sources/Home.scene"
 printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
   "150 key down code=49" "151 key up code=49" "160 touch began finger=1 x=333.5 y=122" "162 touch ended finger=1 x=333.5 y=122" \
   "220 key down code=50" "221 key up code=50" "260 key down code=51" "261 key up code=51" \

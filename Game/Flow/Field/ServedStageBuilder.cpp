@@ -184,7 +184,11 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     // The party's slots bind to the battle units, so the stage shows them once it stands them (the
     // field's display entry of its links stays unset).
     if (controller->fieldMessages != nullptr)
+    {
         controller->fieldMessages->BuildPartySlots(models);
+        // The stage's banner; the field's controls (the menu button) come at its end.
+        controller->fieldMessages->ShowAnnouncement();
+    }
 
     // The field's enemies: each a battle unit over its view, out of the battle until revealed.
     hidden = cv::New<cv::List<BattleUnit*>>();
