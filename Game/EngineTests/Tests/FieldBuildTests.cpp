@@ -26,6 +26,9 @@
 #include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Battle/BattleUnitList.h"
+#include "Game/Player/Stages/FieldRegistry.h"
+#include "Game/Scene/Field/FieldUnitViews.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
@@ -1045,6 +1048,76 @@ TEST_F(FieldBuildTest, TheGroundCopiesItsTileOverTheRectangleButTheHoles)
         auto* again = Made(cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(root)));
         EXPECT_EQ(again->get_transform()->get_childCount(), t->get_childCount()) << c.what << ": the copy makes none again";
     }
+}
+
+// The stage links hand the field the player's current party (its filled slots in slot order),
+// a view of each member the stage stands (its body the stage's prefab of the member's place), the
+// builders' first unit, and clear the battle's units when the field goes.
+TEST_F(FieldBuildTest, TheStageLinksHandTheFieldThePlayersPartyAViewOfEachMemberAndTheUnitList)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t leaderSlot;  // -1: an empty party
+        int32_t members;
+    };
+    const Case cases[] = {
+        {"the leader in the first slot", 0, 1},
+        {"the leader in the third slot", 2, 1},
+        {"no member", -1, 0},
+    };
+    StartReadyProfile();
+    Game::UnitParty* party = Game::UnitRosterManager::get_Instance()->GetCurrentParty();
+    ASSERT_NE(party, nullptr);
+    cv::List<int64_t>* slots = party->get_Data()->members;
+    ASSERT_GE(slots->get_Count(), 3);
+    const int64_t leader = slots->get_Item(0);
+    ASSERT_GT(leader, 0) << "the ready profile's leader";
+    for (int i = 0; i < Game::FieldStageLinks::kPartyPlaces; ++i)
+        m_Resources->AddEntry(("stage/party" + std::to_string(i)).c_str(),
+                              Native(Made(MakeSceneChild(nullptr, ("Party" + std::to_string(i)).c_str())))->GetInstanceID());
+    for (const Case& c : cases)
+    {
+        for (int32_t i = 0; i < slots->get_Count(); ++i)
+            slots->set_Item(i, i == c.leaderSlot ? leader : 0);
+        Game::FieldStageLinks::Install(0);
+        SceneBehaviour07* field = Field();
+        const FieldLink& link = SceneBehaviour07::Link();
+        ASSERT_NE(link.partyList, nullptr) << c.what;
+        ASSERT_NE(link.partyCount, nullptr) << c.what;
+        System::Object* members = link.partyList();
+        EXPECT_EQ(link.partyCount(members), c.members) << c.what;
+        field->CreatePartyViews();
+        VexraEngine::Transform* view = Game::FieldStageLinks::PartyView(0);
+        EXPECT_EQ(view != nullptr, c.members > 0) << c.what << ": the leader's view";
+        if (view != nullptr)
+        {
+            EXPECT_EQ(Utf8Of(view->get_name()).rfind("Party0", 0), 0u) << c.what << ": the first place's body";
+            Made(view->get_gameObject());
+        }
+        EXPECT_EQ(Game::FieldStageLinks::PartyView(1), nullptr) << c.what << ": no view past the party";
+    }
+    slots->set_Item(0, leader);
+    for (int32_t i = 1; i < slots->get_Count(); ++i)
+        slots->set_Item(i, 0);
+
+    // The builders' first unit is the field's first unit view; the battle's units go with the field.
+    Game::FieldStageLinks::Install(0);
+    SceneBehaviour07* field = Field();
+    Game::FieldRegistry::get_Instance()->Register(field);
+    const FieldBuildLink& build = SceneBehaviour07::BuildLink();
+    ASSERT_NE(build.firstUnitCell, nullptr);
+    EXPECT_TRUE(build.firstUnitCell() == GridCell::Invalid()) << "no unit view yet";
+    auto* unit = cv::New<Game::FieldUnit>();
+    unit->cell = GridCell{7, 8};
+    field->units->Add(unit);
+    EXPECT_TRUE(build.firstUnitCell() == (GridCell{7, 8}));
+    Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+    units->Add(party->GetMemberAt(0), 0, GridCell{3, 3});
+    ASSERT_EQ(units->get_Count(), 1);
+    VexraEngine::Object::DestroyImmediate(field->get_gameObject());
+    EXPECT_EQ(units->get_Count(), 0) << "the field's going clears the battle's units";
+    Game::FieldStageLinks::Clear();
 }
 
 // The field of one stage built through the battle stage's own links (FieldStageLinks: the map

@@ -374,8 +374,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           // The battle's turn messages and its flow's questions and notices.
           "BattleAutoPlayGoesOn", "AutoPlayStalled", "AutoPlayUnitLost", "AutoPlayStopRate", "BattleRetireConfirm",
           "FieldContinueConfirm", "BattleTurnMessage1", "BattleTurnMessage2", "BattleTurnMessage3", "BattleSecondKindName",
-          // The stage menu's note and questions.
-          "PlayMenuNote", "PlayMenuContinue", "PlayMenuEndEvent", "PlayMenuEndPlay", "PlayMenuNoItem",
+          // The field HUD's menu button, then the stage menu's note and questions.
+          "FieldMenuCaption", "PlayMenuNote", "PlayMenuContinue", "PlayMenuEndEvent", "PlayMenuEndPlay", "PlayMenuNoItem",
           // The hit numbers' words and the stage status line's texts.
           "HitWordCritical", "HitWordMiss", "HitWordAbsorb", "StageStatusLeave", "StageStatusBonus",
           "StageStatusContinue", "StageStatusNoEntry", "StageStatusState2", "StageStatusState3",

@@ -53,6 +53,9 @@ public:
     // hidden. Least form: a display without that label does nothing; the field HUD's collection
     // work gives the display its label.
     virtual void RefreshCollectionLabel() {}
+    // The stage's announcement banner, at whose end the field's controls (its menu button among
+    // them) fade in. Least form: a display without the banner does nothing.
+    virtual void ShowAnnouncement() {}
     CV_INTERFACE(IFieldMessages);
 
 protected:

@@ -8,10 +8,12 @@
 #include "Game/Flow/Field/ServedStageBuilder.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Flow/Play/PlayController.h"
-#include "Game/Player/Stages/FieldRegistry.h"
-#include "Game/Flow/Play/PlayController.h"
+#include "Game/Battle/BattleUnitList.h"
+#include "Game/Player/Roster/PartyCollection.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Stages/AreaRunManager.h"
-#include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Stages/FieldRegistry.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Field/FieldBuildLink.h"
 #include "Game/Scene/Field/FieldBuildNames.h"
@@ -65,6 +67,8 @@ struct DrawnStage
     bool drawn = false;
     StageMapRecord* map = nullptr;
     uint32_t mainList = 0, specialList = 0, events = 0, props = 0;
+    // The party members' views the field made (their bodies, in the party's order).
+    uint32_t partyViews = 0;
 };
 DrawnStage& Drawn()
 {
@@ -75,7 +79,7 @@ DrawnStage& Drawn()
 void ForgetDrawn()
 {
     DrawnStage& d = Drawn();
-    for (uint32_t* handle : {&d.mainList, &d.specialList, &d.events, &d.props})
+    for (uint32_t* handle : {&d.mainList, &d.specialList, &d.events, &d.props, &d.partyViews})
         if (*handle != 0)
         {
             cv::FreeHandle(*handle);
@@ -187,6 +191,41 @@ void LoadMap(SceneBehaviour07* field, cv::Str name, cv::Str group, FieldBuilder 
     field->OnMapLoaded(instance->get_transform(), builder);
 }
 
+// The player's current party: its filled slots in slot order (null: no party).
+System::Object* CurrentPartyMembers()
+{
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    UnitParty* party = roster != nullptr ? roster->GetCurrentParty() : nullptr;
+    return party != nullptr ? party->GetMembers(false) : nullptr;
+}
+
+int32_t PartyMemberCount(System::Object* party)
+{
+    auto* members = cv::As<cv::List<CharacterUnitModel*>>(party);
+    return members != nullptr ? members->get_Count() : 0;
+}
+
+// A member's view: its body, the stage's prefab of its place in the party, at the grid's root
+// until the stage stands it on the map (a missing prefab is the grid's error line, and no view).
+// The views past the stage's places are not made.
+void CreateMemberView(SceneBehaviour07*, System::Object* party, int32_t index)
+{
+    if (index < 0 || index >= FieldStageLinks::kPartyPlaces || index >= PartyMemberCount(party))
+        return;
+    DrawnStage& d = Drawn();
+    if (d.partyViews == 0)
+        d.partyViews = cv::NewStrongHandle(cv::New<cv::List<VexraEngine::Transform*>>());
+    auto* views = Held<cv::List<VexraEngine::Transform*>>(d.partyViews);
+    while (views->get_Count() < index)
+        views->Add(nullptr);
+    VexraEngine::Transform* body =
+        Grid()->InstantiateResourceAtRoot(cv::Concat({cv::Str(FieldStageLinks::kPartyViewPrefix), cv::DecimalText(index)}));
+    if (views->get_Count() == index)
+        views->Add(body);
+    else
+        views->set_Item(index, body);
+}
+
 FieldLink MakeFieldLink()
 {
     FieldLink link;
@@ -214,6 +253,11 @@ FieldLink MakeFieldLink()
         return info;
     };
     link.loadMap = &LoadMap;
+    link.partyList = &CurrentPartyMembers;
+    link.partyCount = &PartyMemberCount;
+    link.createMemberView = &CreateMemberView;
+    // The battle's units go with the field.
+    link.releaseUnits = [] { BattleUnitList::get_Instance()->Clear(); };
     link.setSceneMode = [](cv::Str mode) {
         VexraEngine::Debug::Log(cv::Concat({cv::Str("FieldStageLinks: scene mode "), mode}));
     };
@@ -236,8 +280,6 @@ FieldBuildLink MakeBuildLink()
 {
     FieldBuildLink link;
     FieldStageLinks::SetGridEntries(link);
-    // An event stage (the current stage data's first-value test) starts its scenario as it builds.
-    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
     link.findScenarioStep = ScenarioEntries().findStep;
     link.runScenarioStep = ScenarioEntries().runStep;
     link.exitObject = []() -> VexraEngine::Transform* {
@@ -277,6 +319,11 @@ FieldBuildLink MakeBuildLink()
         SceneBehaviour07* field = CurrentField();
         return field != nullptr ? field->units->get_Count() : 0;
     };
+    link.firstUnitCell = [] {
+        SceneBehaviour07* field = CurrentField();
+        FieldUnit* first = field != nullptr && field->units->get_Count() > 0 ? field->units->get_Item(0) : nullptr;
+        return first != nullptr ? first->cell : GridCell::Invalid();
+    };
     return link;
 }
 
@@ -284,7 +331,6 @@ FieldViewLink MakeViewLink()
 {
     FieldViewLink link;
     link.standingPosition = &StandingPosition;
-    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
     link.cellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
     link.popFreeCell = [] {
         return Grid()->freeCells->get_Count() > 0 ? Grid()->TakeRandomFreeCell() : GridCell::Invalid();
@@ -328,6 +374,15 @@ void FieldStageLinks::SetGridEntries(FieldBuildLink& link)
     link.takeCandidate = [] { return Grid()->TakeRandomSpareCell(); };
     link.removeCandidateNeighbours = [](GridCell c) { Grid()->RemoveSpareNeighbours(c); };
     link.blockCell = [](GridCell c) { Grid()->MarkCellBlocked(c); };
+}
+
+VexraEngine::Transform* FieldStageLinks::PartyView(int32_t index)
+{
+    auto* views = Held<cv::List<VexraEngine::Transform*>>(Drawn().partyViews);
+    if (views == nullptr || index < 0 || index >= views->get_Count())
+        return nullptr;
+    VexraEngine::Transform* body = views->get_Item(index);
+    return IsLiveObject(body) ? body : nullptr;
 }
 
 void FieldStageLinks::SetScenarioEntries(int32_t (*findStep)(), void (*runStep)(int32_t step))

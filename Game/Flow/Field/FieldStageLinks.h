@@ -20,11 +20,16 @@
 // are drawn once per stage when the field first asks (StageDraws, in the order the builders ask:
 // map, objects, enemies, then the extra enemy,
 // which the special list holds for the boss's place); the theme is StageDraws::Theme (the stage's
-// area group, so the map group Field/Maps/<theme>/), the time of day 1 (the map rows carry none). Entries this layer has no service for
-// yet (the roster's party, the battle unit list, the mission progress, the
-// event and formation data) stay unset; the field then does without them (FieldLink.h,
-// FieldBuildLink.h). The event stage test of the builders and the views is the current stage data's
-// first-value test (DataRecordSet::CheckFirstValueLimit). Main thread only.
+// area group, so the map group Field/Maps/<theme>/), the time of day 1 (the map rows carry none).
+// The party is the player's current party (its filled slots in slot order): the field makes a view
+// of each of the first kPartyPlaces members (its body the stage's prefab kPartyViewPrefix + index
+// at the grid's root, which the stage stands on the map: PartyView); the party's slots on the
+// message display bind to the battle units, so the stage (ServedStageBuilder) shows them once it
+// stands them and the display entry stays unset. The battle unit list is cleared when the field
+// goes, and the builders' first unit is the field's first unit view. Entries this layer has no
+// service for yet (the event stage test, the mission progress, the scenario's passed and held
+// tests, the event and formation data) stay unset; the field then does without them (FieldLink.h,
+// FieldBuildLink.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -39,6 +44,9 @@ struct FieldLink;
 class FieldStageLinks final : public VexraEngine::MonoBehaviour
 {
 public:
+    // The party members the stage stands, and their bodies' prefix (then the place's index).
+    static constexpr int32_t kPartyPlaces = 4;
+    static constexpr const char* kPartyViewPrefix = "Stage/Party";
     // The stage the field is built for (0: the area run's current stage).
     int32_t stageId = 0;
     void Awake();
@@ -55,6 +63,8 @@ public:
     static void SetGridEntries(FieldBuildLink& link);
     // The builders' scenario entries (FieldBuildLink::findScenarioStep and runScenarioStep), which
     // the scenario player above this layer sets; the next Install takes them. Unset: none.
+    // The body of the party member the field made a view of at the index (null: none made, or gone).
+    static VexraEngine::Transform* PartyView(int32_t index);
     static void SetScenarioEntries(int32_t (*findStep)(), void (*runStep)(int32_t step));
     CV_CLASS(FieldStageLinks, VexraEngine::MonoBehaviour, CV_SERIALIZED(stageId), CV_METHODS(Awake, OnDestroy));
 };

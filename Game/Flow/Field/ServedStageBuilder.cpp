@@ -8,6 +8,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Game/Flow/Field/FieldMessages.h"
+#include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Roster/PartyCollection.h"
@@ -22,6 +23,7 @@
 
 namespace Game
 {
+static_assert(ServedStageBuilder::kMaxParty == FieldStageLinks::kPartyPlaces, "the stage stands the views the field made");
 namespace
 {
 // The builder the field's reveal asks (the scene's one), and the rolls it installed.
@@ -117,6 +119,7 @@ void ServedStageBuilder::Update()
     if (cv::List<GridPoint>* visited = controller->visitedCells)
         for (; loggedCells < visited->get_Count(); ++loggedCells)
             GameLog::Info(cv::Format(CV_LIT(u"Stage: cell {0},{1}"), (*visited)[loggedCells].x, (*visited)[loggedCells].y));
+    LogBattle();
     if (controller->resultRequested && !loggedEnd)
     {
         loggedEnd = true;
@@ -136,7 +139,9 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     const int32_t areaCells = field->startArea != nullptr ? field->startArea->get_Count() : 0;
     const GridCell start = areaCells > 0 ? field->startArea->get_Item(areaCells - 1) : GridCell::Invalid();
     UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty();
-    const int32_t filled = party != nullptr ? party->FilledSlotCount() : 0;
+    // The filled slots in slot order, as the field's party views were made.
+    cv::List<CharacterUnitModel*>* members = party != nullptr ? party->GetMembers(false) : nullptr;
+    const int32_t filled = members != nullptr ? members->get_Count() : 0;
     const int32_t count = filled > kMaxParty ? kMaxParty : filled;
     for (int32_t i = 0; i < count; ++i)
         if (start.x - i < 0 || grid->GetObjectByIndex(GridCell{start.x - i, start.y}) == nullptr)
@@ -157,9 +162,12 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     auto* models = cv::New<cv::List<CharacterUnitModel*>>();
     for (int32_t i = 0; i < count; ++i)
     {
-        CharacterUnitModel* model = party->GetMemberAt(i);
-        VexraEngine::Transform* body =
-            grid->InstantiateResourceAtRoot(cv::Concat({CV_LIT(u"Stage/Party"), cv::DecimalText(i)}));
+        CharacterUnitModel* model = members->get_Item(i);
+        // The member's view the field made through its links, else a body made here.
+        VexraEngine::Transform* body = FieldStageLinks::PartyView(i);
+        if (body == nullptr)
+            body = grid->InstantiateResourceAtRoot(
+                cv::Concat({cv::Str(FieldStageLinks::kPartyViewPrefix), cv::DecimalText(i)}));
         if (model == nullptr || body == nullptr)
             break;
         const GridCell cell{start.x - i, start.y};
@@ -173,11 +181,18 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
         unit->root = body;
         unit->moveTarget = body->get_position();
     }
+    // The party's slots bind to the battle units, so the stage shows them once it stands them (the
+    // field's display entry of its links stays unset).
     if (controller->fieldMessages != nullptr)
+    {
         controller->fieldMessages->BuildPartySlots(models);
+        // The stage's banner; the field's controls (the menu button) come at its end.
+        controller->fieldMessages->ShowAnnouncement();
+    }
 
     // The field's enemies: each a battle unit over its view, out of the battle until revealed.
     hidden = cv::New<cv::List<BattleUnit*>>();
+    enemies = cv::New<cv::List<BattleUnit*>>();
     alertPatterns = cv::New<cv::List<int32_t>>();
     int64_t uid = kFirstEnemyUid;
     for (int32_t i = 0; i < field->units->get_Count(); ++i)
@@ -199,6 +214,7 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
         unit->NameText = view->displayName;
         unit->stats.RefreshStats();
         hidden->Add(unit);
+        enemies->Add(unit);
         alertPatterns->Add(row->alertPattern);
     }
     FieldLink link = SceneBehaviour07::Link();
@@ -225,6 +241,46 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
     if (controller->visitedCells == nullptr)
         controller->visitedCells = cv::New<cv::List<GridPoint>>();
     return true;
+}
+
+void ServedStageBuilder::LogBattle()
+{
+    if (controller->turnCount != loggedTurn)
+    {
+        loggedTurn = controller->turnCount;
+        GameLog::Info(cv::Format(CV_LIT(u"Stage: turn {0}"), loggedTurn));
+    }
+    if (controller->actingUnit != loggedActor && controller->actingUnit != nullptr)
+    {
+        loggedActor = controller->actingUnit;
+        GameLog::Info(cv::Format(CV_LIT(u"Stage: {0} acts on {1},{2}"), loggedActor->GetDisplayName(), loggedActor->GetCell().x,
+                                 loggedActor->GetCell().y));
+    }
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    if (loggedFallen == nullptr)
+        loggedFallen = cv::New<cv::List<BattleUnit*>>();
+    for (cv::List<BattleUnit*>* side : {enemies, units->FallenUnits})
+        for (int32_t i = 0; side != nullptr && i < side->get_Count(); ++i)
+            if (BattleUnit* unit = side->get_Item(i); unit != nullptr && unit->FallenMark && !loggedFallen->Contains(unit))
+            {
+                loggedFallen->Add(unit);
+                GameLog::Info(cv::Concat({CV_LIT(u"Stage: "), unit->GetDisplayName(), CV_LIT(u" falls")}));
+            }
+    // The controller's counts of reports sent and of control's returns: a line for each change.
+    struct Count
+    {
+        int32_t now;
+        int32_t* logged;
+        const char* line;
+    };
+    const Count counts[] = {{controller->turnReports, &loggedReports, "Stage: the turn report went out"},
+                            {controller->controlReturns, &loggedReturns, "Stage: control returned"}};
+    for (const Count& count : counts)
+        if (count.now != *count.logged)
+        {
+            *count.logged = count.now;
+            GameLog::Info(cv::Str(count.line));
+        }
 }
 
 bool ServedStageBuilder::RevealAround(GridCell cell)

@@ -387,6 +387,27 @@ void FieldMessageDisplay::SwitchSceneLight(bool value)
 
 void FieldMessageDisplay::OpenPopup26() { PopupManager::GetInstance()->ShowPopup26(); }
 
+void FieldMessageDisplay::OnClickMenu()
+{
+    if (HudLive(stageMenu))
+        HudShow(stageMenu, true);
+    else
+    {
+        auto* prefab = VexraEngine::Resources::Load<VexraEngine::GameObject>(cv::Str(kStageMenuResource));
+        if (!HudLive(prefab))
+        {
+            VexraEngine::Debug::LogError(cv::Concat({cv::Str("FieldMessageDisplay: no stage menu at "), cv::Str(kStageMenuResource)}));
+            return;
+        }
+        auto* made = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
+        if (!HudLive(made))
+            return;
+        stageMenu = made->get_transform();
+        stageMenu->SetParent(get_transform()->get_parent(), false);
+    }
+    SetMenuOpen(true);
+}
+
 void FieldMessageDisplay::OpenPopup23Page2() { PopupManager::GetInstance()->ShowPopup23Variant2(); }
 
 void FieldMessageDisplay::OpenPopup65InAuto()

@@ -170,6 +170,12 @@ public:
     void ConfirmAction();
     void SwitchSceneLight(bool value);
     void OpenPopup26();
+    // The controls' menu button: the stage menu (the prefab kStageMenuResource, made beside this
+    // display under the interface root at the first press, shown again after) opens and the menu
+    // mode starts (SetMenuOpen). A missing prefab is logged and nothing opens.
+    static constexpr const char kStageMenuResource[] = "UI/PlayMenu/PlayMenu";
+    VexraEngine::Transform* stageMenu = nullptr;
+    void OnClickMenu();
     void OpenPopup23Page2();
     void OpenPopup65InAuto();
     void AcknowledgeUnit(BattleUnit*) {}
@@ -231,7 +237,7 @@ public:
     void ShowNotice();
     void HideNotice();
     void RefreshEventLabel();
-    void ShowAnnouncement();
+    void ShowAnnouncement() override;
     cv::Coroutine AnnouncementSteps();
     cv::Coroutine OrderSlideSteps(VexraEngine::Transform* icon, Vector3f target);
 
@@ -374,10 +380,10 @@ public:
                               bossId, bossTitle, bossHp, bossMaxHp, skillTitle, skillText, skillName, skillInfoShown),
              CV_SERIALIZED(skillPanel, skillTitleLabel, skillTextLabel, skillNameLabel),
              CV_NONSERIALIZED(gaugeRequests, gaugeFollow, progressNumber, progressWarning, eventPointerHides),
-             CV_NONSERIALIZED(dragsStarted, pressesWatched), CV_NONSERIALIZED(hitNumbers),
+             CV_NONSERIALIZED(dragsStarted, pressesWatched), CV_NONSERIALIZED(hitNumbers), CV_NONSERIALIZED(stageMenu),
              CV_METHODS(Awake, Start, SetControlsVisible, SetMenuOpen, SetAutoMode, OnSlotPressed, OnActionPressed,
                         CancelSelection, CancelIfAllowed, BeginUnitAction, ConfirmAction, SwitchSceneLight,
-                        SetSlotBadgesVisible, OpenPopup26, OpenPopup23Page2, OpenPopup65InAuto, HideNotice));
+                        SetSlotBadgesVisible, OpenPopup26, OnClickMenu, OpenPopup23Page2, OpenPopup65InAuto, HideNotice));
 };
 
 // Registers the display (the game's registration calls it with the UI's classes).
