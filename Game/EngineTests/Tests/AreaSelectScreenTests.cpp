@@ -522,6 +522,137 @@ TEST_F(AreaSelectScreenTest, AStartIsServedUnlessTheScenarioPlayerGuidesIt)
     SceneObjectController::get_Instance()->guidedPlay = false;
 }
 
+// A stage the tables can build is playable: the party is checked against its area (special area
+// 1001 takes one unit) and the start is served. One whose map pool draws no map is not: the party
+// check is skipped, and its start logs the stage, asks for the server's data again (a reconnect)
+// and sets the served state.
+TEST_F(AreaSelectScreenTest, AStageTheTablesCannotBuildSkipsThePartyCheckAndAsksForTheDataAgain)
+{
+    struct Case
+    {
+        const char* what;
+        const char* mapPool;  // null: the stage's own
+        int32_t partySize;
+        bool playable;
+        const char* refusal;  // the message key of a refusal, or ""
+    };
+    const Case cases[] = {
+        {"a built stage, one unit", nullptr, 1, true, ""},
+        {"a built stage, four units", nullptr, 4, true, "area_select_party_limit_message"},
+        {"a map pool without maps, four units", "stage_pool_none", 4, false, ""},
+    };
+    StageRecord* stage = AreaSelectScreen::FindStageOfArea(1001);
+    ASSERT_NE(stage, nullptr);
+    const cv::Str ownPool = stage->mapPoolKey;
+    ServerRequestManager* requests = ServerRequestManager::GetInstance();
+    GameLog::SetSink(&CapturedLog::Capture);
+    for (const Case& c : cases)
+    {
+        CapturedLog::Lines().clear();
+        stage->mapPoolKey = c.mapPool != nullptr ? cv::Str(c.mapPool) : ownPool;
+        if (UnitParty* party = roster->GetCurrentParty())
+            for (int32_t i = 0; i < party->SlotCount(); ++i)
+                party->get_Data()->members->set_Item(i, 0);
+        for (int32_t i = 0; i < c.partySize; ++i)
+            PartyUnit(i == 0 ? 2 : 0);
+        requests->SetReconnectPending(false);
+        UserProfile::get_Instance()->SetStateCode(2, false);
+        MessageBoxManager::ShowMessageKey(CV_LIT(u"none"));
+        if (MessageDialog* box = MessageBoxManager::LastDialog())
+            box->open = false;
+        EXPECT_EQ(AreaSelectScreen::IsStagePlayable(stage), c.playable) << c.what;
+        screen = Open(0, 0);
+        ASSERT_EQ(screen->centeredNumber, 1001);
+        Tap(RowOf(1001));
+        screen->startPending = false;
+        if (*c.refusal != '\0')
+        {
+            EXPECT_EQ(LastKey(), c.refusal) << c.what;
+            EXPECT_EQ(UserProfile::get_Instance()->GetStateCode(), 2) << c.what << ": nothing started";
+            continue;
+        }
+        EXPECT_EQ(UserProfile::get_Instance()->GetStateCode(), AreaSelectScreen::kOtherState) << c.what << " " << LastKey();
+        EXPECT_EQ(requests->IsReconnectPending(), !c.playable) << c.what;
+        bool logged = false;
+        for (const std::string& line : CapturedLog::Lines())
+            logged = logged || line.find("stage " + std::to_string(stage->id) + " of area 1001 cannot be built") != std::string::npos;
+        EXPECT_EQ(logged, !c.playable) << c.what;
+    }
+    GameLog::SetSink(nullptr);
+    stage->mapPoolKey = ownPool;
+    requests->SetReconnectPending(false);
+}
+
+// The story step of entering: without a guiding story the area is entered as it is; a guided entry
+// of chapter 1 puts the story's character into the party (a free slot, else the last member's) and
+// stores the chapter's step; a finished chapter (progress 1) has no step, and nothing is entered; a
+// story character the tables lack is logged and the entry goes on.
+TEST_F(AreaSelectScreenTest, AGuidedEntryBringsTheStoryCharacterAndStoresTheStoryStep)
+{
+    struct Case
+    {
+        const char* what;
+        bool guided;
+        int32_t progress;
+        const char* storyKey;
+        int32_t partyMembers;  // members besides the own unit before entering
+        bool entered;
+        bool storyUnitInParty;
+        const char* logged;  // part of a logged line, or ""
+    };
+    const Case cases[] = {
+        {"no story", false, 0, "chara_model_100030", 1, true, false, ""},
+        {"chapter 1, a free slot", true, 0, "chara_model_100030", 1, true, true, ""},
+        {"chapter 1, a full party", true, 0, "chara_model_100030", 3, true, true, ""},
+        {"chapter 1 done", true, 1, "chara_model_100030", 1, false, true, "the story has no step to play"},
+        {"an unknown character", true, 0, "chara_model_none", 1, true, false, "chara_model_none is no character row"},
+    };
+    constexpr int32_t kStoryCharacter = 100030;
+    const int32_t chapterStep = SceneObjectController::get_Instance()->GetFirstStepIdOfChapter(1);
+    ASSERT_NE(chapterStep, 0);
+    GameSceneManager* scenes = Scenes();
+    SceneObjectController* story = SceneObjectController::get_Instance();
+    // The story's character is the roster's, outside the party (a character the party units above
+    // never take).
+    CharacterUnitModel* storyUnit = CharacterUnitModel::Create(900, kStoryCharacter, 0, 0, 5, 0);
+    ASSERT_NE(storyUnit, nullptr);
+    storyUnit->data->level = 10;
+    storyUnit->get_Data()->statA = 30;
+    ASSERT_TRUE(roster->AddUnit(storyUnit, false));
+    GameLog::SetSink(&CapturedLog::Capture);
+    for (const Case& c : cases)
+    {
+        CapturedLog::Lines().clear();
+        if (UnitParty* party = roster->GetCurrentParty())
+            for (int32_t i = 0; i < party->SlotCount(); ++i)
+                party->get_Data()->members->set_Item(i, 0);
+        PartyUnit(2);
+        for (int32_t i = 0; i < c.partyMembers; ++i)
+            PartyUnit(0);
+        story->guidedPlay = c.guided;
+        story->storyCharacterKey = cv::Str(c.storyKey);
+        SceneObjectController::SetProgress(c.progress);
+        SceneObjectController::SetStoredStepId(0);
+        scenes->sceneMode = 0;
+        ClearAreas(0);
+        screen = Open(1, 0);
+        ASSERT_EQ(screen->centeredNumber, 1);
+        const int32_t storedBefore = SceneObjectController::GetStoredStepId();
+        screen->EnterArea();
+        EXPECT_EQ(scenes->sceneMode == AreaSelectScreen::kPlayMode, c.entered) << c.what;
+        EXPECT_EQ(roster->GetCurrentParty()->Contains(storyUnit->GetUnitKey()), c.storyUnitInParty) << c.what;
+        EXPECT_EQ(SceneObjectController::GetStoredStepId(), c.guided && c.entered ? chapterStep : storedBefore) << c.what;
+        bool found = *c.logged == '\0';
+        for (const std::string& line : CapturedLog::Lines())
+            found = found || line.find(c.logged) != std::string::npos;
+        EXPECT_TRUE(found) << c.what << ": no line with \"" << c.logged << "\"";
+    }
+    GameLog::SetSink(nullptr);
+    story->guidedPlay = false;
+    story->storyCharacterKey = cv::EmptyString();
+    SceneObjectController::SetProgress(0);
+}
+
 // Popup 89 over the step record: a 1230 answer whose claimed count runs past the table shows the
 // last step, cleared with a full progress, and is logged; the go button of a running step whose
 // destination is an area closes the popup and opens popup 5 on the target area's row.

@@ -54,6 +54,9 @@ public:
 
     // What the hub and the area select read and set.
     bool guidedPlay = false;
+    // The asset key of the character a guided entry needs in the party (empty: none); the area
+    // select puts the roster's unit of it into the party on entering.
+    cv::Str storyCharacterKey = cv::EmptyString();
     int32_t appliedStep = -1;
     int32_t stepRoutines = 0;
     int32_t stepObjectShows = 0;
@@ -135,7 +138,7 @@ public:
 
     CV_CLASS(SceneObjectController, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(commands, nextIndex, playController, hubHost, hostObject, lastStepId, scannedCount, running,
-                              pendingAction, scenario, guidedPlay, appliedStep, stepRoutines, stepObjectShows, loadedStep,
+                              pendingAction, scenario, guidedPlay, storyCharacterKey, appliedStep, stepRoutines, stepObjectShows, loadedStep,
                               progressIndex, progressRequests),
              CV_NATIVE(host), CV_METHODS(OnDestroy, Run, Stop, OnCommandFinished));
 

@@ -5,7 +5,9 @@
 
 #include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
+#include "Game/Data/IdKind.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Stages/StageDraws.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/DataRecordSet.h"
@@ -18,6 +20,7 @@
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Transport/ParamBag.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
+#include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
@@ -75,9 +78,14 @@ cv::ScannedVector<CharacterUnitModel*> AreaPartyUnits()
     return units;
 }
 
-// A stage of the area is playable once its row is compiled in. Least form until the play records
-// tell a finished stage apart (those then refresh the requests and start in the other state).
-bool AreaStagePlayable(StageRecord* stage) { return stage != nullptr; }
+// The character row of an asset key (null for none or the empty key).
+CharacterRecord* CharacterOfAssetKey(cv::Str key)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return nullptr;
+    return MasterDataRegistry::get_Instance()->get_CharacterTable()->Find(
+        [key](CharacterRecord* row) { return row != nullptr && row->assetKey == key; });
+}
 
 // The main areas the player's progress records count a clear of: the start-up's area list (1211)
 // and the clears the goal's results (1309) add to it.
@@ -96,6 +104,12 @@ AreaRecord* AreaSelectScreen::FindArea(int32_t number)
 {
     return MasterDataRegistry::get_Instance()->get_AreaTable()->Find(
         [number](AreaRecord* area) { return area != nullptr && area->areaNumber == number; });
+}
+
+bool AreaSelectScreen::IsStagePlayable(StageRecord* stage)
+{
+    return stage != nullptr && IdKind::Classify(stage->id) == IdKind::kStage && FindArea(stage->areaNumber) != nullptr &&
+           StageDraws::MapChoices(stage)->get_Count() > 0;
 }
 
 StageRecord* AreaSelectScreen::FindStageOfArea(int32_t number)
@@ -428,7 +442,7 @@ void AreaSelectScreen::OnClickItem()
     std::vector<int32_t> states;
     for (CharacterUnitModel* unit : AreaPartyUnits())
         states.push_back(unit->GetState());
-    AreaSelectRules::PartyCheck check{AreaStagePlayable(stage), Online(),
+    AreaSelectRules::PartyCheck check{IsStagePlayable(stage), Online(),
                                       UnitRosterManager::get_Instance()->GetLeaderLevel(),
                                       area != nullptr ? area->requiredLevel : 0,
                                       area != nullptr ? area->partySizeLimit : -1};
@@ -483,8 +497,17 @@ void AreaSelectScreen::StartArea()
     StageRecord* stage = FindStageOfArea(centeredNumber);
     if (stage == nullptr)
         return;
-    UserProfile::get_Instance()->SetStateCode(StartState(AreaStagePlayable(stage), SceneObjectController::IsGuidedPlay()),
-                                              true);
+    const bool playable = IsStagePlayable(stage);
+    if (!playable)
+    {
+        // The tables cannot build this stage: the server's data is asked for again (a reconnect,
+        // whose session refreshes the player's data) and the play starts served.
+        GameLog::Error(cv::Format(CV_LIT(u"Area select: stage {0} of area {1} cannot be built from the tables; its data is asked again"),
+                                  stage->id, centeredNumber));
+        if (Online())
+            ServerRequestManager::GetInstance()->SetReconnectPending(true);
+    }
+    UserProfile::get_Instance()->SetStateCode(StartState(playable, SceneObjectController::IsGuidedPlay()), true);
     if (!Online())
     {
         AreaRunManager::get_Instance()->StartAt(centeredNumber, 1, true);
@@ -554,6 +577,8 @@ void AreaSelectScreen::EnterArea()
         return;
     }
     UserProfile::get_Instance()->ResetManagers();
+    if (!TakeStoryStep())
+        return;
     GameSceneManager* scenes = GameSceneManager::GetInstance();
     if (scenes != nullptr)
         scenes->SetMode(kPlayMode);
@@ -566,6 +591,61 @@ void AreaSelectScreen::EnterArea()
     GameLog::Info(cv::Format(CV_LIT(u"Area select: area {0} entered with a party of {1}"), centeredNumber, prepared));
     if (scenes != nullptr)
         scenes->ChangeScene(CV_LIT(kFieldScene), false, nullptr);
+}
+
+int32_t AreaSelectScreen::StoryValue()
+{
+    if (!SceneObjectController::IsGuidedPlay())
+        return -1;
+    const int32_t chapter = SceneObjectController::GetCurrentChapter();
+    if (chapter == 0 || SceneObjectController::get_Instance()->GetFirstStepIdOfChapter(chapter) == 0)
+        return -1;
+    return SceneObjectController::FindStageStep();
+}
+
+bool AreaSelectScreen::EnsureStoryUnit(cv::Str assetKey)
+{
+    CharacterRecord* character = CharacterOfAssetKey(assetKey);
+    if (character == nullptr)
+    {
+        GameLog::Error(cv::Concat({cv::Str("Area select: the story's character "), assetKey, cv::Str(" is no character row")}));
+        return false;
+    }
+    for (CharacterUnitModel* unit : AreaPartyUnits())
+        if (unit->character == character)
+            return true;
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    UnitParty* party = roster->GetCurrentParty();
+    CharacterUnitModel* found = nullptr;
+    for (CharacterUnitModel* unit : *roster->mainUnits)
+        if (unit != nullptr && unit->character == character && found == nullptr)
+            found = unit;
+    if (found == nullptr || party == nullptr || party->SlotCount() == 0)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"Area select: the roster holds no unit of the story's character {0}"), character->id));
+        return false;
+    }
+    // The first empty slot takes the story's unit, else the last member gives it its place.
+    const int32_t empty = party->FirstEmptySlot();
+    return party->SetMember(empty >= 0 ? empty : party->SlotCount() - 1, found->GetUnitKey());
+}
+
+bool AreaSelectScreen::TakeStoryStep()
+{
+    const int32_t value = StoryValue();
+    if (value < 0)
+        return true;
+    SceneObjectController* story = SceneObjectController::get_Instance();
+    if (!cv::Str::IsNullOrEmpty(story->storyCharacterKey))
+        EnsureStoryUnit(story->storyCharacterKey);
+    if (value == 0)
+    {
+        GameLog::Info(cv::Format(CV_LIT(u"Area select: area {0}: the story has no step to play; nothing is entered"),
+                                 centeredNumber));
+        return false;
+    }
+    UserProfile::SetStoredIndex(value);
+    return true;
 }
 
 void AreaSelectScreen::OpenPopup23() { PopupManager::GetInstance()->ShowPopup23(0); }

@@ -14,9 +14,12 @@
 // starts the area: online through request 1309 (DataRecordSet::StartStage), whose answer starts
 // the area run (StartRunOfAnswer) and enters it; offline the area run starts locally
 // (AreaRunManager::StartAt) and enters at once. Entering
-// stores the last main area, resets the managers, checks every party unit's readiness before
-// anything switches, then sets the play mode, activates the party, prepares its units and changes
-// to the field scene (kFieldScene).
+// stores the last main area, checks every party unit's readiness before anything switches, resets
+// the managers, takes the story step of a guided entry (TakeStoryStep: the story's character into
+// the party, the story's step stored; no step: nothing is entered), then sets the play mode,
+// activates the party, prepares its units and changes to the field scene (kFieldScene). A stage
+// the tables cannot build (IsStagePlayable) skips the level and party checks, asks for the server's
+// data again and starts served.
 //
 // Children of the popup's root: 0 the list (UIScrollView), 0 › 0 the rows (UIWrapContent with a
 // UICenterOnChild, kListRows rows made from itemPrefab); kTitleName the title label; kBadgeName the
@@ -134,6 +137,21 @@ public:
     static bool StartRunOfAnswer(ServerRequest* request, int32_t areaNo);
     void EnterArea();
     void OpenPopup23();
+    // A stage may be played when the tables can build it: a stage id, its area's row and at least
+    // one map its map pool draws. Entering a stage that is not playable starts a served play and
+    // asks for the server's data again.
+    static bool IsStagePlayable(StageRecord* stage);
+    // The story step of an entry the scenario player guides (its chapter has rows): the step the
+    // chapter's story plays next (SceneObjectController::FindStageStep, 0 when the chapter's story
+    // is done), -1 when no story guides the entry.
+    static int32_t StoryValue();
+    // Puts the roster's unit of the story's character (its asset key) into the current party when
+    // no member is of that character: into the first empty slot, else in place of the last member.
+    // False (logged) when the key names no character or the roster holds no unit of it.
+    static bool EnsureStoryUnit(cv::Str assetKey);
+    // With a story: the story's character made sure to be in the party and the story's step stored
+    // as the scenario progress; false when the story has no step to play (nothing is entered).
+    bool TakeStoryStep();
     // The list's row count and opening index in the current mode.
     void OpeningOf(int32_t& count, int32_t& index) const;
 
