@@ -12,6 +12,7 @@
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Stages/AreaRunManager.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Stages/FieldRegistry.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Profile/UserProfile.h"
@@ -280,6 +281,8 @@ FieldBuildLink MakeBuildLink()
 {
     FieldBuildLink link;
     FieldStageLinks::SetGridEntries(link);
+    // An event stage (the current stage data's first-value test) starts its scenario as it builds.
+    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
     link.findScenarioStep = ScenarioEntries().findStep;
     link.runScenarioStep = ScenarioEntries().runStep;
     link.exitObject = []() -> VexraEngine::Transform* {
@@ -331,6 +334,7 @@ FieldViewLink MakeViewLink()
 {
     FieldViewLink link;
     link.standingPosition = &StandingPosition;
+    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
     link.cellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
     link.popFreeCell = [] {
         return Grid()->freeCells->get_Count() > 0 ? Grid()->TakeRandomFreeCell() : GridCell::Invalid();

@@ -26,10 +26,11 @@
 // at the grid's root, which the stage stands on the map: PartyView); the party's slots on the
 // message display bind to the battle units, so the stage (ServedStageBuilder) shows them once it
 // stands them and the display entry stays unset. The battle unit list is cleared when the field
-// goes, and the builders' first unit is the field's first unit view. Entries this layer has no
-// service for yet (the event stage test, the mission progress, the scenario's passed and held
-// tests, the event and formation data) stay unset; the field then does without them (FieldLink.h,
-// FieldBuildLink.h). Main thread only.
+// goes, and the builders' first unit is the field's first unit view. The event stage test of the
+// builders and the views is the current stage data's first-value test
+// (DataRecordSet::CheckFirstValueLimit). Entries this layer has no service for yet (the mission
+// progress, the scenario's passed and held tests, the event and formation data) stay unset; the
+// field then does without them (FieldLink.h, FieldBuildLink.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
