@@ -589,7 +589,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             // The exchange confirmation's texts (popup 59) and the exchange popup run's rows.
             expected.insert({"ExchangeTotalLimit", "ExchangePeriodLimit", "ExchangeLimitA", "ExchangeLimitB",
                              "ExchangeDone", "ExchangeFailed", "ExchangeNoVideo", "CurrencyTitle", "CurrencyInfo",
-                             "OneTimeFormat", "ExchangeRunStepTitle", "ExchangeRunStepText", "ExchangeRunPackTitle",
+                             "OneTimeFormat", "ShopStarterName", "ShopStarterText", "ShopStarterDetail", "ShopCoinTradeName", "ExchangeRunStepTitle", "ExchangeRunStepText", "ExchangeRunPackTitle",
                              "ExchangeRunPackText"});
             // The guided introductions: the two tracks' steps, captions, area numbers, the go
             // button, the fix-party message and the hub buttons the tracks unlock.
@@ -755,7 +755,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CodeRankedTimeHoursMinutes", "CodeRankedTimeMinutesSeconds",
                              "CodeRankedTimeSeconds", "CodeRankingNoRank", "CodeServerNoServer",
                              "CodeShopBonusPrefix", "CodeShopDaysLeft", "CodeShopEntryTier",
-                             "CodeShopLevelNote", "CodeSpecialStageEquipmentKey",
+                             "CodeShopLevelNote", "CodeShopLimitDaily", "CodeShopLimitTotal", "CodeSpecialStageEquipmentKey",
                              "CodeStageRuleTitleBonus", "CodeStageRuleTitleLevel",
                              "CodeTrack1Name", "CodeTrack2Name", "CodeTrackBonus1",
                              "CodeTrackBonus2", "CodeTrackCannotUse", "CodeTrackEmptyGauge",

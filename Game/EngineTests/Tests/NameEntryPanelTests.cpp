@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Game/Common/Tests/ServerReplyWriter.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
@@ -182,8 +183,10 @@ TEST_F(NameEntryPanelTest, TheFirstModesNameGoesOutCutAndItsAnswerChangesToTheHo
     Game::ServerSession::get_Instance()->SetPlayerId(0);
 }
 
-// The registered player's start-up data comes from the server: the answer asks for it, and the
-// roster the server gives (twelve units of its own) is the player's before home is entered.
+// The registered player's start-up data comes from the server: the answer asks for it, the
+// server's master-data patches first (the shop's rows among them: its offers are in the event
+// table), and the roster the server gives (twelve units of its own) is the player's before home
+// is entered.
 TEST_F(NameEntryPanelTest, TheRegistrationAsksForTheStartUpDataAndTheServersRosterFillsThePlayers)
 {
     const std::string fixtures = std::string(VEXRA_SOURCE_DIR) + "/Game/Server/Tests/Fixtures/";
@@ -191,7 +194,7 @@ TEST_F(NameEntryPanelTest, TheRegistrationAsksForTheStartUpDataAndTheServersRost
     {
         int32_t code;
         const char* file;
-    } answers[] = {{1204, "unit-list-1204.txt"}, {1205, "answer-1205.txt"}, {1207, "answer-1207.txt"},
+    } answers[] = {{1402, "shop-1402.txt"},     {1204, "unit-list-1204.txt"}, {1205, "answer-1205.txt"}, {1207, "answer-1207.txt"},
                    {1208, "answer-1208.txt"},   {1209, "answer-1209.txt"}, {1211, "answer-1211.txt"},
                    {1213, "answer-1213.txt"}};
     for (const auto& answer : answers)
@@ -207,12 +210,21 @@ TEST_F(NameEntryPanelTest, TheRegistrationAsksForTheStartUpDataAndTheServersRost
     const size_t before = m_Server->SeenCount();
     ASSERT_TRUE(m_Panel->Submit());
     ASSERT_TRUE(PumpUntil([&] {
-        return m_Server->SeenCount() >= before + 8 && m_Client->PendingCount() == 0;
+        return m_Server->SeenCount() >= before + 9 && m_Client->PendingCount() == 0;
     })) << LogText();
     std::vector<int32_t> codes;
     for (size_t i = before; i < m_Server->SeenCount(); ++i)
         codes.push_back(m_Server->Seen()[i].Int("code"));
-    EXPECT_EQ(codes, (std::vector<int32_t>{1101, 1204, 1205, 1207, 1208, 1209, 1211, 1213}));
+    EXPECT_EQ(codes, (std::vector<int32_t>{1101, 1402, 1204, 1205, 1207, 1208, 1209, 1211, 1213}));
+    const GameTests::SeenFrame patches = m_Server->Seen()[before + 1];
+    EXPECT_EQ(patches.Int("leadNumber"), 1);
+    EXPECT_EQ(patches.fields.at("firstText"), "master");
+    EXPECT_EQ(patches.fields.at("secondText"), "1");
+    std::vector<std::string> offers;
+    for (Game::EventRecord* row : *Game::MasterDataRegistry::get_Instance()->get_EventTable()->GetAll())
+        if (row->id >= 960001 && row->id <= 960005 && Utf8Of(row->key2) == "shop_offer")
+            offers.push_back(Utf8Of(row->key1));
+    EXPECT_EQ(offers.size(), 5u) << "the shop's offers from the patch";
     EXPECT_EQ(Game::UnitRosterManager::get_Instance()->GetMainCount(), 12) << LogText();
     EXPECT_EQ(Utf8Of(Game::GameSceneManager::GetInstance()->currentSceneName), "Home");
 }

@@ -70,10 +70,19 @@ int32_t GameSessionController::RequestStartupData()
 {
     int32_t sent = 0;
     for (const int32_t code : kStartupRequests)
-        if (ServerCallGate::Send(code, cv::New<ParamBag>(), true, nullptr, nullptr))
+    {
+        auto* params = cv::New<ParamBag>();
+        if (code == RequestCode::MasterDataPatches)
+        {
+            params->Set(CV_LIT(WireKeys::leadNumber), cv::BoxValue<int32_t>(1));
+            params->Set(CV_LIT(WireKeys::firstText), CV_LIT(kMasterPatchSet));
+            params->Set(CV_LIT(WireKeys::secondText), cv::DecimalText(kMasterPatchRevision).Get());
+        }
+        if (ServerCallGate::Send(code, params, true, nullptr, nullptr))
             ++sent;
         else
             GameLog::Error(cv::Format(CV_LIT(u"Start-up data: request {0} was not sent"), code));
+    }
     return sent;
 }
 

@@ -77,10 +77,15 @@ public:
     // Sends 1102 with the start kind (3: the player data is loaded, 1: not), tracked.
     bool SendStart();
     // The start-up data of a player the server has just registered (the name entry's answer):
-    // the units 1204, the parties 1205, the equipment 1207, the items and materials 1208, the
-    // current stage record 1209, the areas 1211 and the group entries 1213, each tracked and
-    // applied by its code's result handler. The number of requests handed on.
-    static constexpr int32_t kStartupRequests[] = {1204, 1205, 1207, 1208, 1209, 1211, 1213};
+    // the master-data patches 1402 first (the server's own rows, such as the shop's offers and
+    // steps, which the later answers and every screen read), then the units 1204, the parties
+    // 1205, the equipment 1207, the items and materials 1208, the current stage record 1209, the
+    // areas 1211 and the group entries 1213, each tracked and applied by its code's result
+    // handler. The number of requests handed on.
+    static constexpr int32_t kStartupRequests[] = {1402, 1204, 1205, 1207, 1208, 1209, 1211, 1213};
+    // What 1402 asks for: the patch set's name and revision.
+    static constexpr char16_t kMasterPatchSet[] = u"master";
+    static constexpr int32_t kMasterPatchRevision = 1;
     static int32_t RequestStartupData();
     using ProfileLoadedSource = bool (*)();
     static void SetProfileLoadedSource(ProfileLoadedSource source);

@@ -205,7 +205,9 @@ void UiPanelBehaviour02::Refresh()
     ShowPart(singleView, !bundleLayout);
     ShowPart(bundleView, bundleLayout);
     ShowPart(extraLabel, false);
-    SetText(titleLabel, Localization::Get(entry->title));
+    // The title is a key for event rows and already a text for the other sources: a text shows
+    // as it stands (the table would show it so too, after a line for the missing key).
+    SetText(titleLabel, Localization::Exists(entry->title) ? Localization::Get(entry->title) : entry->title);
     SetText(ScreenParts::PartOf<NGUI::UILabel>(ScreenParts::ChildAt(shownView, 0)), entry->description);
     if (bundleLayout)
         FillRewardGrid();

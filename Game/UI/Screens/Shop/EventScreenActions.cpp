@@ -122,10 +122,12 @@ void EventScreen::OnItemClicked(int32_t id)
             return;
         }
         default:
+            // Popup 59's entry set-up takes the id and whether the entry is paid with real money
+            // (a flag: a number there leaves the popup without its entry).
             if (steps->get_Count() > 0)
-                popups->ShowPopup59(cv::BoxValue<int32_t>(id), cv::BoxValue<int32_t>(0));
+                popups->ShowPopup59(cv::BoxValue<int32_t>(id), cv::BoxValue(false));
             if (offers->get_Count() > 0)
-                popups->ShowPopup59(cv::BoxValue<int32_t>(id), cv::BoxValue<int32_t>(1));
+                popups->ShowPopup59(cv::BoxValue<int32_t>(id), cv::BoxValue(true));
             return;
     }
 }
