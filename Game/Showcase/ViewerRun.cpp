@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "Game/Common/RandomUtil.h"
@@ -207,8 +208,10 @@ void ViewerRun::ShowAd(int32_t step)
         cv::Delegate<void()>::FromLambda([step] {
             VexraEngine::Debug::Log(cv::Format(CV_LIT(u"ViewerRun: rewarded video {0}: not-finished callback"), step));
         }));
+    static constexpr const char* kOutcomes[] = {"completed", "failed", "skipped", "unavailable", "pending"};
+    const auto index = static_cast<size_t>(outcome);
     VexraEngine::Debug::Log(cv::Format(CV_LIT(u"ViewerRun: rewarded video {0}: outcome {1}"), step,
-                                       static_cast<int32_t>(outcome)));
+                                       cv::Str(index < std::size(kOutcomes) ? kOutcomes[index] : "unknown")));
 }
 
 void ViewerRun::Report(int32_t frame)
