@@ -4,10 +4,15 @@
 # (resources/Viewer), played in three phases by the showcase assembly's run probe
 # (Showcase.ViewerRun): the effect browser (next, previous, the day/night switch, the hue slider
 # dragged to about 120 degrees), the preview cycler (its two buttons), then the showcase strip
-# (next, the alternate, the spin switch) and the orbit camera dragged outside the strip. The probe's
-# lines every ten frames match the run's golden; the browser's frame after the hue shift matches
-# its golden (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both). No
-# server: the run asks for nothing.
+# (next, the alternate, the spin switch) and the orbit camera dragged outside the strip; then the
+# widget whose clip animates its animators' three value fields (Viewer/Pulse), popup 78 for an owned
+# piece of a real equipment row gone up to level 3, and a rewarded video shown through the ads
+# service's sandbox file (finished, skipped, failed), then once after the service started anew on
+# a sandbox file that does not parse. The probe's lines every five frames (the widget's values, the
+# popup's labels, the ads' callbacks and the one error line) match the run's golden; the browser's
+# frame after the hue shift, the strip's and the popup's frames match their goldens (the device
+# screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both). No server: the run asks for
+# nothing.
 #   viewers-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
@@ -15,7 +20,7 @@ player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-scripted_readers ViewerFrames 48 viewers-browser-hue 110 viewers-showcase-alternate
+scripted_readers ViewerFrames 48 viewers-browser-hue 110 viewers-showcase-alternate 200 viewers-popup78
 # The viewers draw with the immediate-mode GUI: this run's copy keeps its four shaders (the game's
 # own scenes draw none; Runtime/RenderSources/GraphicsSettingsSource.h reads the statements).
 cp -r "$sources" "$work/sources"
@@ -45,10 +50,24 @@ Strip
 + Showcase.ScriptObjectSpawner zoomTransform=*\"Cam:Transform\" spinPivot=*\"Turntable:Transform\"
 Orbit @0,1,-5
 + Showcase.MouseOrbitCamera target=*\"Turntable:Transform\" distance=5
+# The interface root and its camera (1280 x 800 fitted, as on every game scene) far below the
+# viewers, where the widget and the popups are made.
+UIRoot @0,-1000,0 layer=UI tag=UIRoot
++ UIRoot fitWidth=1
+UICamera UIRoot @0,0,-10 layer=UI
++ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=4128
++ UICamera
+< Viewer/Pulse UIRoot
 Run
-+ Showcase.ViewerRun effects=*\"Effects:Transform\" models=*\"Models:Transform\" showcase=*\"Showcase:Transform\" alternates=*\"Alternates:Transform\" browser=*\"Browser:Game.EffectSpawner\" cycler=*\"Cycler:Game.EffectPreviewCycler\" strip=*\"Strip:Showcase.ScriptObjectSpawner\" orbit=*\"Orbit:Showcase.MouseOrbitCamera\" cyclerFrame=60 stripFrame=90 reportEvery=5
++ Showcase.ViewerRun effects=*\"Effects:Transform\" models=*\"Models:Transform\" showcase=*\"Showcase:Transform\" alternates=*\"Alternates:Transform\" browser=*\"Browser:Game.EffectSpawner\" cycler=*\"Cycler:Game.EffectPreviewCycler\" strip=*\"Strip:Showcase.ScriptObjectSpawner\" orbit=*\"Orbit:Showcase.MouseOrbitCamera\" widget=*\"Pulse\" cyclerFrame=60 stripFrame=90 widgetFrame=141 popupFrame=166 pieceRow=109 pieceLevel=3 rollPiece=1 rollSeed=1 adsFrame=202 brokenAdsFile=\"AdsServiceBroken.txt\" reportEvery=5
 $readers" >"$work/sources/Title.scene"
 scripted_write "$tool" "$builtin"
+# The ads service's sandbox files: the one it starts on (three shows: finished, skipped, failed)
+# and the one it is started anew on, which does not parse (one error line, every show failing).
+mkdir -p "$work/sandbox/Library"
+printf '%s\n' '# The viewers run: three rewarded videos.' 'ready rewardedVideo' 'show finished' 'show skipped' 'show failed' \
+  >"$work/sandbox/Library/AdsService.txt"
+printf '%s\n' 'ready rewardedVideo' 'show finished twice' >"$work/sandbox/Library/AdsServiceBroken.txt"
 # The taps in points (the GUI's pixels halved): the browser's next (twice, wrapping), previous
 # (wrapping), next, the day/night switch twice, then the hue slider's thumb dragged about a third
 # of its track; the cycler's next twice (stopping at its last) and previous twice (stopping at its
@@ -71,5 +90,6 @@ mapfile -t input < <(
   for step in 1 2 3; do echo "$((126 + step)) touch moved finger=1 x=20 y=$((55 + step * 15))"; done
   echo "130 touch ended finger=1 x=20 y=100"
 )
-scripted_frame_run "$player" 140 "$golden" '^(ViewerRun|EffectSpawner|EffectPreviewCycler|ScriptObjectSpawner): .*' \
+scripted_frame_run "$player" 210 "$golden" \
+  '^(ViewerRun|EffectSpawner|EffectPreviewCycler|ScriptObjectSpawner|ItemLevelChangePanel): .*|^AdsHelper: [^/]*|/Library/AdsService[A-Za-z]*\.txt: .*' \
   "${input[@]}"
