@@ -34,6 +34,7 @@
 #include "Game/UI/Popups/CutInEffect.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
 #include "Game/UI/Popups/EffectPopups.h"
+#include "Game/UI/Popups/DimmingRun.h"
 #include "Game/UI/Popups/SmallPopupRun.h"
 // The hub's 3D backdrop.
 #include "Game/UI/Hub/HubBackdrop.h"
@@ -130,6 +131,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<TouchConfirmsMessageBox>(image);
     cv::RegisterClass<MessageBoxRun>(image);
     cv::RegisterClass<SmallPopupRun>(image);
+    cv::RegisterClass<DimmingRun>(image);
     cv::RegisterClass<PopupScreen>(image);
     cv::RegisterClass<PopupRecord>(image);
     cv::RegisterClass<ValuePopupRecord>(image);

@@ -6,7 +6,10 @@
 // (printed as "account server on http://127.0.0.1:PORT/account"): the scenario's account answers
 // (101, 102) and text downloads, one line per request ("request account 101", "request text KEY"),
 // and the content server on the same port (printed as "content server on
-// http://127.0.0.1:PORT/content"): the scenario's content files by path ("request content PATH").
+// http://127.0.0.1:PORT/content"): the scenario's content files by path ("request content PATH"),
+// and the game's requests over HTTP, "/web/PATH", their signatures checked with the scenario's
+// signing value ("request web PATH POST", " bad signature" added to a wrong one, then one
+// "body web PATH KEY=VALUE" line per field).
 //
 //     vexra-loopback-server --scenario Game/Server/Tests/Fixtures/exchanges.scenario [--requests N]
 //
@@ -248,6 +251,13 @@ int main(int argc, char** argv)
     GameTests::LoopbackAccountServer account([&](const std::string& line) {
         print("request " + line);
         seen += 1;
+    });
+    // A web request's fields, every one (its address, not its text, names what it asks), its
+    // numbering, session and signature left out.
+    account.SetWebLog([&](const std::string& path, const GameTests::SeenFrame& frame) {
+        for (const auto& [key, value] : frame.fields)
+            if (key != "rid" && key != "sig" && key != "time" && key != "skey" && key != "stoken")
+                print("body web " + path + " " + key + "=" + value);
     });
     GameTests::ApplyScenario(scenario, server, &account);
     if (!hostile.empty())

@@ -1,13 +1,13 @@
 // The game's request pipeline end to end: server messages sent by the request client through the
-// managed WWW object to a loopback server of the test's own, which checks each body's signature
-// with its own MD5 and answers with JSON envelopes (plain or gzip-deflated), errors, or broken
-// replies from a raw peer. The time-out runs on a clock the test advances.
-#include <openssl/evp.h>
-
+// managed WWW object to the loopback game server (vexra-loopback-server, a process of its own on
+// Game/Server/Tests/Fixtures/web-pipeline.scenario), which checks each request's signature itself
+// and answers with JSON envelopes (plain or gzip-wrapped), errors, or a stall; broken transfers
+// come from raw peers of the test's own. The time-out runs on a clock the test advances.
+#include <algorithm>
 #include <atomic>
-#include <cstdlib>
 #include <chrono>
-#include <cstdio>
+#include <cstddef>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +31,7 @@
 #include "Runtime/Networking/WWW.h"
 #include "Runtime/Objects/DelayedCallManager.h"
 #include "Runtime/Objects/ManagerContext.h"
+#include "Game/Server/Tests/LoopbackServerProcess.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 
 namespace Game
@@ -82,63 +83,6 @@ void RegisterServerRequestTestScripts(cv::Image* image)
 namespace
 {
 constexpr char kSigningValue[] = "loopback-signing-value";
-
-std::string Md5Hex(const std::string& text)
-{
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
-    std::string hex;
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i)
-    {
-        std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-        hex += pair;
-    }
-    return hex;
-}
-
-std::string GzipOf(const std::string& bytes)
-{
-    std::string out;
-    Game::Gzip::Deflate(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out);
-    return out;
-}
-
-// The server's side of a request text: the fields before "&sig=", the digest after it.
-struct CheckedRequest
-{
-    bool signatureOk = false;
-    std::string fields;
-    std::string Field(const std::string& key) const
-    {
-        const std::string marker = "&" + key + "=";
-        const size_t at = fields.find(marker);
-        if (at == std::string::npos)
-            return "";
-        const size_t start = at + marker.size();
-        return fields.substr(start, fields.find('&', start) - start);
-    }
-};
-
-CheckedRequest Check(const std::string& text)
-{
-    CheckedRequest checked;
-    const size_t at = text.rfind("&sig=");
-    if (at == std::string::npos)
-        return checked;
-    checked.fields = text.substr(0, at);
-    checked.signatureOk = text.substr(at + 5) == Md5Hex(checked.fields + kSigningValue);
-    return checked;
-}
-
-std::string EchoEnvelope(const CheckedRequest& request)
-{
-    if (!request.signatureOk)
-        return R"({"code":9,"message":"bad signature"})";
-    return R"({"code":0,"message":"","data":{"echoed":)" + request.Field("mainArg") +
-           R"(,"stamp":1099511627776,"note":")" + request.Field("note") + R"("}})";
-}
 
 // Answers one request with the head and part of the body, then resets the connection.
 class ResetPeer
@@ -223,67 +167,12 @@ protected:
     {
         CreateJobQueue(2);
         InitializeWebRequestModule();
-        s_Server = new LoopbackServer();
-        httplib::Server& server = s_Server->server();
-        server.Post("/api", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            response.set_content(EchoEnvelope(Check(request.body)), "application/json");
-        });
-        server.Get("/api", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            // The query is the body text, URL-escaped once more by nothing: take it raw.
-            const size_t at = request.target.find('?');
-            response.set_content(EchoEnvelope(Check(at == std::string::npos ? "" : request.target.substr(at + 1))),
-                                 "application/json");
-        });
-        server.Post("/gzip", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            response.set_header("Content-Encoding", "gzip");
-            response.set_content(GzipOf(EchoEnvelope(Check(request.body))), "application/json");
-        });
-        server.Post("/nested", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            std::string body = EchoEnvelope(Check(request.body));
-            for (int i = 0; i < 50; ++i)
-                body = GzipOf(body);
-            response.set_header("Content-Encoding", "gzip");
-            response.set_content(body, "application/json");
-        });
-        server.Post("/bomb", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            response.set_header("Content-Encoding", "gzip");
-            // Compressed once: 64 MiB through zlib on every request is seconds under the sanitizers.
-            static const std::string bomb = GzipOf(std::string((size_t{64} << 20) + 1, ' '));
-            response.set_content(bomb, "application/json");
-        });
-        server.Post("/badjson", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            response.set_content("{\"code\":0,\"data\":", "application/json");
-        });
-        server.Post("/code1", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            response.set_content(R"({"code":1,"message":"one"})", "application/json");
-        });
-        server.Post("/status500", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            response.status = 500;
-            response.set_content(R"({"code":0,"data":{"echoed":1}})", "application/json");
-        });
-        server.Post("/login", [](const httplib::Request& request, httplib::Response& response) {
-            s_Server->Record(request);
-            const CheckedRequest checked = Check(request.body);
-            const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                      std::chrono::system_clock::now().time_since_epoch()).count();
-            // The server's clock runs an hour ahead of this machine's.
-            response.set_content(
-                std::string(R"({"code":0,"message":"","data":{"loginType":)") + checked.Field("loginType") +
-                    R"(,"accountState":2,"sessionText":"s%20t","sessionTime":4,"sessionNumber":5,"f101a":6,)"
-                    R"("f101b":"b","accountText":"acc","f101c":"c","serverTime":)" + std::to_string(now + 3600000) +
-                    R"(,"f101d":11,"f101e":"e","f101f":13,"f101g":"g"}})",
-                "application/json");
-        });
-        s_Server->AddStallRoute("/stall");
-        s_Server->Start();
+        s_Server = new GameTests::LoopbackServerProcess();
+        const bool started = s_Server->Start(VEXRA_LOOPBACK_SERVER_PROGRAM,
+                                             VEXRA_SOURCE_DIR "/Game/Server/Tests/Fixtures/web-pipeline.scenario");
+        // The content server's address is the web server's: the same port, another path.
+        const std::string content = started ? s_Server->Address("content server on ") : "";
+        s_WebRoot = content.empty() ? "" : content.substr(0, content.size() - std::string("/content").size()) + "/web";
     }
     static void TearDownTestSuite()
     {
@@ -356,10 +245,27 @@ protected:
         return sent;
     }
 
-    static LoopbackServer* s_Server;
+    // The web path's address on the loopback server.
+    static std::string WebUrl(const std::string& path)
+    {
+        EXPECT_FALSE(s_WebRoot.empty()) << "the loopback server printed no address";
+        return s_WebRoot + path;
+    }
+    // Waits for the server's line for the next request from `from` on (it prints it before its
+    // answer leaves), then gives every line since.
+    static std::vector<std::string> LinesOfRequest(size_t from)
+    {
+        s_Server->WaitForLine("request web ", from);
+        const std::vector<std::string>& lines = s_Server->Lines();
+        return std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.end());
+    }
+
+    static GameTests::LoopbackServerProcess* s_Server;
+    static std::string s_WebRoot;
     Game::GameSceneManager* m_Manager = nullptr;
 };
-LoopbackServer* ServerRequestLoopbackTest::s_Server = nullptr;
+GameTests::LoopbackServerProcess* ServerRequestLoopbackTest::s_Server = nullptr;
+std::string ServerRequestLoopbackTest::s_WebRoot;
 }  // namespace
 
 TEST_F(ServerRequestLoopbackTest, JsonAnswersReachCompletedWithTheirTypedBag)
@@ -373,7 +279,8 @@ TEST_F(ServerRequestLoopbackTest, JsonAnswersReachCompletedWithTheirTypedBag)
                 continue;
             gOutcome = Outcome();
             const int32_t counter = Game::ServerUrlConfig::RequestCounter();
-            ASSERT_TRUE(Send(s_Server->Url(path), useGet));
+            const size_t from = s_Server->Lines().size();
+            ASSERT_TRUE(Send(WebUrl(path), useGet));
             EXPECT_EQ(Game::ServerUrlConfig::RequestCounter(), counter + 1) << "the send resets the request text once";
             // A blocking send holds the indicator while the answer is out (a loopback answer can
             // already be in when the send returns, the hold then given back).
@@ -387,35 +294,34 @@ TEST_F(ServerRequestLoopbackTest, JsonAnswersReachCompletedWithTheirTypedBag)
             EXPECT_EQ(gOutcome.note, "a b&c") << path;
             EXPECT_EQ(Game::ServerClient::get_Instance()->loadingHolds, 0) << path;
             EXPECT_FALSE(m_Manager->IsLoadingVisible()) << path;
-            const std::vector<SeenRequest> seen = s_Server->Seen();
-            ASSERT_FALSE(seen.empty());
-            EXPECT_EQ(seen.back().method, useGet ? "GET" : "POST");
+            EXPECT_EQ(s_Server->WaitForLine("request web ", from), std::string("request web ") + (path + 1) + (useGet ? " GET" : " POST"))
+                << "the server found the signature good";
         }
     }
 }
 
-// A text parameter is escaped once, by the request text's writer: the server finds it so in the
-// POST body and in the GET address (curl and the WWW pass an escaped address on as it is), and
-// its echo, unescaped once, is the text that was sent.
+// A text parameter is escaped once, by the request text's writer: the server, unescaping the POST
+// body and the GET address once (curl and the WWW pass an escaped address on as it is), reads the
+// text that was sent, and its echo of the field as it came, unescaped once by the client, is that
+// text again.
 TEST_F(ServerRequestLoopbackTest, TextParametersReachTheServerEscapedOnce)
 {
     LogCapture quiet;
     const char* note = "100% a+b \xC3\xA9\xE4\xB8\xAD";
-    const std::string escapedOnce = "100%25+a%2Bb+%C3%A9%E4%B8%AD";
     for (bool useGet : {false, true})
     {
         gOutcome = Outcome();
-        s_Server->ClearSeen();
-        ASSERT_TRUE(Send(s_Server->Url("/api"), useGet, 5, note));
+        const size_t from = s_Server->Lines().size();
+        ASSERT_TRUE(Send(WebUrl("/api"), useGet, 5, note));
         FramesUntil(&Finished);
         EXPECT_EQ(gOutcome.completed, std::vector<int32_t>{0}) << (useGet ? "GET" : "POST");
         EXPECT_EQ(gOutcome.note, note) << (useGet ? "GET" : "POST");
-        const std::vector<SeenRequest> seen = s_Server->Seen();
-        ASSERT_EQ(seen.size(), 1u);
-        if (!useGet)
-        {
-            EXPECT_EQ(Check(seen.back().body).Field("note"), escapedOnce);
-        }
+        const std::vector<std::string> lines = LinesOfRequest(from);
+        std::string printed;
+        for (const std::string& line : lines)
+            printed += "\n  " + line;
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("body web api note=") + note), 1)
+            << (useGet ? "GET" : "POST") << printed;
     }
 }
 
@@ -439,6 +345,7 @@ TEST_F(ServerRequestLoopbackTest, HostileAnswersFailOnceAndReleaseTheirHold)
         const char* peer;
         int32_t expected;
     } cases[] = {
+        {"a wrong signature", "/api", nullptr, 9},
         {"bad JSON", "/badjson", nullptr, 104},
         {"result code 1", "/code1", nullptr, 1},
         {"status 500", "/status500", nullptr, 102},
@@ -455,11 +362,23 @@ TEST_F(ServerRequestLoopbackTest, HostileAnswersFailOnceAndReleaseTheirHold)
         const bool reset = c.peer != nullptr && std::string(c.peer) == "reset";
         RawPeer* peer = c.peer != nullptr && !reset ? rawPeer(c.peer) : nullptr;
         ResetPeer* resetting = reset ? new ResetPeer() : nullptr;
-        const std::string url = peer != nullptr ? peer->Url("/api") : resetting != nullptr ? resetting->Url("/api") : s_Server->Url(c.path);
+        const std::string url = peer != nullptr ? peer->Url("/api") : resetting != nullptr ? resetting->Url("/api") : WebUrl(c.path);
+        // The server checks the signature with its own value: signed with another, the request is refused.
+        const bool wrongSignature = c.expected == 9;
+        if (wrongSignature)
+            Game::ServerUrlConfig::SetSigningValue(cv::Str("another-signing-value"));
+        const size_t from = s_Server->Lines().size();
         ASSERT_TRUE(Send(url)) << c.what;
         FramesUntil(&Finished);
         delete peer;
         delete resetting;
+        Game::ServerUrlConfig::SetSigningValue(cv::Str(kSigningValue));
+        if (c.path != nullptr)
+        {
+            EXPECT_EQ(s_Server->WaitForLine("request web ", from), std::string("request web ") + (c.path + 1) + " POST" +
+                                                        (wrongSignature ? " bad signature" : ""))
+                << c.what;
+        }
         EXPECT_EQ(gOutcome.failed, std::vector<int32_t>{c.expected}) << c.what;
         EXPECT_TRUE(gOutcome.completed.empty()) << c.what;
         EXPECT_EQ(log.CountOf("Server request 9101 failed with result " + std::to_string(c.expected)), 1u) << c.what;
@@ -470,7 +389,7 @@ TEST_F(ServerRequestLoopbackTest, HostileAnswersFailOnceAndReleaseTheirHold)
 TEST_F(ServerRequestLoopbackTest, AStallIsAbortedAfterTheTimeout)
 {
     LogCapture log;
-    ASSERT_TRUE(Send(s_Server->Url("/stall")));
+    ASSERT_TRUE(Send(WebUrl("/stall")));
     for (int i = 0; i < 20; ++i)
         Frame();
     EXPECT_FALSE(Finished()) << Describe(gOutcome);
@@ -489,7 +408,7 @@ TEST_F(ServerRequestLoopbackTest, TheLoginAnswersInJsonAndSetsTheServerClock)
 {
     LogCapture quiet;
     Game::ServerClock::ResetForTests();
-    const std::string url = s_Server->Url("/login");
+    const std::string url = WebUrl("/login");
     Game::ServerUrlConfig::Configure(cv::Str(url.c_str()), 1, false);
     Game::ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = cv::Str(url.c_str());
     auto* params = cv::New<Game::ParamBag>();
@@ -512,8 +431,7 @@ TEST_F(ServerRequestLoopbackTest, TheLoginAnswersInJsonAndSetsTheServerClock)
     EXPECT_EQ(answered->get_Count(), 26) << "the account answer's 14 members and the login's own 12";
     EXPECT_EQ(answered->GetInt(CV_LIT(u"loginType")), 1) << "the server saw the bag's login type";
     EXPECT_EQ(Scripting::StringToCoreString(answered->GetString(CV_LIT(u"sessionText")).Get()), "s t");
-    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
-                              std::chrono::system_clock::now().time_since_epoch()).count();
-    EXPECT_LT(std::llabs(Game::ServerClock::NowUnixMillis() - (now + 3600000)), 1000);
+    // The answer's server time (2030-01-01 00:00 UTC) and the moment since it came.
+    EXPECT_LT(std::llabs(Game::ServerClock::NowUnixMillis() - 1893456000000LL), 1000);
     cv::FreeHandle(answeredHandle);
 }

@@ -15,6 +15,13 @@
 //                                    "_.-", none of them "." or "..", joined by '/')
 //     push 5001 5002 line.txt        after each answer of 5001, a frame of 5002 the server pushes
 //                                    (sequence 0) with the fixture's first answer
+//     web api echo.json [gzip N]     the game's requests over HTTP to "/web/api" (a content path):
+//                                    the file is the whole answer body, gzip-wrapped N times (1 to
+//                                    64); its "{request.KEY}" marks become the request's fields
+//     signing VALUE                  the value the web requests' signatures are checked with
+//     fault web api status 500       a web answer's HTTP status (400 to 599)
+//     fault web stall stall          a web answer that never finishes (one byte, then nothing)
+//     fault web bomb bomb            a web answer of 64 MiB of spaces, gzip-wrapped once
 //
 //     # answer-1204.txt
 //     long 7                 int, long, float, text (the rest of the line; "text" alone is empty)
@@ -223,6 +230,17 @@ struct Scenario
     std::map<std::string, int32_t> textStatus;      // text key: scripted HTTP status (400-599)
     std::vector<std::string> stalledTexts;          // text keys whose download never ends
     std::map<std::string, std::string> contents;    // content path: the file's body
+    // The game's requests over HTTP (LoopbackAccountServer.h's "/web/PATH").
+    struct WebAnswer
+    {
+        std::string body;        // the whole answer body, its "{request.KEY}" marks unreplaced
+        int32_t gzipLayers = 0;  // gzip wrappers around the body (Content-Encoding: gzip when any)
+        int32_t status = 200;
+        bool stall = false;      // one byte of the body, then nothing
+        bool bomb = false;       // 64 MiB of spaces, gzip-wrapped once, in place of the body
+    };
+    std::map<std::string, WebAnswer> webAnswers;  // web path: its answer
+    std::string signingValue;                     // empty: the web requests' signatures go unchecked
 };
 
 // A content path as the scenario and the server take it: segments of letters, digits, '_', '.'
@@ -300,6 +318,44 @@ inline Scenario LoadScenario(const std::string& path)
             if (!FixtureText::ReadFile(second[0] == '/' ? second : folder + second, body))
                 return fail(second + " cannot be read");
             scenario.contents[first] = body;
+            continue;
+        }
+        if (word == "signing")
+        {
+            if (first.empty() || !second.empty())
+                return fail("expected 'signing VALUE' (one word)");
+            scenario.signingValue = first;
+            continue;
+        }
+        if (word == "web")
+        {
+            int64_t layers = 0;
+            const bool gzipOk = third.empty() || (third == "gzip" && FixtureText::ParseInteger(fourth, 1, 64, layers));
+            std::string rest;
+            words >> rest;
+            if (!IsContentPath(first) || second.empty() || !gzipOk || !rest.empty())
+                return fail("expected 'web PATH FILE [gzip 1-64]' (PATH: segments of letters, digits and \"_.-\" joined by '/')");
+            Scenario::WebAnswer& answer = scenario.webAnswers[first];
+            if (!FixtureText::ReadFile(second[0] == '/' ? second : folder + second, answer.body))
+                return fail(second + " cannot be read");
+            answer.gzipLayers = static_cast<int32_t>(layers);
+            continue;
+        }
+        if (word == "fault" && first == "web")
+        {
+            int64_t value = 0;
+            std::string rest;
+            words >> rest;
+            const bool pathOk = IsContentPath(second) && rest.empty();
+            Scenario::WebAnswer& answer = scenario.webAnswers[second];
+            if (pathOk && third == "status" && FixtureText::ParseInteger(fourth, 400, 599, value))
+                answer.status = static_cast<int32_t>(value);
+            else if (pathOk && third == "stall" && fourth.empty())
+                answer.stall = true;
+            else if (pathOk && third == "bomb" && fourth.empty())
+                answer.bomb = true;
+            else
+                return fail("expected 'fault web PATH status 400-599', 'fault web PATH stall' or 'fault web PATH bomb'");
             continue;
         }
         if (word == "account" || word == "text")

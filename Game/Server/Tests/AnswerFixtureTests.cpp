@@ -13,6 +13,7 @@
 #include <fstream>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "Game/Common/Tests/ServerReplyWriter.h"
@@ -233,6 +234,23 @@ TEST(AnswerFixtureTest, ScenarioAccountServerLines)
     ASSERT_TRUE(content.ok) << content.error;
     EXPECT_EQ(content.contents, (std::map<std::string, std::string>{{"notices/notice_list_en.json", "[1]"},
                                                                      {"a/b.c-d_e", "any text"}}));
+    // The game's requests over HTTP: a path's whole answer, its wrappers and faults, the signing value.
+    const GameTests::Scenario web = write("signing value-1\nweb api doc.txt\nweb z/packed doc.txt gzip 3\n"
+                                          "fault web api status 503\nfault web slow stall\nfault web big bomb\n");
+    ASSERT_TRUE(web.ok) << web.error;
+    EXPECT_EQ(web.signingValue, "value-1");
+    ASSERT_EQ(web.webAnswers.size(), 4u);
+    const auto& api = web.webAnswers.at("api");
+    EXPECT_EQ(std::make_tuple(api.body, api.gzipLayers, api.status, api.stall, api.bomb),
+              std::make_tuple(std::string("any text"), 0, 503, false, false));
+    const auto& packed = web.webAnswers.at("z/packed");
+    EXPECT_EQ(std::make_tuple(packed.body, packed.gzipLayers, packed.status), std::make_tuple(std::string("any text"), 3, 200));
+    EXPECT_TRUE(web.webAnswers.at("slow").stall);
+    EXPECT_TRUE(web.webAnswers.at("big").bomb);
+    static constexpr const char* kWebForm =
+        "expected 'web PATH FILE [gzip 1-64]' (PATH: segments of letters, digits and \"_.-\" joined by '/')";
+    static constexpr const char* kWebFault =
+        "expected 'fault web PATH status 400-599', 'fault web PATH stall' or 'fault web PATH bomb'";
     static constexpr const char* kContentForm =
         "expected 'content PATH FILE' (PATH: segments of letters, digits and \"_.-\" joined by '/')";
     const struct
@@ -255,6 +273,19 @@ TEST(AnswerFixtureTest, ScenarioAccountServerLines)
         {"content notices/a b list.json\n", kContentForm},
         {"content notices/x.json\n", kContentForm},
         {"content notices/x.json missing.json\n", "missing.json cannot be read"},
+        {"web ../api doc.txt\n", kWebForm},
+        {"web api\n", kWebForm},
+        {"web api doc.txt gzip 0\n", kWebForm},
+        {"web api doc.txt gzip 65\n", kWebForm},
+        {"web api doc.txt zip 2\n", kWebForm},
+        {"web api doc.txt gzip 2 more\n", kWebForm},
+        {"web api missing.txt\n", "missing.txt cannot be read"},
+        {"fault web api status 200\n", kWebFault},
+        {"fault web api stall 3\n", kWebFault},
+        {"fault web a//b bomb\n", kWebFault},
+        {"fault web api drop\n", kWebFault},
+        {"signing\n", "expected 'signing VALUE' (one word)"},
+        {"signing a b\n", "expected 'signing VALUE' (one word)"},
         {"fault account 1105 result 3\n", "expected 'fault account 101|102 result N', 'fault text KEY status 400-599' or 'fault text KEY stall'"},
     };
     for (const auto& c : refused)

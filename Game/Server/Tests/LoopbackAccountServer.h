@@ -13,11 +13,21 @@
 // thread. An
 // answer's "{game-server}" stands for the game server's address (SetGameServerAddress; the
 // scenario gives the loopback game server's), so a server list can name the port it listens on.
+// The game's own requests over HTTP go to "/web/PATH" (posted, or asked by GET with the request
+// text as the query): each is answered with the body set for the path (SetWebAnswer: gzip-wrapped,
+// with an HTTP status, stalled or a gzip bomb), its "{request.KEY}" marks replaced by the request's
+// fields as they came (still escaped). With a signing value (SetSigningValue) the server checks
+// each request's signature itself, the lower-case hexadecimal MD5 of the text before "&sig=" and
+// the value, and answers a wrong one {"code":9,"message":"bad signature"}; the request is noted
+// as "web PATH METHOD" (" bad signature" added) and given, unescaped, to the web log (SetWebLog).
+// (The code of a web request is not in its text: the address names what it asks.)
 #include <httplib.h>
+#include <openssl/evp.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -46,6 +56,14 @@ public:
         });
         m_Server.Get(R"(/content/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
             AnswerContent(request.matches[1], response);
+        });
+        m_Server.Post(R"(/web/(.+))", [this](const httplib::Request& request, httplib::Response& response) {
+            AnswerWeb(request.matches[1], "POST", request.body, response);
+        });
+        m_Server.Get(R"(/web/([^?]+))", [this](const httplib::Request& request, httplib::Response& response) {
+            // The query is the request text as the client wrote it: taken raw, not as parameters.
+            const size_t at = request.target.find('?');
+            AnswerWeb(request.matches[1], "GET", at == std::string::npos ? "" : request.target.substr(at + 1), response);
         });
         m_Port = m_Server.bind_to_any_port("127.0.0.1");
         m_Thread = std::thread([this] { m_Server.listen_after_bind(); });
@@ -101,6 +119,23 @@ public:
     {
         std::lock_guard<std::mutex> guard(m_Lock);
         m_Contents[path] = body;
+    }
+    void SetWebAnswer(const std::string& path, const Scenario::WebAnswer& answer)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_Web[path] = answer;
+    }
+    void SetSigningValue(const std::string& value)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_SigningValue = value;
+    }
+    // Called on the serving thread with each web request's path and fields, unescaped, before its
+    // answer.
+    void SetWebLog(std::function<void(const std::string&, const SeenFrame&)> log)
+    {
+        std::lock_guard<std::mutex> guard(m_Lock);
+        m_WebLog = std::move(log);
     }
     void StallText(const std::string& key)
     {
@@ -184,12 +219,7 @@ private:
         Note("text " + key);
         if (stalled)
         {
-            response.set_chunked_content_provider("text/plain", [this](size_t, httplib::DataSink& sink) {
-                sink.write("x", 1);
-                for (int i = 0; i < 500 && !m_Stop.load() && sink.is_writable(); ++i)
-                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                return false;
-            });
+            Stall(response, "text/plain", "x");
             return;
         }
         if (status != 0 || !known)
@@ -199,6 +229,109 @@ private:
             return;
         }
         response.set_content(text, "text/plain");
+    }
+
+    // An answer that never finishes: its first byte, then nothing until the server stops, the
+    // client goes or 5 s pass.
+    void Stall(httplib::Response& response, const char* type, const char* first)
+    {
+        response.set_chunked_content_provider(type, [this, first](size_t, httplib::DataSink& sink) {
+            sink.write(first, 1);
+            for (int i = 0; i < 500 && !m_Stop.load() && sink.is_writable(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            return false;
+        });
+    }
+    static std::string Md5Hex(const std::string& text)
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        EVP_Digest(text.data(), text.size(), digest, &length, EVP_md5(), nullptr);
+        std::string hex;
+        char pair[3];
+        for (unsigned int i = 0; i < length; ++i)
+        {
+            std::snprintf(pair, sizeof pair, "%02x", digest[i]);
+            hex += pair;
+        }
+        return hex;
+    }
+    // A field of the request text as it came ("" when absent).
+    static std::string RawField(const std::string& text, const std::string& key)
+    {
+        const std::string wrapped = "&" + text;
+        const std::string marker = "&" + key + "=";
+        const size_t at = wrapped.find(marker);
+        if (at == std::string::npos)
+            return "";
+        const size_t start = at + marker.size();
+        return wrapped.substr(start, wrapped.find('&', start) - start);
+    }
+    void AnswerWeb(const std::string& path, const char* method, const std::string& text, httplib::Response& response)
+    {
+        const bool wellFormed = IsContentPath(path);
+        Scenario::WebAnswer answer;
+        bool known = false;
+        std::string signingValue;
+        std::function<void(const std::string&, const SeenFrame&)> log;
+        {
+            std::lock_guard<std::mutex> guard(m_Lock);
+            if (auto it = m_Web.find(path); wellFormed && it != m_Web.end())
+            {
+                known = true;
+                answer = it->second;
+            }
+            signingValue = m_SigningValue;
+            log = m_WebLog;
+        }
+        const size_t sig = text.rfind("&sig=");
+        const bool signatureOk = signingValue.empty() ||
+                                 (sig != std::string::npos && text.substr(sig + 5) == Md5Hex(text.substr(0, sig) + signingValue));
+        Note("web " + (wellFormed ? path : std::string("(refused path)")) + " " + method + (signatureOk ? "" : " bad signature"));
+        if (log && wellFormed)
+            log(path, ReadRequestText(text));
+        if (!known)
+        {
+            response.status = 404;
+            response.set_content("no such path", "text/plain");
+            return;
+        }
+        if (!signatureOk)
+        {
+            response.set_content(R"({"code":9,"message":"bad signature"})", "application/json");
+            return;
+        }
+        response.status = answer.status;
+        if (answer.stall)
+        {
+            Stall(response, "application/json", "{");
+            return;
+        }
+        if (answer.bomb)
+        {
+            // Compressed once for the program's life: 64 MiB through zlib is seconds under the sanitizers.
+            static const std::string bomb = GzipBytes(std::string((size_t{64} << 20) + 1, ' '));
+            response.set_header("Content-Encoding", "gzip");
+            response.set_content(bomb, "application/json");
+            return;
+        }
+        std::string body = answer.body;
+        const std::string mark = "{request.";
+        for (size_t at = body.find(mark); at != std::string::npos; at = body.find(mark, at))
+        {
+            const size_t close = body.find('}', at);
+            if (close == std::string::npos)
+                break;
+            const std::string value = RawField(text.substr(0, sig == std::string::npos ? text.size() : sig),
+                                               body.substr(at + mark.size(), close - at - mark.size()));
+            body.replace(at, close + 1 - at, value);
+            at += value.size();
+        }
+        for (int32_t i = 0; i < answer.gzipLayers; ++i)
+            body = GzipBytes(body);
+        if (answer.gzipLayers > 0)
+            response.set_header("Content-Encoding", "gzip");
+        response.set_content(body, "application/json");
     }
 
     void AnswerContent(const std::string& path, httplib::Response& response)
@@ -239,6 +372,9 @@ private:
     std::map<std::string, int> m_TextStatus;
     std::set<std::string> m_Stalled;
     std::map<std::string, std::string> m_Contents;
+    std::map<std::string, Scenario::WebAnswer> m_Web;
+    std::string m_SigningValue;
+    std::function<void(const std::string&, const SeenFrame&)> m_WebLog;
     std::vector<std::string> m_Seen;
     std::vector<SeenFrame> m_Requests;
     std::function<void(const std::string&)> m_RequestLog;
@@ -273,5 +409,8 @@ inline void ApplyScenario(const Scenario& scenario, LoopbackGameServer& game, Lo
         account->StallText(key);
     for (const auto& [path, body] : scenario.contents)
         account->SetContent(path, body);
+    for (const auto& [path, answer] : scenario.webAnswers)
+        account->SetWebAnswer(path, answer);
+    account->SetSigningValue(scenario.signingValue);
 }
 }  // namespace GameTests
