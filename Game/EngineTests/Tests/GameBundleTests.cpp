@@ -338,7 +338,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Misc/DataRow", {"Progress", "ItemA", "ItemB"}},
         {"UI/Popups/Popup64", {"FirstLink", "SecondLink", "FirstConfirm", "SecondConfirm", "Window"}},
         {"UI/Popups/Popup998", {"Message", "Close", "Window"}},
-        {"UI/OptionsScreen", {"Tabs", "TabBar", "Window"}},
+        {"UI/OptionsScreen", {"Tabs", "TabBar", "Window", "Close"}},
         {"UI/Guide/GuideRoot", {"PointerBox", "Shade", "Message", "SkipButton"}},
         {"UI/Guide/FocusMask", {"Shade", "Frame"}},
         {"UI/Localization",
