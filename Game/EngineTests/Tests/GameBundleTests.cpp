@@ -364,7 +364,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "PanelUnknown", "PanelStatus", "PanelRequiredLevel", "PanelSpecial", "PanelOwned", "PanelUsable",
           "PanelUsage1", "PanelUsage2", "SellEquipment", "SellItem", "PanelLocked", "CannotSell", "Unequip",
           "ListFull", "NoRecipe", "CannotCombine", "CurrencyCoin", "CurrencyGem", "Piece210003Name",
-          "Piece210211Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep",
+          "Piece210211Name", "Piece210002Name", "Category200002", "Item203001Name", "Item203001Desc", "ProgressCardStep",
           "RewardCurrencyA", "RewardCurrencyB", "RewardStamina", "RewardPoints", "Equipment210001Name",
           "Character100002Name", "Class101014Name", "Character100002Intro", "Character100900Name", "Class101001Name",
           "Character100900Intro", "BondBonus130021Name", "BondBonus130021Value", "RevealBandValue",
