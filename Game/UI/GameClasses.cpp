@@ -203,7 +203,8 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<AccountProviderRegistry>(image);
     cv::RegisterClass<TitleScreen>(image);
     cv::RegisterClass<NewPlayerNameEntry>(image);
-    cv::RegisterClass<OptionsScreenOpener>(image);
+    cv::RegisterClass<OptionsScreenCloseButton>(image);
+    cv::RegisterClass<OptionsRunOpener>(image);
     RegisterUiSupportClasses(image);
     RegisterGuideClasses(image);
     RegisterFieldPanelClasses(image);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The options screen of a registered player against the loopback server, over three starts in one
 # sandbox: the same copy of the game's sources as title-run-test.sh, whose home scene's copy also
-# carries Game.OptionsScreenOpener (a stored player's home opens the options screen and logs the
-# stored settings and language as "Options: ...").
+# carries Game.OptionsRunOpener (a stored player's home opens the options screen as the hub's side
+# menu does, which logs the stored settings and language as "Options: ..."; the hub's own path to
+# it, through the side menu, is Game.HubScreensFromTheHub's: these three starts in one sandbox do
+# not pass the hub's first-session path that the side menu waits behind).
 # First run: the title run's first start (sign-in choice, name entry, registration); the home that
 # the registration changes to opens the options screen (frame 800: the empty store's settings).
 # The registration resets the device's stored data, the title's first-start marker with it, so the
@@ -51,7 +53,7 @@ cat >>"$work/sources/Home.scene" <<'SCENE'
 NameEntry
 + Game.NewPlayerNameEntry
 Options
-+ Game.OptionsScreenOpener
++ Game.OptionsRunOpener
 RunFrames
 + Sample.Screenshot frame=800 file="options.png"
 + Sample.Screenshot frame=900 file="options-changed.png"

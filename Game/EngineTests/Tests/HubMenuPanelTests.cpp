@@ -25,6 +25,7 @@
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
+#include "Game/UI/Screens/Options/OptionsScreenOpener.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -442,9 +443,9 @@ TEST_F(HubMenuPanelTest, TheMenuHiddenAndShownAgain)
 
 // A screen over home, whoever opened it: while the name entry (popup 10) is open the hub's pages,
 // dots, labels and HUD group and the HUD's containers wait hidden; under another popup (the area
-// select, the ticket notice) or a message box (the lost connection's) the HUD group and containers
-// do, the pages showing behind. Once it closes they come back as they were (a container hidden
-// before stays hidden).
+// select, the ticket notice), a message box (the lost connection's) or the daily or options
+// screen the HUD group and containers do, the pages showing behind. Once it closes (those two
+// screens by the back key) they come back as they were (a container hidden before stays hidden).
 TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
 {
     GameObject* menuBar = MakeGameObject(UIManager::kMenuContainer, &TransformOf(m_UiRoot));
@@ -461,18 +462,21 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
     AddScript<NGUI::UIButton>(MakeGameObject(Game::MessageBoxManager::kFirstButtonChild, &TransformOf(box)));
     manager->AdoptPopup(1, Script(box)->get_transform());
     box->Deactivate();
-    // The daily screen, shown outside the popup stack, as the side menu's opener makes it: the
-    // UI manager's element of its prefab; the back key hides it.
+    // The daily and options screens, shown outside the popup stack, as the side menu's openers
+    // make them: the UI manager's elements of their prefabs; the back key hides each.
     UIManager* ui = UIManager::get_Instance();
     if (ui->elements == nullptr)
         ui->elements = cv::New<cv::Dictionary<cv::Str, VexraEngine::Transform*>>();
     GameObject* daily = MakeGameObject("DailyRewards", &TransformOf(m_UiRoot));
     daily->Deactivate();
     ui->elements->set_Item(UIManager::TextOf(Game::DailyScreenOpener::kPrefab), Script(daily)->get_transform());
+    GameObject* options = MakeGameObject("Options", &TransformOf(m_UiRoot));
+    options->Deactivate();
+    ui->elements->set_Item(UIManager::TextOf(Game::OptionsScreenOpener::kPrefab), Script(options)->get_transform());
     struct Screen
     {
         const char* name;
-        int32_t popup;  // 0: the message box; -1: the daily screen
+        int32_t popup;  // 0: the message box; -1, -2: the daily and options screens
         int32_t layer;
         bool whole;  // the hub's pages and labels hide too
     };
@@ -480,7 +484,8 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
                               {"the area select", 5, 11, false},
                               {"the ticket notice", 33, 11, false},
                               {"a message box", 0, 0, false},
-                              {"the daily screen", -1, 0, false}};
+                              {"the daily screen", -1, 0, false},
+                              {"the options screen", -2, 0, false}};
     const std::vector<GameObject*> hud = {m_Hud, menuBar};
     const std::vector<GameObject*> hub = {m_Pages, m_Dots, m_Labels};
     auto update = [&] {
@@ -504,7 +509,7 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
         if (screen.popup > 0)
             ASSERT_NE(m_Popups->ActivatePopup(screen.popup, 0), nullptr);
         else if (screen.popup < 0)
-            daily->Activate();
+            (screen.popup == -1 ? daily : options)->Activate();
         else
             Game::MessageBoxManager::Show(1, cv::Str("The connection was lost."), nullptr, nullptr, cv::Str(), cv::Str(),
                                           cv::Str(), cv::Str());
@@ -517,8 +522,8 @@ TEST_F(HubMenuPanelTest, WhileAScreenCoversHomeTheHubAndItsHudWaitHidden)
             m_Popups->ClosePopup(screen.popup, false);
         else if (screen.popup < 0)
         {
-            EXPECT_TRUE(m_Popups->HandleBackKey()) << "the back key closes the daily screen";
-            EXPECT_FALSE(daily->IsActive());
+            EXPECT_TRUE(m_Popups->HandleBackKey()) << "the back key closes the screen";
+            EXPECT_FALSE((screen.popup == -1 ? daily : options)->IsActive());
             EXPECT_FALSE(m_Popups->HandleBackKey()) << "nothing left for the key";
         }
         else

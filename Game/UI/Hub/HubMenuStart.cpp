@@ -27,6 +27,7 @@
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
+#include "Game/UI/Screens/Options/OptionsScreenOpener.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
@@ -308,7 +309,7 @@ void HubMenuPanel::Update()
 {
     MessageBoxManager* boxes = MessageBoxManager::GetExisting();
     const int32_t cover = PopupManager::IsPopupOpen(kNameEntryPopup)                         ? kCoveredWhole
-                          : PopupManager::GetInstance()->GetOpenPopupCount() > 0 || DailyScreenOpener::IsShown() ||
+                          : PopupManager::GetInstance()->GetOpenPopupCount() > 0 || DailyScreenOpener::IsShown() || OptionsScreenOpener::IsShown() ||
                                   (boxes != nullptr && boxes->IsShowing())                 ? kCoveredHud
                                                                                            : kUncovered;
     if (cover == coveredLevel)

@@ -10,6 +10,7 @@
 #include "Game/UI/Hub/HubHudParts.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
+#include "Game/UI/Screens/Options/OptionsScreenOpener.h"
 #include "Kits/Corvic/Convert.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
@@ -166,8 +167,8 @@ cv::Str UIManager::GetIndexText(int32_t index)
 void UIManager::CheckPrefUnset() { prefUnset = VexraEngine::PlayerPrefs::GetInt(TextOf(kPrefUnsetKey), 0) == 0; }
 
 // The side menu's screens: 0 the missions (popup 15), 1 the daily rewards and tasks
-// (DailyScreenOpener), 3 the events (16), 4 the options (37), 6 the help (999), 7 the auto-play
-// settings (80); 2 is recorded only.
+// (DailyScreenOpener), 2 the options screen (OptionsScreenOpener), 3 the events (16), 4 the
+// languages (37), 6 the help (999), 7 the auto-play settings (80).
 void UIManager::OnSideButton0Clicked()
 {
     Record(kSideMenuButtonClicked, 0, nullptr, 0);
@@ -178,6 +179,12 @@ void UIManager::OnSideButton1Clicked()
 {
     Record(kSideMenuButtonClicked, 1, nullptr, 0);
     DailyScreenOpener::Open();
+}
+
+void UIManager::OnSideButton2Clicked()
+{
+    Record(kSideMenuButtonClicked, 2, nullptr, 0);
+    OptionsScreenOpener::Open();
 }
 
 void UIManager::OnSideButton3Clicked()

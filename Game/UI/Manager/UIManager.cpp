@@ -194,6 +194,38 @@ VexraEngine::Transform* UIManager::GetElement(cv::Str prefabPath)
     return made;
 }
 
+VexraEngine::Transform* UIManager::ShowMadeElement(cv::Str prefabPath)
+{
+    VexraEngine::Transform* made = GetElement(prefabPath);
+    if (made != nullptr)
+        made->get_gameObject()->SetActive(true);
+    return made;
+}
+
+VexraEngine::Transform* UIManager::FindMadeElement(cv::Str prefabPath)
+{
+    UIManager* ui = get_Instance();
+    VexraEngine::Transform* made = nullptr;
+    if (ui == nullptr || ui->elements == nullptr || !ui->elements->TryGetValue(prefabPath, made) ||
+        cv::Ref<VexraEngine::Transform>(made).IsNull())
+        return nullptr;
+    return made;
+}
+
+bool UIManager::IsMadeElementShown(cv::Str prefabPath)
+{
+    VexraEngine::Transform* made = FindMadeElement(prefabPath);
+    return made != nullptr && made->get_gameObject()->get_activeInHierarchy();
+}
+
+bool UIManager::HideMadeElement(cv::Str prefabPath)
+{
+    if (!IsMadeElementShown(prefabPath))
+        return false;
+    FindMadeElement(prefabPath)->get_gameObject()->SetActive(false);
+    return true;
+}
+
 VexraEngine::Transform* UIManager::GetClickEffect()
 {
     if (!clickEffect.IsNull())

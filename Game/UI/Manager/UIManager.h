@@ -156,6 +156,14 @@ public:
     // kept while its object lives (an element destroyed with its scene is made again on the next
     // request); null, with the path logged, when the prefab is missing.
     VexraEngine::Transform* GetElement(cv::Str prefabPath);
+    // GetElement's element, shown (a copy shown again runs its OnEnable); null as GetElement.
+    VexraEngine::Transform* ShowMadeElement(cv::Str prefabPath);
+    // The element of the prefab path when the UI manager made it and it is still alive; never
+    // makes one (null without a UI manager).
+    static VexraEngine::Transform* FindMadeElement(cv::Str prefabPath);
+    // Whether that element is shown; HideMadeElement hides a shown one and says whether it did.
+    static bool IsMadeElementShown(cv::Str prefabPath);
+    static bool HideMadeElement(cv::Str prefabPath);
 
     // --- The focus spotlight (UIManagerFocus.cpp) ------------------------------------------------
     // The mask: child 0 a shade (FocusShade, FocusSpotlight.h) over the window, dark but for a hole
@@ -945,7 +953,7 @@ public:
     // (DailyScreenOpener), tabs 1 to 3 popups 3, 7 and the shop (100).
     void OnSideButton0Clicked();
     void OnSideButton1Clicked();
-    void OnSideButton2Clicked() { Record(kSideMenuButtonClicked, 2, nullptr, 0); }
+    void OnSideButton2Clicked();
     void OnSideButton3Clicked();
     void OnSideButton4Clicked();
     void OnSideButton6Clicked();

@@ -3,6 +3,7 @@
 #include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
+#include "Game/UI/Screens/Options/OptionsScreenOpener.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -675,8 +676,9 @@ bool PopupManager::HandleBackKey()
     MenuScreenManager* menus = MenuScreenManager::Current();
     if (menus != nullptr && menus->HandleBackKey())
         return true;
-    // The daily screen, shown over the hub outside the popup stack, closes before the popups.
-    if (DailyScreenOpener::HideShown())
+    // The daily and options screens, shown over the hub outside the popup stack, close before the
+    // popups.
+    if (DailyScreenOpener::HideShown() || OptionsScreenOpener::HideShown())
         return true;
     if (HasBackConfirmTarget())
     {

@@ -9,49 +9,22 @@ namespace Game
 {
 DailyRewardTaskScreen* DailyScreenOpener::Open()
 {
-    VexraEngine::Transform* made = UIManager::GetInstance()->GetElement(UIManager::TextOf(kPrefab));
-    if (made == nullptr)
-        return nullptr;
     // A copy made active has run its OnEnable already; one shown again runs it now.
-    made->get_gameObject()->SetActive(true);
-    auto* screen = made->GetComponent<DailyRewardTaskScreen>();
-    return ScreenParts::IsLive(screen) ? screen : nullptr;
-}
-
-namespace
-{
-// The element the opener made from the prefab, while it is alive; never makes one.
-VexraEngine::Transform* MadeDailyElement()
-{
-    UIManager* ui = UIManager::get_Instance();
-    VexraEngine::Transform* made = nullptr;
-    if (ui == nullptr || ui->elements == nullptr || !ui->elements->TryGetValue(UIManager::TextOf(DailyScreenOpener::kPrefab), made) ||
-        !ScreenParts::IsLive(made))
-        return nullptr;
-    return made;
-}
-}  // namespace
-
-DailyRewardTaskScreen* DailyScreenOpener::Current()
-{
-    VexraEngine::Transform* made = MadeDailyElement();
+    VexraEngine::Transform* made = UIManager::GetInstance()->ShowMadeElement(UIManager::TextOf(kPrefab));
     auto* screen = made != nullptr ? made->GetComponent<DailyRewardTaskScreen>() : nullptr;
     return ScreenParts::IsLive(screen) ? screen : nullptr;
 }
 
-bool DailyScreenOpener::IsShown()
+DailyRewardTaskScreen* DailyScreenOpener::Current()
 {
-    VexraEngine::Transform* made = MadeDailyElement();
-    return made != nullptr && made->get_gameObject()->get_activeInHierarchy();
+    VexraEngine::Transform* made = UIManager::FindMadeElement(UIManager::TextOf(kPrefab));
+    auto* screen = made != nullptr ? made->GetComponent<DailyRewardTaskScreen>() : nullptr;
+    return ScreenParts::IsLive(screen) ? screen : nullptr;
 }
 
-bool DailyScreenOpener::HideShown()
-{
-    if (!IsShown())
-        return false;
-    MadeDailyElement()->get_gameObject()->SetActive(false);
-    return true;
-}
+bool DailyScreenOpener::IsShown() { return UIManager::IsMadeElementShown(UIManager::TextOf(kPrefab)); }
+
+bool DailyScreenOpener::HideShown() { return UIManager::HideMadeElement(UIManager::TextOf(kPrefab)); }
 
 void DailyScreenCloseButton::OnClick()
 {

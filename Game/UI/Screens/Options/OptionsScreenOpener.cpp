@@ -4,8 +4,10 @@
 
 #include "Game/Common/Localization.h"
 #include "Game/Player/Profile/UserProfile.h"
-#include "Game/UI/Screens/Options/OptionSettings.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Screens/Options/OptionSettings.h"
+#include "Game/UI/Screens/Options/OptionsPanel.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 
 namespace Game
 {
@@ -22,11 +24,23 @@ cv::Str OptionsScreenOpener::DescribeStoredSettings()
     return cv::Str(text) + Localization::GetLanguage();
 }
 
-void OptionsScreenOpener::Start()
+OptionsPanel* OptionsScreenOpener::Open()
 {
-    if (!UserProfile::HasSavedProfile())
-        return;
     VexraEngine::Debug::Log(cv::Str("Options: ") + DescribeStoredSettings());
-    screen = UIManager::GetInstance()->CreateUnderRoot(cv::Str(kPrefabPath));
+    VexraEngine::Transform* made = UIManager::GetInstance()->ShowMadeElement(UIManager::TextOf(kPrefab));
+    auto* screen = made != nullptr ? made->GetComponent<OptionsPanel>() : nullptr;
+    return ScreenParts::IsLive(screen) ? screen : nullptr;
 }
+
+bool OptionsScreenOpener::IsShown() { return UIManager::IsMadeElementShown(UIManager::TextOf(kPrefab)); }
+
+bool OptionsScreenOpener::HideShown() { return UIManager::HideMadeElement(UIManager::TextOf(kPrefab)); }
+
+void OptionsRunOpener::Start()
+{
+    if (UserProfile::HasSavedProfile())
+        OptionsScreenOpener::Open();
+}
+
+void OptionsScreenCloseButton::OnClick() { OptionsScreenOpener::HideShown(); }
 }  // namespace Game
