@@ -23,10 +23,10 @@ if [ "${1:-}" = --under-load ]; then
   shift
 fi
 preset="${1:-default}"
-# The tests --under-load repeats: the player's scripted runs (the loopback server's runs, the
-# player's and the shell's runs, the sample bundle's, the shell tests that run the player) and the
-# collector stress runs.
-repeated='^(LoopbackServer|Player|Shell|SampleBundle)[.]|^ShellTests[.](SampleBundle|GUIBundle|GameBundle|GUIScenarioBundle|GIBundle)'
+# The tests --under-load repeats: the player's scripted runs (the loopback server's runs, the game's
+# first session and tours, the player's and the shell's runs, the sample bundle's, the shell tests
+# that run the player) and the collector stress runs.
+repeated='^(LoopbackServer|Game|Player|Shell|SampleBundle)[.]|^ShellTests[.](SampleBundle|GUIBundle|GameBundle|GUIScenarioBundle|GIBundle)'
 repeated+='|[.](GCStress|GCEveryAllocation)'
 # The busy processes of --under-load, one a core, ended with the script.
 hogs=()
