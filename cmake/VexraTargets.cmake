@@ -351,6 +351,15 @@ endfunction()
 # Every collection scans the program's static data, and under the sanitizers that holds their own
 # records too (the undefined-behaviour checks' source and type records are some 70 MB in a large
 # test program): there a stress run collects ten times less often, or one test runs for minutes.
+# TARGET's collector stress run runs every test of the program but those its gtest filter
+# LEFT_OUT names (a negative filter without its "-": "Suite.*:Suite.Test"; empty: none): its other
+# suites' own CTest tests are labelled GC_STRESS_COVERED (vexra_test_suites). Under
+# AddressSanitizer a stress run collects ten times less often and is the same tests again, so the
+# asan test preset leaves those out and keeps the stress run.
+function(vexra_gc_stress_covers target left_out)
+  set_target_properties(${target} PROPERTIES VEXRA_GC_STRESS_RUN ON VEXRA_GC_STRESS_LEFT_OUT "${left_out}")
+endfunction()
+
 function(vexra_gc_stress_environment out every)
   if(CMAKE_CXX_FLAGS MATCHES "fsanitize")
     math(EXPR every "${every} * 10")
@@ -444,10 +453,14 @@ function(vexra_test_suites target)
                      BYPRODUCTS "${list_file}"
                      VERBATIM)
   set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${target}_tests.cmake")
+  # A suite that the program's collector stress run runs too (vexra_gc_stress_covers) is labelled
+  # GC_STRESS_COVERED as well: the asan test preset runs it there only.
   file(GENERATE OUTPUT "${include_file}" CONTENT
 "if(EXISTS [==[${list_file}]==])
   include([==[${list_file}]==])
   set(skip [==[${arg_SKIP}]==])
+  set(stressed [==[$<TARGET_PROPERTY:${target},VEXRA_GC_STRESS_RUN>]==])
+  set(stress_left_out [==[:$<TARGET_PROPERTY:${target},VEXRA_GC_STRESS_LEFT_OUT>:]==])
   list(LENGTH vexra_suites length)
   set(index 0)
   while(index LESS length)
@@ -457,8 +470,13 @@ function(vexra_test_suites target)
     math(EXPR index \"\${index} + 1\")
     list(FIND skip \"\${suite}\" skipped)
     if(skipped EQUAL -1)
+      set(labels [==[${arg_LABEL}]==])
+      string(FIND \"\${stress_left_out}\" \":\${suite}.\" left_out)
+      if(stressed AND left_out EQUAL -1)
+        list(APPEND labels GC_STRESS_COVERED)
+      endif()
       add_test(\"${target}.\${suite}\" [==[$<TARGET_FILE:${target}>]==] \"--gtest_filter=\${suite}.*\")
-      set_tests_properties(\"${target}.\${suite}\" PROPERTIES LABELS [==[${arg_LABEL}]==] COST \${count}
+      set_tests_properties(\"${target}.\${suite}\" PROPERTIES LABELS \"\${labels}\" COST \${count}
                            WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==]
                            ENVIRONMENT [==[${arg_ENVIRONMENT}]==])
     endif()

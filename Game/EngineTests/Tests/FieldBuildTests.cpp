@@ -39,6 +39,7 @@
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Persistence/PathNamePersistentManager.h"
@@ -1304,7 +1305,10 @@ TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithS
 // Every stage row of the areas the area select lists, and every extra stage their runs can draw:
 // each map its pool can give has its prefab in the group of the stage's theme, and the stage's
 // field builds from its rows without an error line, ready, with the drawn enemies on the field
-// (the extra enemy, a boss, on its own place).
+// (the extra enemy, a boss, on its own place). Under collector stress the field is built for the
+// first stage of each kind only (its theme, whether its boss always comes, whether a run draws it
+// as an extra): the others take the same paths over other rows and maps, and their 424 builds were
+// half of their shard's time, nearly all of it collections.
 TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithoutAnErrorLine)
 {
     using Rules = Game::AreaSelectRules;
@@ -1322,6 +1326,8 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
          *data->get_StageExtraPoolTable()->FindAll([&](Game::StageExtraPoolRecord* r) { return r->weight > 0; }))
         if (extraPools.count(Utf8Of(row->poolKey)) != 0)
             extraStages.insert(row->stageId);
+    const bool underStress = cv::GetGCStress() != 0;
+    std::set<std::string> shapesBuilt;
     bool firstAreaSeen = false, bossSeen = false, extraSeen = false;
     for (Game::StageRecord* stage : *stages->GetAll())
     {
@@ -1334,16 +1340,18 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
                                   std::to_string(Game::StageDraws::Theme(stage)) + "/";
         cv::List<Game::StageMapRecord*>* maps = Game::StageDraws::MapChoices(stage);
         EXPECT_GT(maps->get_Count(), 0) << "stage " << stage->id;
+        const bool alwaysBoss = stage->pickChance >= 100;
         for (Game::StageMapRecord* map : *maps)
             EXPECT_NE(Load(group + Utf8Of(map->mapKey)), nullptr) << "stage " << stage->id << ": " << group << Utf8Of(map->mapKey);
+        firstAreaSeen = firstAreaSeen || area == Rules::kFirstMainArea;
+        if (underStress && !shapesBuilt.insert(group + (alwaysBoss ? " boss" : "") + (extra ? " extra" : "")).second)
+            continue;
         const StageBuild build = BuildThroughStageLinks(stage);
         EXPECT_TRUE(build.errors.empty()) << "stage " << stage->id << ": " << build.errors.front();
         EXPECT_TRUE(build.ready) << "stage " << stage->id;
-        const bool alwaysBoss = stage->pickChance >= 100;
         EXPECT_GE(build.units, stage->enemyCountMin + (alwaysBoss ? 1 : 0)) << "stage " << stage->id;
         EXPECT_LE(build.units, stage->enemyCountMax + 1) << "stage " << stage->id;
         EXPECT_TRUE(build.boss || !alwaysBoss) << "stage " << stage->id << ": its boss stands on the field";
-        firstAreaSeen = firstAreaSeen || area == Rules::kFirstMainArea;
         bossSeen = bossSeen || build.boss;
     }
     EXPECT_TRUE(firstAreaSeen);
