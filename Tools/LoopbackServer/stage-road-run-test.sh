@@ -52,7 +52,7 @@ printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x
 scripted_write "$tool" "$builtin"
 scripted_seeded_player "$player" "$((quit + 20))"
 scripted_stop
-grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the play is lost)' "$work/player.log" >"$work/lines" || true
+grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the play is lost)|Play menu: .*' "$work/player.log" >"$work/lines" || true
 scripted_frames
 scripted_requests "$requests"
 if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then
