@@ -11,10 +11,19 @@
 # battles' turns, actors and fallen; the play controller's strikes) match the
 # golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
 # requests its request log (VEXRA_UPDATE_GOLDENS=1 rewrites them).
-#   stage-road-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
-#     the input lines after the entry (tick 320) up to QUIT (@FILE: the lines of FILE but its
-#     comments and blank lines), then the frames to compare.
+#   stage-road-run-test.sh [--party FIELDS] [--codes CODES] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
+#     the area run's party fields (e.g. "level=5 partySize=1"; a party of four at level 10 when
+#     absent), the title's start-up requests (1204 when absent), the input lines after the entry (tick 320) up to QUIT
+#     (@FILE: the lines of FILE but its comments and blank lines), then the frames to compare.
 set -euo pipefail
+party= codes=1204
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    --party) party=" $2"; shift 2 ;;
+    --codes) codes="$2"; shift 2 ;;
+    *) break ;;
+  esac
+done
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8" quit="$9"
 shift 9
 input=()
@@ -31,8 +40,8 @@ done
 scripted_start "$server" "$scenario" "$(grep -c '^request ' "$requests")"
 cp -r "$sources" "$work/sources"
 scripted_readers StageRoadFrames "$@"
-scripted_title_home "$sources" "1204"
-printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" "+ Game.AreaEnterRun" >>"$work/sources/Home.scene"
+scripted_title_home "$sources" "$codes"
+printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" "+ Game.AreaEnterRun$party" >>"$work/sources/Home.scene"
 # The frames are read in the stage and in home after it.
 printf '%s\n' "$readers" >>"$work/sources/Field.scene"
 printf '%s\n' "$readers" >>"$work/sources/Home.scene"
@@ -43,7 +52,7 @@ printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x
 scripted_write "$tool" "$builtin"
 scripted_seeded_player "$player" "$((quit + 20))"
 scripted_stop
-grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: .* strikes .*' "$work/player.log" >"$work/lines" || true
+grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the play is lost)|Play menu: .*' "$work/player.log" >"$work/lines" || true
 scripted_frames
 scripted_requests "$requests"
 if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then

@@ -73,17 +73,17 @@ void AreaEnterRun::SetUpPlayer()
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     for (CharacterUnitModel* unit : *roster->mainUnits)
         if (unit != nullptr && unit->GetState() == UnitRosterManager::kLeaderState)
-            unit->data->level = kLeaderLevel;
+            unit->data->level = level;
     roster->leaderCache = nullptr;
     UnitParty* party = roster->GetCurrentParty();
     if (party == nullptr)
         return;
-    for (int32_t i = 0; party->FilledSlotCount() < kPartySize && i < kPartySize; ++i)
+    for (int32_t i = 0; party->FilledSlotCount() < partySize && i < kPartySize; ++i)
     {
         CharacterUnitModel* unit = CharacterUnitModel::Create(0, kFirstPartner + i, 0, 0, 5, 0);
         if (unit == nullptr || !roster->AddUnit(unit, false))
             continue;
-        unit->data->level = kLeaderLevel;
+        unit->data->level = level;
         if (party->FilledSlotCount() == party->SlotCount())
             party->get_Data()->members->Add(0);
         roster->parties->AddMember(roster->GetCurrentKind(), 0, unit->GetUnitKey(), false);
@@ -124,7 +124,11 @@ void AreaEnterRun::Press(int32_t key)
         case 4:
         {
             VexraEngine::Transform* confirm = PopupManager::GetInstance()->GetRoot(70);
-            AreaRunClick(ScreenParts::IsLive(confirm) ? UIManager::FindNamed(confirm, kConfirmName) : nullptr);
+            VexraEngine::Transform* status = PopupManager::GetInstance()->GetRoot(36);
+            if (AreaRunShown(70))
+                AreaRunClick(UIManager::FindNamed(confirm, kConfirmName));
+            else if (AreaRunShown(36))
+                AreaRunClick(UIManager::FindNamed(status, kCloseName));
             break;
         }
         default:

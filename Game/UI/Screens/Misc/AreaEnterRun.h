@@ -1,13 +1,16 @@
 #pragma once
 // A scene behaviour for the scripted run of the area select screen (popup 5) in the home scene
 // with the hub menu. Once the session's answers are in, key 1 sets the player up: kClearedAreas
-// main areas cleared, kStoredArea stored as the last area entered, the own unit at kLeaderLevel
-// leading a party of four (three more characters from kFirstPartner on); a tap on the hub's area
+// main areas cleared, kStoredArea stored as the last area entered, the own unit at `level`
+// (kLeaderLevel unless the scene sets it) leading a party of `partySize` at the same level (four
+// unless the scene sets it: the further characters from kFirstPartner on); a tap on the hub's area
 // page then opens popup 5 through the hub. The shell's scripted keys drive the screen:
 //
 //   key 2 (50)  a tap on the row right of the centred one: it is centred
-//   key 3 (51)  a tap on the centred row: the party of four is asked through popup 70
-//   key 4 (52)  popup 70's confirmation: request 1309, whose answer enters the area
+//   key 3 (51)  a tap on the centred row: a party of four is asked through popup 70, a smaller
+//               one shown in popup 36
+//   key 4 (52)  popup 70's confirmation, or popup 36's close: request 1309, whose answer enters
+//               the area
 //
 // Each key from 2 on first reports what came before it ("AreaEnterRun: key <n - 1> ..."); the
 // entry logs its own line and the scene change follows. Main thread only.
@@ -30,11 +33,14 @@ public:
     static constexpr int32_t kFirstPartner = 100003;
     static constexpr int32_t kPartySize = 4;
     static constexpr const char16_t kConfirmName[] = u"Confirm";
+    static constexpr const char16_t kCloseName[] = u"Close";
 
+    int32_t level = kLeaderLevel;
+    int32_t partySize = kPartySize;
     AreaSelectScreen* screen = nullptr;
 
     void Update();
-    CV_CLASS(AreaEnterRun, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(screen), CV_METHODS(Update));
+    CV_CLASS(AreaEnterRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, partySize), CV_NONSERIALIZED(screen), CV_METHODS(Update));
 
 private:
     void Press(int32_t key);

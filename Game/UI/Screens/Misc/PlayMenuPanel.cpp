@@ -2,17 +2,22 @@
 
 #include <cmath>
 
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/PlayerStateManager.h"
+#include "Game/Player/Roster/PartyCollection.h"
+#include "Game/Player/Stages/AreaRunManager.h"
 #include "Game/Player/Stores/ServerStorage.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Screens/Misc/AreaSelectScreen.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -74,6 +79,37 @@ void PlayMenuPanel::OnClickUseItem()
 }
 
 void PlayMenuPanel::OnClickLeave() { GameSceneManager::LeavePlay(false); }
+
+void PlayMenuPanel::OnClickRetry()
+{
+    const int32_t areaNo = AreaRunManager::get_Instance()->GetAreaNo();
+    if (areaNo == 0)
+        return;
+    DataRecordSet* records = DataRecordSet::get_Instance();
+    UnitParty* party = UnitRosterManager::get_Instance()->GetCurrentParty();
+    records->StartStage(records->GetLinkedValueIfSet(), areaNo, party != nullptr ? party->get_Number() : 0,
+                        cv::Bind<&PlayMenuPanel::OnRetryStarted>(this), cv::Bind<&PlayMenuPanel::OnRetryFailed>(this));
+}
+
+void PlayMenuPanel::OnRetryStarted(ServerRequest* request)
+{
+    const int32_t areaNo = AreaRunManager::get_Instance()->GetAreaNo();
+    if (!AreaSelectScreen::StartRunOfAnswer(request, areaNo))
+    {
+        MessageBoxManager::ShowMessageKey(CV_LIT(AreaSelectScreen::kStartFailedKey));
+        return;
+    }
+    UserProfile::get_Instance()->ResetManagers();
+    UnitRosterManager* roster = UnitRosterManager::get_Instance();
+    const int32_t prepared = roster->PreparePartyForPlay();
+    roster->SaveUnits();
+    DataRecordSet::get_Instance()->FinishStart();
+    GameLog::Info(cv::Format(CV_LIT(u"Play menu: area {0} starts again with a party of {1}"), areaNo, prepared));
+    if (GameSceneManager* scenes = GameSceneManager::GetInstance())
+        scenes->ChangeScene(CV_LIT(AreaSelectScreen::kFieldScene), false, nullptr);
+}
+
+void PlayMenuPanel::OnRetryFailed(ServerRequest*) { MessageBoxManager::ShowMessageKey(CV_LIT(AreaSelectScreen::kStartFailedKey)); }
 
 void PlayMenuPanel::OpenEventScreen() { PopupManager::GetInstance()->ShowPopup100(kShopPopupMode); }
 

@@ -7,12 +7,16 @@
 // manager's end-of-play report). Any other mode hides the note and the end button does nothing.
 // The item button uses the first held item of kind 1 in kItemCategory (the use confirmation) or,
 // with none, asks whether to open the shop (popup 100 with 1); the leave button leaves the play
-// without a report; the check button runs the popup manager's state check.
+// without a report; the retry button asks the server to start the area run's area again (1309, as
+// the area select starts it) and, with the answer's run record adopted, restores the party's
+// values and builds the stage anew in the field scene (a refused or failed start shows the area
+// select's notice and the play goes on); the check button runs the popup manager's state check.
 //
 // The note's label is child 2 of the child kNoteName. Main thread only.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
+#include "Game/Server/Transport/RequestCallbacks.h"
 #include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
@@ -39,6 +43,9 @@ public:
     void OnClickManagerCheck();
     void OnClickUseItem();
     void OnClickLeave();
+    void OnClickRetry();
+    void OnRetryStarted(ServerRequest* request);
+    void OnRetryFailed(ServerRequest* request);
     void OpenEventScreen();
     // Heals every unit by the continue percentage of its full values, saves them, opens popup 32.
     void ContinuePlay();
@@ -47,7 +54,7 @@ public:
     void AfterContinuePopup();
 
     CV_CLASS(PlayMenuPanel, VexraEngine::MonoBehaviour,
-             CV_METHODS(OnEnable, ShowModeNote, OnClickEndPlay, OnClickManagerCheck, OnClickUseItem, OnClickLeave,
+             CV_METHODS(OnEnable, ShowModeNote, OnClickEndPlay, OnClickManagerCheck, OnClickUseItem, OnClickLeave, OnClickRetry,
                         OpenEventScreen, ContinuePlay, EndEventPlay, EndModeSixPlay, AfterContinuePopup));
 };
 }  // namespace Game
