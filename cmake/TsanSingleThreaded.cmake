@@ -2,12 +2,12 @@
 # built from the current sources): what ThreadSanitizer's preset leaves out (docs/Build.md).
 # The test programs none of whose tests starts a second thread: neither built nor run there.
 set(VEXRA_TSAN_SINGLE_THREADED_PROGRAMS
-    AnalyticsTests AnimationEvaluationTests BatchRenderingTests CoreTelephonyTests CoreTextTests
-    DevicePluginTests GameBattleTests GameDataTests GameDeviceTests GameFlowTests IMGUITests
-    JsonTests MonoTests NGUITests PhysicsTests PlatformTests PurchasingTests RenderLoopTests
-    SampleScriptsTests ScriptSerializationTests SecurityTests ShadersTests SocialNetworkTests
-    SubstanceTests TextRenderingTests TimeAndInputTests UnicodeTests VRSDKTests VRTests
-    VertexDataTests
+    AdsTests AnalyticsTests AnimationEvaluationTests BatchRenderingTests CoreTelephonyTests
+    CoreTextTests DevicePluginTests GameBattleTests GameDataTests GameDeviceTests GameFlowTests
+    IMGUITests JsonTests MonoTests NGUITests PhysicsTests PlatformTests PurchasingTests
+    RenderLoopTests SampleScriptsTests ScriptSerializationTests SecurityTests ShadersTests
+    SocialNetworkTests SubstanceTests TextRenderingTests TimeAndInputTests UnicodeTests VRSDKTests
+    VRTests VertexDataTests
 )
 # The suites of the other programs that start none: not run there.
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_AVFoundationTests
@@ -110,14 +110,15 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameCommonTests
     VectorJsonConverterTest Zones/ServerClockTest
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameEngineTests
-    AccountActionPanelTest AccountLinkTest AnimatedPresenterTest AnimationEventReceiverTest
-    AreaRunTest AreaSelectScreenTest AtlasSpriteNamesTest BehaviourSingletonTest BezierPathTest
-    BonusToastTest CameraFollowTest CameraFovZoomTest CapTriangulatorTest CapUvMapperTest
-    CharacterBoardRules CharacterBoardTest CharacterGroupDetailTest CharacterGroupScreenTest
-    CharacterPointsScreensTest CharacterRevealTest ChildPopperTest ClassChangeListTest
-    CombineConfirmTest CountUpGaugeTest CurveRibbonTest DataRowItemTest DebugCommandPanelTest
-    DebugPanelResetTest DeviceInfoTest DeviceServices DispatchScreenTest DragPlacePanelTest
-    EntryButtonTest EquipmentUpgradeScreenTest EventDelegateByNameTest ExchangeEntryTest
+    AccountActionPanelTest AccountLinkTest AdsHelperTest AnimatedPresenterTest
+    AnimationEventReceiverTest AreaRunTest AreaSelectScreenTest AtlasSpriteNamesTest
+    BattleTalkTest BehaviourSingletonTest BezierPathTest BonusToastTest CameraFollowTest
+    CameraFovZoomTest CapTriangulatorTest CapUvMapperTest CharacterBoardRules CharacterBoardTest
+    CharacterGroupDetailTest CharacterGroupScreenTest CharacterPointsScreensTest
+    CharacterRevealTest ChildPopperTest ClassChangeListTest CodeTextKeysTest CombineConfirmTest
+    CountUpGaugeTest CurveRibbonTest DataRowItemTest DebugCommandPanelTest DebugPanelResetTest
+    DeviceInfoTest DeviceServices DispatchScreenTest DragPlacePanelTest EntryButtonTest
+    EquipmentInfoTextTest EquipmentUpgradeScreenTest EventDelegateByNameTest ExchangeEntryTest
     ExchangePopupTest FeatureLevelScreenTest FieldBuildTest FieldGridSpriteTest FieldGridTest
     FieldMapControllerTest FieldMarkerMeshTest FieldMessageDisplayTest FieldMinimapTest
     FieldPreviewTest FieldProximityTest FieldSequenceTest FieldStageGoldenTest FieldTalkPointTest
@@ -128,31 +129,34 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameEngineTests
     HubTouchTest HudCounterTest HudTextTest InspectionAidTest InventoryScreenTest InventoryTest
     ItemActionTest ItemBarTest ItemEffectTest JsonElementTest KitEngineWidgetTest KitMoverTest
     KitScrollTest KitTweenTest LanguageListPanelTest LanguageTextStoreTest LightningBoltTest
-    ScenePathLineTest LocalizationCaseTest LocalizationTableTest MemberBindingTest MenuScreenTest
-    MeshCombinerTest MeshEffectsTest MeshEmitterEffectTest MeshSlicerTest MessageBoxTest
-    MessageBoxTimedTest MessageLogPanelTest NoticeBannerTest NoticeListPanelTest NoticeListRowTest
+    LocalizationCaseTest LocalizationTableTest MemberBindingTest MenuScreenTest MeshCombinerTest
+    MeshEffectsTest MeshEmitterEffectTest MeshSlicerTest MessageBoxTest MessageBoxTimedTest
+    MessageLogPanelTest NoticeBannerTest NoticeListPanelTest NoticeListRowTest
     NoticeListTest NotificationManagerTest OptionSettingsTest OptionStatusBattleTest
-    OptionsPanelTest PartyRecordListPanelTest PathSmootherTest PlacedObjectTest PlacementBoardTest
-    PlayControllerActorTest PlayControllerBattleTest PlayControllerCallbackTest
-    PlayControllerEffectTest PlayControllerFieldEventTest PlayControllerGoalTest
-    PlayControllerHookTest PlayControllerMoveAttackTest PlayControllerPresentationTest
-    PlayControllerRoutineTest PlayControllerSequenceTest PlayControllerStageTest
-    PlayControllerTurnTest PlayControllerUnitEventTest PlayHudTest PlaySettingsPanelTest
-    PlayerRegistry PointsRankingTest PopupManagerTest PopupOpenerRows PopupOpenerTest
-    PopupSetupTest PrefabLabelsTest PrizeBoxPanelTest ProgressRequestTest RankedEventRewardTest
-    RankedEventScreensTest RecruitmentScreenTest ResourceSpawnerTest ResultPopupTest
-    RewardDisplayTest RewardManagerTest RewardResultPanelTest RosterLineupTest RouteLayoutPlaceTest
-    RouteLayoutStoreTest RouteLayoutWalkTest SceneChildrenTest SceneDecorationTest SceneExportTest
-    SceneMoverTest SceneObjectHandleTest SeededBattleTest SequentialRevealTest SharedItemViewTest
-    ShatterTest ShopListTest ShopScreenTest SineArcOverlayTest SkillFxTest SkillInheritanceTest
+    OptionsPanelTest ParticleMotionTest PartyRecordListPanelTest PathSmootherTest
+    PlacedObjectTest PlacementBoardTest PlayControllerActorTest PlayControllerBattleTest
+    PlayControllerCallbackTest PlayControllerEffectTest PlayControllerFieldEventTest
+    PlayControllerGoalTest PlayControllerHookTest PlayControllerMoveAttackTest
+    PlayControllerPresentationTest PlayControllerRoutineTest PlayControllerSequenceTest
+    PlayControllerStageTest PlayControllerTurnTest PlayControllerUnitEventTest PlayHudTest
+    PlaySettingsPanelTest PlayerRegistry PointsRankingTest PopupManagerTest PopupOpenerRows
+    PopupOpenerTest PopupSetupTest PrefabLabelsTest PrizeBoxPanelTest ProgressRequestTest
+    RankedEventRewardTest RankedEventScreensTest RecruitmentScreenTest ResourceSpawnerTest
+    ResultPopupTest RewardDisplayTest RewardManagerTest RewardResultPanelTest RosterLineupTest
+    RouteLayoutPlaceTest RouteLayoutStoreTest RouteLayoutWalkTest ScenarioPlayerTest
+    SceneChildrenTest SceneDecorationTest SceneEffectsTest SceneExportTest SceneMoverTest
+    SceneObjectHandleTest ScenePathLineTest SeededBattleTest SequenceSpawnerTest
+    SequentialRevealTest ServedStageRevealTest SharedItemViewTest ShatterTest ShopListTest
+    ShopScreenTest ShowcaseEffectsTest SineArcOverlayTest SkillFxTest SkillInheritanceTest
     SkillListPanelTest SocialNetworkClockTest SpecialStageEntryPanelTest StageEnemyStoreTest
     StageRuleTest StageRunTest StageStatusPanelTest StepMissionPanelTest StepRewardModelTest
-    StorePurchaserTest SwitchSettingsPanelTest TabBarRulesTest TapResultTest TimedRewardRulesTest
-    TitleAccountCodeTest TitleScreenRulesTest TitleScreenTest TitleStartTest TrackAutomationTest
-    TrackModelTest TweenKitTest UiPanelRegistryTest UnitDetailPartsTest UnitDetailScreenTest
-    UnitDispatchTest UnitEquipmentTabTest UnitListScreenTest UnitPanelTest UnitRankPopupTest
-    UnitRevealPanelTest UnitRosterTest UnitTurnBattleTest UserEquipmentTest UserOptionsTest
-    UserProfileTest
+    StorePurchaserTest SwitchSettingsPanelTest TabBarRulesTest TapResultTest TextureSheetTest
+    TileGridAidsTest TimedRewardRulesTest TitleAccountCodeTest TitleScreenRulesTest
+    TitleScreenTest TitleStartTest TrackAutomationTest TrackModelTest TurbulenceTest
+    TweenKitTest UiPanelRegistryTest UnitDetailPartsTest UnitDetailScreenTest UnitDispatchTest
+    UnitEquipmentTabTest UnitListScreenTest UnitPanelTest UnitRankPopupTest UnitRevealPanelTest
+    UnitRosterTest UnitTurnBattleTest UserEquipmentTest UserOptionsTest UserProfileTest
+    WidgetAnimatorTest
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameFieldTests
     BattleActionTest BattleDamageTest CellPlanTest EntrySelectionTest PlayClosureTest
@@ -291,8 +295,9 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_ShaderPropertiesTests
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_ShellTests
     ControllerScenarioTest ControllerTest DeviceInformation Displays EmojiFilter FrameDriver
     GameControllerTest GameViewSurface KeyboardDelegateTest NotificationCallbacks
-    OrientationFunctions PrefsTest RenderPluginDelegates RenderSurfaceBridge ScreenState
-    ScriptMessageDeliveryTest ScriptedTouches ShellClasses ShellFlags SplashScreen UIEventShellTest
+    OrientationFunctions PrefsTest RenderPluginDelegates RenderSurfaceBridge
+    RenderingSelectionSettings ScreenState ScriptMessageDeliveryTest ScriptedTouches ShellClasses
+    ShellFlags SplashScreen UIEventShellTest ViewControllerListeners
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_TextureSourceTests
     AtlasSource TextureTest
