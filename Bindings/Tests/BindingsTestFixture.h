@@ -83,7 +83,11 @@ inline bool StartBindingsScripting()
     static constexpr cv::ModuleEntry kModules[] = {{"VexraEngine.dll", "VexraEngine", &RegisterEngineScriptingClasses},
                                                    {"Game.dll", "Game", &RegisterBindingsTestScripts},
                                                    {"Sample.dll", "Sample", &Sample::RegisterSampleScripts}};
-    SetScriptingModules(kModules, 3);
+    // A later start in the same process (a frame fixture's) keeps the running runtime and its
+    // opened assemblies: setting the modules again would open fresh images and register every
+    // class a second time, cutting the engine assembly's class list.
+    if (!cv::IsInitialized())
+        SetScriptingModules(kModules, 3);
     static constexpr InternalCallInstaller kInstallers[] = {&InstallBindingsInternalCalls};
     SetInternalCallInstallers(kInstallers, 1);
     InstallScriptFieldSerialization();
@@ -127,8 +131,11 @@ class BindingsTest : public ::testing::Test, public cv::Scanned
 protected:
     void SetUp() override
     {
-        static std::once_flag once;
-        std::call_once(once, [] {
+        // Once per process, and again after a frame fixture of the same process (which starts and
+        // stops the classes itself) has let the class registry go.
+        static TypeRegistry* started = nullptr;
+        if (started == nullptr || GetTypeRegistry() != started)
+        {
             LogCapture quiet;
             // The player's start-up makes the common-string table first: without it every name of
             // every type tree a bundle load reads is found by a walk of the whole common-string block
@@ -146,8 +153,9 @@ protected:
             MessageHandler::Get().InitializeClasses();
             Object::InitializeObjectModel();
             ASSERT_TRUE(StartBindingsScripting());
+            started = GetTypeRegistry();
             CorvicTests::ReportStressFailures();
-        });
+        }
     }
     void TearDown() override
     {

@@ -169,8 +169,7 @@ TEST_F(CanvasScriptFrame, ScriptFilledQuadsShowTheirColourClipAndSortingOrder)
 
 // A string laid out by a script's text generator, its quads turned into triangles and drawn
 // through a canvas renderer with the font's glyph texture, as the UI framework draws a text: the
-// read-back matches its golden image. A suite of its own: the font's wrapper needs a runtime that
-// has not been started before in the process.
+// read-back matches its golden image.
 class CanvasTextFrame : public CanvasScriptFrame
 {
 };

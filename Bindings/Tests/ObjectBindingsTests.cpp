@@ -92,6 +92,23 @@ TEST_F(ObjectBindingsTest, DestructionAndExistence)
               "want to destroy something in edit mode. Since this will destroy objects permanently.");
 }
 
+// The scripts started again in the same process (each frame fixture starts them) keep every engine
+// class, so an object made afterwards gets a live wrapper of its own class.
+TEST_F(ObjectBindingsTest, AnotherStartOfTheScriptsKeepsTheEngineClassesAndWrapsNewObjectsLive)
+{
+    {
+        LogCapture quiet;
+        ASSERT_TRUE(StartBindingsScripting());
+    }
+    for (const char* name : {"Object", "GameObject", "Font", "Texture2D"})
+        EXPECT_NE(Scripting::FindEngineAssemblyClass(name), nullptr) << name;
+    GameObject* made = MakeGameObject("MadeAfterTheStart");
+    ScriptingObject* wrapper = Wrap(made);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(Scripting::NativePointerOfWrapper(wrapper), made);
+    EXPECT_EQ(wrapper->GetClass(), Scripting::FindEngineAssemblyClass("GameObject"));
+}
+
 TEST_F(ObjectBindingsTest, EnsureRunningOnMainThreadRaisesElsewhere)
 {
     ICall_Object_EnsureRunningOnMainThread();

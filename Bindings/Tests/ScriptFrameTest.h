@@ -1,8 +1,9 @@
 #pragma once
 // The bindings' frame tests: the player tests' OpenGL ES frame fixture (PlayerFrameTest.h) with the
-// scripting runtime started over the player's classes. The runtime starts once per process, so a
-// suite of this fixture runs in a process of its own (and not in the collector-stress run). The
-// fixture sits in memory the collector scans (cv::Scanned), as the bindings' own fixture does.
+// scripting runtime started over the player's classes. The runtime itself starts once per process;
+// each test starts the scripts again over its own classes (StartBindingsScripting), so these suites
+// share a process with the others (not the collector-stress run). The fixture sits in memory the
+// collector scans (cv::Scanned), as the bindings' own fixture does.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Kits/Corvic/Scanned.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The frame tests of the bindings: the OpenGL ES scene fixture (Runtime/PlayerDataWriter/Tests/SceneRenderTest.h)
 // with the engine assembly's scripting started over it, for tests that drive a camera frame through
-// scripts. Each such test starts and stops the engine itself, so it runs in a process of its own.
+// scripts. Each such test starts and stops the engine's classes itself; the bindings' fixture starts
+// them again for the suites after it.
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/PlayerDataWriter/Tests/SceneRenderTest.h"

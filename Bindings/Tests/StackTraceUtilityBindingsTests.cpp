@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Runtime/Mono/ScriptingInvocation.h"
 
 namespace
 {
@@ -109,6 +110,19 @@ TEST_F(StackTraceUtilityBindings, RawTracesAreCleanedForTheLog)
     EXPECT_TRUE(StackTraceUtility::IsInternalFrameLine(cv::Str("VexraEngine.Debug:Log()").Get()));
     EXPECT_FALSE(StackTraceUtility::IsInternalFrameLine(cv::Str("Game:Start()").Get()));
     EXPECT_THROW(StackTraceUtility::IsInternalFrameLine(cv::BoxValue(3)), System::InvalidCastException*);
+}
+
+// The engine's own clean-up of a logged trace keeps the folder a script set, also when it is the
+// first trace the process cleans: the folder is reset when the scripts start, never by a later log.
+TEST_F(StackTraceUtilityBindings, TheEnginesTraceCleanUpKeepsTheProjectFolderAScriptSet)
+{
+    for (const char* folder : {"/src/", "/other/"})
+    {
+        StackTraceUtility::SetProjectFolder(cv::Str(folder));
+        core::string cleaned;
+        Scripting::PostprocessStackTrace((std::string("at A:B () in ") + folder + "a.cpp:3").c_str(), cleaned);
+        EXPECT_EQ(std::string(cleaned.c_str()), "A:B () (at a.cpp:3)\n") << folder;
+    }
 }
 
 TEST_F(StackTraceUtilityBindings, AnExceptionChainsTextStartsWithTheRethrowAndItsRaisingPlace)

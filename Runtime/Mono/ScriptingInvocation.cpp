@@ -194,17 +194,6 @@ void ExtractExceptionInfo(ScriptingExceptionPtr exception, ScriptingExceptionInf
 void PostprocessStackTrace(const char* stackTrace, core::string& out)
 {
     const CoreScriptingClasses& classes = GetCoreScriptingClasses();
-    static bool projectFolderSet = false;
-    if (!projectFolderSet)
-    {
-        projectFolderSet = true;
-        if (classes.stackTraceUtility_SetProjectFolder != nullptr)
-        {
-            ScriptingInvocation invocation(classes.stackTraceUtility_SetProjectFolder);
-            invocation.AddString("");  // trace files are already relative to the source root
-            invocation.Invoke();
-        }
-    }
     if (classes.stackTraceUtility_PostprocessStacktrace == nullptr)
         return;
     ScriptingInvocation invocation(classes.stackTraceUtility_PostprocessStacktrace);

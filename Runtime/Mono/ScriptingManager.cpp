@@ -279,6 +279,14 @@ void MonoManager::AwakeFromLoad(AwakeFromLoadMode mode)
     GetGlobalCallbackArrays().scriptAssembliesLoaded.Invoke();
     InitCommonClasses();
     BuildEngineClassTable();
+    // Once per start of the scripts, on the main thread: trace files are already relative to the
+    // source root, so no folder is removed from them (a script may set one later).
+    if (ScriptingMethodPtr setFolder = GetCoreScriptingClasses().stackTraceUtility_SetProjectFolder)
+    {
+        ScriptingInvocation invocation(setFolder);
+        invocation.AddString("");
+        invocation.Invoke();
+    }
     SetStackTraceProvider(&Scripting::ExtractStackTraceForLog);
     SetDeferredStackTraceFormatter(&Scripting::FormatStackTraceForLog);
     Scripting::SetDeferredStackTracesFormattable(true);

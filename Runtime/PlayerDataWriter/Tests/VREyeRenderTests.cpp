@@ -625,8 +625,8 @@ bool LoadGlSdk(VRSDKTable* table, const char*)
 const VRSDKIntegrationClass kGlSdkIntegration = {LoadGlSdk, nullptr, nullptr};
 
 // Under "-vrmode cardboard" on the OpenGL ES device the eye textures are the SDK's: each eye's
-// camera render (its clear) lands in the texture of that eye's frame buffer, which the frame then
-// submits; the eye textures' own reads see the same texels.
+// camera render (its clear and the quad it paints) lands in the texture of that eye's frame buffer,
+// which the frame then submits; the eye textures' own reads see the same texels.
 TEST_F(VRPlayerFrames, UnderCardboardTheEyesRenderIntoTheSdksFrameBuffers)
 {
     if (IsSkipped())
@@ -635,6 +635,7 @@ TEST_F(VRPlayerFrames, UnderCardboardTheEyesRenderIntoTheSdksFrameBuffers)
     s_GlSdk = GlSdk();
     StartCardboardPlayer(kGlSdkIntegration);
     ComponentOf<Camera>("Cam").SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.3f, 1.0f));
+    Paint("Near", Flat(0.9f, 0.1f, 0.1f));
     ASSERT_NE(GetVRDevice(), nullptr);
     ASSERT_TRUE(GetVRDevice()->IsActive());
     for (int32_t frame = 0; frame < 3; ++frame)
@@ -656,15 +657,22 @@ TEST_F(VRPlayerFrames, UnderCardboardTheEyesRenderIntoTheSdksFrameBuffers)
         glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, sdk.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previous));
         m_Device->InvalidateState();
-        // Nothing of the magenta fill is left where the eye rendered: the camera's clear is there.
-        size_t magenta = 0, clear = 0;
+        // Nothing of the magenta fill is left where the eye rendered: the red quad stands in the
+        // middle of the camera's clear, with nothing else around.
+        size_t magenta = 0, clear = 0, red = 0, redAtCentre = 0;
         for (size_t i = 0; i < sdk.size(); i += 4)
         {
             magenta += sdk[i] == 255 && sdk[i + 1] == 0 && sdk[i + 2] == 255 ? 1 : 0;
             clear += std::abs(sdk[i] - 26) <= 2 && std::abs(sdk[i + 1] - 26) <= 2 && std::abs(sdk[i + 2] - 77) <= 2 ? 1 : 0;
+            const bool isRed = std::abs(sdk[i] - 230) <= 2 && std::abs(sdk[i + 1] - 26) <= 2 && std::abs(sdk[i + 2] - 26) <= 2;
+            red += isRed ? 1 : 0;
+            const size_t pixel = i / 4, x = pixel % width, y = pixel / width;
+            redAtCentre += isRed && x == static_cast<size_t>(width / 2) && y == static_cast<size_t>(height / 2) ? 1 : 0;
         }
         EXPECT_EQ(magenta, 0u);
-        EXPECT_EQ(clear, sdk.size() / 4);
+        EXPECT_GT(red, sdk.size() / 4 / 16);
+        EXPECT_EQ(redAtCentre, 1u);
+        EXPECT_EQ(clear + red, sdk.size() / 4);
         RenderTexture::SetActive(texture, 0, -1, 0, 0);
         const std::vector<uint8_t> engine = ReadPixels(0, 0, width, height);
         RenderTexture::SetActive(nullptr, 0, -1, 0, 0);

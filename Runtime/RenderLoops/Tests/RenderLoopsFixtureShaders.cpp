@@ -7,15 +7,13 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/Objects/BaseObject.h"
 #include "Runtime/Serialize/MemoryCacher.h"
 #include "Runtime/Serialize/TransferKinds.h"
 #include "Runtime/Lumaform/Shader.h"
 
 namespace
 {
-Shader* s_ErrorShader = nullptr;
-Shader* s_ClearShader = nullptr;
-
 GpuProgram* MakeRecordedProgram(int32_t type, const core::string&, GpuProgramCreationOutput&)
 {
     struct RecordedProgram final : GpuProgram
@@ -45,34 +43,54 @@ Shader* ReadFixtureShader(const std::string& path)
     return shader;
 }
 
+namespace
+{
+// The built-in shaders are objects like any other: a frame's unused-asset sweep may unload one that
+// nothing references, so they are kept by instance id and read again once gone.
+int32_t s_ErrorShaderID = 0;
+int32_t s_ClearShaderID = 0;
+
+Shader* LiveFixtureShader(int32_t instanceID)
+{
+    Object* object = instanceID != 0 ? Object::IDToPointer(instanceID) : nullptr;
+    return object != nullptr && object->Is<Shader>() ? static_cast<Shader*>(object) : nullptr;
+}
+}  // namespace
+
 Shader* LoadFixtureBuiltinShader(const char* name)
 {
     const std::string wanted(name);
     if (wanted == "Internal-ErrorShader.shader")
     {
-        if (s_ErrorShader == nullptr)
-            s_ErrorShader = ReadFixtureShader(VEXRA_BUILT_SHADERS_DIR "/Internal-ErrorShader.bin");
-        return s_ErrorShader;
+        Shader* shader = LiveFixtureShader(s_ErrorShaderID);
+        if (shader == nullptr)
+        {
+            shader = ReadFixtureShader(VEXRA_BUILT_SHADERS_DIR "/Internal-ErrorShader.bin");
+            s_ErrorShaderID = shader->GetInstanceID();
+        }
+        return shader;
     }
     if (wanted == "Internal-Clear.shader")
     {
-        if (s_ClearShader == nullptr)
+        Shader* shader = LiveFixtureShader(s_ClearShaderID);
+        if (shader == nullptr)
         {
-            s_ClearShader = ReadFixtureShader(VEXRA_BUILT_SHADERS_DIR "/Internal-Clear.bin");
-            s_ClearShader->AwakeFromLoad(kDidLoadFromDisk);
+            shader = ReadFixtureShader(VEXRA_BUILT_SHADERS_DIR "/Internal-Clear.bin");
+            shader->AwakeFromLoad(kDidLoadFromDisk);
+            s_ClearShaderID = shader->GetInstanceID();
         }
-        return s_ClearShader;
+        return shader;
     }
     return nullptr;
 }
 
 void DeleteFixtureBuiltinShaders()
 {
-    for (Shader** shader : {&s_ErrorShader, &s_ClearShader})
+    for (int32_t* id : {&s_ErrorShaderID, &s_ClearShaderID})
     {
-        if (*shader != nullptr)
-            Object::Delete(*shader);
-        *shader = nullptr;
+        if (Shader* shader = LiveFixtureShader(*id))
+            Object::Delete(shader);
+        *id = 0;
     }
 }
 

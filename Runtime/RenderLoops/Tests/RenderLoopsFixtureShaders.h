@@ -17,8 +17,9 @@ struct GpuProgramFactories;
 // is empty or does not read.
 Shader* ReadFixtureShader(const std::string& path);
 // The built-in shader loader of the tests: "Internal-ErrorShader.shader" and "Internal-Clear.shader",
-// each read once.
+// each read once and again after it was deleted (by a frame's unused-asset sweep, say).
 Shader* LoadFixtureBuiltinShader(const char* name);
+// Deletes those of them that still exist.
 void DeleteFixtureBuiltinShaders();
 // Makes programs of every kind as empty recorded programs.
 const GpuProgramFactories& GetRecordedProgramFactories();
