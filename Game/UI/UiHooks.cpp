@@ -214,7 +214,11 @@ void InstallUiHooks()
     PlayStageLink stage = PlayStageLink::Get();
     stage.popupBusy = &PopupManager::CheckManagerStates;
     stage.openPopupCount = [] { return PopupManager::GetInstance()->GetOpenPopupCount(); };
-    stage.openLeavePopup = &GameSceneManager::ShowQuitConfirmation;
+    // The back key in the field closes the stage menu while it shows, else asks whether to leave.
+    stage.openLeavePopup = [] {
+        if (!FieldMessageDisplay::CloseStageMenuOnField())
+            GameSceneManager::ShowQuitConfirmation();
+    };
     FieldStageLinks::SetScenarioEntries(&SceneObjectController::FindStageStep, &SceneObjectController::RunStageStep);
     stage.makeBattleTalk = &BattleTalkManager::MakeForStage;
     stage.sayBattleTalk = &BattleTalkManager::SayOnStage;
@@ -244,8 +248,9 @@ void InstallUiHooks()
         if (!DataRecordSet::get_Instance()->RequestStatusChange(kind, answered, failed) && self != nullptr)
             self->OnStageResultAnswered(kind, false);
     };
-    // The closing popups: 32 with the profile number (its second variant without one) and 77, each
-    // handing its close back to the controller.
+    // The closing popups: 32 with the profile number in its value form (its second variant, the
+    // note, without one) and 77, each handing its close back to the controller. The item form with
+    // the area's badges is the goal's (below): a lost play or a result not asked shows no clear.
     stage.showResultPopup = [](int32_t popup, int32_t number, PlayController* controller) {
         cv::Ref<PlayController> self(controller);
         auto* closed = cv::Delegate<void()>::FromLambda([self] {
@@ -258,7 +263,7 @@ void InstallUiHooks()
         else if (number < 0)
             popups->ShowPopup32Variant2(cv::BoxValue<int32_t>(0), closed);
         else
-            popups->ShowPopup32(cv::BoxValue<int32_t>(1), cv::BoxValue<int32_t>(number), closed,
+            popups->ShowPopup32(cv::BoxValue<int32_t>(0), cv::BoxValue<int32_t>(number), closed,
                                 cv::BoxValue<int32_t>(0));
     };
     // A player unit's turn begins with its status bar redrawn and the side menu closed.

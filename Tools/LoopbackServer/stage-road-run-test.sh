@@ -11,16 +11,20 @@
 # battles' turns, actors and fallen; the play controller's strikes) match the
 # golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
 # requests its request log (VEXRA_UPDATE_GOLDENS=1 rewrites them).
-#   stage-road-run-test.sh [--party FIELDS] [--codes CODES] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
+#   stage-road-run-test.sh [--party FIELDS] [--codes CODES] [--boxes] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
 #     the area run's party fields (e.g. "level=5 partySize=1"; a party of four at level 10 when
-#     absent), the title's start-up requests (1204 when absent), the input lines after the entry (tick 320) up to QUIT
+#     absent), the title's start-up requests (1204 when absent), with --boxes the message boxes
+#     among the lines (for a run whose server leaves early; a server that stays to the run's end
+#     may show its close's box at a frame that follows how soon the player reads it), the input
+#     lines after the entry (tick 320) up to QUIT
 #     (@FILE: the lines of FILE but its comments and blank lines), then the frames to compare.
 set -euo pipefail
-party= codes=1204
+party= codes=1204 boxes=
 while [ "$#" -gt 0 ]; do
   case "$1" in
     --party) party=" $2"; shift 2 ;;
     --codes) codes="$2"; shift 2 ;;
+    --boxes) boxes='|Message box.*'; shift ;;
     *) break ;;
   esac
 done
@@ -52,7 +56,7 @@ printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x
 scripted_write "$tool" "$builtin"
 scripted_seeded_player "$player" "$((quit + 20))"
 scripted_stop
-grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the play is lost)|Play menu: .*' "$work/player.log" >"$work/lines" || true
+grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the play is lost)|Play menu: .*'"$boxes" "$work/player.log" >"$work/lines" || true
 scripted_frames
 scripted_requests "$requests"
 if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then

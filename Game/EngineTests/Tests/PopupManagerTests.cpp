@@ -22,6 +22,7 @@
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Popups/RewardResultPanel.h"
 #include "Game/UI/Manager/PrefabLoader.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
@@ -1269,6 +1270,44 @@ TEST_F(PopupOpenerTest, TheStagesClosingPopupsAndTheBattlesUiStepsGoThroughTheHo
     ASSERT_NE(loader->shownViews, nullptr);
     ASSERT_EQ(loader->shownViews->get_Count(), 2) << "events 1 and 2 only";
     EXPECT_EQ((*loader->shownViews)[1], 2002) << "event 2's second view";
+    Game::PlayStageLink::Set(saved);
+}
+
+// The stage's closing popup 32 (a lost play, a result that could not be asked) shows the profile's
+// number in its value group, and without a number its note: never the item group, the clear's
+// rewards, which only the goal's own opener shows.
+TEST_F(PopupOpenerTest, TheStagesClosingPopup32ShowsItsValuesOrItsNoteButNeverTheClearsItems)
+{
+    GameObject* prefab = MakePrefab("Result", false);
+    for (const char* name : {"ItemGroup", "ValueGroup", "Note", "CloseButton"})
+        TransformOf(MakeGameObject(name)).SetParent(&TransformOf(prefab));
+    AddScript<Game::RewardResultPanel>(prefab);
+    NewResources();
+    UsePrefabs(prefab);
+    const Game::PlayStageLink saved = Game::PlayStageLink::Get();
+    Game::InstallUiHooks();
+    using Panel = Game::RewardResultPanel;
+    const struct
+    {
+        int32_t number;
+        const char16_t* shown;
+    } cases[] = {{7, Panel::kValueGroupName}, {0, Panel::kValueGroupName}, {-1, Panel::kNoteName}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.number);
+        Game::PlayStageLink::Get().showResultPopup(32, c.number, nullptr);
+        VexraEngine::GameObject* popup = m_Popups->GetPopupObject(32);
+        ASSERT_NE(popup, nullptr);
+        for (const char16_t* name : {Panel::kItemGroupName, Panel::kValueGroupName, Panel::kNoteName})
+        {
+            VexraEngine::Transform* part = Game::UIManager::FindNamed(popup->get_transform(), name);
+            ASSERT_NE(part, nullptr);
+            EXPECT_EQ(part->get_gameObject()->get_activeSelf(), std::u16string(name) == c.shown)
+                << Utf8Of(part->get_gameObject()->get_name());
+        }
+        m_Popups->ClosePopup(32, false);
+    }
+    Game::GameSceneManager::SetPopupHold(false);
     Game::PlayStageLink::Set(saved);
 }
 

@@ -89,7 +89,8 @@ struct PlayStageLink
     bool (*isLocalOnly)() = nullptr;
     void (*sendStageResult)(int32_t kind, PlayController* controller) = nullptr;
     void (*sendStageRecord)(int32_t flag) = nullptr;
-    // The closing popups: 32 with the profile number (number -1: its second variant) and 77.
+    // The closing popups: 32 with the profile number in its value form (number -1: its second
+    // variant, the note) and 77.
     void (*showResultPopup)(int32_t popup, int32_t number, PlayController* controller) = nullptr;
     // Play mode 4's stored index (the scene object count - 1).
     void (*storeIndex)(int32_t index) = nullptr;

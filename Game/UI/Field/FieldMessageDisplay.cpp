@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Common/Localization.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Flow/Play/PlayRoutine.h"
@@ -406,6 +407,22 @@ void FieldMessageDisplay::OnClickMenu()
         stageMenu->SetParent(get_transform()->get_parent(), false);
     }
     SetMenuOpen(true);
+}
+
+bool FieldMessageDisplay::CloseStageMenu()
+{
+    if (!HudLive(stageMenu) || !stageMenu->get_gameObject()->get_activeSelf())
+        return false;
+    HudShow(stageMenu, false);
+    SetMenuOpen(false);
+    GameLog::Info(CV_LIT(u"Play menu: closed"));
+    return true;
+}
+
+bool FieldMessageDisplay::CloseStageMenuOnField()
+{
+    FieldMessageDisplay* display = FindOnField();
+    return display != nullptr && display->CloseStageMenu();
 }
 
 void FieldMessageDisplay::OpenPopup23Page2() { PopupManager::GetInstance()->ShowPopup23Variant2(); }

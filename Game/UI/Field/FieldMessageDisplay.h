@@ -176,6 +176,12 @@ public:
     static constexpr const char kStageMenuResource[] = "UI/PlayMenu/PlayMenu";
     VexraEngine::Transform* stageMenu = nullptr;
     void OnClickMenu();
+    // The stage menu's close (its close button, the back key while it shows): the menu hides and
+    // the menu mode ends, so the controls come back and the field takes its touches again. False
+    // when the menu is not shown (nothing changes).
+    bool CloseStageMenu();
+    // CloseStageMenu on the display of the field (none: false).
+    static bool CloseStageMenuOnField();
     void OpenPopup23Page2();
     void OpenPopup65InAuto();
     void AcknowledgeUnit(BattleUnit*) {}

@@ -15,6 +15,7 @@
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Stores/ModelTable.h"
+#include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Screens/Misc/AreaSelectScreen.h"
@@ -79,6 +80,12 @@ void PlayMenuPanel::OnClickUseItem()
 }
 
 void PlayMenuPanel::OnClickLeave() { GameSceneManager::LeavePlay(false); }
+
+void PlayMenuPanel::OnClickClose()
+{
+    if (!FieldMessageDisplay::CloseStageMenuOnField())
+        get_gameObject()->SetActive(false);
+}
 
 void PlayMenuPanel::OnClickRetry()
 {

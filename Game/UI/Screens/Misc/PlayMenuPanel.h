@@ -10,7 +10,9 @@
 // without a report; the retry button asks the server to start the area run's area again (1309, as
 // the area select starts it) and, with the answer's run record adopted, restores the party's
 // values and builds the stage anew in the field scene (a refused or failed start shows the area
-// select's notice and the play goes on); the check button runs the popup manager's state check.
+// select's notice and the play goes on); the check button runs the popup manager's state check;
+// the close button closes the menu (the field's display ends its menu mode; a menu outside the
+// field only hides).
 //
 // The note's label is child 2 of the child kNoteName. Main thread only.
 #include <cstdint>
@@ -43,6 +45,7 @@ public:
     void OnClickManagerCheck();
     void OnClickUseItem();
     void OnClickLeave();
+    void OnClickClose();
     void OnClickRetry();
     void OnRetryStarted(ServerRequest* request);
     void OnRetryFailed(ServerRequest* request);
@@ -54,7 +57,7 @@ public:
     void AfterContinuePopup();
 
     CV_CLASS(PlayMenuPanel, VexraEngine::MonoBehaviour,
-             CV_METHODS(OnEnable, ShowModeNote, OnClickEndPlay, OnClickManagerCheck, OnClickUseItem, OnClickLeave, OnClickRetry,
+             CV_METHODS(OnEnable, ShowModeNote, OnClickEndPlay, OnClickManagerCheck, OnClickUseItem, OnClickLeave, OnClickClose, OnClickRetry,
                         OpenEventScreen, ContinuePlay, EndEventPlay, EndModeSixPlay, AfterContinuePopup));
 };
 }  // namespace Game
