@@ -15,7 +15,8 @@
 # the submit button sends 1101, whose answer registers the player and changes to home again,
 # which opens no name entry.
 # Second run: the stored device sign-in starts the sequence at once, no popup opens, the session
-# names the player (1102 follows), the taps leave the title and home opens no name entry.
+# names the player (1102 follows, then the master-data patches 1402), the taps leave the title and
+# home opens no name entry.
 # The server's request log matches its golden; frames 60, 175, 540 (popup 10 with the chosen card)
 # and 800 (home) of the first run match their goldens beside the game's sources (the device screen, within
 # 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them and the request log).

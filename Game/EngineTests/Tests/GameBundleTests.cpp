@@ -630,7 +630,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone", "Skill310501Effect"});
             // The reward inbox's and the look panel's texts (popups 25 and 73).
             expected.insert({"InboxEmpty", "InboxEmptyInPlay", "InboxNoLimit", "TimeLeftDaysHours",
-                             "RewardCannotReceive", "InboxTabRewards", "InboxTabBadges", "InboxClaimAll", "InboxClaim",
+                             "RewardCannotReceive", "InboxTabRewards", "HubNotices", "InboxTabBadges", "InboxClaimAll", "InboxClaim",
                              "LookApply", "LookPackShop", "LookWrongPlace"});
             // The unit growth popups' (24, 57 and 13) messages, confirmations and captions.
             expected.insert({"ClassLevelTooLow", "ClassAlreadyCurrent", "ClassChangeConfirm", "ClassRequiredLevel",

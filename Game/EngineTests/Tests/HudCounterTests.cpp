@@ -17,6 +17,7 @@
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Session/SessionRecord.h"
+#include "Game/Server/Stores/ParameterStore.h"
 #include "Game/UI/PlayHud/GaugeCountdown.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
@@ -136,6 +137,50 @@ protected:
     BuildIndexOverride m_BuildIndex;
 };
 
+// The used count is the server's stored counter less its baseline (the parameter store's texts):
+// absent ones read 0, a text that is no number reads 0 with a line, a baseline past the counter
+// uses nothing; a reset starts the count again from the counter.
+TEST_F(HudCounterTest, TheEventCountTakesItsUsedCountFromTheServersParameters)
+{
+    MakeCounterPrefabs();
+    MakeEventCount();
+    Game::ParameterStore::get_Instance()->Clear();
+    struct Case
+    {
+        const char16_t *counter, *baseline;
+        int32_t limit, used;
+        const char* shown;
+        bool logged;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, 30, 0, "30", false}, {u"12", nullptr, 30, 12, "18", false}, {u"12", u"2", 30, 10, "20", false},
+        {u"42", u"0", 30, 42, "0", false},      {u"3", u"9", 30, 0, "30", false},      {u"many", u"0", 30, 0, "30", true},
+    };
+    Game::SessionRecord* session = Game::SessionRecord::get_Instance();
+    for (const Case& c : cases)
+    {
+        Game::ParameterStore::get_Instance()->Clear();
+        if (c.counter != nullptr)
+            Game::ParameterStore::Set(Text(Game::SessionRecord::kCounterKey), Text(c.counter).Get());
+        if (c.baseline != nullptr)
+            Game::ParameterStore::Set(Text(Game::SessionRecord::kBaselineKey), Text(c.baseline).Get());
+        LogCapture log;
+        EXPECT_EQ(session->GetUsedCount(), c.used) << Utf8Of(Text(c.counter == nullptr ? u"-" : c.counter));
+        m_Ui->RefreshEventCount(c.limit);
+        EXPECT_EQ(LabelText(m_Ui->GetEventCount(), 1), c.shown);
+        EXPECT_EQ(log.Contains("Event count: the parameter event_used_counter is no number (\"many\"); it reads 0"), c.logged)
+            << log.Console();
+    }
+    Game::ParameterStore::get_Instance()->Clear();
+    session->SetCounts(25, 5);
+    session->ResetUsedCount();
+    EXPECT_EQ(session->GetUsedCount(), 0);
+    EXPECT_EQ(session->GetBaseline(), 25) << "the baseline moved to the counter";
+    Game::ParameterStore::Set(Text(Game::SessionRecord::kCounterKey), cv::Str("31").Get());
+    EXPECT_EQ(session->GetUsedCount(), 6) << "counted again from the reset";
+    Game::ParameterStore::get_Instance()->Clear();
+}
+
 // The label shows max(limit - used, 0); the refresh waits for a ready session, then refreshes
 // every 10 s in one routine however often it is started; removing stops it.
 TEST_F(HudCounterTest, TheEventCountShowsWhatIsLeftAndRefreshesInOneRoutine)
@@ -151,13 +196,13 @@ TEST_F(HudCounterTest, TheEventCountShowsWhatIsLeftAndRefreshesInOneRoutine)
     Game::SessionRecord* session = Game::SessionRecord::get_Instance();
     for (const Case& c : cases)
     {
-        session->counter = c.counter, session->baseline = c.baseline;
+        session->SetCounts(c.counter, c.baseline);
         m_Ui->RefreshEventCount(c.limit);
         EXPECT_EQ(LabelText(m_Ui->GetEventCount(), 1), c.shown) << c.limit << " - (" << c.counter << " - " << c.baseline << ")";
     }
     EXPECT_EQ(m_Ui->GetEventCount()->get_parent(), m_Ui->statusPanel.Get()) << "under the status panel";
 
-    session->counter = 10, session->baseline = 0;
+    session->SetCounts(10, 0);
     Step(1);
     const size_t others = ManagerRoutines();
     m_Ui->StartEventCountRefresh(25);
@@ -171,7 +216,7 @@ TEST_F(HudCounterTest, TheEventCountShowsWhatIsLeftAndRefreshesInOneRoutine)
         Step(1), ++frames;
     EXPECT_EQ(LabelText(m_Ui->GetEventCount(), 1), "15") << "the first refresh once the session is ready";
     EXPECT_LE(frames, 100);
-    session->counter = 20;
+    session->SetCounts(20, 0);
     Step(99);
     EXPECT_EQ(LabelText(m_Ui->GetEventCount(), 1), "15") << "not before 10 s";
     Step(2);

@@ -16,6 +16,7 @@
 #include "Game/EngineTests/Tests/SceneChild.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Scene/IntTag.h"
+#include "Game/UI/Hub/HubMenuPanel.h"
 #include "Game/UI/Notices/NoticeListPanel.h"
 #include "Kits/NGUI/SpringPanel.h"
 #include "Kits/NGUI/UIButton.h"
@@ -140,6 +141,57 @@ protected:
 const char* const kThree = R"([{"id":1,"title":"One","body":"b1","subtitle":"s1"},
                                {"id":2,"title":"Two","body":"b2","subtitle":"s2"},
                                {"id":3,"title":"Three","body":"b3","subtitle":"s3"}])";
+
+// The hub's banner badge (the notices button's new mark in the tagged hub) follows the notices:
+// on while one downloaded is unread, off when all are read, the download failed or the list is
+// empty; the list being shown clears it, and a hub made later shows the kept flag at its start.
+TEST_F(NoticeListPanelTest, TheHubsBannerBadgeIsOnWhileANoticeIsUnread)
+{
+    m_Tags->RegisterTag(TagManager::kFirstUserTag + std::size(kTags), Game::UIManager::kHubMenuTag);
+    GameObject* hub = MakeGameObject("HubMenu");
+    Tag(hub, Game::UIManager::kHubMenuTag);
+    GameObject* hud = MakeGameObject("HubHud", &TransformOf(hub));
+    GameObject* bar = MakeGameObject("MenuBar", &TransformOf(hud));
+    GameObject* button = MakeGameObject("EntryNotices", &TransformOf(bar));
+    GameObject* badge = MakeGameObject("NewMark", &TransformOf(button));
+    badge->Deactivate();
+    struct Case
+    {
+        const char* answer;
+        bool failed;
+        std::vector<int32_t> read;
+        bool shown;
+    };
+    // Read marks stay stored: the cases only add to them.
+    const Case cases[] = {{kThree, false, {}, true},  {kThree, false, {1, 3}, true}, {kThree, true, {}, false},
+                          {"[]", false, {}, false}, {kThree, false, {2}, false}};
+    Game::UIManager* ui = Game::UIManager::GetInstance();
+    for (const Case& c : cases)
+    {
+        NoticeListState::get_Instance()->entries = nullptr;
+        for (int32_t id : c.read)
+            NoticeReadMarks::MarkRead(id);
+        gAnswer = U16(c.answer);
+        gFailed = c.failed;
+        Game::HubMenuPanel::RefreshBannerBadge();
+        EXPECT_EQ(badge->IsActive(), c.shown) << c.answer << " failed " << c.failed << " read " << c.read.size();
+        EXPECT_EQ(ui->bannerBadge, c.shown);
+    }
+    gErrors.clear();
+    gFailed = false;
+    NoticeListState::get_Instance()->entries = nullptr;
+    gAnswer = U16(R"([{"id":4,"title":"Four","body":"b4","subtitle":"s4"}])");
+    Game::HubMenuPanel::RefreshBannerBadge();
+    ASSERT_TRUE(badge->IsActive()) << "a new notice";
+    ASSERT_NE(MakePanel(), nullptr);
+    Show(R"([{"id":4,"title":"Four","body":"b4","subtitle":"s4"}])");
+    EXPECT_FALSE(badge->IsActive()) << "the list shown clears the badge";
+    EXPECT_FALSE(ui->bannerBadge);
+    ui->bannerBadge = true;
+    ui->SetBannerBadge(ui->bannerBadge);
+    EXPECT_TRUE(badge->IsActive()) << "the kept flag shown again";
+    ui->SetBannerBadge(false);
+}
 
 TEST_F(NoticeListPanelTest, TheListBuildsOnceOpensTheFirstAndTapsOpenOneRowAtATime)
 {

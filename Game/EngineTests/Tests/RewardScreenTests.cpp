@@ -297,8 +297,7 @@ protected:
     static void Used(int32_t count)
     {
         Game::SessionRecord* record = Game::SessionRecord::get_Instance();
-        record->baseline = 0;
-        record->counter = count;
+        record->SetCounts(count, 0);
     }
     // The claim's answer: the new claimed count and a coin grant to the balance given.
     static std::string ClaimAnswer(int32_t claimed, int32_t balance)

@@ -296,6 +296,15 @@ protected:
             n += frame.Int("code") == code;
         return n;
     }
+    // The last frame of the code the server read (an empty frame without one).
+    GameTests::SeenFrame LastOf(int32_t code)
+    {
+        GameTests::SeenFrame last;
+        for (const GameTests::SeenFrame& frame : m_Server->Seen())
+            if (frame.Int("code") == code)
+                last = frame;
+        return last;
+    }
     // Runs the sequence from a reconnect to on-line against the server's answers.
     void Connect()
     {
@@ -599,7 +608,7 @@ TEST_F(ConnectionTest, AGrantedSessionWithAPlayerAsksForTheStartState)
         const size_t before = SeenCode(1102);
         m_Manager->session->OnConnected(1, SessionAnswer(77, "session-77", "Aster"));
         ASSERT_TRUE(PumpUntil([&] { return SeenCode(1102) > before; })) << SeenTexts() << LogText();
-        EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), c.kind) << c.hook << c.loaded;
+        EXPECT_EQ(LastOf(1102).Int("mainArg"), c.kind) << c.hook << c.loaded;
         EXPECT_TRUE(ServerSession::get_Instance()->HasAccount());
         EXPECT_EQ(ServerSession::get_Instance()->GetUserId(), 77);
     }
@@ -638,7 +647,30 @@ TEST_F(ConnectionTest, AGrantNamingAPlayerReadsItsStoredProfileBeforeTheStartReq
     ASSERT_TRUE(profile->get_IsLoaded());
     EXPECT_EQ(profile->GetCurrencyA(), 120);
     ASSERT_TRUE(PumpUntil([&] { return SeenCode(1102) > before; })) << SeenTexts() << LogText();
-    EXPECT_EQ(m_Server->Seen().back().Int("mainArg"), 3) << "the start kind of a loaded player";
+    EXPECT_EQ(LastOf(1102).Int("mainArg"), 3) << "the start kind of a loaded player";
+}
+
+// A returning player's start asks for the master-data patches after its start request, with the
+// set and revision a new player's start-up data names; a grant without a player asks for none
+// (the registration's start-up data does).
+TEST_F(ConnectionTest, AReturningPlayersStartAsksForTheMasterDataPatchesAsANewPlayersDoes)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    m_Manager->playerStateReady = true;
+    m_Manager->session->OnConnected(1, SessionAnswer(79, "session-79", ""));
+    ASSERT_TRUE(PumpUntil([&] { return m_Client->PendingCount() == 0; })) << LogText();
+    EXPECT_EQ(SeenCode(1402), 0u) << "a new player's patches come with its registration";
+
+    m_Manager->session->OnConnected(1, SessionAnswer(77, "session-77", "Aster"));
+    ASSERT_TRUE(PumpUntil([&] { return SeenCode(1402) == 1; })) << SeenTexts() << LogText();
+    const std::vector<GameTests::SeenFrame> seen = m_Server->Seen();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[seen.size() - 2].Int("code"), 1102) << SeenTexts();
+    const GameTests::SeenFrame& patches = seen.back();
+    ASSERT_EQ(patches.Int("code"), 1402) << SeenTexts();
+    EXPECT_EQ(patches.Int("leadNumber"), 1);
+    EXPECT_EQ(patches.fields.count("firstText") ? patches.fields.at("firstText") : "", Text(CV_LIT(GameSessionController::kMasterPatchSet)));
+    EXPECT_EQ(patches.Int("secondText"), GameSessionController::kMasterPatchRevision);
 }
 
 TextDownload* gDownload = nullptr;

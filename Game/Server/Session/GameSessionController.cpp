@@ -51,6 +51,21 @@ bool IsDue(int32_t value, int32_t period)
         return true;
     return period > 0 && value % period == 0;
 }
+// One request of the start-up data, tracked; the master-data patches name their set and revision.
+bool SendStartupRequest(int32_t code)
+{
+    auto* params = cv::New<ParamBag>();
+    if (code == RequestCode::MasterDataPatches)
+    {
+        params->Set(CV_LIT(WireKeys::leadNumber), cv::BoxValue<int32_t>(1));
+        params->Set(CV_LIT(WireKeys::firstText), CV_LIT(GameSessionController::kMasterPatchSet));
+        params->Set(CV_LIT(WireKeys::secondText), cv::DecimalText(GameSessionController::kMasterPatchRevision).Get());
+    }
+    if (ServerCallGate::Send(code, params, true, nullptr, nullptr))
+        return true;
+    GameLog::Error(cv::Format(CV_LIT(u"Start-up data: request {0} was not sent"), code));
+    return false;
+}
 }  // namespace
 
 void GameSessionController::SetProfileLoadedSource(ProfileLoadedSource source)
@@ -70,21 +85,12 @@ int32_t GameSessionController::RequestStartupData()
 {
     int32_t sent = 0;
     for (const int32_t code : kStartupRequests)
-    {
-        auto* params = cv::New<ParamBag>();
-        if (code == RequestCode::MasterDataPatches)
-        {
-            params->Set(CV_LIT(WireKeys::leadNumber), cv::BoxValue<int32_t>(1));
-            params->Set(CV_LIT(WireKeys::firstText), CV_LIT(kMasterPatchSet));
-            params->Set(CV_LIT(WireKeys::secondText), cv::DecimalText(kMasterPatchRevision).Get());
-        }
-        if (ServerCallGate::Send(code, params, true, nullptr, nullptr))
+        if (SendStartupRequest(code))
             ++sent;
-        else
-            GameLog::Error(cv::Format(CV_LIT(u"Start-up data: request {0} was not sent"), code));
-    }
     return sent;
 }
+
+bool GameSessionController::RequestMasterDataPatches() { return SendStartupRequest(RequestCode::MasterDataPatches); }
 
 void GameSessionController::SetNewPlayerPath(NewPlayerPath path) { cv::Statics<SessionControllerState>().newPlayer = path; }
 
@@ -237,6 +243,7 @@ void GameSessionController::OnConnected(int32_t, RequestCallbacks* message)
         else
             GameLog::Info(CV_LIT(u"Session granted: no player data to refresh"));
         SendStart();
+        RequestMasterDataPatches();
     }
     else if (NewPlayerPath path = cv::Statics<SessionControllerState>().newPlayer)
         path();

@@ -81,12 +81,17 @@ public:
     // steps, which the later answers and every screen read), then the units 1204, the parties
     // 1205, the equipment 1207, the items and materials 1208, the current stage record 1209, the
     // areas 1211 and the group entries 1213, each tracked and applied by its code's result
-    // handler. The number of requests handed on.
+    // handler (ten at most may wait: the request manager's pending limit). The number of requests
+    // handed on.
     static constexpr int32_t kStartupRequests[] = {1402, 1204, 1205, 1207, 1208, 1209, 1211, 1213};
     // What 1402 asks for: the patch set's name and revision.
     static constexpr char16_t kMasterPatchSet[] = u"master";
     static constexpr int32_t kMasterPatchRevision = 1;
     static int32_t RequestStartupData();
+    // The master-data patches alone (1402 with the patch set and revision above, tracked), as a
+    // returning player's start asks for them after its start request: the server's own rows are
+    // in no stored profile. False (logged) when it did not go out.
+    static bool RequestMasterDataPatches();
     using ProfileLoadedSource = bool (*)();
     static void SetProfileLoadedSource(ProfileLoadedSource source);
 

@@ -1,8 +1,8 @@
 #pragma once
-// The request manager's session record as the play HUD's event count reads it, in its least form
-// until the session's stored parameters take its place: the counter the manager's update raises
-// while a session runs and the baseline it is counted from. The used count of the current event
-// is their difference; a reset moves the baseline to the counter. Main thread only.
+// The request manager's session record as the HUD's event count and the timed reward panel read
+// it: the used count of the current event is the counter minus the baseline, both kept in the
+// server's parameter store (ParameterStore.h: the server's parameter list fills them, absent ones
+// read 0). A reset moves the baseline to the counter. Main thread only.
 //
 //     int32_t used = Game::SessionRecord::get_Instance()->GetUsedCount();
 #include "Game/Common/GameNamespace.h"
@@ -15,10 +15,17 @@ namespace Game
 class SessionRecord final : public LazySingleton<SessionRecord>
 {
 public:
-    int32_t counter = 0;
-    int32_t baseline = 0;
-    int32_t GetUsedCount() const { return counter - baseline; }
-    void ResetUsedCount() { baseline = counter; }
-    CV_CLASS(SessionRecord, LazySingleton<SessionRecord>, CV_NONSERIALIZED(counter, baseline));
+    static constexpr char16_t kCounterKey[] = u"event_used_counter";
+    static constexpr char16_t kBaselineKey[] = u"event_used_baseline";
+    // A stored text that is not a number reads 0 (logged).
+    int32_t GetCounter() const;
+    int32_t GetBaseline() const;
+    // max(counter - baseline, 0): a baseline past the counter (a counter the server restarted)
+    // uses nothing.
+    int32_t GetUsedCount() const;
+    void ResetUsedCount();
+    // Both values written (the server's list, the tests).
+    void SetCounts(int32_t counter, int32_t baseline);
+    CV_CLASS(SessionRecord, LazySingleton<SessionRecord>);
 };
 }  // namespace Game

@@ -207,6 +207,9 @@ public:
     void ShowHud(bool keepParty);
     void SetCameraEffect(bool on);
     static void RefreshMenuBadges();
+    // The banner badge from the notices (their download when not loaded for the language): on
+    // while one is unread; the last step of RefreshMenuBadges.
+    static void RefreshBannerBadge();
     // The answer to the badges' task-list request (kind 5): a list with tasks shows the side
     // menu's badge; a task of status 1 or 2 sets the UI manager's first or second task flag.
     static constexpr int32_t kBadgeTaskKind = 5;
@@ -257,6 +260,11 @@ private:
     void RunReturnMode();
     void RunDailyChecks();
     void RunNormalStart();
+    // The status bar's event state, asked at each start with a ready session: the server's stored
+    // parameters (1219: the current event's used count) and the timed rewards' periods (1214,
+    // mode 0: the current period's step starts the event count).
+    static constexpr int32_t kEventStateMode = 0;
+    static void RequestEventState();
     void RunGuidedStart(bool& stop);
     void CheckGuideButton(int32_t guideValue);
 };

@@ -16,6 +16,10 @@
 #include "Game/Player/Results/ServerResultHandlers.h"
 #include "Game/Server/Messages/ServerRecordList.h"
 #include "Game/Server/Transport/RequestCallbacks.h"
+#include "Game/Server/Transport/ParamBag.h"
+#include "Game/Server/Transport/ServerCallGate.h"
+#include "Game/Server/Messages/RequestCodes.h"
+#include "Game/Common/GameLog.h"
 #include "Game/Server/Stores/ModelTable.h"
 #include "Game/Server/Stores/ParameterStore.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
@@ -24,6 +28,7 @@
 #include "Game/UI/Hub/HubMenuParts.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
+#include "Game/UI/Notices/NoticeListPanel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
@@ -102,6 +107,8 @@ void HubMenuPanel::Start()
     imageEffectsSupported = VexraEngine::SystemInfo::get_supportsImageEffects();
     HubMenuParts::RecordUi(kHudVisibleCall, true);
     UIManager::GetInstance()->SetHudVisible(true);
+    // The banner badge as last known, until the badge refresh asks again.
+    UIManager::GetInstance()->SetBannerBadge(UIManager::GetInstance()->bannerBadge);
     bool guided = SceneObjectController::IsGuidedPlay();
     if (guided)
     {
@@ -160,12 +167,21 @@ void HubMenuPanel::CheckGuideButton(int32_t guideValue)
         }
 }
 
+void HubMenuPanel::RequestEventState()
+{
+    if (!ServerCallGate::Send(RequestCode::ParameterList, cv::New<ParamBag>(), true, nullptr, nullptr))
+        GameLog::Error(CV_LIT(u"Hub: the server's parameters (1219) were not asked for"));
+    if (!ServerResultHandlers::Send1214(kEventStateMode, nullptr, nullptr))
+        GameLog::Error(CV_LIT(u"Hub: the timed rewards' periods (1214) were not asked for"));
+}
+
 void HubMenuPanel::RunNormalStart()
 {
     if (!hudGroup.IsNull())
         hudGroup->SetActive(true);
     if (ServerSession::get_Instance()->IsReady())
     {
+        RequestEventState();
         const int32_t guideValue = ValueConvert::ToInt(ParameterStore::GetChecked(HubMenuParts::Text(kGuideStepKey), cv::BoxValue<int32_t>(0)));
         HubListModel* list = HubListModel::get_Instance();
         if (list->GetEntryCount() < 1)
@@ -288,6 +304,13 @@ void HubMenuPanel::RefreshMenuBadges()
     });
     if (!ServerSession::get_Instance()->IsReady() || !UserProfile::FetchTaskList(kBadgeTaskKind, 0, onLoaded, nullptr))
         UserStateHelperA::get_Instance()->SetRefreshFlag(false);
+    RefreshBannerBadge();
+}
+
+void HubMenuPanel::RefreshBannerBadge()
+{
+    UIManager::GetInstance()->FetchBannerState(cv::Delegate<void(bool)>::FromLambda(
+        [](bool loaded) { UIManager::GetInstance()->SetBannerBadge(loaded && NoticeListPanel::HasNews()); }));
 }
 
 void HubMenuPanel::ApplyTaskBadges(cv::List<TaskEntryRecord*>* tasks)

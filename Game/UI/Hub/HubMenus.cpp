@@ -138,6 +138,23 @@ void UIManager::SetSideMenuBadge(bool on)
     SetTabBadge0(on);
 }
 
+void UIManager::SetBannerBadge(bool on)
+{
+    bannerBadge = on;
+    VexraEngine::GameObject* hub = nullptr;
+    try
+    {
+        cv::Ref<VexraEngine::GameObject> found(VexraEngine::GameObject::FindGameObjectWithTag(cv::Str(kHubMenuTag)));
+        hub = found.IsNull() ? nullptr : found.Get();
+    }
+    catch (System::Exception*)
+    {
+        // A bundle without the hub's tag has no hub to show the badge on.
+    }
+    if (hub != nullptr)
+        HubHud::SetActive(hub->get_transform()->Find(TextOf(kBannerBadgePath)), on);
+}
+
 VexraEngine::Transform* UIManager::GetTab2()
 {
     return tabBar.IsNull() ? nullptr : HubHud::Child(tabBar.Get(), 2);

@@ -933,6 +933,14 @@ public:
     void SetTabBadge2(bool on) { SetElementBadge(GetTabBar(), 2, on); }
     void SetTabBadge3(bool on) { SetElementBadge(GetTabBar(), 3, on); }
     void SetSideMenuBadge(bool on);
+    // The banner badge: whether the notices hold one not read yet (the hub's badge refresh, from
+    // the notice list's download; the list clears it). Kept, and shown as the new mark
+    // (kBannerBadgePath) of the notices button in the hub's HUD group (the object tagged
+    // kHubMenuTag) while a hub is loaded; a hub loaded later shows the kept flag at its start.
+    static constexpr const char kHubMenuTag[] = "HubMenu";
+    static constexpr const char16_t* kBannerBadgePath = u"HubHud/MenuBar/EntryNotices/NewMark";
+    bool bannerBadge = false;
+    void SetBannerBadge(bool on);
     VexraEngine::Transform* GetTab2();
     VexraEngine::Transform* GetMenuBarButton0();
     static void OpenPopup80();
@@ -1001,7 +1009,8 @@ public:
              CV_NONSERIALIZED(counter1Value, counter2Value, counter3Value, profilePanel, profileShowRoutine,
                               counter1Routine, counter2Routine, counter3Routine, statusPanel, menuBar, popupButtonPanel,
                               sizeToggle, menuProgressRoutine, banner, textBox, mapPanel, overlayObject, bannerRoutine,
-                              textBoxRoutine, sideMenu, tabBar, sideMenuOpen, sideMenuBadge, prefUnset, hasMarkedEntry),
+                              textBoxRoutine, sideMenu, tabBar, sideMenuOpen, sideMenuBadge, prefUnset, hasMarkedEntry,
+                              bannerBadge),
              CV_NONSERIALIZED(hasNewTasksA, hasNewTasksB),
              CV_METHODS(OnCurrency1Clicked, OnCurrency2Clicked, OnStatusPanelClicked, OnPopupPanelClicked,
                         OnSizeToggleClicked, OnMenuEntry0Clicked, OnMenuEntry1Clicked, OnMenuEntry2Clicked,

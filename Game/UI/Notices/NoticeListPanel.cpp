@@ -238,7 +238,13 @@ void NoticeListPanel::Awake()
     FindParts();
 }
 
-void NoticeListPanel::OnEnable() { Load(); }
+void NoticeListPanel::OnEnable()
+{
+    ClearBadge();
+    Load();
+}
+
+void NoticeListPanel::ClearBadge() { UIManager::GetInstance()->SetBannerBadge(false); }
 
 bool NoticeListPanel::FindParts()
 {

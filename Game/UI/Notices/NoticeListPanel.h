@@ -96,6 +96,8 @@ public:
     // False (logged) when the panel's object lacks the container, its footer or the scroll view.
     bool FindParts();
     void Load();
+    // The hub's banner badge off: the list is being seen (on enable, before the load).
+    static void ClearBadge();
     void ShowList(bool loaded);
     void BuildList(cv::List<NoticeEntry*>* list);
     void RefreshMarks();
@@ -109,7 +111,7 @@ public:
 
     CV_CLASS(NoticeListPanel, VexraEngine::MonoBehaviour, CV_SERIALIZED(itemPrefab),
              CV_NONSERIALIZED(items, container, layoutRoutine, footer, scrollView, viewHeight, endOfFrame),
-             CV_METHODS(Awake, OnEnable, FindParts, Load, ShowList, RefreshMarks, OpenOnly, OnItemButton,
+             CV_METHODS(Awake, OnEnable, FindParts, Load, ClearBadge, ShowList, RefreshMarks, OpenOnly, OnItemButton,
                         StartLayout, PlaceRows));
 
 private:

@@ -66,6 +66,10 @@ VexraEngine::Coroutine* StartRoutine(cv::Coroutine steps)
 // A copy of the prefab under the status panel's object, its button's click list given the handler.
 VexraEngine::Transform* MakeUnderStatusPanel(UIManager* ui, const char16_t* path, cv::Delegate<void()>* onClick)
 {
+    // A scene without the status bar's container (the field, the battle) has no status panel: no
+    // element there, quietly (the event count's refresh runs in every scene of the session).
+    if (ui->statusPanel.IsNull() && !ui->HasHudContainer(UIManager::kStatusContainer))
+        return nullptr;
     VexraEngine::Transform* panel = ui->GetStatusPanel();
     if (panel == nullptr)
         return nullptr;

@@ -44,7 +44,7 @@ void RewardScreenRun::Press(int32_t key)
         {
             popups->ShowPopup61();
             SessionRecord* record = SessionRecord::get_Instance();
-            record->counter = record->baseline + usedCount;
+            record->SetCounts(record->GetBaseline() + usedCount, record->GetBaseline());
             break;
         }
         case 2:

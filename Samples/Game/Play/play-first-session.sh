@@ -11,7 +11,8 @@
 #            each `<tick> capture <name>  # <caption>` line is a screen of the contact sheet
 # --scenario the loopback server's scenario (default first-session.scenario beside this script)
 # --account  play against your own account server at URL (http://host:port/path): no loopback
-#            server is started, the player gets `-account_address URL`
+#            server is started, the player gets `-account_address URL` (the loopback server's
+#            content address `-content_address` otherwise: the hub's notices)
 # --screen   the device screen in points and scale (default 667x375@2, the game's landscape phone)
 # --frames   the player's frame limit, a guard for a script without its quit (default 20000)
 # Writes OUT/frames/<name>.png (the player's -capture), OUT/contact-sheet.png, OUT/player.log,
@@ -38,7 +39,7 @@ done
 
 rm -rf "$out/frames" "$out/sandbox"
 mkdir -p "$out/frames" "$out/sandbox"
-pid=
+pid= content_option=()
 trap 'if [ -n "$pid" ]; then kill_child "$pid"; wait "$pid" 2>/dev/null || true; fi' EXIT
 if [ -z "$account" ]; then
   "$server" --scenario "$scenario" >"$out/server.out" 2>&1 &
@@ -46,6 +47,9 @@ if [ -z "$account" ]; then
   await_line "$out/server.out" "^account server on" "$pid" || true
   account="$(sed -n 's/^account server on \(http:.*\)$/\1/p' "$out/server.out")"
   [ -n "$account" ] || { echo "play-first-session: the loopback server printed no address" >&2; cat "$out/server.out" >&2; exit 1; }
+  # The hub's notices (its banner badge) come from the loopback server's content files.
+  content="$(sed -n 's/^content server on \(http:.*\)$/\1/p' "$out/server.out")"
+  [ -z "$content" ] || content_option=(-content_address "$content")
 else
   : >"$out/server.out"
 fi
@@ -53,7 +57,7 @@ fi
 status=0
 VEXRA_SANDBOX_PATH="$out/sandbox" "$player" -bundle "$bundle" -screen "$screen" -scenario "$input" \
   -display-mode manual -unread-frames drop -random-seed 1 -frames "$frames" -capture "$out/frames" \
-  -account_address "$account" "$@" >"$out/player.log" 2>&1 || status=$?
+  -account_address "$account" "${content_option[@]}" "$@" >"$out/player.log" 2>&1 || status=$?
 if [ -n "$pid" ]; then
   kill_child "$pid"
   wait "$pid" 2>/dev/null || true
