@@ -263,7 +263,8 @@ void BM_HudFrameFourPanelsEventCount(benchmark::State& state)
         // The panels kept in step with their units, whose stats do not change this frame.
         for (int32_t i = 0; i < kUnits; ++i)
             ui->RefreshUnitBars(units->GetAt(i));
-        Game::SessionRecord::get_Instance()->counter = frame / 600;
+        if (frame % 600 == 0)
+            Game::SessionRecord::get_Instance()->SetCounts(frame / 600, 0);
         FrameTail();
     }
     ui->RemoveEventCount();
