@@ -8,8 +8,8 @@ set(VEXRA_TSAN_SAME_THREADS_RUNS
     Game.MoreScreensFromTheHub
     LoopbackServer.ADefeatedPartyLosesThePlayReportsItAndGoesHome
     LoopbackServer.ADuelAndAPartyHazardPlayTheirRoutinesStepByStep
-    LoopbackServer.AFelledPartyOnTheBossStageLosesThePlayReportsItAndGoesHome
     LoopbackServer.ALayer21PopupDimsTheSkillListAndItsCloseRestoresIt
+    LoopbackServer.ALossReportThatMeetsALostConnectionEndsThePlayAsADeliveredOne
     LoopbackServer.ANewPlayerGoesFromTheTitleThroughTheNameEntryToHomeAndTheSecondStartSkipsBoth
     LoopbackServer.AScreenShowsANoticeAChoiceAnsweredByItsButtonAndATimedChoiceThatTimesOut
     LoopbackServer.ATimedRewardIsClaimedAndTheChatSendsReceivesAndJoinsAChannel
@@ -57,6 +57,7 @@ set(VEXRA_TSAN_SAME_THREADS_RUNS
     LoopbackServer.TheLineupStandsTheRosterInACentredRowAndTheEmitterDecoratesAModel
     LoopbackServer.TheMeshEffectsCutShatterAndDrawTheirBands
     LoopbackServer.TheNormalStageKindBuildsItsFieldFromItsRowsTheSameWayTwice
+    LoopbackServer.TheNoticeListMarksATappedNoticeReadForTheNextStartAndAMalformedListShowsTheEmptyNotice
     LoopbackServer.TheOptionsScreenStoresEverySettingAndTheNextStartReadsThemInTheChosenLanguage
     LoopbackServer.ThePlacementBoardDragsAUnitSwitchesTheLayoutAndSavesOnlyAChange
     LoopbackServer.ThePlayHudUsesAPickedItemOnTheLeaderAndDrainsTwoCharges
