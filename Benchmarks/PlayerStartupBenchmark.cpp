@@ -1,53 +1,29 @@
-// The player's start-up on the sample bundle against a plain GL program's: in every iteration a
-// fresh `vexra-player -bundle <folder> -frames 1 -screen 375x667@2` process and a fresh
-// RawGlFirstFrame process (Peers/: EGL's surfaceless display, one context, a 750 x 1334
-// framebuffer, one program, one textured draw, a pixel read back), in alternating order. For each
-// the time from the spawn to the line that ends its first frame ("-> ran 1 frames in", "-> raw
-// first frame") as it arrives on the pipe; for the player also the whole process's wall time and
-// its CPU time (user and system, all threads). The bundle is written once by the serialized-file
-// writer from Samples/Bundle. The player must end with 0 after its frame, the peer must read back
-// its texture's colour. Printed at the end: the medians of the pairs, the player's gap over the
-// peer, and wall / CPU.
+// The player's start-up against a plain GL program's: in every iteration a fresh player process
+// and a fresh RawGlFirstFrame process (Peers/: EGL's surfaceless display, one context, a
+// framebuffer of the player's screen in pixels, one program, one textured draw, a pixel read
+// back), in alternating order. Two bundles the build writes: the sample bundle (`-screen
+// 375x667@2`) and the game bundle (`-screen 667x375@2`, the game's landscape phone), each with its
+// built-in resource file, each run in a fresh sandbox so that every start is a first one. For each
+// process the time from the spawn to the line that ends its first frame ("-> ran 1 frames in",
+// "-> raw first frame") as it arrives on the pipe; for the player also the whole process's wall
+// time, its CPU time (user and system, all threads) and its peak resident memory. The player must
+// end with 0 after its frame, the peer must read back its texture's colour. Printed at the end:
+// the medians of the pairs, the player's gap over the peer, wall / CPU and the peaks.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 #include <unistd.h>
 
-#include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Files/FileSystem.h"
-#include "Runtime/Objects/BaseObject.h"
-#include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Player/PlayerClasses.h"
-#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
+#include "Benchmarks/BenchmarkMain.h"
 #include "Benchmarks/SpawnedProcess.h"
 
 namespace
 {
-std::string BundleFolder()
-{
-    return (std::filesystem::temp_directory_path() / ("vexra-bench-" + std::to_string(getpid()) + "-bundle")).string();
-}
-
-bool WriteBundle(const std::string& folder)
-{
-    Object::InitializeObjectModel();
-    CallInitializeClassCallbacks(*GetTypeRegistry());
-    core::string error;
-    const bool written = WriteSampleBundle(core::string(VEXRA_SAMPLE_BUNDLE_SOURCES), core::string(folder.c_str()), error);
-    if (!written)
-        std::fprintf(stderr, "sample bundle: %s\n", error.c_str());
-    CallCleanupClassCallbacks(*GetTypeRegistry());
-    Object::CleanupObjectModel();
-    return written;
-}
-
 using BenchmarkProcess::ProcessRun;
 
 ProcessRun RunProcess(const std::vector<std::string>& arguments, const char* marker)
@@ -68,30 +44,47 @@ double Median(std::vector<double> values)
     return n == 0 ? 0.0 : n % 2 == 1 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
 }
 
-void BM_PlayerStartToFirstFrame(benchmark::State& state)
+// One bundle's pairs: the player's arguments, the peer's, and the sandbox made afresh for each run.
+struct StartupCase
 {
-    static const std::string bundle = BundleFolder();
-    static const bool written = WriteBundle(bundle);
-    if (!written)
-    {
-        state.SkipWithError("the sample bundle could not be written");
-        return;
-    }
-    const std::vector<std::string> player = {VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "1", "-screen", "375x667@2"};
-    const std::vector<std::string> peer = {VEXRA_RAW_GL_PEER_PATH, "750", "1334"};
-    std::vector<double> playerFirst, peerFirst, gaps, walls, cpus, wallOverCpu;
+    const char* name;
+    std::vector<std::string> player;
+    std::vector<std::string> peer;
+    std::string sandbox;
+};
+
+ProcessRun RunPlayer(const StartupCase& startup)
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(startup.sandbox, ignored);
+    std::filesystem::create_directories(startup.sandbox, ignored);
+    setenv("VEXRA_SANDBOX_PATH", startup.sandbox.c_str(), 1);
+    ProcessRun run = RunProcess(startup.player, "-> ran 1 frames in ");
+    unsetenv("VEXRA_SANDBOX_PATH");
+    std::filesystem::remove_all(startup.sandbox, ignored);
+    return run;
+}
+
+std::string SandboxFolder()
+{
+    return (std::filesystem::temp_directory_path() / ("vexra-bench-" + std::to_string(getpid()) + "-sandbox")).string();
+}
+
+void MeasurePairs(benchmark::State& state, const StartupCase& startup)
+{
+    std::vector<double> playerFirst, peerFirst, gaps, walls, cpus, wallOverCpu, peaks, peerPeaks;
     bool playerFirstInPair = true;
     for (auto _ : state)
     {
         ProcessRun playerRun, peerRun;
         if (playerFirstInPair)
-            playerRun = RunProcess(player, "-> ran 1 frames in "), peerRun = RunProcess(peer, "-> raw first frame ");
+            playerRun = RunPlayer(startup), peerRun = RunProcess(startup.peer, "-> raw first frame ");
         else
-            peerRun = RunProcess(peer, "-> raw first frame "), playerRun = RunProcess(player, "-> ran 1 frames in ");
+            peerRun = RunProcess(startup.peer, "-> raw first frame "), playerRun = RunPlayer(startup);
         playerFirstInPair = !playerFirstInPair;
         if (!playerRun.ok)
         {
-            state.SkipWithError("the player failed on the sample bundle");
+            state.SkipWithError("the player failed on its bundle");
             return;
         }
         if (!peerRun.ok || !PeerDrewItsTexture(peerRun))
@@ -106,6 +99,8 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
         walls.push_back(playerRun.wallSeconds * 1e3);
         cpus.push_back(playerRun.cpuSeconds * 1e3);
         wallOverCpu.push_back(playerRun.cpuSeconds > 0 ? playerRun.wallSeconds / playerRun.cpuSeconds : 0.0);
+        peaks.push_back(playerRun.peakResidentMiB);
+        peerPeaks.push_back(peerRun.peakResidentMiB);
     }
     state.counters["first_frame_ms"] = benchmark::Counter(Median(playerFirst));
     state.counters["raw_gl_ms"] = benchmark::Counter(Median(peerFirst));
@@ -113,32 +108,34 @@ void BM_PlayerStartToFirstFrame(benchmark::State& state)
     state.counters["wall_ms"] = benchmark::Counter(Median(walls));
     state.counters["cpu_ms"] = benchmark::Counter(Median(cpus));
     state.counters["wall_over_cpu"] = benchmark::Counter(Median(wallOverCpu));
+    state.counters["peak_mib"] = benchmark::Counter(Median(peaks));
     double load[3] = {};
     getloadavg(load, 3);
-    std::printf("PlayerStartupBenchmark: spawn to first frame %.1f ms, raw GL %.1f ms, gap %.1f ms, ratio %.2f "
-                "(medians of %zu pairs); process wall %.1f ms / CPU %.1f ms = %.2f; load average %.2f %.2f %.2f\n",
-                Median(playerFirst), Median(peerFirst), Median(gaps), Median(playerFirst) / Median(peerFirst),
-                gaps.size(), Median(walls), Median(cpus), Median(wallOverCpu), load[0], load[1], load[2]);
+    std::printf("PlayerStartupBenchmark, %s: spawn to first frame %.1f ms, raw GL %.1f ms, gap %.1f ms, ratio %.2f "
+                "(medians of %zu pairs); process wall %.1f ms / CPU %.1f ms = %.2f; peak memory %.1f MiB (raw GL "
+                "%.1f MiB); load average %.2f %.2f %.2f\n",
+                startup.name, Median(playerFirst), Median(peerFirst), Median(gaps),
+                Median(playerFirst) / Median(peerFirst), gaps.size(), Median(walls), Median(cpus), Median(wallOverCpu),
+                Median(peaks), Median(peerPeaks), load[0], load[1], load[2]);
+}
+
+void BM_PlayerStartToFirstFrame(benchmark::State& state)
+{
+    MeasurePairs(state, StartupCase{"sample bundle",
+                                    {VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", "1", "-screen", "375x667@2"},
+                                    {VEXRA_RAW_GL_PEER_PATH, "750", "1334"},
+                                    SandboxFolder()});
 }
 BENCHMARK(BM_PlayerStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
+
+void BM_GameStartToFirstFrame(benchmark::State& state)
+{
+    MeasurePairs(state, StartupCase{"game bundle",
+                                    {VEXRA_PLAYER_PATH, "-bundle", VEXRA_GAME_BUNDLE, "-frames", "1", "-screen", "667x375@2"},
+                                    {VEXRA_RAW_GL_PEER_PATH, "1334", "750"},
+                                    SandboxFolder()});
+}
+BENCHMARK(BM_GameStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 }  // namespace
 
-int main(int argc, char** argv)
-{
-    Thread::SetMainThreadID(Thread::CurrentThreadID());
-    GetMemoryManager().AttachMainThread();
-    CreateFileSystem();
-    TypeRegistryStartup();
-    RegisterPlayerClasses(*GetTypeRegistry());
-    InitializeTypes(*GetTypeRegistry());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    std::error_code removed;
-    std::filesystem::remove_all(BundleFolder(), removed);
-    TypeRegistryCleanup();
-    DestroyFileSystem();
-    GetMemoryManager().RunFrameMaintenance(true);
-    GetMemoryManager().DetachThread();
-    return 0;
-}
+int main(int argc, char** argv) { return RunEngineBenchmarks(argc, argv); }

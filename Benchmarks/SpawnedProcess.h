@@ -1,8 +1,9 @@
 #pragma once
 // A program run as a child process for the benchmarks that time a whole player: its standard
 // output read through a pipe as it arrives (standard error to /dev/null), the time from the spawn
-// to the first arrival of each of the given marker texts, the whole run's wall time and its CPU
-// time (user and system, all threads). ok: it ended with 0 and every marker arrived.
+// to the first arrival of each of the given marker texts, the whole run's wall time, its CPU
+// time (user and system, all threads) and its peak resident memory. ok: it ended with 0 and every
+// marker arrived.
 #include <chrono>
 #include <fcntl.h>
 #include <spawn.h>
@@ -22,6 +23,7 @@ struct ProcessRun
     double firstFrameSeconds = 0;     // the first marker's
     double wallSeconds = 0;
     double cpuSeconds = 0;
+    double peakResidentMiB = 0;
     std::string output;
     bool ok = false;
 };
@@ -67,6 +69,7 @@ inline ProcessRun RunProcess(std::vector<std::string> arguments, const std::vect
     wait4(child, &status, 0, &usage);
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.cpuSeconds = Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+    run.peakResidentMiB = double(usage.ru_maxrss) / 1024.0;  // reported in KiB
     run.firstFrameSeconds = run.markSeconds.empty() ? 0.0 : run.markSeconds[0];
     run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0 && seen == markers.size();
     return run;

@@ -481,8 +481,9 @@ void PathNamePersistentManager::SerializedObjectIdentifierToInstanceID(const Ser
     instanceID = m_Remapper.IdentifierToInstanceID(SerializedObjectIdentifier{global, identifier.pathID});
     // Inside an object's read the referenced object is produced now and read after this one
     // (never recursively), so that the batch ends with every referenced object loaded; unless
-    // references are held for the main thread's reads (the main lock is held by the read).
-    if (instanceID == 0 || reading == -1)
+    // references are held for the main thread's reads (the main lock is held by the read), or the
+    // reading object's references load on request.
+    if (instanceID == 0 || reading == -1 || ReferencesLoadOnRequestScope::IsActive())
         return;
     if (m_HoldReferences && CurrentThreadIsMainThread())
         m_HeldReferences.push_back(instanceID);
@@ -761,9 +762,10 @@ Object* PathNamePersistentManager::ReadObject(int32_t instanceID)
     // Another thread may have integrated it while this one waited for the main lock.
     if (Object* loaded = Object::IDToPointer(instanceID))
         return loaded;
+    const std::vector<int32_t> othersPending = PendingIDs();
     Object* object = LoadObject(instanceID);
     if (object != nullptr)
-        FlushPending();
+        FlushPending(othersPending);
     return object;
 }
 
@@ -827,7 +829,18 @@ size_t PathNamePersistentManager::GetPendingCount()
     return m_Pending.size();
 }
 
-void PathNamePersistentManager::FlushPending()
+std::vector<int32_t> PathNamePersistentManager::PendingIDs()
+{
+    Mutex::AutoLock pending(m_PendingLock);
+    std::vector<int32_t> ids;
+    ids.reserve(m_Pending.size());
+    for (const auto& entry : m_Pending)
+        ids.push_back(entry.first);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+void PathNamePersistentManager::FlushPending(const std::vector<int32_t>& othersPending)
 {
     // The pending lock is held only to look at the table: the loads below take the main lock and
     // then the pending lock, in that order.
@@ -835,11 +848,18 @@ void PathNamePersistentManager::FlushPending()
     {
         {
             Mutex::AutoLock pending(m_PendingLock);
-            if (m_Pending.empty())
+            bool any = false;
+            for (const auto& entry : m_Pending)
+                if (!std::binary_search(othersPending.begin(), othersPending.end(), entry.first))
+                {
+                    any = true;
+                    break;
+                }
+            if (!any)
                 return;
         }
         LoadUnrequestedPending();
-        IntegrateAllPending();
+        IntegratePending(othersPending);
     }
 }
 
@@ -896,16 +916,25 @@ void PathNamePersistentManager::LoadUnrequestedPending()
     }
 }
 
-void PathNamePersistentManager::IntegrateAllPending()
+void PathNamePersistentManager::IntegrateAllPending() { IntegratePending(std::vector<int32_t>()); }
+
+void PathNamePersistentManager::IntegratePending(const std::vector<int32_t>& othersPending)
 {
     Mutex::AutoLock lock(m_MainLock);
     AwakeQueue queue(MemLabel::TempAlloc);
     {
         Mutex::AutoLock pending(m_PendingLock);
         queue.Reserve(m_Pending.size());
-        for (auto& entry : m_Pending)
-            queue.Add(*entry.second.object);
-        m_Pending.clear();
+        for (auto it = m_Pending.begin(); it != m_Pending.end();)
+        {
+            if (std::binary_search(othersPending.begin(), othersPending.end(), it->first))
+            {
+                ++it;
+                continue;
+            }
+            queue.Add(*it->second.object);
+            it = m_Pending.erase(it);
+        }
     }
     queue.RegisterObjectInstanceIDs();
     queue.CheckConsistency();
@@ -1062,12 +1091,13 @@ bool PathNamePersistentManager::ReloadFromDisk(Object& object)
         ReportError("Trying to reload asset but can't find object on disk", object.GetInstanceID());
         return false;
     }
+    const std::vector<int32_t> othersPending = PendingIDs();
     m_ReadingFileIndex = identifier.fileID;
     file->ReadObject(identifier.pathID, kThreadedLoadMode, true, object);
     object.PostReadHook();
     m_ReadingFileIndex = -1;
     AwakeObjectFromLoad(object, kDidLoadFromDisk);
-    FlushPending();
+    FlushPending(othersPending);
     return true;
 }
 

@@ -199,7 +199,14 @@ private:
     Object* LoadObjectFromFile(int32_t instanceID, const SerializedObjectIdentifier& identifier, SerializedFile* file,
                                bool persistent);
     Object* LoadObject(int32_t instanceID);
-    void FlushPending();
+    // The ids in the pending table, sorted: taken before a main-thread read, they are the objects
+    // of loads under way elsewhere (a scene the loading thread read), which that read's flush
+    // leaves pending for their own load to integrate.
+    std::vector<int32_t> PendingIDs();
+    // Reads what is pending unread and integrates everything pending but othersPending, until
+    // nothing else is left.
+    void FlushPending(const std::vector<int32_t>& othersPending);
+    void IntegratePending(const std::vector<int32_t>& othersPending);
     void LoadUnrequestedPending();
     static void ProgressStep(LoadProgress& progress);
     static void MapInsert(IndexMap& map, int key, int value);

@@ -69,8 +69,13 @@ template <class TransferFunction>
 void ResourceManager::Transfer(TransferFunction& transfer)
 {
     Super::Transfer(transfer);
-    transfer.TransferWithTypeString(m_Container, "m_Container", "map");
-    transfer.Transfer(m_DependentAssets, "m_DependentAssets");
+    {
+        // The assets load when a script asks for their path, with their dependencies: read with
+        // the table, every asset of the build would load with the managers.
+        ReferencesLoadOnRequestScope onRequest;
+        transfer.TransferWithTypeString(m_Container, "m_Container", "map");
+        transfer.Transfer(m_DependentAssets, "m_DependentAssets");
+    }
     if (transfer.IsReading())
         Sort();
 }

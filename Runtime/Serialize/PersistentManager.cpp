@@ -6,6 +6,7 @@
 namespace
 {
 constinit std::atomic<PersistentManager*> gPersistentManager{nullptr};
+thread_local constinit int32_t t_ReferencesLoadOnRequest = 0;
 }
 
 PersistentManager::~PersistentManager() = default;
@@ -69,3 +70,9 @@ void SetPersistentManager(PersistentManager* manager)
 {
     gPersistentManager.store(manager, std::memory_order_release);
 }
+
+ReferencesLoadOnRequestScope::ReferencesLoadOnRequestScope() { ++t_ReferencesLoadOnRequest; }
+
+ReferencesLoadOnRequestScope::~ReferencesLoadOnRequestScope() { --t_ReferencesLoadOnRequest; }
+
+bool ReferencesLoadOnRequestScope::IsActive() { return t_ReferencesLoadOnRequest > 0; }

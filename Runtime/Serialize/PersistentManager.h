@@ -57,3 +57,18 @@ public:
 PersistentManager* GetPersistentManager();
 // Stores the process's manager (null to forget it); the caller keeps ownership.
 void SetPersistentManager(PersistentManager* manager);
+
+// While one is alive on a thread, the persistent pointers that thread reads from a file only name
+// their objects: the read does not bring what they reference into its batch, and each of those
+// objects loads when it is first dereferenced. For stored tables of assets that load on request
+// (the resource paths), which would otherwise load every asset they list with the table.
+class ReferencesLoadOnRequestScope
+{
+public:
+    ReferencesLoadOnRequestScope();
+    ~ReferencesLoadOnRequestScope();
+    ReferencesLoadOnRequestScope(const ReferencesLoadOnRequestScope&) = delete;
+    ReferencesLoadOnRequestScope& operator=(const ReferencesLoadOnRequestScope&) = delete;
+    // Whether a scope is alive on the calling thread.
+    static bool IsActive();
+};

@@ -13,7 +13,8 @@
 //
 //     vexra-loopback-server --scenario Game/Server/Tests/Fixtures/exchanges.scenario [--requests N]
 //
-// --requests N ends the run after N requests, once their answers have gone out; otherwise it runs
+// --requests N ends the run after N requests, once their answers have gone out (a game request
+// after the N-th is neither answered nor printed: its connection is closed); otherwise it runs
 // until SIGINT or SIGTERM. With --hold it keeps running (and answering) past the N-th request until
 // SIGINT or SIGTERM, so that the player never sees its connection closed: a run whose later frames
 // would show the game's notice of a lost connection, at a frame that follows how soon the player
@@ -238,7 +239,16 @@ int main(int argc, char** argv)
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    // With --requests N (and no --hold) the run ends at the N-th request: a later one is not taken
+    // and its connection is closed, as the stop closes it, so that what a run sees does not follow
+    // how soon the player sends its next request after the N-th.
+    GameTests::LoopbackGameServer* gameServer = nullptr;
     GameTests::LoopbackGameServer server([&](const GameTests::SeenFrame& frame) {
+        if (requests > 0 && !hold && seen.load() >= requests)
+        {
+            gameServer->DropClient();
+            return;
+        }
         print("request " + std::to_string(frame.Int("code")) + " rid=" + std::to_string(frame.Int("rid")));
         // The body's fields of the codes asked for, by name, the request's own numbering and
         // signature left out (they change from run to run).
@@ -248,6 +258,7 @@ int main(int argc, char** argv)
                     print("body " + std::to_string(frame.Int("code")) + " " + key + "=" + value);
         seen += 1;
     });
+    gameServer = &server;
     GameTests::LoopbackAccountServer account([&](const std::string& line) {
         print("request " + line);
         seen += 1;

@@ -302,6 +302,29 @@ TEST_F(GameBundleTest, EveryPrefabPathHoldsItsRootAndTheFadeQuadHasItsRenderer)
 // The message boxes' prefabs (one a kind, with the children the manager finds by name) and the
 // language table (a row a key under its header) are resources of the bundle; the game's loader
 // reads the table's keys in both languages.
+// The build's resources stay on disk while the managers load: each loads, with what it references,
+// when it is asked for by its path.
+TEST_F(GameBundleTest, TheResourcesLoadWhenAskedForNotWithTheManagers)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GT(resources->GetContainer().size(), 100u);
+    size_t loaded = 0;
+    for (const ResourceContainerEntry& entry : resources->GetContainer())
+        loaded += Object::IDToPointer(entry.object.GetInstanceID()) != nullptr ? 1 : 0;
+    EXPECT_EQ(loaded, 0u) << "of " << resources->GetContainer().size() << " resources";
+
+    const ResourceManager::Range fade =
+        resources->GetPathRange(core::string(Narrow(Game::FlowNames::kFadeQuadPrefab).c_str()));
+    ASSERT_EQ(fade.second - fade.first, 1);
+    Object* object = fade.first->object;
+    ASSERT_NE(object, nullptr);
+    ASSERT_TRUE(object->Is<GameObject>());
+    Renderer* renderer = static_cast<GameObject*>(object)->QueryComponent<Renderer>();
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_NE(renderer->GetMaterial(0).GetIfLoaded(), nullptr) << "the prefab's material loads with it";
+}
+
 TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);

@@ -75,11 +75,25 @@ cv::Str LanguageTableOf(cv::Str resourceName)
     LanguageTableRow* header = prefab != nullptr ? prefab->GetComponent<LanguageTableRow>() : nullptr;
     if (header == nullptr)
         return cv::Str();
-    cv::Str text = header->row;
+    // The rows are joined in one buffer: a table has thousands, and joining them pair by pair
+    // copied the whole text once a row.
+    std::u16string text;
+    const auto append = [&text](const cv::Str& row) {
+        if (!row.IsNull())
+            text.append(row.Chars(), static_cast<size_t>(row.Length()));
+    };
+    append(header->row);
+    bool joined = false;
     VexraEngine::Transform* root = prefab->get_transform();
     for (int32_t i = 0; i < root->get_childCount(); ++i)
         if (LanguageTableRow* row = root->GetChild(i)->GetComponent<LanguageTableRow>())
-            text = text + cv::Str("\n") + row->row;
-    return text;
+        {
+            text.push_back(u'\n');
+            append(row->row);
+            joined = true;
+        }
+    if (!joined)
+        return header->row;
+    return cv::Str(cv::NewString(text.data(), static_cast<int32_t>(text.size())));
 }
 }  // namespace Game

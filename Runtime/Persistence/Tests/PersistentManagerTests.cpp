@@ -232,6 +232,68 @@ TEST_F(PersistentManagerTest, HeldReferencesLoadOnceOnFirstUseOrWithTheHeldBatch
     EXPECT_EQ(Manager().GetPendingCount(), 0u);
 }
 
+// A read on the main thread while another load's objects wait in the pending table (a scene the
+// loading thread has read) integrates only its own batch: the other load's objects stay pending,
+// unwoken, for their load to integrate in its own order.
+TEST_F(PersistentManagerTest, AReadLeavesAnotherLoadsPendingObjectsToThatLoad)
+{
+    const core::string a = WriteFile("a.assets", 2);
+    const core::string b = WriteFile("b.assets", 2, &a);
+    const core::string c = WriteFile("c.assets", 1);
+    const int32_t scene[] = {Manager().GetInstanceIDInFile(b, 1)};
+    const int32_t sceneTarget = Manager().GetInstanceIDInFile(a, 1);
+    Manager().LoadObjects(scene, 1, nullptr, true);
+    ASSERT_NE(Manager().GetCompletedPendingObject(scene[0]), nullptr);
+    ASSERT_NE(Manager().GetCompletedPendingObject(sceneTarget), nullptr);
+
+    SerializeTestObject::s_AwakeCounter = 0;
+    const int32_t asked = Manager().GetInstanceIDInFile(b, 2);
+    Object* read = Manager().ReadObject(asked);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Object::IDToPointer(asked), read);
+    EXPECT_NE(Object::IDToPointer(Manager().GetInstanceIDInFile(a, 2)), nullptr) << "its target came with it";
+    EXPECT_EQ(SerializeTestObject::s_AwakeCounter, 2);
+    ASSERT_NE(Manager().ReadObject(Manager().GetInstanceIDInFile(c, 1)), nullptr);
+    for (int32_t id : {scene[0], sceneTarget})
+    {
+        EXPECT_EQ(Object::IDToPointer(id), nullptr) << id;
+        EXPECT_NE(Manager().GetCompletedPendingObject(id), nullptr) << id;
+    }
+    EXPECT_EQ(Manager().GetPendingCount(), 2u);
+    Manager().IntegrateAllPending();
+    EXPECT_NE(Object::IDToPointer(scene[0]), nullptr);
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+}
+
+// References read under a load-on-request scope only name their objects: nothing of them is
+// produced, pending or kept, and each loads on its own at its first dereference.
+TEST_F(PersistentManagerTest, ReferencesReadOnRequestLoadOnlyWhenDereferenced)
+{
+    const core::string a = WriteFile("a.assets", 2);
+    const core::string b = WriteFile("b.assets", 2, &a);
+    const int32_t target1 = Manager().GetInstanceIDInFile(a, 1), target2 = Manager().GetInstanceIDInFile(a, 2);
+    SerializeTestObject* first = nullptr;
+    {
+        ReferencesLoadOnRequestScope onRequest;
+        EXPECT_TRUE(ReferencesLoadOnRequestScope::IsActive());
+        first = dynamic_cast<SerializeTestObject*>(Manager().ReadObject(Manager().GetInstanceIDInFile(b, 1)));
+        ASSERT_NE(Manager().ReadObject(Manager().GetInstanceIDInFile(b, 2)), nullptr);
+    }
+    EXPECT_FALSE(ReferencesLoadOnRequestScope::IsActive());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->m_Target.GetInstanceID(), target1);
+    EXPECT_EQ(Object::IDToPointer(target1), nullptr);
+    EXPECT_EQ(Object::IDToPointer(target2), nullptr);
+    EXPECT_EQ(Manager().GetPendingCount(), 0u);
+    Manager().LoadHeldReferences();  // nothing was held
+    EXPECT_EQ(Object::IDToPointer(target1), nullptr);
+
+    auto* loaded = dynamic_cast<SerializeTestObject*>(static_cast<Object*>(first->m_Target));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->m_Int, 1);
+    EXPECT_EQ(Object::IDToPointer(target2), nullptr);
+}
+
 TEST_F(PersistentManagerTest, RecursiveReadsAndUnknownObjectsAreRefused)
 {
     EXPECT_EQ(Manager().ReadObject(12345), nullptr);
