@@ -16,6 +16,8 @@
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/Player/Profile/UserProfile.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Scene/SceneObjects.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/Server/Transport/ServerClient.h"
@@ -26,6 +28,7 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Runtime/Core/Startup/LogCapture.h"
+#include "Runtime/Player/ResourceManager.h"
 
 namespace ScenarioPlayerTests
 {
@@ -342,8 +345,8 @@ TEST_F(ScenarioPlayerTest, ContentThatWouldStopTheStoryEndsWithALineNamingTheRow
     }
 }
 // On the field the play controller hosts the commands: the actors are the battle units (the player
-// actor the lead, others by actor key, number or character id) and the points are named objects.
-TEST_F(ScenarioPlayerTest, OnTheFieldTheCommandsMoveFocusPlaceAndReleaseTheBattleUnits)
+// actor the lead, others by actor key or number) and the points are named objects.
+TEST_F(ScenarioPlayerTest, OnTheFieldTheCommandsMoveFocusAndPlaceTheBattleUnits)
 {
     Game::PlayController* controller = TaggedController();
     auto point = [this](const char* name, Vector3f at) { TransformOf(MakeGameObject(name)).SetPosition(at); };
@@ -366,8 +369,6 @@ TEST_F(ScenarioPlayerTest, OnTheFieldTheCommandsMoveFocusPlaceAndReleaseTheBattl
         {"the camera on the lead unit", {{kFocusLead, 0}}, {{0, 0, 0}, {5, 0, 0}, true, "Lead"}},
         {"the camera on a named point", {{kFocus, 0, "PointB"}}, {{0, 0, 0}, {5, 0, 0}, true, "PointB"}},
         {"unit 1 placed on a point", {{kPlace, 0, "1", "PointB"}}, {{0, 0, 0}, {2, 0, 3}, true, ""}},
-        {"a character by id onto a point", {{kSummon, 0, "1201", "PointA"}}, {{0, 0, 0}, {2, 0, 0}, true, ""}},
-        {"a joining character's figure is released", {{kJoin, 0, "1201"}}, {{0, 0, 0}, {5, 0, 0}, false, ""}},
     };
     for (const auto& c : cases)
     {
@@ -398,6 +399,97 @@ TEST_F(ScenarioPlayerTest, OnTheFieldTheCommandsMoveFocusPlaceAndReleaseTheBattl
         VexraEngine::Object::DestroyImmediate(lead->root->get_gameObject());
         VexraEngine::Object::DestroyImmediate(second->root->get_gameObject());
     }
+}
+// The join and the summon make new units through the play controller: a joining character takes its
+// figure's place in the party (or the cell beside the party's last unit) and the roster's party
+// list, a summoned one stands on the enemy side on the cell under its point at its level. An id no
+// row has, a cell a unit stands on and one outside the field are refused with one line each and
+// leave the lists and the figure as they were.
+TEST_F(ScenarioPlayerTest, TheJoinAndTheSummonAddUnitModelsOnTheirCellsOrAreRefusedWithALine)
+{
+    Game::PlayController* controller = TaggedController();
+    Frames(1);  // its start (and the lines of the parts this scene lacks)
+    // The stage's views the new units' bodies are made from.
+    ResourceManager* resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    for (const char* view : {"party0", "party1", "party2", "party3", "enemy0"})
+        resources->AddEntry((std::string("stage/") + view).c_str(), MakeGameObject(view)->GetInstanceID());
+    auto point = [this](const char* name, Vector3f at) { TransformOf(MakeGameObject(name)).SetPosition(at); };
+    // Cells 32,30, 30,30 (the lead's) and 70,30.
+    point("PointA", Vector3f(2, 0, 0));
+    point("OnLead", Vector3f(0, 0, 0));
+    point("Outside", Vector3f(40, 0, 0));
+    struct Expected
+    {
+        const char* party;    // the party's units: character@cell
+        const char* enemies;  // the engaged enemies: character@cell level
+        int32_t rosterAdds;
+        bool figureShown;
+        size_t lines;
+    };
+    const struct
+    {
+        const char* name;
+        StepRow row;
+        Expected expected;
+    } cases[] = {
+        {"an ally joins in place of its figure", {kJoin, 0, "100003"}, {"0@30,30 100003@31,30", "", 1, false, 0}},
+        {"an ally without a figure joins beside the party's last unit",
+         {kJoin, 0, "100004"},
+         {"0@30,30 100003@31,30 100004@32,30", "", 1, true, 0}},
+        {"an enemy is summoned under a point at its level",
+         {kSummon, 0, "100005", "PointA", "7"},
+         {"0@30,30 100003@31,30", "100005@32,30 7", 0, true, 0}},
+        {"a join of an id no row has", {kJoin, 0, "999"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
+        {"a join of an actor's name", {kJoin, 0, "elder"}, {"0@30,30 100003@31,30", "", 0, true, 0}},
+        {"a summon of an id no row has", {kSummon, 0, "999", "PointA"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
+        {"a summon onto a unit's cell", {kSummon, 0, "100005", "OnLead"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
+        {"a summon off the field", {kSummon, 0, "100005", "Outside"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
+    };
+    auto cells = [](cv::List<Game::BattleUnit*>* list, bool level) {
+        std::string text;
+        for (Game::BattleUnit* unit : *list)
+        {
+            const Vector3f at = unit->GetPosition();
+            const Vector3f standing = Game::GameSceneManager::WorldOfCell(unit->GetCell());
+            EXPECT_EQ(at, standing) << "the unit stands on its cell";
+            text += (text.empty() ? "" : " ") + std::to_string(unit->actorId) + "@" + std::to_string(unit->GetCell().x) + "," +
+                    std::to_string(unit->GetCell().y) + (level ? " " + std::to_string(unit->Level) : "");
+        }
+        return text;
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        CapturedLog::Lines().clear();
+        Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+        Game::BattleUnit* lead = units->Add(nullptr, 0, {30, 30});
+        lead->root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Lead"))));
+        Game::BattleUnit* figure = units->Add(nullptr, 0, {31, 30});
+        figure->root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Figure"))));
+        figure->root->set_position(Vector3f(1, 0, 0));
+        figure->actorId = 100003;
+        auto* party = Game::UnitRosterManager::get_Instance()->GetPartyUnitList();
+        const int32_t partyBefore = party->get_Count();
+        AddScenario({c.row});
+        RunOn(controller, 40);
+        EXPECT_FALSE(m_Player->IsScenarioRunning());
+        EXPECT_EQ(cells(units->PlayerUnits, false), c.expected.party);
+        EXPECT_EQ(cells(units->EngagedEnemies, true), c.expected.enemies);
+        for (Game::BattleUnit* enemy : *units->EngagedEnemies)
+            EXPECT_TRUE(enemy->IsOpposing() && enemy->GetTeam()) << "on the enemy side";
+        EXPECT_EQ(party->get_Count() - partyBefore, c.expected.rosterAdds);
+        EXPECT_EQ(figure->root->get_gameObject()->get_activeSelf(), c.expected.figureShown);
+        EXPECT_EQ(CapturedLog::Lines().size(), c.expected.lines);
+        for (cv::List<Game::BattleUnit*>* list : {units->PlayerUnits, units->EngagedEnemies})
+            for (Game::BattleUnit* unit : *list)
+                VexraEngine::Object::DestroyImmediate(unit->root->get_gameObject());
+        if (Game::IsLiveObject(figure->root))
+            VexraEngine::Object::DestroyImmediate(figure->root->get_gameObject());
+    }
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(resources);
 }
 // The chapter's last step on the field completes it: the progress is set and sent as request 1309
 // (action 3, the value 1 and the new progress), pending while it cannot go out; its answer or its

@@ -99,7 +99,8 @@ public:
     // map's root by that name, else a scene object; held as a plain handle over its transform, the
     // same one each time); FindHandleAlt takes the key as a character id; FindCharacterHandle the
     // unit of that actor id; FindHandleByNumber the party's unit at that place (0: the lead).
-    // ReleaseCharacter hides the unit whose object has the name and keeps the name.
+    // ReleaseCharacter hides the unit whose object has the name, takes it out of the unit lists (its
+    // figure leaves the field) and keeps the name.
     void SetInputLocked(bool locked) override { inputLocked = locked; }
     void RefreshScene() override {}
     SceneObjectHandle* FindCharacterHandle(int32_t characterId) override;
@@ -109,6 +110,19 @@ public:
     void ForwardValue(System::Object*) override {}
     void ReleaseCharacter(cv::Str objectName) override;
     void NotifyArrival() override { ++scenarioArrivals; }
+    // A unit model joins the field (the scenario's joins and summons): a battle unit of the model on
+    // the cell, standing on its tile (the cell's point without one), with its display name, its
+    // character as its actor id and its stats from its rows; on the party's side (after the party's
+    // last unit, its body the stage's party view of that place modulo the party's places, its slot
+    // on the field messages, the unit panels laid out again) or, opposing, among the engaged
+    // enemies (driven as they are, its model answering for their team, its body kSummonedView).
+    // The controller registers it as it does a deployed unit. Refused with one error line and null: no model, a model without its
+    // character or class row, a cell outside the field or one a unit stands on, a missing view.
+    static constexpr const char kSummonedView[] = "Stage/Enemy0";
+    BattleUnit* AddUnitModel(CharacterUnitModel* model, GridCell cell, bool opposing);
+    // The first of the cell's four neighbours (west, east, south, north) inside the field that no
+    // unit stands on; GridCell::Invalid() when none is.
+    static GridCell FreeCellBeside(GridCell cell);
     // The scenario player finished its scenario (counted).
     void OnScenarioFinished() { ++scenarioFinishes; }
     int32_t scenarioArrivals = 0, scenarioFinishes = 0;

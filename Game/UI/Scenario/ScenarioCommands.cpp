@@ -6,6 +6,9 @@
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Flow/Play/PlayController.h"
+#include "Game/Flow/Scene/GameSceneManager.h"
+#include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Common/GameLog.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
@@ -315,9 +318,40 @@ cv::Coroutine CharacterJoinCommand::Run()
 {
     co_yield nullptr;
     SceneObjectController* player = Player();
+    // A key that is no character id (an actor's name) has nothing to join.
     const int32_t characterId = ScenarioKeyNumber(GetTargetKey());
-    if (SceneObjectHandle* old = characterId != 0 ? player->FindCharacterHandle(characterId) : nullptr)
+    CharacterUnitModel* model =
+        characterId != 0 ? CharacterUnitModel::Create(0, characterId, kGuestCategory, 0, kBandInput, kBandInput) : nullptr;
+    if (model == nullptr)
+    {
+        // The figure shown for the character stays: nothing would take its place.
+        if (characterId != 0)
+            player->LogContentFault(id, "the joining character is in no row; no unit joins");
+        Finish();
+        co_return;
+    }
+    PlayController* play = PlayController::FindTagged();
+    GridCell cell = GridCell::Invalid();
+    if (SceneObjectHandle* old = player->FindCharacterHandle(characterId))
+    {
+        if (auto* unit = cv::As<BattleUnit>(old))
+            cell = unit->GetCell();
+        else
+            cell = GameSceneManager::CellOfWorld(old->GetPosition());
         player->ReleaseCharacter(old->GetName());
+    }
+    else if (play != nullptr)
+    {
+        // Beside the party's last unit (the lead's cell without one).
+        BattleUnitList* units = BattleUnitList::get_Instance();
+        const int32_t count = units->PlayerUnits != nullptr ? units->get_Count() : 0;
+        if (count > 0)
+            cell = PlayController::FreeCellBeside(units->GetAt(count - 1)->GetCell());
+    }
+    // Off the field (the hub) the model only joins the party's list.
+    if (play == nullptr || play->AddUnitModel(model, cell, false) != nullptr)
+        if (cv::List<CharacterUnitModel*>* party = UnitRosterManager::get_Instance()->GetPartyUnitList())
+            party->Add(model);
     Finish();
 }
 
@@ -463,9 +497,23 @@ cv::Coroutine UnitSummonCommand::Run()
     SceneObjectController* player = Player();
     SceneObjectHandle* point = player->FindHandle(argument);
     if (point == nullptr)
+    {
         player->LogContentFault(id, "the summon's ground point is missing; no unit is summoned");
-    else if (SceneObjectHandle* unit = player->FindCharacterHandle(ScenarioKeyNumber(GetTargetKey())))
-        unit->SetPosition(point->GetPosition());
+        Finish();
+        co_return;
+    }
+    const int32_t characterId = ScenarioKeyNumber(GetTargetKey());
+    CharacterUnitModel* model =
+        characterId != 0 ? CharacterUnitModel::Create(0, characterId, kSummonCategory, 0, kBandInput, kBandInput) : nullptr;
+    if (model == nullptr)
+        player->LogContentFault(id, "the summoned character is in no row; no unit is summoned");
+    else if (PlayController* play = PlayController::FindTagged())
+    {
+        // On the cell under the point; a refusal logs its own line.
+        BattleUnit* unit = play->AddUnitModel(model, GameSceneManager::CellOfWorld(point->GetPosition()), true);
+        if (const int32_t level = ScenarioKeyNumber(secondArgument); unit != nullptr && level > 0)
+            unit->Level = level;
+    }
     Finish();
 }
 

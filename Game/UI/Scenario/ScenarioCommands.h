@@ -59,6 +59,9 @@ public:
     // Target = FindHandle(GetTargetKey()), else FindHandleAlt; true when there is one.
     bool ResolveTarget();
     static SceneObjectController* Player();
+    // The roster categories of a joining (a guest of the party) and a summoned unit, and the band
+    // input and level cap preset both are made with.
+    static constexpr int32_t kGuestCategory = 12, kSummonCategory = 200, kBandInput = 100;
     static void TurnTowards(VexraEngine::Transform* transform, Vector3f point, float factor);
 
     CV_CLASS(ScenarioCommand, System::Object,
@@ -148,7 +151,10 @@ public:
     CV_CLASS(CameraFocusCommand, ScenarioCommand, CV_NONSERIALIZED(focusLeadUnit));
 };
 
-// A character (the target key: its id) joins the party in place of the figure shown for it.
+// A character (the target key: its id) joins the party in place of the figure shown for it: a new
+// unit of the character (a guest) on the figure's cell, else beside the party's last unit, through
+// the play controller's AddUnitModel, and the roster's party list. A key that is no number (an
+// actor's name) only ends the step; an id no row has ends it with an error line and keeps the figure.
 class CharacterJoinCommand final : public ScenarioCommand
 {
 public:
@@ -229,8 +235,10 @@ public:
     CV_CLASS(InputLockCommand, ScenarioCommand, CV_NONSERIALIZED(locked));
 };
 
-// Brings a character (the target key: its id) onto a named ground point (the argument); over a
-// missing point it ends without a unit.
+// Summons a new unit of a character (the target key: its id) on the enemy side onto the cell under a
+// named point (the argument), at a level (the second argument, when a number above 0), through the
+// play controller's AddUnitModel. A missing point or an id no row has ends the step without a unit
+// and with an error line.
 class UnitSummonCommand final : public ScenarioCommand
 {
 public:

@@ -69,6 +69,12 @@ void ScenarioRun::Update()
     }
     if (player->IsScenarioRunning() && ++waitedFrames == itemFrames)
         GiveAwaitedItem();
+    if (BattleUnitList* units = BattleUnitList::get_Instance();
+        play != nullptr && units->PlayerUnits != nullptr && units->get_Count() != partySize)
+    {
+        partySize = units->get_Count();
+        GameLog::Info(cv::Str("ScenarioRun: the party changes; ") + State(play));
+    }
     if (play != nullptr && play->scenarioFinishes != finishes)
     {
         finishes = play->scenarioFinishes;
@@ -81,6 +87,7 @@ void ScenarioRun::Start(PlayController* play)
 {
     started = true;
     finishes = play->scenarioFinishes;
+    partySize = BattleUnitList::get_Instance()->get_Count();
     // A player whose first steps are still to play (a stored step below the first chapter's last
     // row would read as that row otherwise).
     UserProfile* profile = UserProfile::get_Instance();
