@@ -108,7 +108,11 @@ BattleLink MakeBattleLink()
         value = static_cast<int32_t>(std::max<int64_t>(value, restored));
         return true;
     };
-    link.clearBattleUnits = [] { BattleUnitList::get_Instance()->Clear(); };
+    // The player's data reset: the lists, then every bonus record of the store.
+    link.clearBattleUnits = [] {
+        BattleUnitList::get_Instance()->Clear();
+        BattleRegistry::get_Instance()->ResetBonuses();
+    };
     return link;
 }
 }  // namespace

@@ -1402,8 +1402,6 @@ void BattleUnitList::Clear()
     FallenUnits->Clear();
     LeadEnemy = nullptr;
     Kind1EnemyEngaged = false;
-    PartyBonus->Clear();
-    EnemyBonus->Clear();
 }
 
 void BattleUnitSkills::ReleaseController()

@@ -146,7 +146,10 @@ public:
     void RemoveEverywhere(BattleUnit* unit);
     void ClearFieldEnemies() { FieldEnemies->Clear(); }
     void ClearEngagedEnemies() { EngagedEnemies->Clear(); }
-    // Empties every list and clears the lead enemy and the two side records (a return home).
+    // Empties every list and clears the lead enemy (a new stage, a return home). The two side
+    // records stay: the party skills filled them when the members' effects were applied, and the
+    // party's units read them in battle as the unit screens do (ResetSideBonuses, ResetBonuses
+    // reset them).
     void Clear();
     // The end of play: every player unit releases its skills, then its controller; every fallen
     // unit releases its controller; both lists are emptied.

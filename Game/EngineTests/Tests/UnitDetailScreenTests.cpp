@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "Game/Battle/BattleRegistry.h"
+#include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitList.h"
 #include "Game/Common/Json/JsonUtil.h"
 #include "Game/Common/Localization.h"
 #include "Game/Data/Master/ExternalTables.h"
@@ -34,6 +37,7 @@
 #include "Game/UI/Widgets/SharedItemView.h"
 #include "Game/UI/Units/CellHighlightWidget.h"
 #include "Game/UI/Units/UnitDetailScreen.h"
+#include "Game/UI/Tests/WornPiece.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -522,6 +526,7 @@ TEST_F(UnitDetailScreenTest, AHiresAnswerRaisesTheCharactersBondAndStageValuesAn
         {"", 150, 7},
     };
     int64_t key = 1500;
+    std::vector<std::vector<int32_t>> shownOf;
     for (const Case& c : cases)
     {
         CharacterUnitModel* unit = AddUnit(++key, 0, 1, UnitDetailScreen::kOfferRoster);
@@ -587,5 +592,93 @@ TEST_F(UnitDetailScreenTest, TheScreenHandsItsPartsTheUnitTheTabAndTheClassCateg
         MasterDataRegistry::get_Instance()->get_EquipmentCategoryTable()->FindByKey(unit->GetEquipCategory(0));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(grid->GetGroup(), row->value) << "the class's category lights its group";
+}
+// The status tab's eight rows as numbers: the full values of stats A and B after the separator,
+// the six derived statistics as shown.
+std::vector<int32_t> ShownRows(UnitDetailScreen* screen)
+{
+    std::vector<int32_t> rows;
+    for (int32_t i = 0; i < UnitDetailScreen::kStatRows; ++i)
+    {
+        const std::string text = Utf8Of(screen->statGrid->GetChild(i)->GetChild(0)->GetComponent<NGUI::UILabel>()->get_text());
+        const size_t separator = text.rfind(' ');
+        rows.push_back(std::stoi(separator == std::string::npos ? text : text.substr(separator + 1)));
+    }
+    return rows;
+}
+// The same eight totals of a battle unit.
+std::vector<int32_t> BattleRows(BattleUnit* unit)
+{
+    return {unit->MaxHp,
+            unit->MaxSp,
+            int32_t(unit->Attack),
+            unit->Defense,
+            int32_t(unit->MagicDefense),
+            int32_t(unit->StatusPower),
+            int32_t(unit->StatusResistance),
+            int32_t(unit->CriticalRate)};
+}
+
+TEST_F(UnitDetailScreenTest, TheStatusRowsShowTheTotalsItsBattleUnitStartsAndPlaysWith)
+{
+    // 312114 gives the party's side record stat A +35; 310501 parameters +2 each.
+    struct Case
+    {
+        const char* what;
+        bool inParty, wearsPiece, collection;
+        std::vector<int32_t> skills;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {"a party member with a party skill, a piece and collection records", true, true, true, {312114, 310501, 0, 0}, 20},
+        {"the same unit out of the party", false, true, true, {312114, 310501, 0, 0}, 20},
+        {"a level-1 member with a party skill only", true, false, false, {312114, 0, 0, 0}, 1},
+    };
+    int64_t key = 1500;
+    std::vector<std::vector<int32_t>> shownOf;
+    for (const Case& c : cases)
+    {
+        BattleUnitList::get_Instance()->Clear();
+        BattleRegistry::get_Instance()->ResetBonuses();
+        roster->partyUnits->Clear();
+        CharacterUnitModel* unit = AddUnit(key++);
+        auto* ids = cv::New<cv::List<int32_t>>();
+        for (int32_t id : c.skills)
+            ids->Add(id);
+        unit->SetSkills(ids);
+        unit->get_UnitData()->band = 5;
+        unit->get_UnitData()->level = c.level;
+        if (c.wearsPiece)
+            GameTests::WearPiece(unit, 12, 9);
+        if (c.collection)
+        {
+            BattleRegistry* registry = BattleRegistry::get_Instance();
+            registry->GetOrAddCharacterBonusById(100002)->set_Secondary1(6);
+            registry->GetOrAddClassBonus(unit->classRow->id)->set_Primary2(3);
+            registry->CommonBonus->set_ClassStatA(4);
+        }
+        if (c.inParty)
+            roster->partyUnits->Add(unit);
+        unit->RefreshEffects();
+        UnitDetailScreen* screen = MakeScreen();
+        screen->SetupVariant2(unit);
+        const std::vector<int32_t> shown = ShownRows(screen);
+        shownOf.push_back(shown);
+
+        // A stage's party unit: the lists emptied for the stage, the unit added, its stats copied.
+        BattleUnitList* units = BattleUnitList::get_Instance();
+        units->Clear();
+        BattleUnit* fighter = units->Add(unit, 0, GridCell{1, 1});
+        fighter->stats.RefreshStats();
+        EXPECT_EQ(BattleRows(fighter), shown) << c.what << ", at the stage's start";
+        EXPECT_EQ(int32_t(fighter->CriticalDamage), unit->GetClassStat()) << c.what;
+        // A refresh in play (a skill or a piece changed) builds the same totals again.
+        fighter->skills.Refresh();
+        fighter->stats.RefreshStats();
+        EXPECT_EQ(BattleRows(fighter), shown) << c.what << ", after a refresh in play";
+        VexraEngine::Object::DestroyImmediate(screen->get_gameObject());
+    }
+    // The party's side record reaches its member, and only it: stat A 35 apart.
+    EXPECT_EQ(shownOf[0][0], shownOf[1][0] + 35);
 }
 }  // namespace UnitDetailScreenTests

@@ -37,6 +37,7 @@ struct BattleLink
     // Restores the unit's battle unit's attribute A (valueA) or hit points by the amount, within
     // its maximum; false when the unit is in no battle.
     bool (*restoreUnit)(int64_t unitKey, bool valueA, int32_t amount) = nullptr;
+    // The player's data reset: the battle's unit lists emptied, then every stat bonus record.
     void (*clearBattleUnits)() = nullptr;
 
     static void Set(const BattleLink& link);

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Game/Battle/BattleRegistry.h"
 #include "Game/Battle/BattleUnit.h"
+#include "Game/Battle/BattleUnitList.h"
 #include "Game/Battle/SkillRegistry.h"
 #include "Game/Data/Master/MasterTexts.h"
 #include "Game/Data/Model/AccountBonusTable.h"
@@ -23,6 +25,7 @@
 #include "Game/Server/Tests/GameTestClasses.h"
 #include "Game/Data/Tests/MasterDataFixture.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Tests/WornPiece.h"
 
 namespace
 {
@@ -648,5 +651,105 @@ TEST_F(UnitStatsTest, RefreshEffectsAppliesSelfSkillsOnceAndOnlyPassivesThroughS
     (*unit->skills)[1]->activeFlag = 0;
     unit->ApplySlotSkill(1);
     EXPECT_FLOAT_EQ(unit->GetBonuses()->GetAt(0), 6);
+}
+
+// The stats a battle unit of the model starts with, as the stage builders make one: the lists
+// emptied for the stage, the unit added and its stats copied.
+struct BattleStart
+{
+    int32_t maxHp, maxSp, derived[6], classStat;
+};
+
+BattleStart StatsOf(BattleUnit* unit)
+{
+    return {unit->MaxHp,
+            unit->MaxSp,
+            {int32_t(unit->Attack), unit->Defense, int32_t(unit->MagicDefense), int32_t(unit->StatusPower),
+             int32_t(unit->StatusResistance), int32_t(unit->CriticalRate)},
+            int32_t(unit->CriticalDamage)};
+}
+
+// The status tab's rows: stat A and B in full (rows 0 and 1), derived statistics 1-6 (rows 2-7),
+// and the class statistic the battle reads as its critical damage, against the battle's copies.
+void ExpectScreenEqualsBattle(const CharacterUnitModel::Statistics& screen, const BattleStart& battle,
+                              const std::string& what)
+{
+    EXPECT_EQ(battle.maxHp, screen.statA) << what << ": row 0";
+    EXPECT_EQ(battle.maxSp, screen.statB) << what << ": row 1";
+    for (int32_t n = 0; n < 6; ++n)
+        EXPECT_EQ(battle.derived[n], screen.derived[n]) << what << ": row " << n + 2;
+    EXPECT_EQ(battle.classStat, screen.classStat) << what << ": class statistic";
+}
+
+TEST_F(UnitStatsTest, ScreenTotalsAreTheTotalsABattleUnitStartsWith)
+{
+    // Each case: what the unit wears and holds, and the screen's row 0 (stat A) and row 2 (derived
+    // 1) worked from the fixture's 305 and 55, so a source both sides drop still shows.
+    struct Case
+    {
+        const char* what;
+        std::function<void(CharacterUnitModel*)> set;
+        bool inParty;
+        int32_t statA, derived1;
+    };
+    // Parameter 1 +12, derived 1 +9.
+    auto wear = [](CharacterUnitModel* unit) { GameTests::WearPiece(unit, 12, 9); };
+    auto skills = [](CharacterUnitModel* unit, std::initializer_list<int32_t> slotIds) {
+        auto* ids = cv::New<cv::List<int32_t>>();
+        for (int32_t id : slotIds)
+            ids->Add(id);
+        unit->SetSkills(ids);
+        unit->data->band = 5;
+    };
+    // The records a collection completed: derived 1 +6 for the character, parameter 2 +3 for
+    // the class, derived 3 +2 for the element, stat A +4 for every unit.
+    auto collection = [](CharacterUnitModel*) {
+        BattleRegistry* registry = BattleRegistry::get_Instance();
+        registry->GetOrAddCharacterBonusById(100002)->set_Secondary1(6);
+        registry->GetOrAddClassBonus(77)->set_Primary2(3);
+        registry->GetOrAddElementBonus(1)->set_Secondary3(2);
+        registry->CommonBonus->set_ClassStatA(4);
+    };
+    const Case cases[] = {
+        {"no bonuses", [](CharacterUnitModel*) {}, true, 305, 55},
+        {"a worn piece", wear, true, 317, 76},
+        {"collection records", collection, true, 309, 61},
+        // 310501: parameters +2 each at level 1.
+        {"an own passive skill", [&](CharacterUnitModel* unit) { skills(unit, {310501, 0, 0, 0}); }, true, 307, 57},
+        // 312114: the party's side record gets stat A +35.
+        {"a party skill, in the party", [&](CharacterUnitModel* unit) { skills(unit, {312114, 0, 0, 0}); }, true, 340, 55},
+        {"a party skill, out of the party", [&](CharacterUnitModel* unit) { skills(unit, {312114, 0, 0, 0}); }, false, 305, 55},
+        {"everything at level 9",
+         [&](CharacterUnitModel* unit) {
+             wear(unit);
+             collection(unit);
+             skills(unit, {312114, 310501, 0, 0});
+             unit->data->level = 9;
+         },
+         // Parameter 1: 40 + 5 + 3 * 8 + 1 = 70, the piece's 12 and the skill's 2; stat A
+         // int(5 * 100) + 84 + 4 + 35; derived 1: 9 + 84 + 6.
+         true, 623, 99},
+    };
+    for (const Case& c : cases)
+    {
+        ResetSingletonsForTests();
+        SetUp();
+        CharacterUnitModel* unit = FixtureUnit();
+        c.set(unit);
+        if (c.inParty)
+            UnitRosterManager::get_Instance()->partyUnits->Add(unit);
+        // The detail screen shows a unit whose effects are applied.
+        unit->RefreshEffects();
+        CharacterUnitModel::Statistics screen;
+        unit->ComputeStatistics(screen);
+        EXPECT_EQ(screen.statA, c.statA) << c.what;
+        EXPECT_EQ(screen.derived[0], c.derived1) << c.what;
+
+        BattleUnitList* units = BattleUnitList::get_Instance();
+        units->Clear();
+        BattleUnit* fighter = units->Add(unit, 0, GridCell{2, 3});
+        fighter->stats.RefreshStats();
+        ExpectScreenEqualsBattle(screen, StatsOf(fighter), std::string(c.what) + ", at the start");
+    }
 }
 }  // namespace
