@@ -461,7 +461,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup14",
          {"Countdown", "Held", "Selected", "Amount", "MinusButton", "PlusButton", "UseButton", "FinishButton",
           "Window"}},
-        {"UI/Hub/NoticeList", {"Frame", "Templates"}},
+        {"UI/Hub/NoticeList", {"Backdrop", "Close", "Frame", "Templates", "Window"}},
         {"UI/Dispatch/DispatchScreen", {"Dispatch", "Templates"}},
         {"UI/Dispatch/FeatureGrid", {"Grid", "Templates"}},
         {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore"}},
