@@ -55,6 +55,7 @@
 #include "Game/UI/Widgets/SharedItemView.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Popups/PopupSceneBehaviours.h"
+#include "Game/UI/Notices/NoticeListOpener.h"
 #include "Game/UI/Notices/NoticeListPanel.h"
 #include "Game/UI/Screens/Dispatch/GroupCScreen.h"
 // The character group screens.
@@ -172,6 +173,7 @@ void RegisterUiClasses(cv::Image* image)
     cv::RegisterClass<NoticeListState>(image);
     cv::RegisterClass<NoticeListPanel>(image);
     cv::RegisterClass<NoticeListRun>(image);
+    cv::RegisterClass<NoticeListCloseButton>(image);
     cv::RegisterClass<LazySingleton<NoticeQueue>>(image);
     cv::RegisterClass<NoticeQueue>(image);
     cv::RegisterClass<SceneLoader>(image);

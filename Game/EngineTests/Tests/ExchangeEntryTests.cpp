@@ -43,14 +43,14 @@ protected:
                       R"("rewardKind2":"item","rewardId2":"item_a","rewardAmount2":2,"rewardKind5":"gem","rewardAmount5":5,)"
                       R"("rewardKind10":"coin","rewardAmount10":7,"rewardKind3":"coin","rewardAmount3":0}])")),
                   0);
-        ASSERT_GT(data->get_EventEntryTable()->MergeAllJson(T(
-                      R"([{"id":929001,"number":9001,"entryKey":"pack_a","rewardKind":"gem","rewardId":"shop_a","rewardAmount":50,)"
-                      R"("price":480,"discountPercent":30,"periodDays":7,"limitA":0,"limitB":1},)"
-                      R"({"id":929002,"number":9002,"entryKey":"pack_b","layoutKey":"bundle","bundleId":909001,)"
-                      R"("rewardKind":"coin","rewardId":"","rewardAmount":10,"limitA":1},)"
-                      R"({"id":929003,"number":9003,"entryKey":"pack_c","layoutKey":"bundle","bundleId":909002,)"
-                      R"("rewardKind":"gem","rewardAmount":3},)"
-                      R"({"id":929004,"number":9004,"entryKey":"pack_d","layoutKey":"bundle","bundleId":1,"rewardKind":"gem"}])")),
+        ASSERT_GT(data->get_EventTable()->MergeAllJson(T(
+                      R"([{"id":929001,"no":9001,"key1":"pack_a","key5":"gem","key7":"shop_a","value2":50,)"
+                      R"("value1":480,"value8":30,"value3":7,"value6":0,"value7":1},)"
+                      R"({"id":929002,"no":9002,"key1":"pack_b","key2":"shop_bundle","value4":909001,)"
+                      R"("key5":"coin","key7":"","value2":10,"value6":1},)"
+                      R"({"id":929003,"no":9003,"key1":"pack_c","key2":"shop_bundle","value4":909002,)"
+                      R"("key5":"gem","value2":3},)"
+                      R"({"id":929004,"no":9004,"key1":"pack_d","key2":"shop_bundle","value4":1,"key5":"gem"}])")),
                   0);
         Localization::SetOverride(CV_LIT(u"929001_desc"), CV_LIT(u"{0}% off"));
         Localization::SetOverride(CV_LIT(u"929001_title"), CV_LIT(u"Pack A"));
@@ -58,6 +58,8 @@ protected:
     void TearDown() override
     {
         Localization::ClearOverrides();
+        data->get_EventTable()->Clear();
+        data->get_EventStepTable()->Clear();
         BindingsTest::TearDown();
     }
     Game::MasterDataRegistry* data = nullptr;
@@ -65,7 +67,7 @@ protected:
 
 TEST_F(ExchangeEntryTest, AnExchangeRowGivesItsLimitsAndItsDescriptionFormattedWithItsDiscount)
 {
-    auto* entry = cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929001));
+    auto* entry = cv::New<ExchangeEntry>(data->get_EventTable()->Get(929001));
     EXPECT_EQ(Utf8Of(entry->key), "pack_a");
     EXPECT_TRUE(entry->hasLimit);  // limit A 0 and limit B 1
     EXPECT_EQ(entry->kind, ExchangeEntry::kRealMoney);
@@ -75,13 +77,13 @@ TEST_F(ExchangeEntryTest, AnExchangeRowGivesItsLimitsAndItsDescriptionFormattedW
     EXPECT_EQ(Utf8Of(entry->description), "30% off");
     EXPECT_EQ(entry->rewards->get_Count(), 0);
 
-    // A compiled-in row declares no limit.
-    EXPECT_FALSE(cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(920001))->hasLimit);
+    // A row without limits declares none.
+    EXPECT_FALSE(cv::New<ExchangeEntry>(data->get_EventTable()->Get(929003))->hasLimit);
 }
 
 TEST_F(ExchangeEntryTest, ABundleRowListsItsOwnRewardThenTheFirstTripleAndTheFilledOnes)
 {
-    auto* single = cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929002));
+    auto* single = cv::New<ExchangeEntry>(data->get_EventTable()->Get(929002));
     const int32_t gem = Game::UiNameCode::FromName(CV_LIT(u"gem"));
     const int32_t coin = Game::UiNameCode::FromName(CV_LIT(u"coin"));
     const int32_t item = Game::UiNameCode::FromName(CV_LIT(u"item"));
@@ -89,36 +91,37 @@ TEST_F(ExchangeEntryTest, ABundleRowListsItsOwnRewardThenTheFirstTripleAndTheFil
     EXPECT_EQ(Lines(single), std::to_string(coin) + ":x10 " + std::to_string(gem) + ":x0 ");
     EXPECT_TRUE(single->hasLimit);
 
-    auto* four = cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929003));
+    auto* four = cv::New<ExchangeEntry>(data->get_EventTable()->Get(929003));
     EXPECT_EQ(Lines(four), std::to_string(gem) + ":x3 " + std::to_string(coin) + ":x100 " + std::to_string(item) +
                                ":item_ax2 " + std::to_string(gem) + ":x5 " + std::to_string(coin) + ":x7 ");
 
-    EXPECT_THROW(cv::New<ExchangeEntry>(data->get_EventEntryTable()->Get(929004)), System::NullReferenceException*);
-    EXPECT_THROW(cv::New<ExchangeEntry>(static_cast<Game::EventEntryRecord*>(nullptr)), System::NullReferenceException*);
+    EXPECT_THROW(cv::New<ExchangeEntry>(data->get_EventTable()->Get(929004)), System::NullReferenceException*);
+    EXPECT_THROW(cv::New<ExchangeEntry>(static_cast<Game::EventRecord*>(nullptr)), System::NullReferenceException*);
 }
 
 TEST_F(ExchangeEntryTest, AStepRowCostsItsKindAndAStoreProductShowsTheRowOfItsKey)
 {
-    ASSERT_GT(data->get_StepRewardTable()->MergeAllJson(T(
-                  R"([{"id":719001,"no":9001,"key1":"step","limitKey":"limited","costKind":"gem","cost":120,"limitA":1,"limitB":2}])")),
+    ASSERT_GT(data->get_EventStepTable()->MergeAllJson(T(
+                  R"([{"id":719001,"no":9001,"key1":"step","key3":"limited","key4":"gem","value2":120,"value4":1,"value3":2}])")),
               0);
     Localization::SetOverride(CV_LIT(u"719001_title"), CV_LIT(u"Step"));
-    auto* step = cv::New<ExchangeEntry>(data->get_StepRewardTable()->Get(719001));
+    auto* step = cv::New<ExchangeEntry>(data->get_EventStepTable()->Get(719001));
     EXPECT_EQ(step->kind, Game::UiNameCode::FromName(CV_LIT(u"gem")));
     EXPECT_EQ(Utf8Of(step->kindName), "gem");
     EXPECT_EQ(step->cost, 120);
     EXPECT_TRUE(step->hasLimit);
     EXPECT_EQ(step->limitA * 10 + step->limitB, 12);
     EXPECT_EQ(Utf8Of(step->title), "Step");
-    EXPECT_FALSE(cv::New<ExchangeEntry>(data->get_StepRewardTable()->Get(714001))->hasLimit);
+    ASSERT_GT(data->get_EventStepTable()->MergeAllJson(T(R"([{"id":719002,"no":9002,"key1":"free","key4":"gem"}])")), 0);
+    EXPECT_FALSE(cv::New<ExchangeEntry>(data->get_EventStepTable()->Get(719002))->hasLimit);
 
     Game::PurchaseProductRecord* product = data->get_PurchaseProductTable()->GetAt(0);
     ASSERT_NE(product, nullptr);
     // No exchange row names the product yet.
     EXPECT_THROW(cv::New<ExchangeEntry>(product), System::NullReferenceException*);
-    ASSERT_GT(data->get_EventEntryTable()->MergeAllJson(T(R"([{"id":929010,"number":9010,"entryKey":"store_a","rewardId":")" +
+    ASSERT_GT(data->get_EventTable()->MergeAllJson(T(R"([{"id":929010,"no":9010,"key1":"store_a","key7":")" +
                                                           Utf8Of(product->productId) +
-                                                          R"(","price":99,"limitA":3,"periodDays":2}])")),
+                                                          R"(","value1":99,"value6":3,"value3":2}])")),
               0);
     auto* sold = cv::New<ExchangeEntry>(product);
     EXPECT_EQ(sold->id, 929010);

@@ -79,20 +79,22 @@ protected:
                       R"("rewardKind3":"coin","rewardAmount3":7,"rewardKind4":"gem","rewardAmount4":9},)"
                       R"({"id":909102,"number":9102,"rewardKind1":"coin","rewardAmount1":1}])")),
                   0);
-        ASSERT_GT(data->get_EventEntryTable()->MergeAllJson(T(
-                      R"([{"id":929101,"number":9101,"entryKey":"gems_small","layoutKey":"bundle","bundleId":909101,)"
-                      R"("rewardKind":"gem","rewardAmount":50,"price":120},)"
-                      R"({"id":929102,"number":9102,"entryKey":"gems_large","layoutKey":"bundle","bundleId":909102,)"
-                      R"("rewardKind":"gem","rewardAmount":500}])")),
+        // The shop's offer rows (the event table) and step rows, which the shop's lists show and
+        // whose ids its clicks hand to the popup.
+        ASSERT_GT(data->get_EventTable()->MergeAllJson(T(
+                      R"([{"id":929101,"no":9101,"key1":"gems_small","key2":"shop_bundle","value4":909101,)"
+                      R"("key5":"gem","value2":50,"value1":120},)"
+                      R"({"id":929102,"no":9102,"key1":"gems_large","key2":"shop_bundle","value4":909102,)"
+                      R"("key5":"gem","value2":500}])")),
                   0);
         // Step rows paid in the first currency with the limit cases: (A, B).
-        ASSERT_GT(data->get_StepRewardTable()->MergeAllJson(T(
-                      R"([{"id":719101,"no":9101,"costKind":"coin","cost":100,"limitA":1,"limitB":2},)"
-                      R"({"id":719102,"no":9102,"costKind":"coin","cost":100,"limitA":1,"limitB":0},)"
-                      R"({"id":719103,"no":9103,"costKind":"coin","cost":100},)"
-                      R"({"id":719104,"no":9104,"costKind":"coin","cost":5000},)"
-                      R"({"id":719105,"no":9105,"costKind":"badge","cost":0,"limitA":3},)"
-                      R"({"id":719106,"no":9106,"costKind":"stamina","cost":3}])")),
+        ASSERT_GT(data->get_EventStepTable()->MergeAllJson(T(
+                      R"([{"id":719101,"no":9101,"key4":"coin","value2":100,"value4":1,"value3":2},)"
+                      R"({"id":719102,"no":9102,"key4":"coin","value2":100,"value4":1,"value3":0},)"
+                      R"({"id":719103,"no":9103,"key4":"coin","value2":100},)"
+                      R"({"id":719104,"no":9104,"key4":"coin","value2":5000},)"
+                      R"({"id":719105,"no":9105,"key4":"badge","value2":0,"value4":3},)"
+                      R"({"id":719106,"no":9106,"key4":"stamina","value2":3}])")),
                   0);
         Game::Localization::SetOverride(CV_LIT(u"719101_title"), CV_LIT(u"Step one"));
         Game::Localization::SetOverride(CV_LIT(u"719101_desc"), CV_LIT(u"Trade coins"));
@@ -117,6 +119,8 @@ protected:
         g_Answer = nullptr;
         Game::OneTimeRewardList::get_Instance()->records->Clear();
         Game::PurchaseCounters::get_Instance()->counters->Clear();
+        Game::MasterDataRegistry::get_Instance()->get_EventTable()->Clear();
+        Game::MasterDataRegistry::get_Instance()->get_EventStepTable()->Clear();
         Game::AdsHelper::SetNextOutcome(Game::AdsHelper::Outcome::Completed);
         Game::Localization::ClearOverrides();
         store.Reset();
@@ -236,8 +240,8 @@ TEST_F(ExchangePopupTest, EachSourceShowsItsLayoutAndPrice)
     // A store product, a one-time reward and a material trade.
     auto* product = cv::New<Game::PurchaseProductRecord>();
     product->productId = CV_LIT(u"product_new");
-    ASSERT_GT(Game::MasterDataRegistry::get_Instance()->get_EventEntryTable()->MergeAllJson(
-                  T(R"([{"id":929103,"number":9103,"entryKey":"gems_large","rewardId":"product_new"}])")),
+    ASSERT_GT(Game::MasterDataRegistry::get_Instance()->get_EventTable()->MergeAllJson(
+                  T(R"([{"id":929103,"no":9103,"key1":"gems_large","key7":"product_new"}])")),
               0);
     Open(u"UiPanelBehaviour02.SetupVariant2", {cv::BoxValue(0), product});
     EXPECT_TRUE(Shown(popup->singleView));

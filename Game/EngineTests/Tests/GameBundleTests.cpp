@@ -484,7 +484,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Popups/Popup14",
          {"Countdown", "Held", "Selected", "Amount", "MinusButton", "PlusButton", "UseButton", "FinishButton",
           "Window"}},
-        {"UI/Hub/NoticeList", {"Frame", "Templates"}},
+        {"UI/Hub/NoticeList", {"Backdrop", "Close", "Frame", "Templates", "Window"}},
         {"UI/Dispatch/DispatchScreen", {"Dispatch", "Templates"}},
         {"UI/Dispatch/FeatureGrid", {"Grid", "Templates"}},
         {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore"}},
@@ -2233,8 +2233,8 @@ TEST_F(GameBundleTest, TheExchangePopupHoldsItsPartsAndGrowsItsGridFromTheRowTem
     ASSERT_GT(data->get_RewardBundleTable()->MergeAllJson(cv::Str(
                   R"([{"id":909201,"number":9201,"rewardKind1":"coin","rewardAmount1":100,"rewardKind2":"gem","rewardAmount2":5}])")),
               0);
-    ASSERT_GT(data->get_EventEntryTable()->MergeAllJson(cv::Str(
-                  R"([{"id":929201,"number":9201,"entryKey":"pack_z","layoutKey":"bundle","bundleId":909201,"rewardKind":"gem","rewardAmount":50}])")),
+    ASSERT_GT(data->get_EventTable()->MergeAllJson(cv::Str(
+                  R"([{"id":929201,"no":9201,"key1":"pack_z","key2":"shop_bundle","value4":909201,"key5":"gem","value2":50}])")),
               0);
     auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(prefab));
     ASSERT_NE(copy, nullptr);
@@ -2253,6 +2253,7 @@ TEST_F(GameBundleTest, TheExchangePopupHoldsItsPartsAndGrowsItsGridFromTheRowTem
     EXPECT_FALSE(popup->singleView->get_gameObject()->get_activeSelf());
     VexraEngine::Object::Destroy(copy);
     cv::FreeHandle(held);
+    data->get_EventTable()->Clear();
 }
 
 // The guide's pictures (popup 4's portraits) and the hub's status popups: their screens over the

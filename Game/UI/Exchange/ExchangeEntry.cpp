@@ -62,27 +62,27 @@ cv::Str ExchangeEntry::FixedDescriptionKey(int32_t type)
     return CV_LIT(kFixedKeyPrefix) + cv::ToText(cv::BoxValue(type));
 }
 
-ExchangeEntry::ExchangeEntry(EventEntryRecord* row) : ExchangeEntry()
+ExchangeEntry::ExchangeEntry(EventRecord* row) : ExchangeEntry()
 {
     Required(row);
     id = row->id;
-    key = row->entryKey;
-    hasLimit = row->limitA >= 1 || row->limitB > 0;
+    key = row->key1;
+    hasLimit = row->value6 >= 1 || row->value7 > 0;
     kind = kRealMoney;
-    cost = row->price;
-    limitA = row->limitA;
-    limitB = row->limitB;
-    period = row->periodDays;
+    cost = row->value1;
+    limitA = row->value6;
+    limitB = row->value7;
+    period = row->value3;
     title = KeyOf(id, CV_LIT(kTitleSuffix));
     descriptionKey = KeyOf(id, CV_LIT(kDescriptionSuffix));
     description = Localization::Get(descriptionKey);
-    if (row->layoutKey != cv::Str(CV_LIT(kBundleLayout)))
+    if (row->key2 != cv::Str(CV_LIT(kBundleLayout)))
     {
-        description = Localization::Format(descriptionKey, row->discountPercent);
+        description = Localization::Format(descriptionKey, row->value8);
         return;
     }
-    AddLine(rewards, row->rewardKind, row->rewardAmount, row->rewardId);
-    RewardBundleRecord* bundle = Required(MasterDataRegistry::get_Instance()->get_RewardBundleTable()->Get(row->bundleId));
+    AddLine(rewards, row->key5, row->value2, row->key7);
+    RewardBundleRecord* bundle = Required(MasterDataRegistry::get_Instance()->get_RewardBundleTable()->Get(row->value4));
     AddLine(rewards, bundle->rewardKind1, bundle->rewardAmount1, bundle->rewardId1);
 #define GAME_DETAIL_BUNDLE_LINE(n)                                                       \
     if (bundle->rewardAmount##n > 0)                                                     \
@@ -93,17 +93,17 @@ ExchangeEntry::ExchangeEntry(EventEntryRecord* row) : ExchangeEntry()
 #undef GAME_DETAIL_BUNDLE_LINE
 }
 
-ExchangeEntry::ExchangeEntry(StepRewardRecord* row) : ExchangeEntry()
+ExchangeEntry::ExchangeEntry(EventStepRecord* row) : ExchangeEntry()
 {
     Required(row);
     id = row->id;
     key = row->key1;
-    hasLimit = row->limitKey == cv::Str(CV_LIT(kLimitedKey));
-    kind = UiNameCode::FromName(row->costKind);
-    kindName = row->costKind;
-    cost = row->cost;
-    limitA = row->limitA;
-    limitB = row->limitB;
+    hasLimit = row->key3 == cv::Str(CV_LIT(kLimitedKey));
+    kind = UiNameCode::FromName(row->key4);
+    kindName = row->key4;
+    cost = row->value2;
+    limitA = row->value4;
+    limitB = row->value3;
     title = Localization::Get(KeyOf(id, CV_LIT(kTitleSuffix)));
     descriptionKey = KeyOf(id, CV_LIT(kDescriptionSuffix));
     description = descriptionKey == cv::Str(CV_LIT(kLimitNumberKey)) ? Localization::Format(descriptionKey, kDefaultLimitNumber)
@@ -113,17 +113,17 @@ ExchangeEntry::ExchangeEntry(StepRewardRecord* row) : ExchangeEntry()
 ExchangeEntry::ExchangeEntry(PurchaseProductRecord* product) : ExchangeEntry()
 {
     const cv::Str productKey = Required(product)->productId;
-    EventEntryRecord* row = Required(MasterDataRegistry::get_Instance()->get_EventEntryTable()->Find(
-        [&](EventEntryRecord* candidate) { return candidate->rewardId == productKey; }));
+    EventRecord* row = Required(MasterDataRegistry::get_Instance()->get_EventTable()->Find(
+        [&](EventRecord* candidate) { return candidate->key7 == productKey; }));
     id = row->id;
-    key = row->entryKey;
+    key = row->key1;
     title = Localization::Get(KeyOf(id, CV_LIT(kTitleSuffix)));
     descriptionKey = KeyOf(id, CV_LIT(kDescriptionSuffix));
     description = Localization::Get(descriptionKey);
-    period = row->periodDays;
-    limitA = row->limitA;
-    limitB = row->limitB;
-    cost = row->price;
+    period = row->value3;
+    limitA = row->value6;
+    limitB = row->value7;
+    cost = row->value1;
     kind = kRealMoney;
 }
 

@@ -24,8 +24,8 @@
 
 namespace Game
 {
-class EventEntryRecord;
-class StepRewardRecord;
+class EventRecord;
+class EventStepRecord;
 class PurchaseProductRecord;
 class OneTimeReward;
 class MaterialTrade;
@@ -58,9 +58,10 @@ public:
     static constexpr const char16_t kTitleSuffix[] = u"_title";
     static constexpr const char16_t kDescriptionSuffix[] = u"_desc";
     static constexpr const char16_t kInfoSuffix[] = u"_info";
-    // An exchange row of this layout key lists its reward bundle instead of a description.
-    static constexpr const char16_t kBundleLayout[] = u"bundle";
-    // A step row of this limit key declares a purchase limit.
+    // An offer row of this kind (its key2, the shop's bundle offers) lists its reward bundle
+    // instead of a description.
+    static constexpr const char16_t kBundleLayout[] = u"shop_bundle";
+    // A step row of this limit key (its key3) declares a purchase limit.
     static constexpr const char16_t kLimitedKey[] = u"limited";
     // A step row whose description key is this one shows the player's limit number in it.
     static constexpr const char16_t kLimitNumberKey[] = u"exchange_limit_desc";
@@ -98,8 +99,10 @@ public:
     cv::List<RewardLine*>* rewards = nullptr;
 
     ExchangeEntry();
-    explicit ExchangeEntry(EventEntryRecord* row);
-    explicit ExchangeEntry(StepRewardRecord* row);
+    // The shop's offer row (the event table: EventTable.tsv names its columns).
+    explicit ExchangeEntry(EventRecord* row);
+    // The shop's step row (EventStepTable.tsv).
+    explicit ExchangeEntry(EventStepRecord* row);
     explicit ExchangeEntry(PurchaseProductRecord* product);
     explicit ExchangeEntry(OneTimeReward* record);
     explicit ExchangeEntry(MaterialTrade* record);

@@ -134,13 +134,13 @@ void UiPanelBehaviour02::ShowEntry(int32_t id, bool realMoneyEntry)
     MasterDataRegistry* registry = MasterDataRegistry::get_Instance();
     if (realMoney)
     {
-        EventEntryRecord* row = registry->get_EventEntryTable()->Get(id);
+        EventRecord* row = registry->get_EventTable()->Get(id);
         entry = cv::New<Exchange::ExchangeEntry>(row);
-        bundleLayout = row->layoutKey == cv::Str(CV_LIT(Exchange::ExchangeEntry::kBundleLayout));
+        bundleLayout = row != nullptr && row->key2 == cv::Str(CV_LIT(Exchange::ExchangeEntry::kBundleLayout));
     }
     else
     {
-        entry = cv::New<Exchange::ExchangeEntry>(registry->get_StepRewardTable()->Get(id));
+        entry = cv::New<Exchange::ExchangeEntry>(registry->get_EventStepTable()->Get(id));
         bundleLayout = false;
     }
     entry->callerValue = 0;

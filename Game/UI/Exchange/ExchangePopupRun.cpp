@@ -111,8 +111,8 @@ void ExchangePopupRun::Update()
         patched = true;
         ServerResultHandlers::Send1402(CV_LIT(u"master"), 1);
         client->UpdateUntilAnswered(10.0);
-        StepRewardRecord* row = MasterDataRegistry::get_Instance()->get_StepRewardTable()->Get(719301);
-        GameLog::Info(cv::Format(CV_LIT(u"ExchangePopupRun: step row 719301 costs {0}"), row != nullptr ? row->cost : -1));
+        EventStepRecord* row = MasterDataRegistry::get_Instance()->get_EventStepTable()->Get(719301);
+        GameLog::Info(cv::Format(CV_LIT(u"ExchangePopupRun: step row 719301 costs {0}"), row != nullptr ? row->value2 : -1));
     }
     for (int32_t key = 1; key <= 9; ++key)
         if (VexraEngine::Input::GetKeyDown(48 + key))

@@ -10,6 +10,7 @@
 #include "Game/Server/Session/ServerSession.h"
 #include "Game/UI/Hub/HubMenuParts.h"
 #include "Game/UI/Hub/HubSceneParts.h"
+#include "Game/UI/Notices/NoticeListOpener.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
@@ -190,4 +191,6 @@ void HubMenuPanel::OnClickPopup25()
                 button->GetChild(1)->get_gameObject()->SetActive(false);
     HubMenuParts::Popups()->ShowPopup25(0);
 }
+
+void HubMenuPanel::OnClickNotices() { NoticeListOpener::Open(); }
 }  // namespace Game

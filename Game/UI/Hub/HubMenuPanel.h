@@ -188,6 +188,8 @@ public:
     void OnClickPopup23Page2();
     void OnClickPopup23Page3();
     void OnClickPopup25();
+    // The notices button: shows the notice list (NoticeListOpener).
+    void OnClickNotices();
     void OnClickPopup26();
     void OnClickPopup28();
     void OnClickPopup33();
@@ -243,7 +245,7 @@ public:
              CV_METHODS(Awake, Start, ShowNextPage, ShowPreviousPage, ShowLabels, Refresh, RefreshPageLocks,
                         EnterPage0, EnterPage1, EnterPage2, EnterPage3, EnterPage99, OnClickPopup1, OnClickPopup2,
                         OnClickPopup3, OnClickPopup6, OnClickPopup7, OnClickPopup21, OnClickPopup23Page0,
-                        OnClickPopup23Page1, OnClickPopup23Page2, OnClickPopup23Page3, OnClickPopup25,
+                        OnClickPopup23Page1, OnClickPopup23Page2, OnClickPopup23Page3, OnClickPopup25, OnClickNotices,
                         OnClickPopup26, OnClickPopup28, OnClickPopup33, OnClickPopup100, SetMenuHidden,
                         SetCameraEffect, CreateGuideButton, OnGuideButtonClick, PrepareTrack1Button,
                         PrepareTrack2Button));

@@ -31,6 +31,7 @@
 #include "Game/UI/Notices/NoticeListPanel.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Notices/NoticeListOpener.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Game/UI/Screens/Options/OptionsScreenOpener.h"
 #include "Kits/NGUI/EventDelegate.h"
@@ -332,7 +333,7 @@ void HubMenuPanel::Update()
 {
     MessageBoxManager* boxes = MessageBoxManager::GetExisting();
     const int32_t cover = PopupManager::IsPopupOpen(kNameEntryPopup)                         ? kCoveredWhole
-                          : PopupManager::GetInstance()->GetOpenPopupCount() > 0 || DailyScreenOpener::IsShown() || OptionsScreenOpener::IsShown() ||
+                          : PopupManager::GetInstance()->GetOpenPopupCount() > 0 || DailyScreenOpener::IsShown() || OptionsScreenOpener::IsShown() || NoticeListOpener::IsShown() ||
                                   (boxes != nullptr && boxes->IsShowing())                 ? kCoveredHud
                                                                                            : kUncovered;
     if (cover == coveredLevel)

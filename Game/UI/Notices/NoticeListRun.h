@@ -1,6 +1,7 @@
 #pragma once
 // A scene behaviour for scripted player runs of the notice list, on a test screen standing in for
-// the hub (the hub's banner badge and the notice list's opener are not built yet): at its start it
+// the hub (the run follows the list's rows and read marks over the content server's answers alone;
+// home opens the list through NoticeListOpener, Game.HubScreensFromTheHub): at its start it
 // asks UIManager::FetchBannerState for the notices as the hub's badge refresh does and, once
 // answered, logs "NoticeListRun: news true|false" (a list loaded and NoticeListPanel::HasNews). At
 // frame `openFrame`, once that answer has come, it makes the notice list from its prefab (`prefab`,

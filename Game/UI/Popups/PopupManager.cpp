@@ -2,6 +2,7 @@
 
 #include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
+#include "Game/UI/Notices/NoticeListOpener.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Game/UI/Screens/Options/OptionsScreenOpener.h"
 
@@ -676,9 +677,9 @@ bool PopupManager::HandleBackKey()
     MenuScreenManager* menus = MenuScreenManager::Current();
     if (menus != nullptr && menus->HandleBackKey())
         return true;
-    // The daily and options screens, shown over the hub outside the popup stack, close before the
-    // popups.
-    if (DailyScreenOpener::HideShown() || OptionsScreenOpener::HideShown())
+    // The daily and options screens and the notice list, shown over the hub outside the popup
+    // stack, close before the popups.
+    if (DailyScreenOpener::HideShown() || OptionsScreenOpener::HideShown() || NoticeListOpener::HideShown())
         return true;
     if (HasBackConfirmTarget())
     {
