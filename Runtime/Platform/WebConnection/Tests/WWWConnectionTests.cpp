@@ -398,6 +398,21 @@ int ThreadsNamed(const char* name)
     return count;
 }
 
+// The same after a shutdown joined the threads: a joined thread's entry can stay in the task list
+// for a moment after its join returned (the kernel clears its id before it removes the entry), so
+// the count is read until the entries are gone, for ten seconds at most (a thread left running
+// keeps its entry).
+int ThreadsNamedOnceJoined(const char* name)
+{
+    int count = ThreadsNamed(name);
+    for (int i = 0; i < 1000 && count != 0; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        count = ThreadsNamed(name);
+    }
+    return count;
+}
+
 // Its finish starts a follow-up connection of its own, reported into follower.
 struct LeadingRecord
 {
@@ -415,7 +430,7 @@ TEST_F(WWWConnectionTest, ShutdownEndsTheTransfersAndJoinsEveryThread)
     const char* const kNames[] = {"WebIO", "WebPool", "WebFiles"};
     WWWShutdownConnections();   // what earlier tests started
     for (const char* name : kNames)
-        EXPECT_EQ(0, ThreadsNamed(name)) << name;
+        EXPECT_EQ(0, ThreadsNamedOnceJoined(name)) << name;
 
     const std::filesystem::path file = std::filesystem::temp_directory_path() / ("wwwjoin-" + std::to_string(::getpid()));
     {
@@ -476,7 +491,7 @@ TEST_F(WWWConnectionTest, ShutdownEndsTheTransfersAndJoinsEveryThread)
     EXPECT_EQ("finish", stalled.record.events.back());
     EXPECT_EQ((std::vector<std::string>{"error " + std::to_string(kWWWErrorCancelled), "finish"}), stalled.follower.events);
     for (const char* name : kNames)
-        EXPECT_EQ(0, ThreadsNamed(name)) << name;
+        EXPECT_EQ(0, ThreadsNamedOnceJoined(name)) << name;
 
     Record later;
     WWWConnectionHandle again = WWWCreateConnection(s_Server->Url("/text").c_str(), "GET", nullptr, 0, &kCallbacks, &later);
@@ -487,7 +502,7 @@ TEST_F(WWWConnectionTest, ShutdownEndsTheTransfersAndJoinsEveryThread)
     EXPECT_EQ(1, ThreadsNamed("WebIO"));
     WWWShutdownConnections();
     for (const char* name : kNames)
-        EXPECT_EQ(0, ThreadsNamed(name)) << name;
+        EXPECT_EQ(0, ThreadsNamedOnceJoined(name)) << name;
 }
 
 TEST(WWWConnectionURL, CheckAndLogForm)
