@@ -326,10 +326,15 @@ void DestroyEngineBuffersGLES(VexraDisplaySurfaceGLES& surface)
 
 void PreparePresentGLES(VexraDisplaySurfaceGLES& surface)
 {
+    // A frame whose every draw into the display was dropped (-unread-frames drop) has nothing to
+    // resolve or copy to the system buffers either: no one reads them before a read frame draws
+    // and copies its own picture (at a target size other than the screen's, the copy was the most
+    // a dropped frame cost).
+    const bool dropped = surface.allowScreenshot != 0 && s_FrameDropped && !s_FrameDrawn;
     {
         GlesContextScope scope(surface.context);
         GlApi& api = Api();
-        if (s_Caps.multisampling && surface.msaaSamples > 1 && surface.msaaFB != 0)
+        if (s_Caps.multisampling && surface.msaaSamples > 1 && surface.msaaFB != 0 && !dropped)
         {
             const uint32_t destination = surface.targetFB != 0 ? surface.targetFB : surface.systemFB;
             BindFramebuffer(1, surface.msaaFB);
@@ -352,7 +357,7 @@ void PreparePresentGLES(VexraDisplaySurfaceGLES& surface)
     if (surface.allowScreenshot != 0)
         s_FrameDropped = s_FrameDrawn = false;
     SendFrameResolvedToRenderDelegate();
-    if (surface.targetColorRT != 0)
+    if (surface.targetColorRT != 0 && !dropped)
     {
         GlesContextScope scope(IOSGetMainDisplaySurfaceContext());
         RenderSurfaceBase* source = surface.resolvedColorBuffer != nullptr ? surface.resolvedColorBuffer : surface.engineColorBuffer;

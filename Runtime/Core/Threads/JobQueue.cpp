@@ -114,7 +114,9 @@ JobGroup* CreateGroupRecord(JobQueue* queue, int32_t jobCount, JobGroup* depende
     group->dependency = dependency;
     group->dependencyTag = dependencyTag;
     group->kickMode = 0;
-    group->queue = queue;
+    // Stored atomically: a thread waiting on a fence of the record's last use may still read it
+    // (JobQueue::WaitForJobGroup), and its start then fails on the tag.
+    __atomic_store_n(&group->queue, queue, __ATOMIC_RELAXED);
     // The tag a recycled record carries is its previous done tag: the new pending tag. Until the
     // group is scheduled no other thread changes its head (stale fences only read the tag).
     group->head.StoreFirst(first);
@@ -1251,7 +1253,10 @@ void JobQueue::WaitForJobGroup(JobGroup* group, uint32_t fenceTag)
             // Still pending: start it here. A group of this queue runs its first job on this
             // thread; a group of another queue (the background worker's, whose jobs keep to their
             // own threads and priority) goes to that queue's ready jobs, and this thread waits.
-            if (StartGroup(group, static_cast<JobRecord*>(first), tag, 1, group->queue == this) == 1)
+            // The group may finish and its record be reused for a new group meanwhile: its queue
+            // is then the new group's, and the start below fails on the changed tag.
+            const bool ownQueue = __atomic_load_n(&group->queue, __ATOMIC_RELAXED) == this;
+            if (StartGroup(group, static_cast<JobRecord*>(first), tag, 1, ownQueue) == 1)
                 return;
             continue;
         }
