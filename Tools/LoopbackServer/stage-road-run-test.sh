@@ -7,7 +7,7 @@
 # the run record at the stage's position, and the game's "Field" scene builds that stage from its
 # rows and stands the party on its map. The player runs with -random-seed 1, so the stage's draws
 # repeat. The run's lines (the area select's entry, the scene activations and the stage's
-# "Stage: ..." lines: the party, the enemies, the boss, the goal, the leader's cells and the
+# "Stage: ..." lines: the party, the enemies, the boss, the markers, the goal, the leader's cells and the
 # battles' turns, actors and fallen; the play controller's strikes, the goal, its result request
 # and its popup) match the
 # golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
