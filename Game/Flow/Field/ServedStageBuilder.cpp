@@ -238,6 +238,13 @@ bool ServedStageBuilder::Build(SceneBehaviour07* field)
         const GridCell at = GameSceneManager::CellOfWorld(field->bossTransform->get_position());
         GameLog::Info(cv::Format(CV_LIT(u"Stage: the boss {0} on {1},{2}"), field->bossUnit->modelName, at.x, at.y));
     }
+    // The field's markers (treasures, shrines, event objects): their rows' ids and cells.
+    cv::Str markers = cv::EmptyString();
+    for (int32_t i = 0; i < field->eventMarkers->get_Count(); ++i)
+        if (auto* marker = cv::As<FieldMarkerRecord>(field->eventMarkers->get_Item(i)))
+            markers = cv::Concat({markers, cv::Format(CV_LIT(u" {0} on {1},{2}"), marker->id, marker->cell.x, marker->cell.y)});
+    if (field->eventMarkers->get_Count() > 0)
+        GameLog::Info(cv::Concat({CV_LIT(u"Stage: the markers"), markers}));
     if (controller->visitedCells == nullptr)
         controller->visitedCells = cv::New<cv::List<GridPoint>>();
     return true;
