@@ -19,7 +19,8 @@
 #   scenario-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS CODES RUN1 QUIT1 TAPS1 RUN2 QUIT2 TAPS2 [FRAME NAME]...
 #     CODES: the title's start-up requests; each process's field carries a Game.ScenarioRun of
 #     the settings RUN (RUN2 "-": no second process), quits at its QUIT and taps at each tick of
-#     its TAPS (the dialogue; a tap while no dialogue shows walks the party); the frames are the
+#     its TAPS (the dialogue; a tap while no dialogue shows walks the party; TICK@X,Y taps at that
+#     screen point instead, in points from the top left); the frames are the
 #     first process's, a NAME holding "-resumed-" the second's.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
@@ -46,9 +47,11 @@ scenario_pass() {
       "150 key down code=49" "151 key up code=49" "160 touch began finger=1 x=333.5 y=122" "162 touch ended finger=1 x=333.5 y=122" \
       "220 key down code=50" "221 key up code=50" "260 key down code=51" "261 key up code=51" \
       "320 key down code=52" "321 key up code=52"
-    for tick in $taps; do
-      echo "$tick touch began finger=1 x=333.5 y=330"
-      echo "$((tick + 2)) touch ended finger=1 x=333.5 y=330"
+    for tap in $taps; do
+      tick="${tap%%@*}" x=333.5 y=330
+      case "$tap" in *@*,*) x="${tap#*@}" y="${x#*,}" x="${x%,*}" ;; esac
+      echo "$tick touch began finger=1 x=$x y=$y"
+      echo "$((tick + 2)) touch ended finger=1 x=$x y=$y"
     done
     echo "$quit quit"
   } >"$work/input.txt"

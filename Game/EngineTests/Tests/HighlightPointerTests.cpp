@@ -110,4 +110,30 @@ TEST_F(HighlightPointerTest, WithoutAColliderTheHeightIs75AndASecondShowForgetsT
     EXPECT_FALSE(m_Pointer->TrackWorldPoint(m_Tween, Vector3f(1.0f, 2.0f, 3.0f)).AsEnumerator()->MoveNext());
     EXPECT_FLOAT_EQ(m_Tween->from.x, -1.0f);
 }
+// The lifted element's objects are on the front interface layer while shown (the one layer that
+// takes touches under the interface lock) and each back on its own layer when hidden; a second
+// show gives the first element its layers back.
+TEST_F(HighlightPointerTest, TheLiftedElementIsOnTheFrontLayerWhileShownAndOnItsOwnAfter)
+{
+    constexpr int32_t kFront = 8, kUi = 5;
+    m_Tags->RegisterLayer(kFront, "UIFront");
+    ASSERT_EQ(HighlightPointer::FrontLayer(), kFront);
+    VexraEngine::Transform* caption = NewObject("Caption", m_Button, Vector3f(0.0f, 0.0f, 0.0f));
+    m_Button->get_gameObject()->set_layer(kUi);
+    caption->get_gameObject()->set_layer(0);
+    m_Pointer->Show(m_Button, nullptr);
+    EXPECT_EQ(m_Button->get_gameObject()->get_layer(), kFront);
+    EXPECT_EQ(caption->get_gameObject()->get_layer(), kFront);
+    m_Pointer->HideIfShown();
+    EXPECT_EQ(m_Button->get_gameObject()->get_layer(), kUi);
+    EXPECT_EQ(caption->get_gameObject()->get_layer(), 0);
+
+    VexraEngine::Transform* other = m_Panel->GetChild(0);
+    m_Pointer->Show(m_Button, nullptr);
+    m_Pointer->Show(other, nullptr);
+    EXPECT_EQ(m_Button->get_gameObject()->get_layer(), kUi) << "the first element has its layers back";
+    EXPECT_EQ(other->get_gameObject()->get_layer(), kFront);
+    m_Pointer->HideIfShown();
+    EXPECT_EQ(other->get_gameObject()->get_layer(), 0);
+}
 }  // namespace HighlightPointerTests

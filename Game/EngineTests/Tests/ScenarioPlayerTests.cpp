@@ -27,6 +27,11 @@
 #include "Game/UI/Scenario/SceneObjectController.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIEventTrigger.h"
+#include "Kits/NGUI/UITweener.h"
+#include "Game/UI/Guide/HighlightPointer.h"
+#include "Game/Scene/IntTag.h"
+#include "Game/Battle/Tests/TestUnitController.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Player/ResourceManager.h"
 
@@ -441,7 +446,8 @@ TEST_F(ScenarioPlayerTest, TheJoinAndTheSummonAddUnitModelsOnTheirCellsOrAreRefu
          {kSummon, 0, "100005", "PointA", "7"},
          {"0@30,30 100003@31,30", "100005@32,30 7", 0, true, 0}},
         {"a join of an id no row has", {kJoin, 0, "999"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
-        {"a join of an actor's name", {kJoin, 0, "elder"}, {"0@30,30 100003@31,30", "", 0, true, 0}},
+        {"a join of an actor's name", {kJoin, 0, "elder"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
+        {"a summon of an actor's name without a point", {kSummon, 0, "hero"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
         {"a summon of an id no row has", {kSummon, 0, "999", "PointA"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
         {"a summon onto a unit's cell", {kSummon, 0, "100005", "OnLead"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
         {"a summon off the field", {kSummon, 0, "100005", "Outside"}, {"0@30,30 100003@31,30", "", 0, true, 1}},
@@ -488,6 +494,91 @@ TEST_F(ScenarioPlayerTest, TheJoinAndTheSummonAddUnitModelsOnTheirCellsOrAreRefu
         if (Game::IsLiveObject(figure->root))
             VexraEngine::Object::DestroyImmediate(figure->root->get_gameObject());
     }
+    SetGameManager(kResourceManager, nullptr);
+    Object::Delete(resources);
+}
+// A stage entered from the area select (its states 1 and 4) or in the story's state 3 serves its
+// scenario through the field's play controller, so that the commands' input locks and look-ups
+// reach the field; the hub's state 2 takes only the hub scene's component (none here).
+TEST_F(ScenarioPlayerTest, AFieldsScenarioReachesThePlayControllerInTheStatesAStageIsEnteredIn)
+{
+    // The scene's own hosts only: a hub or play controller another suite of the process left
+    // would be found instead.
+    VexraEngine::Object::DestroyImmediate(m_Hub->get_gameObject());
+    m_Hub = nullptr;
+    while (auto* left = VexraEngine::Object::FindObjectOfType<Game::SceneAnimLogic03>())
+        VexraEngine::Object::DestroyImmediate(left->get_gameObject());
+    while (auto* left = VexraEngine::Object::FindObjectOfType<Game::PlayController>())
+        VexraEngine::Object::DestroyImmediate(left->get_gameObject());
+    Game::PlayController* controller = TaggedController();
+    const struct
+    {
+        int32_t state;
+        bool reached;
+    } cases[] = {{1, true}, {4, true}, {3, true}, {2, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.state);
+        Fresh();
+        controller->inputLocked = false;
+        Game::UserProfile::get_Instance()->SetStateCode(c.state, false);
+        m_Player->SetHost(nullptr);
+        m_Player->SetInputLock(true);
+        EXPECT_EQ(controller->inputLocked, c.reached);
+        EXPECT_EQ(m_Player->HasHost(), c.reached);
+    }
+}
+// Every shipped join and summon either builds its unit or ends its step with one line that names its
+// scenario and row: the rows whose actor is a name (no character id) and the summons without a
+// point cannot be resolved from the tables, and must not hold the story.
+TEST_F(ScenarioPlayerTest, EveryShippedJoinAndSummonBuildsItsUnitOrEndsWithALineNamingItsRow)
+{
+    Game::PlayController* controller = TaggedController();
+    Frames(1);
+    ResourceManager* resources = Object::Produce<ResourceManager>();
+    SetGameManager(kResourceManager, resources);
+    for (const char* view : {"party0", "party1", "party2", "party3", "enemy0"})
+        resources->AddEntry((std::string("stage/") + view).c_str(), MakeGameObject(view)->GetInstanceID());
+    const cv::Str join(const_cast<System::String*>(Game::MasterTexts::kScenarioCommands[kJoin]));
+    const cv::Str summon(const_cast<System::String*>(Game::MasterTexts::kScenarioCommands[kSummon]));
+    auto* table = Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable();
+    int32_t checked = 0;
+    for (Game::ScenarioStepRecord* row : *table->GetAll())
+    {
+        const bool isJoin = row->command == join;
+        if (!isJoin && row->command != summon)
+            continue;
+        ++checked;
+        SCOPED_TRACE(row->id);
+        Fresh();
+        CapturedLog::Lines().clear();
+        Game::BattleUnitList* units = Game::BattleUnitList::get_Instance();
+        Game::BattleUnit* lead = units->Add(nullptr, 0, {30, 30});
+        lead->root = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("Lead"))));
+        const int32_t before = units->PlayerUnits->get_Count() + units->EngagedEnemies->get_Count();
+        Game::ScenarioCommand* command = Game::ScenarioCommandTable::Make(isJoin ? kJoin : kSummon);
+        command->Init(row, cv::Bind<&SceneObjectController::OnCommandFinished>(m_Player));
+        m_Player->SetHost(controller);
+        m_Player->LoadCommand(command);
+        m_Player->Run();
+        for (int frames = 0; m_Player->IsScenarioRunning() && frames < 40; ++frames)
+            Frames(1);
+        EXPECT_FALSE(m_Player->IsScenarioRunning()) << "the step ends";
+        const int32_t built = units->PlayerUnits->get_Count() + units->EngagedEnemies->get_Count() - before;
+        if (built == 0)
+        {
+            ASSERT_EQ(CapturedLog::Lines().size(), 1u);
+            // (The command runs alone here, outside its scenario: the line's scene key is empty.)
+            const std::string names = " row " + std::to_string(row->id) + ": ";
+            EXPECT_EQ(CapturedLog::Lines()[0].rfind("scenario ", 0), 0u) << CapturedLog::Lines()[0];
+            EXPECT_NE(CapturedLog::Lines()[0].find(names), std::string::npos) << CapturedLog::Lines()[0];
+        }
+        for (cv::List<Game::BattleUnit*>* list : {units->PlayerUnits, units->EngagedEnemies})
+            for (Game::BattleUnit* unit : *list)
+                if (Game::IsLiveObject(unit->root))
+                    VexraEngine::Object::DestroyImmediate(unit->root->get_gameObject());
+    }
+    EXPECT_GT(checked, 0) << "the shipped rows hold joins and summons";
     SetGameManager(kResourceManager, nullptr);
     Object::Delete(resources);
 }
@@ -588,43 +679,122 @@ TEST_F(ScenarioPlayerTest, AStoredStepThatDoesNotParseOrNamesNoRowStartsTheChapt
         EXPECT_TRUE(stored == 0 || stored == first1) << stored;
     }
 }
-// The tap guide waits for a tap on the widget its keyword names under the interface root: a tap on
-// another button does not continue, the guided one does once; a keyword the table does not have,
-// the keyword without a path and a path with no button under it end the step at once.
-TEST_F(ScenarioPlayerTest, TheTapGuideWaitsForItsKeywordsWidgetAndNothingElse)
+// Guided play: the tap guide points its finger (the highlight pointer, the widget lifted above its
+// blocker) at the widget its keyword names under the interface root and waits for that widget's tap:
+// a tap on another button does not continue; the guided one hides the finger, puts the widget back
+// and continues once (its handler removes itself, a second tap does nothing). A widget without a
+// button takes its event trigger's click; the unit keyword points at the lead's panel's button. A
+// keyword the table does not have or without a path hides the finger and continues; a widget not
+// found, one nothing can tap (with a line) and a unit panel without its button continue at once.
+TEST_F(ScenarioPlayerTest, TheGuidedTapPointsItsFingerAtItsWidgetAndOnlyThatWidgetsTapContinues)
 {
     constexpr int32_t kTapGuide = 10;
     GameObject* root = MakeGameObject("UI Root");
     Tag(root, "UIRoot");
     GameObject* top = MakeGameObject("HudTop", &TransformOf(root));
-    auto* gauge = AddScript<NGUI::UIButton>(MakeGameObject("Gauge", &TransformOf(top)));
+    GameObject* gaugeObject = MakeGameObject("Gauge", &TransformOf(top));
+    auto* gauge = AddScript<NGUI::UIButton>(gaugeObject);
     auto* other = AddScript<NGUI::UIButton>(MakeGameObject("Other", &TransformOf(top)));
+    GameObject* bottom = MakeGameObject("HudBottom", &TransformOf(root));
+    GameObject* stopObject = MakeGameObject("Stop", &TransformOf(bottom));
+    auto* stop = AddScript<NGUI::UIEventTrigger>(stopObject);
+    // The unit panels: the lead's (tagged with its data id) holds the action button.
+    GameObject* hud = MakeGameObject("FieldHud", &TransformOf(root));
+    GameObject* slots = MakeGameObject("FieldSlots", &TransformOf(hud));
+    GameObject* otherPanel = MakeGameObject("Panel0", &TransformOf(slots));
+    AddScript<NGUI::UIButton>(MakeGameObject("ActionButton", &TransformOf(otherPanel)));
+    GameObject* leadPanel = MakeGameObject("Panel1", &TransformOf(slots));
+    auto* action = AddScript<NGUI::UIButton>(MakeGameObject("ActionButton", &TransformOf(leadPanel)));
+    auto* lead = cv::New<Game::BattleUnit>();
+    lead->SetController(GameTests::TestUnitController::Make(1, 7001, 60, 60));
+    ASSERT_EQ(lead->GetControllerData(), 7001);
+    Game::BattleUnitList::get_Instance()->PlayerUnits->Add(lead);
+    AddScript<Game::LongTag>(leadPanel)->set_Value(lead->GetControllerData());
+    // The finger: the pointer with the container its prefab gives (the hand its fourth child).
+    Game::HighlightPointer* pointer = Game::HighlightPointer::GetInstance();
+    auto child = [](const char* name, VexraEngine::Transform* parent) {
+        auto* object = cv::New<VexraEngine::GameObject>();
+        object->Construct(cv::Str(name));
+        object->get_transform()->SetParent(parent, false);
+        return object->get_transform();
+    };
+    VexraEngine::Transform* container = child("Container", pointer->get_transform());
+    for (const char* name : {"Dim", "Frame", "Glow", "Hand"})
+        child(name, container);
+    container->GetChild(3)->get_gameObject()->AddComponent<NGUI::TweenPosition>();
+    pointer->container = container;
+    pointer->pointer = container->GetChild(3);
+    pointer->get_gameObject()->SetActive(false);
+    auto parentOf = [](GameObject* widget) {
+        return static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(widget)))->get_parent();
+    };
+    auto runUntilEnd = [this] {
+        for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
+            Frames(1);
+    };
     const int32_t handlers = gauge->onClick->get_Count();
     AddScenario({{kTapGuide, 0, "", "guide_gauge"}, {kRelease, 0}});
     m_Player->LoadScenario(kFirstId);
     m_Player->Run();
     Frames(5);
     EXPECT_TRUE(m_Player->IsScenarioRunning()) << "the guide waits for its widget";
+    EXPECT_TRUE(pointer->IsShown()) << "the finger shows";
+    EXPECT_EQ(parentOf(gaugeObject), container) << "the widget is lifted";
     NGUI::EventDelegate::Execute(other->onClick);
     Frames(2);
     EXPECT_TRUE(m_Player->IsScenarioRunning()) << "a tap off the guided widget does not continue";
+    EXPECT_TRUE(pointer->IsShown());
     NGUI::EventDelegate::Execute(gauge->onClick);
-    for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
-        Frames(1);
+    runUntilEnd();
     EXPECT_FALSE(m_Player->IsScenarioRunning());
+    EXPECT_FALSE(pointer->IsShown()) << "the tap hides the finger";
+    EXPECT_EQ(parentOf(gaugeObject), static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(top))))
+        << "the widget is back in its place";
     EXPECT_EQ(gauge->onClick->get_Count(), handlers) << "the handler removed itself";
 
-    const char* atOnce[] = {"guide_nothing", "guide_none", "guide_menu", "guide_top"};
-    for (const char* keyword : atOnce)
+    const struct
     {
-        SCOPED_TRACE(keyword);
+        const char* keyword;
+        Game::BattleUnit* lead;
+        GameObject* lifted;  // the widget the finger lifts (null: it ends at once)
+        cv::List<NGUI::EventDelegate*>* tap;
+        size_t lines;
+    } cases[] = {
+        {"guide_stop", lead, stopObject, stop->onClick, 0},
+        {"guide_left", lead, leadPanel, action->onClick, 0},
+        {"guide_nothing", lead, nullptr, nullptr, 0},
+        {"guide_none", lead, nullptr, nullptr, 0},
+        {"guide_menu", lead, nullptr, nullptr, 0},
+        {"guide_top", lead, nullptr, nullptr, 1},
+        {"guide_left", nullptr, nullptr, nullptr, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.keyword);
         Fresh();
-        AddScenario({{kTapGuide, 0, "", keyword}, {kRelease, 0}});
+        CapturedLog::Lines().clear();
+        // Without the lead no panel is its: the button is looked for in the column itself.
+        if (c.lead != nullptr)
+            Game::BattleUnitList::get_Instance()->PlayerUnits->Add(c.lead);
+        ASSERT_EQ(Game::HighlightPointer::GetInstance(), pointer);
+        pointer->get_gameObject()->SetActive(true);  // left showing by an earlier guide
+        AddScenario({{kTapGuide, 0, "", c.keyword}, {kRelease, 0}});
         m_Player->LoadScenario(kFirstId);
         m_Player->Run();
-        for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
-            Frames(1);
+        if (c.lifted != nullptr)
+        {
+            Frames(3);
+            EXPECT_TRUE(m_Player->IsScenarioRunning());
+            EXPECT_EQ(parentOf(c.lifted), container);
+            NGUI::EventDelegate::Execute(c.tap);
+        }
+        runUntilEnd();
         EXPECT_FALSE(m_Player->IsScenarioRunning());
+        if (c.lifted != nullptr || std::string(c.keyword) == "guide_none" || std::string(c.keyword) == "guide_nothing")
+        {
+            EXPECT_FALSE(pointer->IsShown()) << "the finger is hidden";
+        }
+        EXPECT_EQ(CapturedLog::Lines().size(), c.lines);
     }
     EXPECT_EQ(Game::TapGuideCommand::GuidePath(cv::Str("guide_party")), Game::TapGuideCommand::GuidePath(cv::Str("guide_member")))
         << "keywords 5 and 10 share their widget";

@@ -1,6 +1,7 @@
 #include "Game/UI/Guide/HighlightPointer.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Flow/FlowNames.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/NGUI/UITweener.h"
@@ -50,7 +51,46 @@ bool HighlightPointer::EnsureContainer()
     container->GetChild(0)->get_gameObject()->SetActive(false);
     container->GetChild(1)->get_gameObject()->SetActive(false);
     pointer = container->GetChild(kPointerChild);
+    // Drawn (its panel's draw calls take its layer) and hit on the front interface layer.
+    if (const int32_t front = FrontLayer(); front >= 0)
+        container->get_gameObject()->set_layer(front);
     return true;
+}
+
+int32_t HighlightPointer::FrontLayer() { return VexraEngine::LayerMask::NameToLayer(CV_LIT(FlowNames::kUiLayerB)); }
+
+void HighlightPointer::LiftLayers(VexraEngine::Transform* element)
+{
+    liftedObjects = cv::New<cv::List<VexraEngine::GameObject*>>();
+    liftedLayers = cv::New<cv::List<int32_t>>();
+    const int32_t front = FrontLayer();
+    if (front < 0)
+        return;
+    // The element's tree, walked with an explicit stack; each object's own layer kept for OnHide.
+    cv::List<VexraEngine::Transform*>* open = cv::New<cv::List<VexraEngine::Transform*>>();
+    open->Add(element);
+    while (open->get_Count() > 0)
+    {
+        VexraEngine::Transform* at = open->get_Item(open->get_Count() - 1);
+        open->RemoveAt(open->get_Count() - 1);
+        VexraEngine::GameObject* object = at->get_gameObject();
+        liftedObjects->Add(object);
+        liftedLayers->Add(object->get_layer());
+        object->set_layer(front);
+        for (int32_t i = 0; i < at->get_childCount(); ++i)
+            open->Add(at->GetChild(i));
+    }
+}
+
+void HighlightPointer::RestoreLayers()
+{
+    if (liftedObjects == nullptr)
+        return;
+    for (int32_t i = 0; i < liftedObjects->get_Count(); ++i)
+        if (VexraEngine::GameObject* object = liftedObjects->get_Item(i); Alive(object))
+            object->set_layer(liftedLayers->get_Item(i));
+    liftedObjects = nullptr;
+    liftedLayers = nullptr;
 }
 
 void HighlightPointer::Show(VexraEngine::Transform* element, System::Object* data) { ShowAt(element, element, data); }
@@ -59,10 +99,12 @@ void HighlightPointer::ShowAt(VexraEngine::Transform* element, VexraEngine::Tran
 {
     if (!EnsureContainer())
         return;
+    RestoreLayers();
     target = element;
     homeParent = element->get_parent();
     homeSibling = element->GetSiblingIndex();
     element->SetParent(container, true);
+    LiftLayers(element);
     userData = data;
     Place(anchor, pointer->GetComponent<NGUI::TweenPosition>(), element->GetComponent<VexraEngine::BoxCollider>());
     if (!container->get_gameObject()->get_activeInHierarchy())
@@ -107,6 +149,7 @@ void HighlightPointer::OnHide()
     get_gameObject()->SetActive(false);
     if (Alive(container))
         container->get_gameObject()->SetActive(false);
+    RestoreLayers();
     if (!Alive(target))
         return;
     target->SetParent(Alive(homeParent) ? homeParent : nullptr, true);

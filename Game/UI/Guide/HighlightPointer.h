@@ -4,7 +4,9 @@
 // a pointing hand bobs beside it (the kit's position tween on the container's child 3 playing
 // between two positions), and OnHide puts the element back under its parent at its sibling index,
 // its world position kept. The container is made once from "UI/HighlightPointer" under the
-// overlay's object (children 0 and 1 switched off).
+// overlay's object (children 0 and 1 switched off) on the front interface layer ("UIFront"), and
+// the lifted element's objects are on it while shown (their own layers back at OnHide): while the
+// interface is locked (only that layer takes touches) the element is the one thing to tap.
 //
 // Placing the hand for an element or anchor A with the element's box collider C: x and y are A's
 // local position, y raised by C's height (75 without one), plus the local x and y of every parent
@@ -24,6 +26,7 @@
 #include "Game/Scene/SceneMoverBehaviour02.h"
 #include "Game/UI/Manager/UiContentNames.h"
 #include "Kits/Corvic/Class.h"
+#include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/PhysicsClasses.h"
 
@@ -49,6 +52,9 @@ public:
     VexraEngine::Transform* target = nullptr;
     VexraEngine::Transform* container = nullptr;
     VexraEngine::Transform* pointer = nullptr;
+    // The lifted element's objects and their own layers.
+    cv::List<VexraEngine::GameObject*>* liftedObjects = nullptr;
+    cv::List<int32_t>* liftedLayers = nullptr;
 
     // The stored pointer; else the first live one in the scene; else a new overlay object's.
     static HighlightPointer* GetInstance();
@@ -68,9 +74,15 @@ public:
     void Place(VexraEngine::Transform* anchor, NGUI::TweenPosition* tween, VexraEngine::BoxCollider* collider);
 
     CV_CLASS(HighlightPointer, SceneMoverBehaviour02,
-             CV_NONSERIALIZED(userData, homeParent, homeSibling, target, container, pointer), CV_METHODS(Awake));
+             CV_NONSERIALIZED(userData, homeParent, homeSibling, target, container, pointer, liftedObjects, liftedLayers),
+             CV_METHODS(Awake));
+
+    // The front interface layer (-1 when the project has none).
+    static int32_t FrontLayer();
 
 private:
     bool EnsureContainer();
+    void LiftLayers(VexraEngine::Transform* element);
+    void RestoreLayers();
 };
 }  // namespace Game

@@ -20,6 +20,8 @@
 #include "Game/Scene/SceneObjectHandle.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Account/NameEntryCommand.h"
+#include "Game/UI/Guide/HighlightPointer.h"
+#include "Game/Scene/IntTag.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
@@ -318,15 +320,15 @@ cv::Coroutine CharacterJoinCommand::Run()
 {
     co_yield nullptr;
     SceneObjectController* player = Player();
-    // A key that is no character id (an actor's name) has nothing to join.
+    // A key that is no character id (an actor's name) names no row to build the unit from.
     const int32_t characterId = ScenarioKeyNumber(GetTargetKey());
     CharacterUnitModel* model =
         characterId != 0 ? CharacterUnitModel::Create(0, characterId, kGuestCategory, 0, kBandInput, kBandInput) : nullptr;
     if (model == nullptr)
     {
         // The figure shown for the character stays: nothing would take its place.
-        if (characterId != 0)
-            player->LogContentFault(id, "the joining character is in no row; no unit joins");
+        player->LogContentFault(id, characterId != 0 ? "the joining character is in no row; no unit joins"
+                                                     : "the joining actor is no character id; no unit joins");
         Finish();
         co_return;
     }
@@ -394,31 +396,111 @@ cv::Str TapGuideCommand::GuidePath(cv::Str keyword)
     return cv::Str(kGuidePaths[number]);
 }
 
+NGUI::UIButton* TapGuideCommand::UnitPanelButton(VexraEngine::Transform* widget, VexraEngine::Transform*& panel)
+{
+    BattleUnitList* units = BattleUnitList::get_Instance();
+    BattleUnit* lead = units->PlayerUnits != nullptr && units->get_Count() > 0 ? units->GetAt(0) : nullptr;
+    const int64_t key = lead != nullptr ? lead->GetControllerData() : 0;
+    panel = widget;
+    for (int32_t i = 0; key != 0 && i < widget->get_childCount(); ++i)
+    {
+        VexraEngine::Transform* child = widget->GetChild(i);
+        if (LongTag::ValueOn(child, 0) == key)
+        {
+            panel = child;
+            break;
+        }
+    }
+    VexraEngine::Transform* holder = panel->Find(cv::Str(kUnitButtonChild));
+    return IsLiveObject(holder) ? holder->GetComponent<NGUI::UIButton>() : nullptr;
+}
+
 cv::Coroutine TapGuideCommand::Run()
 {
     if (delay > 0.0f)
         co_yield Seconds(delay);
     const cv::Str path = GuidePath(argument);
-    VexraEngine::GameObject* root =
-        cv::Str::IsNullOrEmpty(path) ? nullptr : VexraEngine::GameObject::FindWithTag(cv::Str(UIManager::kRootTag));
-    VexraEngine::Transform* widget = IsLiveObject(root) ? TransformPathHelper::FindChild(root->get_transform(), path) : nullptr;
-    button = IsLiveObject(widget) ? widget->GetComponent<NGUI::UIButton>() : nullptr;
-    if (!IsLiveObject(button))
+    if (cv::Str::IsNullOrEmpty(path))
     {
-        // Nothing to tap: the guide has nothing to wait for.
-        UIManager::GetInstance()->HidePointer();
+        // Nothing to point at: the finger goes and the story goes on.
+        HighlightPointer::GetInstance()->HideIfShown();
         Finish();
         co_return;
     }
-    handler = NGUI::EventDelegate::Add(button->onClick, cv::Bind<&TapGuideCommand::OnTapped>(this));
+    VexraEngine::GameObject* root = VexraEngine::GameObject::FindWithTag(cv::Str(UIManager::kRootTag));
+    VexraEngine::Transform* widget = nullptr;
+    if (IsLiveObject(root))
+    {
+        widget = TransformPathHelper::FindChild(root->get_transform(), path);
+        if (!IsLiveObject(widget))
+            widget = root->get_transform()->Find(path);
+    }
+    if (!IsLiveObject(widget))
+    {
+        Finish();
+        co_return;
+    }
+    if (argument == cv::Str(kUnitKeyword))
+    {
+        VexraEngine::Transform* panel = nullptr;
+        button = UnitPanelButton(widget, panel);
+        if (!IsLiveObject(button))
+        {
+            Finish();
+            co_return;
+        }
+        HighlightPointer::GetInstance()->ShowAt(panel, button->get_transform(), nullptr);
+        handler = NGUI::EventDelegate::Add(button->onClick, cv::Bind<&TapGuideCommand::OnTapped>(this));
+        LockAroundGuide(true);
+        co_return;
+    }
+    button = widget->GetComponent<NGUI::UIButton>();
+    trigger = IsLiveObject(button) ? nullptr : widget->GetComponent<NGUI::UIEventTrigger>();
+    if (!IsLiveObject(button) && !IsLiveObject(trigger))
+    {
+        // A widget nothing can tap would hold the story for good.
+        Player()->LogContentFault(id, "the guided widget takes no tap; the step ends at once");
+        Finish();
+        co_return;
+    }
+    HighlightPointer::GetInstance()->Show(widget, nullptr);
+    handler = NGUI::EventDelegate::Add(IsLiveObject(button) ? button->onClick : trigger->onClick,
+                                       cv::Bind<&TapGuideCommand::OnTapped>(this));
+    LockAroundGuide(true);
+}
+
+void TapGuideCommand::LockAroundGuide(bool locked)
+{
+    // The field's taps and every interface layer but the front one (where the finger lifted the
+    // widget) are shut while the guide waits; the interface's own lock is kept as it was.
+    Player()->SetInputLock(locked);
+    GameSceneManager* scene = GameSceneManager::GetExisting();
+    if (scene == nullptr)
+        return;
+    if (locked)
+    {
+        uiWasLocked = scene->IsUiLocked();
+        scene->SetUiLock(true);
+    }
+    else if (!uiWasLocked)
+        scene->SetUiLock(false);
 }
 
 void TapGuideCommand::OnTapped()
 {
-    UIManager::GetInstance()->HidePointer();
-    if (IsLiveObject(button) && handler != nullptr)
-        NGUI::EventDelegate::Remove(button->onClick, handler);
+    HighlightPointer::GetInstance()->HideIfShown();
+    if (handler != nullptr)
+    {
+        if (IsLiveObject(button))
+            NGUI::EventDelegate::Remove(button->onClick, handler);
+        else if (IsLiveObject(trigger))
+            NGUI::EventDelegate::Remove(trigger->onClick, handler);
+    }
+    const bool first = handler != nullptr;
     handler = nullptr;
+    if (!first)
+        return;
+    LockAroundGuide(false);
     Finish();
 }
 

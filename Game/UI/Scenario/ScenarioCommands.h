@@ -23,6 +23,7 @@
 #include "Kits/Corvic/String.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIEventTrigger.h"
 #include "ScriptingAPI/EngineObjectClasses.h"
 
 namespace Game
@@ -172,12 +173,18 @@ public:
     CV_CLASS(MessageBoxCommand, ScenarioCommand);
 };
 
-// The guide finger on a widget (the argument: one of the 13 guide keywords); waits for its tap.
-// Waits for a tap on the interface widget its guide keyword (the first argument) names: the
-// widget's path under the interface root (kGuidePaths; keyword 1 none, keyword 2 the child named
-// by the lead unit's data id). A keyword not in the table, an empty path, a widget not found or one
-// without a button end the step at once; a tap elsewhere does not continue, the button's tap does
-// once (its handler removes itself).
+// The guide finger on a widget the player must tap (the argument: one of the 13 guide keywords).
+// The widget is its keyword's path under the interface root (kGuidePaths; keyword 1 none, keyword
+// 2 the child named by the lead unit's data id); the unit keyword takes, among the widget's
+// children, the panel tagged with the lead unit's data id (LongTag; the widget itself when none
+// is) and its child kUnitButtonChild's button, the panel lifted and the finger at that button.
+// The finger is the highlight pointer: it lifts the widget onto the front interface layer, and
+// while the guide waits the host's input and the interface are locked (only the front layer takes
+// touches), so only the guided widget takes a tap; the field's taps and every other button do
+// nothing. The tap on its button (or, without one, its event trigger's click) hides the finger,
+// continues the scenario once and removes its handler. A keyword not in the table or with no path
+// hides the finger and continues; a widget not found, or a unit panel without its button,
+// continues at once; a widget nothing can tap continues with an error line.
 class TapGuideCommand final : public ScenarioCommand
 {
 public:
@@ -188,10 +195,16 @@ public:
         "guide_member", "guide_bar",   "guide_bottom"};
     // By keyword number; 5 and 10 share the party column's path, 1 has none, 2 is the unit's.
     static constexpr const char* kGuidePaths[kGuideKeywordCount] = {
-        "HudBottom", "", "", "HudBottom/ItemBar", "HudTop/Gauge", "HudLeft", "HudLeft/Slots", "HudBottom/Stop",
-        "HudTop", "HudLeft/Panels", "HudLeft", "HudBottom/Bar", "HudBottom/Row"};
+        "FieldHud/FieldControls/FieldMenuButton", "", "", "HudBottom/ItemBar", "HudTop/Gauge", "HudLeft", "HudLeft/Slots",
+        "HudBottom/Stop", "HudTop", "FieldHud/FieldSlots", "HudLeft", "HudBottom/Bar", "HudBottom/Row"};
+    // The keyword whose widget holds the unit panels, and the panel's child with the button.
+    static constexpr const char kUnitKeyword[] = "guide_left";
+    static constexpr const char kUnitButtonChild[] = "ActionButton";
     NGUI::UIButton* button = nullptr;
+    NGUI::UIEventTrigger* trigger = nullptr;
     NGUI::EventDelegate* handler = nullptr;
+    // The interface was locked before the guide locked it.
+    bool uiWasLocked = false;
 
     // The keyword's number (-1: none of the table's).
     static int32_t GuideKeywordNumber(cv::Str keyword);
@@ -199,7 +212,15 @@ public:
     static cv::Str GuidePath(cv::Str keyword);
     cv::Coroutine Run() override;
     void OnTapped();
-    CV_CLASS(TapGuideCommand, ScenarioCommand, CV_NONSERIALIZED(button, handler), CV_METHODS(OnTapped));
+    CV_CLASS(TapGuideCommand, ScenarioCommand, CV_NONSERIALIZED(button, trigger, handler, uiWasLocked), CV_METHODS(OnTapped));
+
+private:
+    // The unit keyword's button: on the lead unit's panel among the widget's children (the widget
+    // itself when none is tagged with it; the panel is set to it), in its child kUnitButtonChild.
+    static NGUI::UIButton* UnitPanelButton(VexraEngine::Transform* widget, VexraEngine::Transform*& panel);
+    // Shuts (true) or reopens the taps the guide does not take: the host's input and the interface
+    // (whose front layer keeps the lifted widget).
+    void LockAroundGuide(bool locked);
 };
 
 // Waits until the player owns the named item (the argument): kind 1 equipment, 2 item, 3 material, 0 none

@@ -13,6 +13,7 @@
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/BattleTalk/BattleTalk.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
+#include "Game/UI/Scenario/ScenarioCommands.h"
 #include "Kits/Corvic/Convert.h"
 
 namespace Game
@@ -69,6 +70,7 @@ void ScenarioRun::Update()
     }
     if (player->IsScenarioRunning() && ++waitedFrames == itemFrames)
         GiveAwaitedItem();
+    LogGuide();
     if (BattleUnitList* units = BattleUnitList::get_Instance();
         play != nullptr && units->PlayerUnits != nullptr && units->get_Count() != partySize)
     {
@@ -112,6 +114,25 @@ void ScenarioRun::Start(PlayController* play)
     if (step != 0)
         SceneObjectController::RunStageStep(step);
     UserProfile::get_Instance()->Save();
+}
+
+void ScenarioRun::LogGuide()
+{
+    SceneObjectController* player = SceneObjectController::get_Instance();
+    TapGuideCommand* guide = nullptr;
+    for (int32_t i = 0; i < player->nextIndex && i < player->CommandCount(); ++i)
+        if (auto* command = cv::As<TapGuideCommand>(player->CommandAt(i)); command != nullptr && command->handler != nullptr)
+            guide = command;
+    const bool waiting = guide != nullptr && IsLiveObject(guide->button);
+    if (waiting == guideShown)
+        return;
+    guideShown = waiting;
+    if (waiting)
+        GameLog::Info(cv::Str("ScenarioRun: the guide points at ") + guide->button->get_gameObject()->get_name() + cv::Str(" (frame ") +
+                      ScenarioRunNumber(VexraEngine::Time::get_frameCount()) + cv::Str(")"));
+    else
+        GameLog::Info(cv::Str("ScenarioRun: the guided tap is taken (frame ") + ScenarioRunNumber(VexraEngine::Time::get_frameCount()) +
+                      cv::Str(")"));
 }
 
 void ScenarioRun::GiveAwaitedItem()

@@ -7,7 +7,8 @@
 // "ScenarioRun: step S <command>" as the stored step moves, "ScenarioRun: the item I is taken" when
 // the scenario has waited `itemFrames` frames for an item (the run gives it, standing for the pick),
 // "ScenarioRun: the party changes; <state>" when a unit joins or leaves it (the scenario's joins)
-// and "ScenarioRun: finished at step S, progress P; <state>". The state: "the lead on X,Y, the
+// "ScenarioRun: the guide points at <button>" and "... the guided tap is taken" around a tap guide's
+// wait, and "ScenarioRun: finished at step S, progress P; <state>". The state: "the lead on X,Y, the
 // camera over X,Y, party A@X,Y B@X,Y ..." (cells; a hidden unit's id in parentheses). Main thread
 // only.
 #include <cstdint>
@@ -35,17 +36,20 @@ public:
     bool damage = false;
     // Once the party stands: the scenario started, the step and finish count last logged, the
     // frames the current step has waited, the party's size last logged.
-    bool started = false;
+    bool started = false, guideShown = false;
     int32_t lastStep = 0, finishes = 0, waitedFrames = 0, partySize = 0;
 
     void Awake();
     void Update();
     CV_CLASS(ScenarioRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(startStep, progress, itemFrames, readProfile, damage),
-             CV_NONSERIALIZED(started, lastStep, finishes, waitedFrames, partySize), CV_METHODS(Awake, Update));
+             CV_NONSERIALIZED(started, guideShown, lastStep, finishes, waitedFrames, partySize), CV_METHODS(Awake, Update));
 
 private:
     void Start(PlayController* play);
     void GiveAwaitedItem();
+    // "ScenarioRun: the guide points at <button> (frame F)" while a tap guide waits, "... the guided
+    // tap is taken (frame F)" when it stops waiting.
+    void LogGuide();
     static cv::Str State(PlayController* play);
 };
 }  // namespace Game

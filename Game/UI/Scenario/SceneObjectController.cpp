@@ -362,8 +362,10 @@ void SceneObjectController::ResolveHost()
         SetHost(hub());
     else if (kind == 3)
         SetHost(play());
-    else if (kind == 0)
+    else if (kind == 0 || host == nullptr || !IsLiveObject(hostObject))
     {
+        // Any other kind keeps a live host; without one (a stage entered in the area select's
+        // states) the scene's own serves, so that a field's scenario reaches its play controller.
         IScenarioHost* found = hub();
         SetHost(found != nullptr ? found : play());
     }
