@@ -23,6 +23,7 @@
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/Flow/Scene/ScreenEffects.h"
 #include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Flow/Field/ServedStageBuilder.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
@@ -2419,6 +2420,39 @@ TEST_F(GameBundleTest, ThePopupsAScreenAsksThroughDrawAboveIt)
         ASSERT_GT(panels->get_Count(), 0) << underPath;
         for (int32_t i = 0; i < panels->get_Count(); ++i)
             EXPECT_GT(root->get_depth(), panels->get_Item(i)->get_depth()) << overPath << " over " << underPath;
+    }
+}
+
+// A message box asked for over a popup draws above it and takes its taps (the kit gives a tap to
+// what draws on top): every box's panel is deeper than every panel of every popup, and it sits
+// between the field guide's two depths, under its message and over it while it asks whether to skip.
+TEST_F(GameBundleTest, TheMessageBoxesDrawAboveEveryPopupAndBetweenTheGuidesDepths)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    int32_t deepestPopup = INT32_MIN;
+    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    {
+        VexraEngine::GameObject* prefab =
+            NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(Game::GetPopupOpenerRows()[i].id)));
+        if (prefab == nullptr)
+            continue;  // the ids left out (EveryPopupIdHasItsPrefabButTheIdsLeftOut)
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        for (int32_t p = 0; p < panels->get_Count(); ++p)
+            deepestPopup = std::max(deepestPopup, panels->get_Item(p)->get_depth());
+    }
+    ASSERT_GT(deepestPopup, INT32_MIN);
+    for (int32_t kind = 0; kind < Game::MessageBoxManager::kKinds; ++kind)
+    {
+        const std::string path = std::string(Game::UiContentNames::kMessageBoxPrefix) + std::to_string(kind);
+        VexraEngine::GameObject* box = NamedPrefabRoot(resources, path);
+        ASSERT_NE(box, nullptr) << path;
+        auto* panel = box->GetComponent<NGUI::UIPanel>();
+        ASSERT_NE(panel, nullptr) << path;
+        EXPECT_GT(panel->get_depth(), deepestPopup) << path;
+        EXPECT_GT(panel->get_depth(), Game::GameFieldManager::kSkipPanelDepth) << path;
+        EXPECT_LT(panel->get_depth(), Game::GameFieldManager::kMessagePanelDepth) << path;
     }
 }
 
