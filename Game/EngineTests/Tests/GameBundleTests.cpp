@@ -2456,6 +2456,53 @@ TEST_F(GameBundleTest, TheMessageBoxesDrawAboveEveryPopupAndBetweenTheGuidesDept
     }
 }
 
+// A popup of a higher layer opens over the shown popups of the lower layers (a layer above 20 over
+// the list screens of layer 11, which it dims; the quit confirmation of layer 22 over those), so it
+// draws above them and takes the taps on it: its panels are all deeper than every panel of every
+// popup of a lower layer from 11 up. The base layer's popups (1) are not ranked here.
+TEST_F(GameBundleTest, APopupOfAHigherLayerDrawsAboveEveryPopupOfALowerOne)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    struct Drawn
+    {
+        int32_t id, layer, shallowest, deepest;
+    };
+    std::vector<Drawn> popups;
+    std::set<int32_t> seen;
+    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    {
+        const Game::PopupOpenerRow& row = Game::GetPopupOpenerRows()[i];
+        if (row.layer < 11 || !seen.insert(row.id).second)
+            continue;
+        VexraEngine::GameObject* prefab =
+            NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(row.id)));
+        if (prefab == nullptr)
+            continue;  // the ids left out (EveryPopupIdHasItsPrefabButTheIdsLeftOut)
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        Drawn drawn{row.id, row.layer, INT32_MAX, INT32_MIN};
+        for (int32_t p = 0; p < panels->get_Count(); ++p)
+        {
+            drawn.shallowest = std::min(drawn.shallowest, panels->get_Item(p)->get_depth());
+            drawn.deepest = std::max(drawn.deepest, panels->get_Item(p)->get_depth());
+        }
+        if (drawn.deepest != INT32_MIN)
+            popups.push_back(drawn);
+    }
+    ASSERT_FALSE(popups.empty());
+    for (const Drawn& over : popups)
+        for (const Drawn& under : popups)
+        {
+            if (over.layer > under.layer)
+            {
+                EXPECT_GT(over.shallowest, under.deepest) << "popup " << over.id << " (layer " << over.layer
+                                                          << ") over popup " << under.id << " (layer " << under.layer
+                                                          << ")";
+            }
+        }
+}
+
 // The dialogue's story fixture is a text resource of ten script lines using every command word
 // and style (an unknown command among them), and the cut-in's prefab names its parts.
 TEST_F(GameBundleTest, TheStoryFixtureHoldsTenLinesOfEveryCommandAndStyleAndTheCutInItsParts)
