@@ -215,6 +215,29 @@ VexraEngine::GameObject* NamedPrefabRoot(ResourceManager* resources, std::string
     return PrefabRoot(resources, path.c_str());
 }
 
+// The shipped popups: the first opener row of each popup id with the root of its prefab, for the
+// ids that have one (EveryPopupIdHasItsPrefabButTheIdsLeftOut keeps the ids left out).
+struct ShippedPopup
+{
+    const Game::PopupOpenerRow* row;
+    VexraEngine::GameObject* prefab;
+};
+std::vector<ShippedPopup> ShippedPopups(ResourceManager* resources)
+{
+    std::vector<ShippedPopup> popups;
+    std::set<int32_t> seen;
+    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    {
+        const Game::PopupOpenerRow& row = Game::GetPopupOpenerRows()[i];
+        if (!seen.insert(row.id).second)
+            continue;
+        if (VexraEngine::GameObject* prefab =
+                NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(row.id))))
+            popups.push_back({&row, prefab});
+    }
+    return popups;
+}
+
 class GameBundleTest : public BindingsTest
 {
 protected:
@@ -1218,16 +1241,11 @@ TEST_F(GameBundleTest, EveryPopupBlocksTheTapsOnWhatLiesUnderIt)
     auto outranks = [](const Box& one, const Box& other) {
         return one.depth > other.depth || (one.depth == other.depth && one.z < other.z);
     };
-    std::set<int32_t> seen;
-    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    const std::vector<ShippedPopup> popups = ShippedPopups(resources);
+    ASSERT_FALSE(popups.empty());
+    for (const ShippedPopup& shipped : popups)
     {
-        const int32_t id = Game::GetPopupOpenerRows()[i].id;
-        if (!seen.insert(id).second)
-            continue;
-        const std::string path = Utf8Of(Game::PopupManager::PopupPrefabPath(id));
-        VexraEngine::GameObject* prefab = NamedPrefabRoot(resources, path);
-        if (prefab == nullptr)
-            continue;  // the ids left out (EveryPopupIdHasItsPrefabButTheIdsLeftOut)
+        VexraEngine::GameObject* prefab = shipped.prefab;
         // The enabled colliders of the active objects, placed in the popup's units (the prefabs
         // are not rotated), each with the depth of the nearest panel at or above it.
         std::vector<Box> boxes;
@@ -1281,7 +1299,7 @@ TEST_F(GameBundleTest, EveryPopupBlocksTheTapsOnWhatLiesUnderIt)
                     behind = false;
             blocked = blocked || behind;
         }
-        EXPECT_TRUE(blocked) << path << ": no enabled collider over the whole interface above the hub's panels (depth "
+        EXPECT_TRUE(blocked) << "popup " << shipped.row->id << ": no enabled collider over the whole interface above the hub's panels (depth "
                              << hubDepth << ") and behind the popup's other colliders";
     }
 }
@@ -2431,14 +2449,10 @@ TEST_F(GameBundleTest, TheMessageBoxesDrawAboveEveryPopupAndBetweenTheGuidesDept
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
     ASSERT_NE(resources, nullptr);
     int32_t deepestPopup = INT32_MIN;
-    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    for (const ShippedPopup& shipped : ShippedPopups(resources))
     {
-        VexraEngine::GameObject* prefab =
-            NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(Game::GetPopupOpenerRows()[i].id)));
-        if (prefab == nullptr)
-            continue;  // the ids left out (EveryPopupIdHasItsPrefabButTheIdsLeftOut)
         auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
-        prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        shipped.prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
         for (int32_t p = 0; p < panels->get_Count(); ++p)
             deepestPopup = std::max(deepestPopup, panels->get_Item(p)->get_depth());
     }
@@ -2469,19 +2483,13 @@ TEST_F(GameBundleTest, APopupOfAHigherLayerDrawsAboveEveryPopupOfALowerOne)
         int32_t id, layer, shallowest, deepest;
     };
     std::vector<Drawn> popups;
-    std::set<int32_t> seen;
-    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    for (const ShippedPopup& shipped : ShippedPopups(resources))
     {
-        const Game::PopupOpenerRow& row = Game::GetPopupOpenerRows()[i];
-        if (row.layer < 11 || !seen.insert(row.id).second)
+        if (shipped.row->layer < 11)
             continue;
-        VexraEngine::GameObject* prefab =
-            NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(row.id)));
-        if (prefab == nullptr)
-            continue;  // the ids left out (EveryPopupIdHasItsPrefabButTheIdsLeftOut)
         auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
-        prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
-        Drawn drawn{row.id, row.layer, INT32_MAX, INT32_MIN};
+        shipped.prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        Drawn drawn{shipped.row->id, shipped.row->layer, INT32_MAX, INT32_MIN};
         for (int32_t p = 0; p < panels->get_Count(); ++p)
         {
             drawn.shallowest = std::min(drawn.shallowest, panels->get_Item(p)->get_depth());
