@@ -586,8 +586,10 @@ TEST(GUIScenarioBundle, TapsAndTheKeyboardsTextReachTheControlsAndTheFramesMatch
 // home scene first, so that it is the first scene and scene 0, carrying two test buttons in place
 // of the hub menu): a tap on the home's first button
 // opens the layer-11 popup 3, a tap on its button the layer-21 popup over it (popup 3 keeps its
-// alpha: a popup of a layer above 20 dims only popups 11 and 12), the back key closes that, a tap
-// on the quit button opens the quit confirmation 1000 and a tap on its cancel closes only it. The frame after each step matches its
+// alpha: a popup of a layer above 20 dims only popups 11 and 12), the back key closes that and a
+// second back key popup 3 (a tap stops at an open popup: home's buttons take taps again once no
+// popup covers them), a tap on the quit button opens the quit confirmation 1000 and a tap on its
+// cancel closes only it. The frame after each step matches its
 // golden beside the bundle's sources (and one a few frames after the first press, with the click
 // effect's sparks about the button), and the popups' open and close messages their golden trace.
 TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers)
@@ -607,6 +609,7 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
     std::ofstream(scenario) << "10 touch began finger=1 x=146 y=319\n11 touch ended finger=1 x=146 y=319\n"
                                "45 touch began finger=1 x=446 y=131\n46 touch ended finger=1 x=446 y=131\n"
                                "80 key down code=27\n81 key up code=27\n"
+                               "111 key down code=27\n112 key up code=27\n"
                                "115 touch began finger=1 x=521 y=319\n116 touch ended finger=1 x=521 y=319\n"
                                "150 touch began finger=1 x=427 y=244\n151 touch ended finger=1 x=427 y=244\n";
     const std::string log = sandbox + "/player.log";
@@ -629,7 +632,7 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
     EXPECT_EQ(count("SoundManager: click on channel ") + count("SoundManager: click, no free channel"), 4u) << output;
     EXPECT_EQ(count("SoundManager: popup open on channel ") + count("SoundManager: popup open, no free channel"), 3u)
         << output;
-    EXPECT_EQ(count("SoundManager: popup close on channel ") + count("SoundManager: popup close, no free channel"), 2u)
+    EXPECT_EQ(count("SoundManager: popup close on channel ") + count("SoundManager: popup close, no free channel"), 3u)
         << output;
     EXPECT_GE(count("SoundManager: click on channel "), 1u) << "the first press finds every channel free";
     for (const char* frame : {"home", "home-click", "home-list-popup", "home-over-popup", "home-back-key", "home-quit-popup",

@@ -61,12 +61,45 @@ VexraEngine::GameObject* UICamera::Raycast(Vector2f screenPosition)
     if (camera == nullptr || camera->CvEqualsNull())
         return nullptr;
     const Ray ray = camera->ScreenPointToRay(Vector3f(screenPosition.x, screenPosition.y, 0.0f));
-    VexraEngine::RaycastHit hit{};
     const int32_t mask = eventReceiverMask.m_Mask & camera->get_cullingMask();
-    if (!VexraEngine::Physics::Raycast(ray, &hit, camera->get_farClipPlane() - camera->get_nearClipPlane(), mask))
-        return nullptr;
-    VexraEngine::Collider* collider = hit.get_collider();
-    return collider != nullptr && !collider->CvEqualsNull() ? collider->get_gameObject() : nullptr;
+    cv::Array<VexraEngine::RaycastHit>* hits =
+        VexraEngine::Physics::RaycastAll(ray, camera->get_farClipPlane() - camera->get_nearClipPlane(), mask);
+    // What draws on top takes the touch: the collider under the deepest panel, the nearest of
+    // those; a collider under no panel ranks below every panel's.
+    VexraEngine::GameObject* best = nullptr;
+    int32_t bestDepth = 0;
+    float bestDistance = 0.0f;
+    const int32_t count = hits != nullptr ? hits->Length() : 0;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        VexraEngine::RaycastHit& hit = (*hits)[i];
+        VexraEngine::Collider* collider = hit.get_collider();
+        if (collider == nullptr || collider->CvEqualsNull())
+            continue;
+        VexraEngine::GameObject* object = collider->get_gameObject();
+        const int32_t depth = DrawDepthOf(object);
+        const float distance = hit.get_distance();
+        if (best == nullptr || depth > bestDepth || (depth == bestDepth && distance < bestDistance))
+        {
+            best = object;
+            bestDepth = depth;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+int32_t UICamera::DrawDepthOf(VexraEngine::GameObject* object)
+{
+    // The walk ends at the root; a hierarchy is no deeper than the transforms it holds.
+    for (VexraEngine::Transform* at = object != nullptr ? object->get_transform() : nullptr;
+         at != nullptr && !at->CvEqualsNull(); at = at->get_parent())
+    {
+        auto* panel = at->GetComponent<UIPanel>();
+        if (panel != nullptr && !panel->CvEqualsNull() && panel->get_enabled())
+            return panel->get_depth();
+    }
+    return kNoPanelDepth;
 }
 
 void UICamera::ProcessTouches()

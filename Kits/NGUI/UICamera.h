@@ -2,15 +2,17 @@
 // The UI kit's event camera: the component beside the UI camera whose event receiver mask picks
 // the layers whose widgets receive touches (a layer mask; -1, every layer, until someone narrows
 // it), and the touch dispatch. Each finger is followed on its own: the touch going down presses
-// the object its ray hits first ("OnPress" true); moving farther than the drag threshold from
+// the object the hit test finds ("OnPress" true); moving farther than the drag threshold from
 // where it went down starts a drag of the pressed object ("OnDragStart", then "OnDrag" with the
 // move); the release ends the drag ("OnDragEnd"), releases the pressed object ("OnPress" false)
 // and clicks it ("OnClick") only when the finger is still over it; a cancelled touch releases
 // without a click. `currentTouchID` is the finger's id while its events go out (kNoTouch
 // otherwise), and `currentScheme` the control in use (a touch makes it Touch); at most
 // kMaxFingers are followed at once. The hit test and the delivery can be replaced (tests, other input); by default the
-// ray goes from the camera through the touch onto the colliders of the receiving layers and the
-// events are messages to the hit game object. The pressed objects are held in a managed array the
+// ray goes from the camera through the touch onto the colliders of the receiving layers, the one
+// drawn on top takes it (under the deepest panel, the nearest of those: a popup over the hub takes
+// every tap on its backdrop, whatever lies nearer below it), and the events are messages to the hit
+// game object. The pressed objects are held in a managed array the
 // collector sees (slot i: finger i of the table); a pressed object destroyed while its finger is
 // down (it was alive when pressed) gets nothing more from that finger. Hover and selection are not
 // built yet. Main thread only.
@@ -72,6 +74,10 @@ public:
     void ProcessTouch(int32_t fingerId, int32_t phase, Vector2f screenPosition);
     // The first collider of a receiving layer under the screen position, through this camera.
     VexraEngine::GameObject* Raycast(Vector2f screenPosition);
+    // The depth of the enabled panel nearest at or above the object (the one that draws it);
+    // kNoPanelDepth without one.
+    static constexpr int32_t kNoPanelDepth = INT32_MIN;
+    static int32_t DrawDepthOf(VexraEngine::GameObject* object);
     // The frame's touches from the engine's input (`Input.touchCount`, `Input.GetTouch`), each
     // handed to ProcessTouch in the input's order.
     void ProcessTouches();

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include <map>
@@ -21,6 +23,7 @@
 #include "Game/EngineTests/Tests/BundleObjectSweep.h"
 #include "Game/Flow/Scene/ScreenEffects.h"
 #include "Game/Flow/Field/FieldStageLinks.h"
+#include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Flow/Field/ServedStageBuilder.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
@@ -204,6 +207,37 @@ VexraEngine::GameObject* PrefabRoot(ResourceManager* resources, const char* path
         Scripting::WrapperForObject(ResolveInstanceID(range.first->object.GetInstanceID())));
 }
 
+// The root of the prefab at a resource path the game names (in any case), or null.
+VexraEngine::GameObject* NamedPrefabRoot(ResourceManager* resources, std::string path)
+{
+    for (char& c : path)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return PrefabRoot(resources, path.c_str());
+}
+
+// The shipped popups: the first opener row of each popup id with the root of its prefab, for the
+// ids that have one (EveryPopupIdHasItsPrefabButTheIdsLeftOut keeps the ids left out).
+struct ShippedPopup
+{
+    const Game::PopupOpenerRow* row;
+    VexraEngine::GameObject* prefab;
+};
+std::vector<ShippedPopup> ShippedPopups(ResourceManager* resources)
+{
+    std::vector<ShippedPopup> popups;
+    std::set<int32_t> seen;
+    for (int32_t i = 0; i < Game::GetPopupOpenerRowCount(); ++i)
+    {
+        const Game::PopupOpenerRow& row = Game::GetPopupOpenerRows()[i];
+        if (!seen.insert(row.id).second)
+            continue;
+        if (VexraEngine::GameObject* prefab =
+                NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(row.id))))
+            popups.push_back({&row, prefab});
+    }
+    return popups;
+}
+
 class GameBundleTest : public BindingsTest
 {
 protected:
@@ -340,14 +374,14 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/MessageBox/MessageBox2", {"Window", "Message", "FirstButton", "SecondButton"}},
         {"UI/MessageBox/MessageBox3", {"Window", "Message", "Detail", "Extra", "FirstButton", "SecondButton"}},
         {"UI/MessageBox/MessageBox4", {"Window", "Message", "Progress", "FirstButton", "SecondButton"}},
-        {"UI/Popups/Popup45", {"Buttons", "Window"}},
-        {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window"}},
-        {"UI/Popups/Popup44", {"List", "TabBar", "AccountRow", "Window"}},
-        {"UI/Popups/Popup37", {"Scroll", "Close", "Window", "Templates"}},
+        {"UI/Popups/Popup45", {"Buttons", "Window", "Backdrop"}},
+        {"UI/Popups/Popup10", {"FirstCards", "SecondCards", "Submit", "Title", "Name", "Extra", "Window", "Backdrop"}},
+        {"UI/Popups/Popup44", {"List", "TabBar", "AccountRow", "Window", "Backdrop"}},
+        {"UI/Popups/Popup37", {"Scroll", "Close", "Window", "Templates", "Backdrop"}},
         // The progress and item row.
         {"UI/Misc/DataRow", {"Progress", "ItemA", "ItemB"}},
-        {"UI/Popups/Popup64", {"FirstLink", "SecondLink", "FirstConfirm", "SecondConfirm", "Window"}},
-        {"UI/Popups/Popup998", {"Message", "Close", "Window"}},
+        {"UI/Popups/Popup64", {"FirstLink", "SecondLink", "FirstConfirm", "SecondConfirm", "Window", "Backdrop"}},
+        {"UI/Popups/Popup998", {"Message", "Close", "Window", "Backdrop"}},
         {"UI/OptionsScreen", {"Tabs", "TabBar", "Window", "Close"}},
         {"UI/Guide/GuideRoot", {"PointerBox", "Shade", "Message", "SkipButton"}},
         {"UI/Guide/FocusMask", {"Shade", "Frame"}},
@@ -432,11 +466,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Acquisition/Card", {"Icon", "Amount", "Name", "Badge", "Frame"}},
         {"UI/Acquisition/BonusToast", {"Source", "Reward", "Back"}},
         {"UI/Acquisition/FloatingRewards", {"Entry"}},
-        {"UI/Popups/Popup18", {"Picture", "Info", "Intro", "Flash", "PointsBlock", "Frame"}},
-        {"UI/Popups/Popup58", {"FirstBurst", "SecondBurst"}},
+        {"UI/Popups/Popup18", {"Picture", "Info", "Intro", "Flash", "PointsBlock", "Frame", "Backdrop"}},
+        {"UI/Popups/Popup58", {"FirstBurst", "SecondBurst", "Backdrop"}},
         // The effect popups 43 and 60 and the dialogue presenter.
-        {"UI/Popups/Popup43", {"OpenBurst", "MainPicture", "AltPicture", "Count", "Success", "Failure"}},
-        {"UI/Popups/Popup60", {"OpenBurst", "Reveal", "Name"}},
+        {"UI/Popups/Popup43", {"OpenBurst", "MainPicture", "AltPicture", "Count", "Success", "Failure", "Backdrop"}},
+        {"UI/Popups/Popup60", {"OpenBurst", "Reveal", "Name", "Backdrop"}},
         {"UI/Popups/Popup4", {"NarrationPanel", "DialogueBox", "PlainPanel", "ResultPanel", "Arrow", "TapArea"}},
         {"UI/Hud/ItemBar", {"Row", "Tray", "OpenButton", "ItemPicker"}},
         {"UI/Hud/Gauge", {"GaugeButton", "GaugeState", "GaugeExtra"}},
@@ -465,35 +499,35 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/Hud/SideMenu", {"SideButtons", "SideBackground"}},
         {"UI/Hud/TabBar", {"Tab"}},
         {"UI/Hud/GridScroll", {"GridItems"}},
-        {"UI/Popups/Popup26", {"MessageInput", "SendButton", "ChannelTitle", "ChatLog", "ChannelBox", "Window"}},
-        {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window"}},
-        {"UI/Popups/Popup71", {"Body", "Close", "Window"}},
-        {"UI/Popups/Popup38", {"Grid", "Window"}},
+        {"UI/Popups/Popup26", {"MessageInput", "SendButton", "ChannelTitle", "ChatLog", "ChannelBox", "Window", "Backdrop"}},
+        {"UI/Popups/Popup61", {"Title", "Progress", "Slots", "TimeLeft", "Remaining", "Window", "Backdrop"}},
+        {"UI/Popups/Popup71", {"Body", "Close", "Window", "Backdrop"}},
+        {"UI/Popups/Popup38", {"Grid", "Window", "Backdrop"}},
         // The result popups.
-        {"UI/Popups/Popup34", {"SlotRow", "CloseGroup", "LevelGroup", "UnitSlot", "RevealIntro"}},
-        {"UI/Popups/Popup66", {"Stage", "Content"}},
-        {"UI/Popups/Popup77", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton"}},
-        {"UI/Popups/Popup32", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton"}},
-        {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window"}},
+        {"UI/Popups/Popup34", {"SlotRow", "CloseGroup", "LevelGroup", "UnitSlot", "RevealIntro", "Backdrop"}},
+        {"UI/Popups/Popup66", {"Stage", "Content", "Backdrop"}},
+        {"UI/Popups/Popup77", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton", "Backdrop"}},
+        {"UI/Popups/Popup32", {"Window", "ItemGroup", "ValueGroup", "Note", "CloseButton", "Backdrop"}},
+        {"UI/Popups/Popup81", {"LevelArea", "GaugeArea", "Title", "Switch", "Kind1", "Kind2", "Settings", "Window", "Backdrop"}},
         {"UI/PlayMenu/PlayMenu", {"Note", "EndPlay", "UseItem", "Leave", "Retry", "Check", "Close", "Window", "Backdrop"}},
         {"UI/RankedEvent/RankedEventRewardPanel", {"List", "Tab0", "Tab1", "Tab2", "Back"}},
         {"UI/RankedEvent/RankedEventHistoryPanel", {"List", "Claims", "Back"}},
         {"UI/Popups/Popup23",
          {"ListRoot", "PartyPanel", "TimerPanel", "LevelUpPanel", "ReleasePanel", "Title", "Count", "SortBar",
-          "ActionMenu", "CloseButton", "ModeButton", "ExpandButton", "Window", "Templates"}},
+          "ActionMenu", "CloseButton", "ModeButton", "ExpandButton", "Window", "Templates", "Backdrop"}},
         {"UI/Popups/Popup14",
          {"Countdown", "Held", "Selected", "Amount", "MinusButton", "PlusButton", "UseButton", "FinishButton",
-          "Window"}},
+          "Window", "Backdrop"}},
         {"UI/Hub/NoticeList", {"Backdrop", "Close", "Frame", "Templates", "Window"}},
         {"UI/Dispatch/DispatchScreen", {"Dispatch", "Templates"}},
         {"UI/Dispatch/FeatureGrid", {"Grid", "Templates"}},
-        {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore"}},
+        {"UI/Popups/Popup31", {"Now", "Next", "Cost", "Name", "Window", "Previous", "NextButton", "Upgrade", "GetMore", "Backdrop"}},
         // The unit growth popups: the class change list, promotion and the level cap.
         {"UI/Popups/Popup24",
          {"Body", "Header", "ClassLabel", "Filter0", "Filter1", "Filter2", "GuideTargetA", "GuideTargetB", "Window",
-          "Templates"}},
-        {"UI/Popups/Popup57", {"Ranks", "Cost", "Promote", "Window"}},
-        {"UI/Popups/Popup13", {"Caps", "CapCost", "UnitView", "Raise", "Window"}},
+          "Templates", "Backdrop"}},
+        {"UI/Popups/Popup57", {"Ranks", "Cost", "Promote", "Window", "Backdrop"}},
+        {"UI/Popups/Popup13", {"Caps", "CapCost", "UnitView", "Raise", "Window", "Backdrop"}},
         // The recruitment screen: the slot panel, the unit picker and the assignment's effects.
         {"UI/Character/RecruitmentScreen",
          {"SlotPanel", "PickerPanel", "EmptyNotice", "ChangeMarker", "PriceBalloon", "Templates"}},
@@ -505,19 +539,19 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
          {"Root", "Equipment", "Materials", "Items", "GrantCoins", "GrantGems", "FillBox", "ReturnToStart", "CommandBox",
           "Send", "Window"}},
         // The look panel and the reward inbox.
-        {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates"}},
-        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates"}},
+        {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates", "Backdrop"}},
+        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates", "Backdrop"}},
         // The route map and the field's grid map.
         {"UI/RouteMap/RouteMap",
          {"RouteNodes", "RouteWindow", "Title", "Marker", "SceneButton", "EndPlayButton", "RouteTemplates"}},
         {"UI/Field/FieldGridMap", {"FieldGrid"}},
         // The skill inheritance panel.
-        {"UI/Popups/Popup12", {"Window", "Header", "Body", "Empty", "GuideTarget", "CloseButton", "Templates"}},
+        {"UI/Popups/Popup12", {"Window", "Header", "Body", "Empty", "GuideTarget", "CloseButton", "Templates", "Backdrop"}},
         // The skill list.
         {"UI/Popups/Popup11",
          {"LevelRow0", "LevelRow1", "SlotRoot", "UnitName", "SkillName", "PowerLabel", "NumberHolder", "RateLabel",
           "CostBlock", "LockBlock", "LevelUpButton", "ResetButton", "NextButton", "PrevButton", "CloseButton",
-          "SkillGuideTargetA", "SkillGuideTargetB", "Window"}},
+          "SkillGuideTargetA", "SkillGuideTargetB", "Window", "Backdrop"}},
     };
     // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
     const std::set<std::string> guideRows = {
@@ -1178,6 +1212,96 @@ TEST_F(GameBundleTest, EveryPopupIdHasItsPrefabButTheIdsLeftOut)
     ASSERT_GT(holder->get_childCount(), 0);
     ASSERT_GT(holder->GetChild(0)->get_childCount(), 0);
     EXPECT_NE(holder->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+}
+
+// Every popup blocks what lies under it. The kit gives a tap to what draws on top (the collider
+// under the deepest panel, the nearest of those), and the hub's menu stays shown under a popup, so
+// each popup holds an enabled collider over the whole interface (the 1280 x 800 units the root fits
+// to the screen) that outranks every panel of the hub's menu and that every other collider of the
+// popup outranks: a tap anywhere on an open popup stops at the popup, its own buttons still take
+// theirs.
+TEST_F(GameBundleTest, EveryPopupBlocksTheTapsOnWhatLiesUnderIt)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    VexraEngine::GameObject* hub = PrefabRoot(resources, "ui/hub/hubmenu");
+    ASSERT_NE(hub, nullptr);
+    auto* hubPanels = cv::New<cv::List<NGUI::UIPanel*>>();
+    hub->GetComponentsInChildren<NGUI::UIPanel>(true, hubPanels);
+    ASSERT_GT(hubPanels->get_Count(), 0);
+    int32_t hubDepth = INT32_MIN;
+    for (int32_t i = 0; i < hubPanels->get_Count(); ++i)
+        hubDepth = std::max(hubDepth, hubPanels->get_Item(i)->get_depth());
+    struct Box
+    {
+        float x, y, z, width, height;
+        int32_t depth;  // the panel that draws it
+    };
+    // Ahead of `other` in the kit's ranking.
+    auto outranks = [](const Box& one, const Box& other) {
+        return one.depth > other.depth || (one.depth == other.depth && one.z < other.z);
+    };
+    const std::vector<ShippedPopup> popups = ShippedPopups(resources);
+    ASSERT_FALSE(popups.empty());
+    for (const ShippedPopup& shipped : popups)
+    {
+        VexraEngine::GameObject* prefab = shipped.prefab;
+        // The enabled colliders of the active objects, placed in the popup's units (the prefabs
+        // are not rotated), each with the depth of the nearest panel at or above it.
+        std::vector<Box> boxes;
+        struct At
+        {
+            VexraEngine::Transform* transform;
+            Vector3f origin, scale;
+            int32_t depth;
+        };
+        std::vector<At> open{{prefab->get_transform(), Vector3f(0, 0, 0), Vector3f(1, 1, 1), INT32_MIN}};
+        while (!open.empty())
+        {
+            const At at = open.back();
+            open.pop_back();
+            // The root waits inactive until the opener activates it.
+            if (at.transform != prefab->get_transform() && !at.transform->get_gameObject()->get_activeSelf())
+                continue;
+            const Vector3f local = at.transform->get_localPosition();
+            const Vector3f own = at.transform->get_localScale();
+            const Vector3f origin(at.origin.x + at.scale.x * local.x, at.origin.y + at.scale.y * local.y,
+                                  at.origin.z + at.scale.z * local.z);
+            const Vector3f scale(at.scale.x * own.x, at.scale.y * own.y, at.scale.z * own.z);
+            int32_t depth = at.depth;
+            auto* panel = at.transform->GetComponent<NGUI::UIPanel>();
+            if (panel != nullptr && panel->get_enabled())
+                depth = panel->get_depth();
+            auto* box = at.transform->GetComponent<VexraEngine::BoxCollider>();
+            if (box != nullptr && box->get_enabled())
+            {
+                const Vector3f size = box->get_size();
+                const Vector3f centre = box->get_center();
+                boxes.push_back({origin.x + scale.x * centre.x, origin.y + scale.y * centre.y,
+                                 origin.z + scale.z * centre.z, std::abs(scale.x * size.x), std::abs(scale.y * size.y),
+                                 depth});
+            }
+            for (int32_t c = 0; c < at.transform->get_childCount(); ++c)
+                open.push_back({at.transform->GetChild(c), origin, scale, depth});
+        }
+        auto covers = [](const Box& b) {
+            return b.x - b.width / 2 <= -640.0f && b.x + b.width / 2 >= 640.0f && b.y - b.height / 2 <= -400.0f &&
+                   b.y + b.height / 2 >= 400.0f;
+        };
+        bool blocked = false;
+        for (const Box& backdrop : boxes)
+        {
+            if (!covers(backdrop) || backdrop.depth <= hubDepth)
+                continue;
+            bool behind = true;
+            for (const Box& other : boxes)
+                if (&other != &backdrop && !covers(other) && !outranks(other, backdrop))
+                    behind = false;
+            blocked = blocked || behind;
+        }
+        EXPECT_TRUE(blocked) << "popup " << shipped.row->id << ": no enabled collider over the whole interface above the hub's panels (depth "
+                             << hubDepth << ") and behind the popup's other colliders";
+    }
 }
 
 // The title scene's title screen holds its parts by reference to objects of the same file: the
@@ -2315,6 +2439,76 @@ TEST_F(GameBundleTest, ThePopupsAScreenAsksThroughDrawAboveIt)
         for (int32_t i = 0; i < panels->get_Count(); ++i)
             EXPECT_GT(root->get_depth(), panels->get_Item(i)->get_depth()) << overPath << " over " << underPath;
     }
+}
+
+// A message box asked for over a popup draws above it and takes its taps (the kit gives a tap to
+// what draws on top): every box's panel is deeper than every panel of every popup, and it sits
+// between the field guide's two depths, under its message and over it while it asks whether to skip.
+TEST_F(GameBundleTest, TheMessageBoxesDrawAboveEveryPopupAndBetweenTheGuidesDepths)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    int32_t deepestPopup = INT32_MIN;
+    for (const ShippedPopup& shipped : ShippedPopups(resources))
+    {
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        shipped.prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        for (int32_t p = 0; p < panels->get_Count(); ++p)
+            deepestPopup = std::max(deepestPopup, panels->get_Item(p)->get_depth());
+    }
+    ASSERT_GT(deepestPopup, INT32_MIN);
+    for (int32_t kind = 0; kind < Game::MessageBoxManager::kKinds; ++kind)
+    {
+        const std::string path = std::string(Game::UiContentNames::kMessageBoxPrefix) + std::to_string(kind);
+        VexraEngine::GameObject* box = NamedPrefabRoot(resources, path);
+        ASSERT_NE(box, nullptr) << path;
+        auto* panel = box->GetComponent<NGUI::UIPanel>();
+        ASSERT_NE(panel, nullptr) << path;
+        EXPECT_GT(panel->get_depth(), deepestPopup) << path;
+        EXPECT_GT(panel->get_depth(), Game::GameFieldManager::kSkipPanelDepth) << path;
+        EXPECT_LT(panel->get_depth(), Game::GameFieldManager::kMessagePanelDepth) << path;
+    }
+}
+
+// A popup of a higher layer opens over the shown popups of the lower layers (a layer above 20 over
+// the list screens of layer 11, which it dims; the quit confirmation of layer 22 over those), so it
+// draws above them and takes the taps on it: its panels are all deeper than every panel of every
+// popup of a lower layer from 11 up. The base layer's popups (1) are not ranked here.
+TEST_F(GameBundleTest, APopupOfAHigherLayerDrawsAboveEveryPopupOfALowerOne)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    struct Drawn
+    {
+        int32_t id, layer, shallowest, deepest;
+    };
+    std::vector<Drawn> popups;
+    for (const ShippedPopup& shipped : ShippedPopups(resources))
+    {
+        if (shipped.row->layer < 11)
+            continue;
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        shipped.prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        Drawn drawn{shipped.row->id, shipped.row->layer, INT32_MAX, INT32_MIN};
+        for (int32_t p = 0; p < panels->get_Count(); ++p)
+        {
+            drawn.shallowest = std::min(drawn.shallowest, panels->get_Item(p)->get_depth());
+            drawn.deepest = std::max(drawn.deepest, panels->get_Item(p)->get_depth());
+        }
+        if (drawn.deepest != INT32_MIN)
+            popups.push_back(drawn);
+    }
+    ASSERT_FALSE(popups.empty());
+    for (const Drawn& over : popups)
+        for (const Drawn& under : popups)
+        {
+            if (over.layer > under.layer)
+            {
+                EXPECT_GT(over.shallowest, under.deepest) << "popup " << over.id << " (layer " << over.layer
+                                                          << ") over popup " << under.id << " (layer " << under.layer
+                                                          << ")";
+            }
+        }
 }
 
 // The dialogue's story fixture is a text resource of ten script lines using every command word

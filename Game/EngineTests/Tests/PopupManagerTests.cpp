@@ -835,6 +835,56 @@ TEST_F(PopupManagerTest, KitTouchesLandOnTheNearestColliderAndPassThroughADisabl
     GetFixedSizeScreenManager().SetSize(0, 0);
 }
 
+// A popup's panel draws over the hub's, so its colliders take the taps before whatever lies nearer
+// the camera under the hub's: a tap on the popup's backdrop (behind its own button) over a hub
+// button stops there, its own button takes its tap, and the hub's button beside the popup's
+// backdrop still takes its own. Once the popup is hidden (closed) the hub's button under it takes
+// its taps again.
+TEST_F(PopupManagerTest, KitTouchesLandOnThePanelDrawnOnTopAndAPopupsBackdropStopsThem)
+{
+    NGUI::UICamera* camera = MakeKitCamera();
+    auto* view = camera->GetComponent<VexraEngine::Camera>();
+    std::vector<std::string> clicks;
+    auto panel = [&](const char* name, int32_t depth) {
+        GameObject* object = MakeGameObject(name);
+        AddScript<NGUI::UIPanel>(object)->set_depth(depth);
+        return &TransformOf(object);
+    };
+    auto collider = [&](const char* name, Transform* parent, const Vector3f& at, float size) {
+        GameObject* object = MakeGameObject(name, parent);
+        TransformOf(object).SetPosition(at);
+        TransformOf(object).SetLocalScale(Vector3f(size, size, 1.0f));
+        AddComponentByName(*object, "BoxCollider", nullptr);
+        return object;
+    };
+    auto button = [&](const char* name, Transform* parent, const Vector3f& at) {
+        auto* kit = AddScript<NGUI::UIButton>(collider(name, parent, at, 1.0f));
+        NGUI::EventDelegate::Add(kit->onClick,
+                                 cv::Delegate<void()>::FromLambda([&clicks, name] { clicks.push_back(name); }));
+    };
+    Transform* hub = panel("Hub", 5);
+    Transform* popup = panel("Popup", 11);
+    button("HubUnder", hub, Vector3f(-2, 0, 0));
+    button("HubBeside", hub, Vector3f(-6, 0, 0));
+    button("PopupButton", popup, Vector3f(2, 0, 3));
+    collider("PopupBackdrop", popup, Vector3f(0, 0, 6), 8.0f);
+    NGUI::UIButton::SetPressHook(nullptr);
+    auto tap = [&](const Vector3f& at) {
+        const Vector3f screen = view->WorldToScreenPoint(at);
+        camera->ProcessTouch(0, 0, Vector2f(screen.x, screen.y));
+        camera->ProcessTouch(0, 3, Vector2f(screen.x, screen.y));
+    };
+    tap(Vector3f(-2, 0, 0));
+    tap(Vector3f(2, 0, 3));
+    tap(Vector3f(-6, 0, 0));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"PopupButton", "HubBeside"}));
+    popup->GetGameObject().SetActive(false);
+    tap(Vector3f(-2, 0, 0));
+    EXPECT_EQ(clicks, (std::vector<std::string>{"PopupButton", "HubBeside", "HubUnder"}));
+    Game::InstallUiHooks();
+    GetFixedSizeScreenManager().SetSize(0, 0);
+}
+
 // A pressed object destroyed (and its wrapper collected) while the finger is down gets nothing
 // more: the drag, the release and the click of that finger are dropped, and the camera's next
 // press goes on as usual.
