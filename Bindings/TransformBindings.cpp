@@ -95,6 +95,21 @@ void Transform_INTERNAL_CALL_LookAt(ScriptingObject* self, const Vector3f* targe
     transform.SetRotation(rotation);
 }
 
+void Transform_INTERNAL_CALL_SetForwardInternal(ScriptingObject* self, const Vector3f* forward)
+{
+    // The usual heading straight to its unit rotation; the rest as the look rotation takes it
+    // (its log line included), normalised as any rotation written.
+    Quaternionf rotation;
+    if (HeadingToQuaternion(*forward, rotation))
+    {
+        ThisTransform(&self).SetUnitRotation(rotation);
+        return;
+    }
+    const Vector3f up(0.0f, 1.0f, 0.0f);
+    Quaternion_INTERNAL_CALL_LookRotation(forward, &up, &rotation);
+    ThisTransform(&self).SetRotation(rotation);
+}
+
 void Transform_INTERNAL_CALL_TransformDirection(ScriptingObject* self, const Vector3f* in, Vector3f* out)
 {
     *out = ThisTransform(&self).TransformDirection(*in);

@@ -183,7 +183,7 @@ Vector3f Transform::get_right() { return Quaternion::op_Multiply(get_rotation(),
 Vector3f Transform::get_up() { return Quaternion::op_Multiply(get_rotation(), Vector3f(0.0f, 1.0f, 0.0f)); }
 void Transform::set_up(Vector3f value) { set_rotation(Quaternion::FromToRotation(Vector3f(0.0f, 1.0f, 0.0f), value)); }
 Vector3f Transform::get_forward() { return Quaternion::op_Multiply(get_rotation(), Vector3f(0.0f, 0.0f, 1.0f)); }
-void Transform::set_forward(Vector3f value) { set_rotation(Quaternion::LookRotation(value, Vector3f(0.0f, 1.0f, 0.0f))); }
+void Transform::set_forward(Vector3f value) { SetForwardInternal(value); }
 
 void Transform::set_parent(Transform* value)
 {

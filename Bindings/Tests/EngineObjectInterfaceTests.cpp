@@ -610,6 +610,52 @@ TEST_F(EngineObjectTransform, TranslateAndRotateFollowTheirFrames)
     }
 }
 
+// The forward write looks along the heading with the world's up: the rotation the look rotation
+// gives, sign included and of unit length where it is kept as built (no parent), and the same
+// direction below a turned parent and for the vertical headings the look rotation turns to by
+// the shortest arc.
+TEST_F(EngineObjectTransform, ForwardWriteLooksAlongTheHeading)
+{
+    struct Case
+    {
+        const char* what;
+        Vector3f heading;
+        bool turnedParent;
+    };
+    const Case cases[] = {
+        {"up and to the side", {5, 8, -2}, false},
+        {"the mirrored side", {-5, 8, -2}, false},
+        {"just off backwards", {0.001f, 0, -1}, false},
+        {"down and ahead", {0.3f, -4, 2}, false},
+        {"straight up", {0, 3, 0}, false},
+        {"straight down", {0, -0.5f, 0}, false},
+        {"below a turned parent", {3, -1, 2}, true},
+    };
+    VE::Transform* parent = NewTransform("Turned");
+    parent->set_rotation(AboutX(40) * AboutY(30));
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        VE::Transform* t = NewTransform("Heading", c.turnedParent ? parent : nullptr);
+        t->set_forward(c.heading);
+        const Vector3f along = c.heading / Magnitude(c.heading);
+        EXPECT_TRUE(Near(t->get_forward(), along));
+        const Quaternionf look = VE::Quaternion::LookRotation(c.heading, Vector3f(0, 1, 0));
+        const Quaternionf rotation = t->get_rotation();
+        EXPECT_TRUE(NearRotation(rotation, look));
+        if (!c.turnedParent)
+        {
+            for (int i = 0; i < 4; ++i)
+                EXPECT_NEAR(rotation[i], look[i], 1e-6f) << "component " << i;
+            EXPECT_NEAR(Magnitude(rotation), 1.0f, 1e-6f);
+        }
+        if (std::fabs(along.y) < 0.99f)
+        {
+            EXPECT_GT(t->get_up().y, 0.0f) << "the world's up keeps the roll";
+        }
+    }
+}
+
 TEST_F(EngineObjectTransform, DirectionAndEulerProperties)
 {
     VE::Transform* t = NewTransform("Pointer");
@@ -944,6 +990,7 @@ TEST_F(EngineObjectInterface, EveryForwardedMemberIsOneRowUnderItsManagedName)
         "VexraEngine.Transform::INTERNAL_CALL_RotateAroundInternal(VexraEngine.Transform,VexraEngine.Vector3&,"
         "System.Single)",
         "VexraEngine.Transform::INTERNAL_CALL_LookAt(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)",
+        "VexraEngine.Transform::INTERNAL_CALL_SetForwardInternal(VexraEngine.Transform,VexraEngine.Vector3&)",
     };
     for (const char* name : expected)
     {

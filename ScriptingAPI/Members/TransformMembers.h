@@ -13,6 +13,7 @@ VEXRA_STRUCT_GETTER(Transform, Matrix4x4f, worldToLocalMatrix, "VexraEngine.Matr
 VEXRA_STRUCT_GETTER(Transform, Matrix4x4f, localToWorldMatrix, "VexraEngine.Matrix4x4")
 VEXRA_INTERNAL_CALL(Transform, void, RotateAroundInternal, (Vector3f, float), "(VexraEngine.Transform,VexraEngine.Vector3&,System.Single)")
 VEXRA_INTERNAL_CALL(Transform, void, LookAt, (Vector3f, Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
+VEXRA_INTERNAL_CALL(Transform, void, SetForwardInternal, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&)")
 VEXRA_INTERNAL_CALL(Transform, Vector3f, TransformDirection, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
 VEXRA_INTERNAL_CALL(Transform, Vector3f, InverseTransformDirection, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")
 VEXRA_INTERNAL_CALL(Transform, Vector3f, TransformVector, (Vector3f), "(VexraEngine.Transform,VexraEngine.Vector3&,VexraEngine.Vector3&)")

@@ -1,8 +1,12 @@
 // The skill effect presenters on a small field over a recording effect link, on the hand-moved
 // clock (frames of 0.1 s): each presenter's hits and end against its expected call text, with the
-// empty-target cases that now end at once; the volleys' side factor across uses; the hide and
+// empty-target cases that now end at once; each presenter's edge cases with the hit effects the
+// manager shows and where; the level message and the waits made once; the actor parts across
+// uses and on disposal; the volleys' side factor across uses; the hide and
 // dispose ends; the clone strike's callback called once; the unit homing effect's flight; and a
 // thousand seeded uses under forced collections.
+#include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -556,5 +560,398 @@ TEST_F(SkillFxTest, AThousandSeededUsesAllEndWithoutLeakingShotsOrObjects)
     VexraEngine::Object::Destroy(shotPrefab);
     Step(15);
     EXPECT_EQ(LiveGameObjects(), before);
+}
+}  // namespace SkillFxPresenterTests
+
+namespace SkillFxPresenterTests
+{
+std::string PointText(const Vector3f& p)
+{
+    auto number = [](float v) {
+        std::string text = std::to_string(std::round(v * 1000.0f) / 1000.0f);
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.')
+            text.pop_back();
+        return text == "-0" ? std::string("0") : text;
+    };
+    return number(p.x) + "," + number(p.y) + "," + number(p.z);
+}
+
+// The link of SkillFxTest that also hears the hit effects 0 and 3 the manager shows (where they
+// stand), whether the actor's model is hidden at a hit, and the actor's animation resumed.
+void RecordEffectsToo()
+{
+    Game::EffectLink link = Game::EffectManager::Link();
+    link.instantiate = [](cv::Str path) { return MakeSceneChild(nullptr, Utf8Of(path).c_str()); };
+    link.kickStage = [](bool) {
+        cv::Array<VexraEngine::Transform*>* slots = Game::EffectManager::GetInstance()->EffectSlots();
+        for (int32_t i : {0, 3})
+            if (VexraEngine::Transform* slot = slots->Elements()[i]; Game::IsLiveObject(slot))
+                Note("fx" + std::to_string(i) + " at " + PointText(slot->get_position()));
+    };
+    link.applyCellAction = [](int32_t count, GridCell cell, int32_t hit) {
+        const bool hidden = !gActor->get_transform()->GetChild(0)->get_gameObject()->get_activeSelf();
+        Note("hit " + std::to_string(cell.x) + "," + std::to_string(cell.y) + " " + std::to_string(hit) + "/" +
+             std::to_string(count) + (hidden ? " hidden" : ""));
+    };
+    link.restartStageAnimation = [](bool) { Note("resume"); };
+    Game::EffectManager::SetLink(link);
+}
+
+void DropEffectSlots()
+{
+    cv::Array<VexraEngine::Transform*>* slots = Game::EffectManager::GetInstance()->EffectSlots();
+    for (int32_t i = 0; i < slots->Length(); ++i)
+        if (VexraEngine::Transform*& slot = slots->Elements()[i]; Game::IsLiveObject(slot))
+        {
+            VexraEngine::Object::DestroyImmediate(slot->get_gameObject());
+            slot = nullptr;
+        }
+}
+
+struct EdgeCase
+{
+    const char* name;
+    // Makes the presenter (its settings' hit effect is 0 unless the case changes it).
+    std::function<VexraEngine::MonoBehaviour*()> make;
+    std::vector<GridCell> targets;
+    std::string expected;
+    // What the case checks once the effect ended (may be empty).
+    std::function<void(VexraEngine::MonoBehaviour*)> check;
+};
+
+// The edge lists of the presenters: what the effect manager is asked to show and hit, by frame,
+// and the state a use leaves. Without a projectile prefab a volley's shot hits in the frame it
+// leaves, so the hit frames give the volley groups.
+TEST_F(SkillFxTest, EachPresentersEdgeCasesShowAndHitAsTheyShould)
+{
+    RecordEffectsToo();
+    auto withEffect = [](VexraEngine::MonoBehaviour* p) {
+        p->GetComponent<Game::SkillFxSettings>()->HitEffectIndex = 0;
+        return p;
+    };
+    static VexraEngine::Transform* s_Part = nullptr;  // a case's effect object or prop, made at set-up
+    const EdgeCase cases[] = {
+        // Groups 0, 1 for the first target and 1, 3 for the second: the second target's first shot
+        // is followed by one frame only. Each hit shows the effect at its aim, 0.3 above the cell.
+        {"homing volley, two targets of two shots in volleys of one",
+         [&] {
+             return withEffect(Make<Game::SkillFxHomingVolley>([](Game::SkillFxHomingVolley* p) {
+                 p->ShotsPerTarget = 2;
+                 p->HitHold = 0.0f;
+             }));
+         },
+         {{1, 1}, {2, 1}},
+         "f1 fx0 at 1,0.3,1; f1 hit 1,1 1/2; f3 fx0 at 1,0.3,1; f3 hit 1,1 2/2; f5 fx0 at 2,0.3,1; f5 hit 2,1 1/2; "
+         "f6 fx0 at 2,0.3,1; f6 hit 2,1 2/2; f15 end; ",
+         {}},
+        // The first target only, each hit striking every target cell (the free one too).
+        {"homing volley, first target only",
+         [&] {
+             return Make<Game::SkillFxHomingVolley>([](Game::SkillFxHomingVolley* p) {
+                 p->ShotsPerTarget = 2;
+                 p->FirstTargetOnly = true;
+                 p->HitHold = 0.0f;
+             });
+         },
+         {{1, 1}, {9, 9}},
+         "f1 hit 1,1 1/2; f1 hit 9,9 1/2; f3 hit 1,1 2/2; f3 hit 9,9 2/2; f12 end; ",
+         {}},
+        {"homing volley, first target only and free",
+         [&] {
+             return Make<Game::SkillFxHomingVolley>([](Game::SkillFxHomingVolley* p) { p->FirstTargetOnly = true; });
+         },
+         {{9, 9}, {1, 1}},
+         "f7 end; ",
+         {}},
+        // Volleys of three over four targets, the free one still counted: the cast sound's wait
+        // follows the first drop and the fourth target's.
+        {"drop volley, volleys of three with a free target",
+         [&] { return Make<Game::SkillFxDropVolley>([](Game::SkillFxDropVolley* p) { p->VolleySize = 3; }); },
+         {{1, 1}, {9, 9}, {2, 1}, {3, 1}},
+         "f0 hit 1,1 1/1; f2 hit 2,1 1/1; f3 hit 3,1 1/1; f12 end; ",
+         {}},
+        // Direct mode: the one object stands on each target in turn and stays shown at the last.
+        {"drop volley, direct mode",
+         [&] {
+             return Make<Game::SkillFxDropVolley>([](Game::SkillFxDropVolley* p) {
+                 s_Part = MakeSceneChild(p->get_transform(), "Direct")->get_transform();
+                 p->ShotPrefab = s_Part->get_gameObject();
+                 p->DirectMode = true;
+             });
+         },
+         {{1, 1}, {2, 1}},
+         "f0 hit 1,1 1/1; f2 hit 2,1 1/1; f11 end; ",
+         [](VexraEngine::MonoBehaviour*) {
+             EXPECT_TRUE(s_Part->get_gameObject()->get_activeSelf()) << "never shrunk or hidden";
+             EXPECT_EQ(s_Part->get_parent(), nullptr);
+             EXPECT_EQ(PointText(s_Part->get_position()), "2,0,1");
+         }},
+        // Random spawn points: x and z in -3 ... 2 at height 7, the last one kept.
+        {"drop volley, random spawn",
+         [&] { return Make<Game::SkillFxDropVolley>([](Game::SkillFxDropVolley* p) { p->RandomSpawn = true; }); },
+         {{1, 1}},
+         "f0 hit 1,1 1/1; f9 end; ",
+         [](VexraEngine::MonoBehaviour* p) {
+             const Vector3f offset = cv::As<Game::SkillFxDropVolley>(p)->SpawnOffset;
+             EXPECT_EQ(offset.y, 7.0f);
+             EXPECT_TRUE(offset.x >= -3.0f && offset.x <= 2.0f && offset.z >= -3.0f && offset.z <= 2.0f)
+                 << PointText(offset);
+         }},
+        // The hits at the cell, the flight ending 0.5 above it.
+        {"straight shot, where it flies and hits",
+         [&] {
+             return withEffect(Make<Game::SkillFxStraightShot>([](Game::SkillFxStraightShot* p) {
+                 s_Part = MakeSceneChild(nullptr, "Shot")->get_transform();
+                 p->Projectile = s_Part;
+                 p->FromEffectPoint = false;
+             }));
+         },
+         {{3, 1}},
+         "f5 fx0 at 3,0,1; f5 hit 3,1 1/1; f18 end; ",
+         [](VexraEngine::MonoBehaviour*) {
+             EXPECT_EQ(PointText(s_Part->get_position()), "3,0.5,1");
+             EXPECT_FALSE(s_Part->get_gameObject()->get_activeSelf());
+         }},
+        // No hit at all, the impact still shown, the end after the waits.
+        {"straight shot, no hits",
+         [&] {
+             return Make<Game::SkillFxStraightShot>([](Game::SkillFxStraightShot* p) {
+                 p->Projectile = MakeSceneChild(nullptr, "Shot")->get_transform();
+                 s_Part = MakeSceneChild(p->get_transform(), "ImpactFx")->get_transform();
+                 p->ImpactFx = s_Part;
+                 p->FromEffectPoint = false;
+                 p->HitCount = 0;
+             });
+         },
+         {{3, 1}},
+         "f16 end; ",
+         [](VexraEngine::MonoBehaviour*) {
+             EXPECT_TRUE(s_Part->get_gameObject()->get_activeSelf());
+             EXPECT_EQ(PointText(s_Part->get_position()), "3,0,1");
+         }},
+        // One hit at once, one effect at the presenter for every cell.
+        {"area burst, one hit",
+         [&] { return withEffect(Make<Game::SkillFxAreaBurst>([](Game::SkillFxAreaBurst*) {})); },
+         {{1, 1}, {2, 1}},
+         "f0 fx0 at 0,0,0; f0 hit 1,1 1/1; f0 hit 2,1 1/1; f10 end; ",
+         {}},
+        // The model is hidden from before the first hit until after the last, then the actor's
+        // animation resumes.
+        {"area burst, model hidden",
+         [&] {
+             return Make<Game::SkillFxAreaBurst>([](Game::SkillFxAreaBurst* p) {
+                 p->HitCount = 2;
+                 p->ActorModelHidden = true;
+             });
+         },
+         {{1, 1}},
+         "f2 hit 1,1 1/2 hidden; f4 hit 1,1 2/2 hidden; f4 resume; f14 end; ",
+         [](VexraEngine::MonoBehaviour*) { EXPECT_TRUE(gActor->get_transform()->GetChild(0)->get_gameObject()->get_activeSelf()); }},
+        // Effect 3 without a sound, hit 0, whatever the settings say.
+        {"texture swap, its own effect",
+         [&] { return withEffect(Make<Game::SkillFxTextureSwap>([](Game::SkillFxTextureSwap*) {})); },
+         {{1, 1}},
+         "f5 fx3 at 0,0,0; f5 hit 1,1 1/1; f10 end; ",
+         {}},
+        // The settings' effect with hit 1; the prop in place of the part under the model.
+        {"prop, the settings' effect",
+         [&] {
+             return withEffect(Make<Game::SkillFxAttachProp>([](Game::SkillFxAttachProp* p) {
+                 s_Part = MakeSceneChild(nullptr, "Prop")->get_transform();
+                 p->Prop = s_Part;
+             }));
+         },
+         {{1, 1}},
+         "f0 fx0 at 0,0,0; f0 hit 1,1 2/1; f10 end; ",
+         [](VexraEngine::MonoBehaviour* p) {
+             auto* prop = cv::As<Game::SkillFxAttachProp>(p);
+             VexraEngine::Transform* model = gActor->get_transform()->GetChild(0);
+             EXPECT_EQ(s_Part->get_parent(), model);
+             EXPECT_TRUE(s_Part->get_gameObject()->get_activeSelf()) << "the change stays after the end";
+             ASSERT_EQ(prop->ReplacedPart, model->Find(cv::Str(Game::SkillFxAttachProp::kAttachPointName)));
+             EXPECT_FALSE(prop->ReplacedPart->get_gameObject()->get_activeSelf());
+             prop->Restore();
+             EXPECT_FALSE(s_Part->get_gameObject()->get_activeSelf());
+             EXPECT_TRUE(prop->ReplacedPart->get_gameObject()->get_activeSelf());
+         }},
+    };
+    for (const EdgeCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        gFrame = 0;
+        gCalls.clear();
+        s_Part = nullptr;
+        VexraEngine::MonoBehaviour* presenter = c.make();
+        auto* targets = cv::New<cv::List<GridCell>>();
+        for (GridCell cell : c.targets)
+            targets->Add(cell);
+        Send(presenter, targets);
+        RunToEnd();
+        EXPECT_EQ(Calls(), c.expected);
+        if (c.check)
+            c.check(presenter);
+        VexraEngine::Object::Destroy(presenter->get_gameObject());
+        m_Volley = nullptr;
+        DropEffectSlots();
+        Step();
+    }
+}
+}  // namespace SkillFxPresenterTests
+
+namespace SkillFxPresenterTests
+{
+// The level message reaches the three presenters that keep it and no other; a delay changed after
+// start-up keeps the wait made from it.
+TEST_F(SkillFxTest, TheLevelIsKeptByItsThreePresentersAndWaitsAreMadeOnce)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<VexraEngine::MonoBehaviour*()> make;
+        std::function<int32_t(VexraEngine::MonoBehaviour*)> level;  // null: no level kept
+    };
+    const Case cases[] = {
+        {"prop", [&] { return Make<Game::SkillFxAttachProp>([](Game::SkillFxAttachProp*) {}); },
+         [](VexraEngine::MonoBehaviour* p) { return cv::As<Game::SkillFxAttachProp>(p)->Level; }},
+        {"texture swap", [&] { return Make<Game::SkillFxTextureSwap>([](Game::SkillFxTextureSwap*) {}); },
+         [](VexraEngine::MonoBehaviour* p) { return cv::As<Game::SkillFxTextureSwap>(p)->Level; }},
+        {"clone strike", [&] { return Make<Game::SkillFxCloneStrike>([](Game::SkillFxCloneStrike*) {}); },
+         [](VexraEngine::MonoBehaviour* p) { return cv::As<Game::SkillFxCloneStrike>(p)->Level; }},
+        {"homing volley", [&] { return Make<Game::SkillFxHomingVolley>([](Game::SkillFxHomingVolley*) {}); }, {}},
+        {"drop volley", [&] { return Make<Game::SkillFxDropVolley>([](Game::SkillFxDropVolley*) {}); }, {}},
+        {"straight shot", [&] { return Make<Game::SkillFxStraightShot>([](Game::SkillFxStraightShot*) {}); }, {}},
+        {"area burst", [&] { return Make<Game::SkillFxAreaBurst>([](Game::SkillFxAreaBurst*) {}); }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        VexraEngine::MonoBehaviour* presenter = c.make();
+        LogCapture log;
+        presenter->get_gameObject()->SendMessage(cv::Str(Game::EffectNames::kLevelMessage), cv::BoxValue(int32_t(7)),
+                                                 static_cast<int32_t>(VexraEngine::SendMessageOptions::DontRequireReceiver));
+        if (c.level)
+        {
+            EXPECT_EQ(c.level(presenter), 7);
+        }
+        EXPECT_EQ(log.Count(), 0u) << "no receiver needed";
+        EXPECT_TRUE(presenter->get_gameObject()->get_activeSelf());
+        VexraEngine::Object::Destroy(presenter->get_gameObject());
+        m_Volley = nullptr;
+        Step();
+    }
+    // The end wait was made from the 1 s of start-up: the later 3 s do not count.
+    auto* burst = Make<Game::SkillFxAreaBurst>([](Game::SkillFxAreaBurst*) {});
+    burst->EndDelay = 3.0f;
+    burst->HitInterval = 2.0f;
+    gFrame = 0;
+    gCalls.clear();
+    Send(burst, Cells({{1, 1}}));
+    RunToEnd();
+    EXPECT_EQ(Calls(), "f0 hit 1,1 1/1; f11 end; ") << "1 s from start-up (11 frames of this clock), not 3 s";
+}
+
+// The texture swap and the prop across uses and after them: a part found before serves a use
+// without an actor; the prop's disposal shows the replaced part again; ShowThen calls back only
+// while the prop lives.
+TEST_F(SkillFxTest, TheActorPartsPresentersKeepTheirPartAcrossUsesAndShowItAgainOnDisposal)
+{
+    VexraEngine::Transform* part = gActor->get_transform()->GetChild(0)->GetChild(0);
+    auto* swap = Make<Game::SkillFxTextureSwap>([](Game::SkillFxTextureSwap*) {});
+    Send(swap, Cells({{1, 1}}));
+    RunToEnd();
+    EXPECT_EQ(swap->ReplacedPart, part);
+    Game::EffectLink link = Game::EffectManager::Link();
+    link.stageActor = []() -> VexraEngine::GameObject* { return nullptr; };
+    Game::EffectManager::SetLink(link);
+    EXPECT_EQ(Calls(), "f6 hit 1,1 1/1; f12 end; ");
+    swap->get_gameObject()->SetActive(true);
+    gFrame = 0;
+    Send(swap, Cells({{2, 1}}));
+    RunToEnd();
+    EXPECT_EQ(Calls(), "f6 hit 2,1 1/1; f12 end; ") << "the earlier part serves again";
+    link.stageActor = []() -> VexraEngine::GameObject* { return gActor; };
+    Game::EffectManager::SetLink(link);
+
+    auto* prop = Make<Game::SkillFxAttachProp>([](Game::SkillFxAttachProp* p) {
+        p->Prop = MakeSceneChild(nullptr, "Prop")->get_transform();
+        p->EndDelay = 0.0f;
+    });
+    VexraEngine::Transform* propPart = prop->Prop;
+    Send(prop, Cells({{1, 1}}));
+    RunToEnd();
+    EXPECT_FALSE(part->get_gameObject()->get_activeSelf()) << "the prop stands in for the part";
+    static int s_Calls = 0;
+    s_Calls = 0;
+    auto callback = cv::Delegate<void()>::FromLambda([] { ++s_Calls; });
+    prop->ShowThen(nullptr, nullptr, callback);
+    EXPECT_EQ(s_Calls, 1);
+    EXPECT_TRUE(prop->get_gameObject()->get_activeSelf());
+    prop->DisposeMessage();
+    Step();
+    EXPECT_TRUE(part->get_gameObject()->get_activeSelf()) << "disposal shows the part again";
+    EXPECT_FALSE(Game::IsLiveObject(propPart));
+
+    auto* second = Make<Game::SkillFxAttachProp>([](Game::SkillFxAttachProp* p) {
+        p->Prop = MakeSceneChild(nullptr, "Prop")->get_transform();
+    });
+    VexraEngine::Object::DestroyImmediate(second->Prop->get_gameObject());
+    second->get_gameObject()->SetActive(false);
+    second->ShowThen(nullptr, nullptr, callback);
+    EXPECT_EQ(s_Calls, 1) << "no prop: not even the callback";
+    EXPECT_FALSE(second->get_gameObject()->get_activeSelf());
+}
+
+// The clone's approach on the actor (no walk) and to a unit that no longer acts (the callback at
+// once, the clone where it was).
+TEST_F(SkillFxTest, TheClonesApproachStaysOnTheActorOrCallsBackAtOnceForAUnitThatNoLongerActs)
+{
+    static VexraEngine::Transform* s_Unit = nullptr;
+    static bool s_Alive = true;
+    s_Unit = MakeSceneChild(nullptr, "Unit")->get_transform();
+    s_Unit->set_position(Vector3f(0.0f, 0.0f, 3.0f));
+    Game::SkillFxUnitLink link;
+    link.alive = [](System::Object*) { return s_Alive; };
+    link.transform = [](System::Object*) { return s_Unit; };
+    Game::SkillFxUnitLink::Set(link);
+    struct Case
+    {
+        const char* name;
+        bool attach;
+        bool alive;
+        int callbackFrame;
+    };
+    const Case cases[] = {
+        {"on the actor: clips only, no walk", true, true, 2},
+        {"a unit that no longer acts", false, false, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Alive = c.alive;
+        const bool attach = c.attach;
+        auto* clone = Make<Game::SkillFxCloneStrike>([attach](Game::SkillFxCloneStrike* p) {
+            p->Clone = MakeSceneChild(nullptr, "Clone")->get_transform();
+            p->AttachToActor = attach;
+        });
+        static int s_Calls = 0;
+        s_Calls = 0;
+        auto* units = cv::New<cv::List<System::Object*>>();
+        units->Add(s_Unit);
+        clone->Approach(nullptr, units, cv::Delegate<void()>::FromLambda([] { ++s_Calls; }));
+        int called = s_Calls > 0 ? 0 : -1;
+        for (int frame = 1; frame <= 10 && called < 0; ++frame)
+        {
+            Step();
+            if (s_Calls > 0)
+                called = frame;
+        }
+        EXPECT_EQ(called, c.callbackFrame);
+        EXPECT_EQ(s_Calls, 1);
+        EXPECT_EQ(PointText(clone->Clone->get_position()), "0,0,0") << "the clone did not walk";
+        VexraEngine::Object::Destroy(clone->get_gameObject());
+        Step();
+    }
+    Game::SkillFxUnitLink::Set({});
 }
 }  // namespace SkillFxPresenterTests

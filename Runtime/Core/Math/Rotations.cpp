@@ -358,6 +358,47 @@ bool LookRotationToQuaternion(const Vector3f& view, const Vector3f& up, Quaterni
     return true;
 }
 
+bool HeadingToQuaternion(const Vector3f& view, Quaternionf& out)
+{
+    // Away from the edges where the general form gives up (a zero heading, one along the up
+    // axis) and from where the product of squares below would overflow; the comparisons are
+    // written so that NaN fails too.
+    const float horizontal2 = view.x * view.x + view.z * view.z;
+    const float length2 = horizontal2 + view.y * view.y;
+    if (!(length2 >= 1e-9f && length2 <= 1e18f) || !(horizontal2 >= 1e-9f * length2))
+        return false;
+    const float h = std::sqrt(horizontal2);
+    const float l = std::sqrt(length2);
+    // The look rotation is a turn by yaw about y after a turn by pitch about x, with
+    // cos yaw = view.z / h, sin yaw = view.x / h, cos pitch = h / l, sin pitch = -view.y / l.
+    // (a, b) is parallel to (cos, sin) of half the yaw, (c, d) to those of half the pitch; the
+    // yaw's pair is taken from the form without cancellation (the second one is parallel up to
+    // the sign, which is settled below).
+    const float a = view.z >= 0.0f ? h + view.z : view.x;
+    const float b = view.z >= 0.0f ? view.x : h - view.z;
+    const float c = l + h;
+    const float d = -view.y;
+    const float x = a * d;
+    const float y = b * c;
+    const float z = -b * d;
+    const float w = a * c;
+    // The sign of the rotation matrix's conversion: w positive where the basis' trace is, else
+    // the component of the largest diagonal element (ties keeping the lower index). With the
+    // diagonal (view.z / h, h / l, view.z / l) the tests are made on it times h l, and on the
+    // components before their scale, so that they wait for no division.
+    float chosen = w;
+    if (!(view.z * l + horizontal2 + view.z * h > 0.0f))
+    {
+        const bool second = horizontal2 > view.z * l;
+        const bool third = second ? view.z > h : view.z * h > view.z * l;
+        chosen = third ? z : (second ? y : x);
+    }
+    const float magnitude = 1.0f / std::sqrt((a * a + b * b) * (c * c + d * d));
+    const float scale = chosen < 0.0f ? -magnitude : magnitude;
+    out = Quaternionf(x * scale, y * scale, z * scale, w * scale);
+    return true;
+}
+
 Vector3f OrthoNormalVector(const Vector3f& n)
 {
     constexpr float kHalfSqrt2 = 0.70710677f;

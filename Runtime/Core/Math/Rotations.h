@@ -57,6 +57,11 @@ Quaternionf FromToQuaternion(const Vector3f& from, const Vector3f& to);
 bool LookRotationToMatrix(const Vector3f& view, const Vector3f& up, Matrix3x3f& out);
 // As LookRotationToMatrix; on false the quaternion is not written.
 bool LookRotationToQuaternion(const Vector3f& view, const Vector3f& up, Quaternionf& out);
+// LookRotationToQuaternion with up the y axis, built straight from the heading's half angles (no
+// matrix, one normalisation): the same rotation with the same sign, to rounding. False, with out
+// not written, for a heading that is about zero, about vertical, huge or not a number: those take
+// the general form.
+bool HeadingToQuaternion(const Vector3f& view, Quaternionf& out);
 
 // Makes normal unit length ((1, 0, 0) when it is about zero) and tangent a unit vector
 // perpendicular to it.

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <iterator>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Math/Matrix3x3.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -387,6 +389,53 @@ TEST(Rotations, LookRotation)
     Quaternionf q;
     ASSERT_TRUE(LookRotationToQuaternion(Vector3f(1, 0, 1), Vector3f::yAxis, q));
     EXPECT_TRUE(SameRotation(q, AxisAngleToQuaternion(Vector3f::yAxis, kPI / 4), 1e-6f));
+}
+
+// The direct form against the general one: the same quaternion, sign included, component by
+// component (a flipped sign or a swapped half angle shows at once), for the axes, the turns
+// across the look basis' trace changing sign, headings just off backwards and off vertical, and
+// seeded random headings of many lengths. The headings it leaves to the general form are left
+// untouched.
+TEST(Rotations, HeadingToQuaternion)
+{
+    const Vector3f headings[] = {
+        {0, 0, 1},     {0, 0, -1},         {1, 0, 0},          {-1, 0, 0},    {5, 8, -2},
+        {-5, 8, -2},   {3, 0.7f, 12},      {0.001f, 0, -1},    {-0.001f, 0.2f, -1},
+        {0, 1, -0.01f}, {0.01f, -5, 0.01f}, {0.0002f, 0, 0},   {1e8f, 3e8f, -2e8f},
+        {1, -1, -1},   {-1, 1, 1},         {0.3f, -0.1f, -0.2f},
+    };
+    std::vector<Vector3f> all(std::begin(headings), std::end(headings));
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+    std::uniform_real_distribution<float> exponent(-3.0f, 4.0f);
+    for (int i = 0; i < 400; ++i)
+    {
+        const Vector3f v(component(rng), component(rng), component(rng));
+        all.push_back(v * std::pow(10.0f, exponent(rng)));
+    }
+    for (const Vector3f& view : all)
+    {
+        SCOPED_TRACE(::testing::Message() << "(" << view.x << ", " << view.y << ", " << view.z << ")");
+        Quaternionf general;
+        ASSERT_TRUE(LookRotationToQuaternion(view, Vector3f::yAxis, general));
+        Quaternionf direct;
+        ASSERT_TRUE(HeadingToQuaternion(view, direct));
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(direct[c], general[c], 2e-6f) << "component " << c;
+        EXPECT_NEAR(Magnitude(direct), 1.0f, 1e-6f);
+    }
+
+    const Vector3f generalOnly[] = {
+        {0, 0, 0}, {0, 2, 0}, {0.000001f, 3, 0}, {0, 0, 0.00001f}, {kNaN, 0, 1}, {0, kNaN, 1},
+        {std::numeric_limits<float>::infinity(), 0, 1}, {1e20f, 0, 0},
+    };
+    for (const Vector3f& view : generalOnly)
+    {
+        SCOPED_TRACE(::testing::Message() << "(" << view.x << ", " << view.y << ", " << view.z << ")");
+        Quaternionf q(9, 9, 9, 9);
+        EXPECT_FALSE(HeadingToQuaternion(view, q));
+        EXPECT_EQ(q, Quaternionf(9, 9, 9, 9));
+    }
 }
 
 TEST(Rotations, OrthoNormalize)

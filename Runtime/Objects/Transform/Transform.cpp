@@ -467,10 +467,17 @@ uint32_t KindMask(const TransformHierarchy& h, uint32_t kinds)
 inline void Transform::ApplyChange(uint32_t kinds, uint32_t flags, SetterAnnounce announce)
 {
     TransformHierarchy& h = *m_Hierarchy;
-    TransformHierarchyOps::MarkSystems(h, m_Index, TransformHierarchyOps::KindMask(h, kinds));
+    // Writes come in frames of many: the common answers (no system wants the kind, a leaf that
+    // receives no message) are taken here without a call.
+    const uint32_t mask = TransformHierarchyOps::KindMask(h, kinds) & h.interestedSystems;
+    if (mask != 0)
+        TransformHierarchyOps::MarkSystems(h, m_Index, mask);
     if (announce == SetterAnnounce::kAnnounce)
     {
-        TransformChanges::SendTransformChangedMessages(h, m_Index, flags);
+        if (h.deepChildCounts[m_Index] == 1 && !h.IsMessageReceiver(m_Index))
+            h.pendingChangeFlags[m_Index] = 0;
+        else
+            TransformChanges::SendTransformChangedMessages(h, m_Index, flags);
         if (m_Hierarchy != nullptr)
             if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())
                 dispatch->QueueTransformHierarchy(*m_Hierarchy);
@@ -1038,11 +1045,13 @@ void Transform::SetPositionImpl(const Vector3f& position, SetterAnnounce announc
     ApplyChange(kTransformChangePosition, kPositionChanged, announce);
 }
 
-void Transform::SetRotationImpl(const Quaternionf& rotation, SetterAnnounce announce)
+void Transform::SetRotationImpl(const Quaternionf& rotation, SetterAnnounce announce, bool unit)
 {
     EnsureHierarchy();
+    const bool root = m_Hierarchy->parentIndices[m_Index] < 0;
     const Quaternionf q =
-        Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, rotation));
+        root ? (unit ? rotation : Math::NormalizeRotation(rotation))
+             : Math::NormalizeRotation(TransformHierarchyOps::InverseTransformRotation(*m_Hierarchy, m_Index, rotation));
     TransformTRS& trs = m_Hierarchy->localTransforms[m_Index];
     if (SameRotation(trs.q, q))
         return;
@@ -1077,6 +1086,10 @@ void Transform::SetPosition(const Vector3f& position)
 void Transform::SetRotation(const Quaternionf& rotation)
 {
     SetRotationImpl(rotation, SetterAnnounce::kAnnounce);
+}
+void Transform::SetUnitRotation(const Quaternionf& rotation)
+{
+    SetRotationImpl(rotation, SetterAnnounce::kAnnounce, true);
 }
 void Transform::SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation)
 {

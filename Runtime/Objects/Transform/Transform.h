@@ -180,6 +180,10 @@ public:
 
     void SetPosition(const Vector3f& position);
     void SetRotation(const Quaternionf& rotation);
+    // SetRotation for a rotation already of unit length to rounding (a look rotation built from
+    // its half angles): a transform without a parent keeps it as given; below a parent it is
+    // normalised after the conversion to the parent's space, as SetRotation does.
+    void SetUnitRotation(const Quaternionf& rotation);
     void SetPositionAndRotation(const Vector3f& position, const Quaternionf& rotation);
     void SetPositionWithoutNotification(const Vector3f& position);
     void SetRotationWithoutNotification(const Quaternionf& rotation);
@@ -205,7 +209,7 @@ private:
     void SetLocalRotationImpl(const Quaternionf& rotation, SetterAnnounce announce);
     void SetLocalScaleImpl(const Vector3f& scale, SetterAnnounce announce);
     void SetPositionImpl(const Vector3f& position, SetterAnnounce announce);
-    void SetRotationImpl(const Quaternionf& rotation, SetterAnnounce announce);
+    void SetRotationImpl(const Quaternionf& rotation, SetterAnnounce announce, bool unit = false);
     void SetPositionAndRotationImpl(const Vector3f& position, const Quaternionf& rotation, SetterAnnounce announce);
     void AddToSceneRootsIfNeeded(Transform* sceneSource);
 

@@ -157,14 +157,6 @@ bool TransformChangeDispatch::IsSystemInterested(const TransformHierarchy& h, ui
     return (h.systemInterested[entry] & (1u << system)) != 0;
 }
 
-void TransformChangeDispatch::QueueTransformHierarchy(TransformHierarchy& h)
-{
-    if (h.dispatchQueueIndex != -1 || (h.combinedSystemChanged & ~m_UnqueuedSystems) == 0)
-        return;
-    h.dispatchQueueIndex = static_cast<int32_t>(m_Queue.size());
-    m_Queue.push_back(&h);
-}
-
 void TransformChangeDispatch::RemoveTransformHierarchy(TransformHierarchy& h)
 {
     const int32_t index = h.dispatchQueueIndex;
@@ -456,6 +448,8 @@ void SendTransformChangedMessages(TransformHierarchy& h, uint32_t entry, uint32_
         h.pendingChangeFlags[e] = 0;
     }
 
+    if (count == 0)
+        return;
     // Handlers may change or destroy transforms: each receiver is checked to still exist.
     const ClassType* intType = TransformChangeFlagsType();
     for (uint32_t i = 0; i < count; ++i)

@@ -57,7 +57,15 @@ public:
     uint32_t GetKindMask(int32_t kindBit) const { return m_KindMasks[kindBit]; }
     void SetSystemInterested(TransformHierarchy& hierarchy, uint32_t entry, int32_t system, bool interested);
     bool IsSystemInterested(const TransformHierarchy& hierarchy, uint32_t entry, int32_t system) const;
-    void QueueTransformHierarchy(TransformHierarchy& hierarchy);
+    // Queues a hierarchy that has changes of a queued system (every write asks: the answer is
+    // mostly "already queued" or "nothing to queue", so it is inline).
+    void QueueTransformHierarchy(TransformHierarchy& hierarchy)
+    {
+        if (hierarchy.dispatchQueueIndex != -1 || (hierarchy.combinedSystemChanged & ~m_UnqueuedSystems) == 0)
+            return;
+        hierarchy.dispatchQueueIndex = static_cast<int32_t>(m_Queue.size());
+        m_Queue.push_back(&hierarchy);
+    }
     // Swap-with-last removal of a queued hierarchy (it gets -1).
     void RemoveTransformHierarchy(TransformHierarchy& hierarchy);
     // Main thread: collects and clears system's changes on worker jobs (batches of 32 records),
