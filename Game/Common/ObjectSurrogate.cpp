@@ -351,7 +351,7 @@ void ObjectSurrogate::Merge(cv::Array<uint8_t>* data)
             if (!in.ReadString(&bytes, static_cast<int>(length)))
                 SurrogateWire::Damaged("a block");
             if (number == 10)
-                stringValue = cv::Str(bytes.c_str());
+                stringValue = cv::Str(cv::NewStringUTF8(bytes.data(), bytes.size()));
             else if (number == 12)
             {
                 bytesValue = cv::Array<uint8_t>::New(static_cast<int32_t>(bytes.size()));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Game/Common/GzipStream.h"
+#include "Game/Common/ObjectSurrogate.h"
 #include "Game/Common/Utf8Text.h"
 #include "Kits/Corvic/Collections.h"
 #include "Kits/Corvic/Corlib.h"
@@ -287,6 +288,13 @@ void EncodeMessage(System::Object* object, std::string& out, int32_t depth)
 {
     if (depth > ProtobufHelper::kMaxDepth)
         cv::Throw(cv::NewException(System::InvalidOperationException::StaticClass(), "The object nests too deeply."));
+    // A loosely typed value is its own message: only the field its value fills, with its flag.
+    if (auto* surrogate = cv::As<ObjectSurrogate>(object))
+    {
+        cv::Array<uint8_t>* own = surrogate->Encode();
+        out.append(reinterpret_cast<const char*>(own->Elements()), static_cast<size_t>(own->Length()));
+        return;
+    }
     const Schema& schema = SchemaOf(object->GetClass());
     StringOutputStream stream(&out);
     CodedOutputStream output(&stream);
@@ -453,6 +461,16 @@ void* AppendSlot(System::Object* object, const MessageField& m,
 
 void DecodeMessage(CodedInputStream& input, int total, System::Object* object, int32_t depth)
 {
+    if (auto* surrogate = cv::As<ObjectSurrogate>(object))
+    {
+        // The rest of this message (to its limit, or to the end of the data) is the value's own.
+        const int length = RoomLeft(input, total);
+        auto* own = cv::Array<uint8_t>::New(length);
+        if (length > 0 && !input.ReadRaw(own->Elements(), length))
+            Malformed("a loosely typed value is cut short");
+        surrogate->Merge(own);
+        return;
+    }
     const Schema& schema = SchemaOf(object->GetClass());
     std::vector<std::pair<const MessageField*, int32_t>> arrayCounts;
     char* base = reinterpret_cast<char*>(object);

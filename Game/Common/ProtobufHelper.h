@@ -11,6 +11,8 @@
 // these is a repeated field, one entry per element (packed scalars are read too). Every value is
 // written, zeros included; null references are left out. Fields without a number, and numbers the
 // class does not know on reading, are skipped. Other field types raise NotSupportedException.
+// An ObjectSurrogate (a field, an element or the value itself) is written and read as its own
+// encoding: only the one field its value filled.
 //
 // Compression: Serialize(value, true) of an encoding longer than CompressThreshold (10240 bytes)
 // gives four zero bytes and one gzip member of the encoding. Deserialize undoes such wrapping again

@@ -16,17 +16,31 @@
 # The run's lines ("AreaEnterRun: ...", "Area select: ...", the scene activations) match the
 # golden text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204, 1309 and 1319.
-#   area-enter-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# --run FIELDS gives the run's behaviour fields (storyCharacter=ID: a guided entry whose story
+# needs that character), --codes CODES the requests the server must see instead of
+# "1204 1309 1319", --no-frames leaves the frames out (a run whose screens are those above).
+#   area-enter-run-test.sh [--run FIELDS] [--codes CODES] [--no-frames] SERVER PLAYER TOOL
+#                          GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
+fields= codes="1204 1309 1319" shots="200 area-enter-centred 300 area-enter-confirm"
+while [ "$#" -gt 0 ]; do
+  case "$1" in
+    --run) fields=" $2"; shift 2 ;;
+    --codes) codes="$2"; shift 2 ;;
+    --no-frames) shots=; shift ;;
+    *) break ;;
+  esac
+done
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
-scripted_start "$server" "$scenario" 3
+scripted_start "$server" "$scenario" "$(echo $codes | wc -w)"
 cp -r "$sources" "$work/sources"
-scripted_readers AreaEnterFrames 200 area-enter-centred 300 area-enter-confirm
+# shellcheck disable=SC2086
+scripted_readers AreaEnterFrames $shots
 scripted_title_home "$sources" "1204"
 printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" \
-  "+ Game.AreaEnterRun" "$readers" >>"$work/sources/Home.scene"
+  "+ Game.AreaEnterRun$fields" "$readers" >>"$work/sources/Home.scene"
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5
 7 touch ended finger=1 x=333.5 y=187.5
@@ -46,4 +60,4 @@ scripted_write "$tool" "$builtin"
 scripted_play "$player" 540
 grep -o -E 'AreaEnterRun: .*|Area select: .*|SceneLoader: activating .*' "$work/player.log" >"$work/lines" || true
 scripted_frames
-scripted_check "$golden" "1204 1309 1319"
+scripted_check "$golden" "$codes"

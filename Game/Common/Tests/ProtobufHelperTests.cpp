@@ -56,6 +56,16 @@ public:
     CV_CLASS(ProtoBlob, System::Object, GAME_PROTO(blob, 1));
 };
 
+// A message carrying loosely typed values: one alone, several in a list.
+class ProtoLoose final : public System::Object
+{
+public:
+    int32_t id = 0;
+    Game::ObjectSurrogate* value = nullptr;
+    cv::List<Game::ObjectSurrogate*>* values = nullptr;
+    CV_CLASS(ProtoLoose, System::Object, GAME_PROTO(id, 1), GAME_PROTO(value, 2), GAME_PROTO(values, 3));
+};
+
 // A chain: each link holds the next.
 class ProtoLink final : public System::Object
 {
@@ -82,6 +92,7 @@ void RegisterProtobufTestClasses(cv::Image* image)
     cv::RegisterClass<ProtoRecord>(image);
     cv::RegisterClass<ProtoBlob>(image);
     cv::RegisterClass<ProtoLink>(image);
+    cv::RegisterClass<ProtoLoose>(image);
 }
 }  // namespace GameTests
 
@@ -350,6 +361,7 @@ TEST_F(ProtobufHelperTest, TheSurrogateCarriesEachAcceptedTypeThroughItsStore)
         {"char", cv::BoxValue(u'\u20ac'), cv::TypeOf<char16_t>(), "\xe2\x82\xac"},
         {"string", CV_LIT(u"caf\u00e9"), System::String::StaticClass(), "caf\xc3\xa9"},
         {"empty string", CV_LIT(u""), System::String::StaticClass(), ""},
+        {"string with a NUL", CV_LIT(u"a\u0000b"), System::String::StaticClass(), ""},
         {"date-time", cv::BoxValue(System::DateTime(2026, 12, 31, 23, 59, 58, System::DateTimeKind::Utc)),
          cv::TypeOf<System::DateTime>(), ""},
         {"bytes", bytes, cv::TypeOf<cv::Array<uint8_t>*>(), ""},
@@ -406,6 +418,40 @@ TEST_F(ProtobufHelperTest, TheSurrogateCarriesEachAcceptedTypeThroughItsStore)
     EXPECT_TRUE(back->hasIsNull && back->isNull);
     EXPECT_EQ(back->get_Value(), nullptr);
     EXPECT_THROW(back->ToString(), System::NullReferenceException*);
+}
+
+// A surrogate travels inside a message as its own encoding: alone, in a list and as the message
+// itself, each value coming back with the one field it filled (a zero int and a null included).
+TEST_F(ProtobufHelperTest, TheSurrogateTravelsInsideMessagesWithTheFieldItFilled)
+{
+    auto* loose = cv::New<ProtoLoose>();
+    loose->id = 7;
+    loose->value = Game::ObjectSurrogate::From(CV_LIT(u"caf\u00e9"));
+    loose->values = cv::New<cv::List<Game::ObjectSurrogate*>>();
+    loose->values->Add(Game::ObjectSurrogate::From(cv::BoxValue<int32_t>(0)));
+    loose->values->Add(Game::ObjectSurrogate::From(nullptr));
+    loose->values->Add(Game::ObjectSurrogate::From(cv::BoxValue(-2.5)));
+    auto* back = ProtobufHelper::Deserialize<ProtoLoose>(ProtobufHelper::Serialize(loose, false));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->id, 7);
+    ASSERT_NE(back->value, nullptr);
+    EXPECT_EQ(Utf8(back->value->ToString()), "caf\xc3\xa9");
+    EXPECT_FALSE(back->value->hasIntValue || back->value->hasIsNull);
+    ASSERT_NE(back->values, nullptr);
+    ASSERT_EQ(back->values->get_Count(), 3);
+    Game::ObjectSurrogate* zero = back->values->get_Item(0);
+    ASSERT_TRUE(zero->hasIntValue);
+    EXPECT_EQ(cv::UnboxAs<int32_t>(zero->get_Value()), 0);
+    EXPECT_TRUE(back->values->get_Item(1)->hasIsNull && back->values->get_Item(1)->isNull);
+    EXPECT_EQ(back->values->get_Item(1)->get_Value(), nullptr);
+    EXPECT_EQ(cv::UnboxAs<double>(back->values->get_Item(2)->get_Value()), -2.5);
+
+    Game::ObjectSurrogate* alone = Game::ObjectSurrogate::From(cv::BoxValue<int64_t>(-(1LL << 50)));
+    cv::Array<uint8_t>* bytes = ProtobufHelper::Serialize(alone, false);
+    EXPECT_EQ(ProtoBytes(bytes), ProtoBytes(alone->Encode()));
+    auto* copy = ProtobufHelper::Deserialize<Game::ObjectSurrogate>(bytes);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(cv::UnboxAs<int64_t>(copy->get_Value()), -(1LL << 50));
 }
 
 // Types outside the set, an enumeration past 32 bits, a store without the encoding and a damaged

@@ -1,6 +1,7 @@
 #include "Game/UI/Screens/Misc/AreaEnterRun.h"
 
 #include "Game/Common/GameLog.h"
+#include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Roster/PartyCollection.h"
@@ -10,6 +11,7 @@
 #include "Game/Player/Stores/AreaRewardProgress.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Scenario/SceneObjectController.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Widgets/ScriptedRunKeys.h"
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
@@ -92,6 +94,29 @@ void AreaEnterRun::SetUpPlayer()
                              party->FilledSlotCount(), roster->GetLeaderLevel(), progress->CountRecordsWithCount()));
 }
 
+void AreaEnterRun::SetUpStory()
+{
+    CharacterRecord* character = MasterDataRegistry::get_Instance()->get_CharacterTable()->Find(
+        [id = storyCharacter](CharacterRecord* row) { return row != nullptr && row->id == id; });
+    CharacterUnitModel* unit = character != nullptr ? CharacterUnitModel::Create(0, storyCharacter, 0, 0, 5, 0) : nullptr;
+    if (unit == nullptr || !UnitRosterManager::get_Instance()->AddUnit(unit, false))
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"AreaEnterRun: no unit of the story's character {0}"), storyCharacter));
+        return;
+    }
+    unit->data->level = level;
+    SceneObjectController* story = SceneObjectController::get_Instance();
+    story->guidedPlay = true;
+    story->storyCharacterKey = character->assetKey;
+    if (storyProgress >= 0)
+    {
+        SceneObjectController::SetProgress(storyProgress);
+        SceneObjectController::SetStoredStepId(0);
+    }
+    GameLog::Info(cv::Format(CV_LIT(u"AreaEnterRun: a guided entry whose story needs {0}, story progress {1}"),
+                             character->assetKey, SceneObjectController::GetProgress()));
+}
+
 void AreaEnterRun::Report(int32_t key)
 {
     VexraEngine::Transform* confirm = PopupManager::GetInstance()->GetRoot(70);
@@ -114,6 +139,8 @@ void AreaEnterRun::Press(int32_t key)
     {
         case 1:
             SetUpPlayer();
+            if (storyCharacter != 0)
+                SetUpStory();
             break;
         case 2:
             AreaRunClick(AreaRunRow(screen, ScreenParts::IsLive(screen) ? screen->centeredNumber + 1 : 0));

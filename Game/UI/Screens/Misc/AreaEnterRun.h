@@ -4,7 +4,11 @@
 // main areas cleared, kStoredArea stored as the last area entered, the own unit at `level`
 // (kLeaderLevel unless the scene sets it) leading a party of `partySize` at the same level (four
 // unless the scene sets it: the further characters from kFirstPartner on); a tap on the hub's area
-// page then opens popup 5 through the hub. The shell's scripted keys drive the screen:
+// page then opens popup 5 through the hub. With `storyCharacter` set (a character id), key 1 also
+// makes the entry a guided one whose story needs that character: the roster gains a unit of it
+// outside the party, and the scenario controller takes guided play and the character's asset key;
+// `storyProgress` (when not -1) is then the story's progress, with no step stored.
+// The shell's scripted keys drive the screen:
 //
 //   key 2 (50)  a tap on the row right of the centred one: it is centred
 //   key 3 (51)  a tap on the centred row: a party of four is asked through popup 70, a smaller
@@ -37,14 +41,18 @@ public:
 
     int32_t level = kLeaderLevel;
     int32_t partySize = kPartySize;
+    int32_t storyCharacter = 0;
+    int32_t storyProgress = -1;
     AreaSelectScreen* screen = nullptr;
 
     void Update();
-    CV_CLASS(AreaEnterRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, partySize), CV_NONSERIALIZED(screen), CV_METHODS(Update));
+    CV_CLASS(AreaEnterRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, partySize, storyCharacter, storyProgress),
+             CV_NONSERIALIZED(screen), CV_METHODS(Update));
 
 private:
     void Press(int32_t key);
     void Report(int32_t key);
     void SetUpPlayer();
+    void SetUpStory();
 };
 }  // namespace Game

@@ -627,7 +627,11 @@ bool AreaSelectScreen::EnsureStoryUnit(cv::Str assetKey)
     }
     // The first empty slot takes the story's unit, else the last member gives it its place.
     const int32_t empty = party->FirstEmptySlot();
-    return party->SetMember(empty >= 0 ? empty : party->SlotCount() - 1, found->GetUnitKey());
+    const int32_t slot = empty >= 0 ? empty : party->SlotCount() - 1;
+    if (!party->SetMember(slot, found->GetUnitKey()))
+        return false;
+    GameLog::Info(cv::Format(CV_LIT(u"Area select: the story's character {0} joins the party in slot {1}"), character->id, slot));
+    return true;
 }
 
 bool AreaSelectScreen::TakeStoryStep()
@@ -645,6 +649,7 @@ bool AreaSelectScreen::TakeStoryStep()
         return false;
     }
     UserProfile::SetStoredIndex(value);
+    GameLog::Info(cv::Format(CV_LIT(u"Area select: area {0}: story step {1} stored"), centeredNumber, value));
     return true;
 }
 
