@@ -117,7 +117,8 @@ bool PlayFieldEvents::SendFieldAction(UserValueRecord* record, RequestListener* 
     GameLog::Info(cv::Format(CV_LIT(u"PlayController: field request of kind {0}"), record->GetA()));
     if (fieldLink.sendAction != nullptr)
         return fieldLink.sendAction(record, done, failed);
-    return RewardManager::get_Instance()->SendUserAction(record, done, failed, 0);
+    // The rewards the answer grants show as notices, as a turn report's do: a chest shows what it gave.
+    return RewardManager::get_Instance()->SendUserAction(record, done, failed, RewardManager::kNotifyNotice);
 }
 
 void PlayFieldEvents::EnterFieldEvent()

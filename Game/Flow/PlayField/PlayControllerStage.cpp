@@ -787,6 +787,8 @@ void PlayWalk::MeetFieldEvent(FieldMarkerRecord* marker, int32_t kind)
     FieldEventRecord* current = play.currentFieldEvent;
     if (current != nullptr && current->eventKind != 0 && current->anchor == marker->transform)
         return;
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: the walk meets field event {0} (kind {1}) on {2},{3}"), marker->id,
+                             kind, marker->cell.x, marker->cell.y));
     play.SetFieldEvent(kind, marker->id, kind == kPassEventKind ? 0 : marker->id, marker->cell, marker->transform);
     play.StartCoroutine(play.attacks.CreateEventApproach(play.leader));
 }

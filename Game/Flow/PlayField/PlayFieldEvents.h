@@ -31,7 +31,8 @@ public:
     // 1400 of kind 2 goes out, whose answer closes the event with the reply and whose failure
     // closes it without one. A treasure sends kind 1 (or offers the bonus, kind 58, when the roll
     // is below the treasure rate); its failure unlocks the input. The rewards come from the
-    // answer only (the request's own result handler applies them). Main thread only.
+    // answer only (the request's own result handler applies them, each shown as a reward notice).
+    // Main thread only.
     //
     //     controller->SetFieldEvent(1, 403001, 7, cell, anchor);
     //     controller->fieldEvents.EnterFieldEvent();     // ... the answer: OnTreasureOpened / CloseFieldEvent
