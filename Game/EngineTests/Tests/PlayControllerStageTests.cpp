@@ -21,6 +21,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Player/Results/BattleLog.h"
+#include "Game/Player/Results/UserValueRecord.h"
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserCollectionModel.h"
 #include "Game/Player/Profile/UserProfile.h"
@@ -423,6 +424,114 @@ TEST_F(PlayControllerStageTest, TheGoalEndsTheStageAndTheDarkTileSwitchesDarknes
     for (int i = 0; i < 5; ++i)
         Frame();
     EXPECT_EQ(m_Controller->goalStarts, 1) << "the goal starts once";
+}
+
+// The walk meets the field's event markers: a marker on a cell the leader enters is a pass event
+// (kind 1, no data), a marker at the walk's destination (its cell out of the grid, so the walk ends
+// beside it) an arrival event (kind 2, the marker's row id as its data). Either becomes the play's
+// field event and the leader's approach enters it; a marker whose stage object row is a chest opens
+// as a treasure whatever its object's name; an entered or closed marker leaves the field and hides.
+struct WalkEventRequest
+{
+    int32_t kind;
+    std::u16string b;
+    uint32_t done;
+};
+std::vector<WalkEventRequest> s_WalkEventRequests;
+
+class PlayControllerWalkEventTest : public PlayControllerStageTest
+{
+protected:
+    void SetUp() override
+    {
+        PlayControllerStageTest::SetUp();
+        s_WalkEventRequests.clear();
+        PlayController::FieldEventLink link;
+        link.sendAction = [](Game::UserValueRecord* record, Game::RequestListener* done, Game::RequestListener*) {
+            const cv::Str b = record->GetB();
+            s_WalkEventRequests.push_back(
+                {record->GetA(), b == nullptr ? std::u16string() : std::u16string(b.Chars(), static_cast<size_t>(b.Length())),
+                 cv::NewStrongHandle(done)});
+            return true;
+        };
+        Game::PlayFieldEvents::SetFieldEventLink(link);
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kEventOfferKey), cv::BoxValue<int32_t>(0));
+        Game::ParameterStore::Set(CV_LIT(Game::PlayFieldEvents::kTreasureOfferKey), cv::BoxValue<int32_t>(0));
+    }
+    void TearDown() override
+    {
+        for (const WalkEventRequest& request : s_WalkEventRequests)
+            cv::FreeHandle(request.done);
+        s_WalkEventRequests.clear();
+        Game::PlayFieldEvents::SetFieldEventLink({});
+        PlayControllerStageTest::TearDown();
+    }
+    // A marker of a stage object row on a cell, its object named as no treasure.
+    Game::FieldMarkerRecord* AddMarker(int32_t id, GridPoint cell)
+    {
+        GameObject* object = MakeGameObject("Marker");
+        TransformOf(object).SetPosition(Vector3f(cell.x - 30.0f, 0.5f, cell.y - 30.0f));
+        auto* marker = cv::New<Game::FieldMarkerRecord>();
+        marker->id = id;
+        marker->cell = cell;
+        marker->transform = Script(object);
+        m_Field->eventMarkers->Add(marker);
+        return marker;
+    }
+    // Taps the tile and runs frames until the walk's event is entered.
+    void WalkUntilEntered(VexraEngine::Transform* tile)
+    {
+        Tap(tile);
+        for (int i = 0; i < 80 && m_Controller->fieldEventsEntered == 0; ++i)
+            Frame();
+        ASSERT_EQ(m_Controller->fieldEventsEntered, 1);
+    }
+};
+
+TEST_F(PlayControllerWalkEventTest, AChestOnTheWayIsAPassEventThatOpensAsATreasureAndLeavesTheField)
+{
+    BuildStage();
+    m_Controller->stage.BeginStage();
+    RunIntro();
+    Game::FieldMarkerRecord* chest = AddMarker(403001, {12, 10});
+    WalkUntilEntered(TileAt(14, 10));
+    Game::FieldEventRecord* event = m_Controller->currentFieldEvent;
+    EXPECT_EQ(event->eventKind, Game::PlayWalk::kPassEventKind);
+    EXPECT_EQ(event->eventId, 403001);
+    EXPECT_EQ(event->value, 0) << "a pass event has no data";
+    EXPECT_TRUE(event->cell == (GridPoint{12, 10}));
+    ASSERT_EQ(s_WalkEventRequests.size(), 1u);
+    EXPECT_EQ(s_WalkEventRequests[0].kind, Game::PlayFieldEvents::kTreasureRequestKind) << "the chest row opens a treasure";
+    EXPECT_EQ(m_Field->GetPassEvent({12, 10}), nullptr) << "the opened chest is no event any more";
+    EXPECT_EQ(m_Field->eventMarkers->IndexOf(chest), -1);
+    EXPECT_FALSE(chest->transform->get_gameObject()->get_activeSelf()) << "the chest is gone";
+    for (int i = 0; i < 40; ++i)
+        Frame();
+    EXPECT_EQ(m_Controller->fieldEventsEntered, 1) << "the chest is entered once";
+}
+
+TEST_F(PlayControllerWalkEventTest, AMarkerAtTheDestinationIsAnArrivalEventResolvedByItsRowAndClosedOffTheField)
+{
+    BuildStage();
+    m_Controller->stage.BeginStage();
+    RunIntro();
+    Game::FieldMarkerRecord* altar = AddMarker(403041, {10, 14});
+    VexraEngine::Transform* tile = GameSceneManager::GetInstance()->RemoveObject({10, 14});
+    ASSERT_NE(tile, nullptr);
+    WalkUntilEntered(tile);
+    EXPECT_TRUE(Unit(0)->GetCell() == (GridPoint{10, 13})) << "the walk ends beside the marker";
+    Game::FieldEventRecord* event = m_Controller->currentFieldEvent;
+    EXPECT_EQ(event->eventKind, Game::PlayAttacks::kInstantEventKind);
+    EXPECT_EQ(event->eventId, 403041);
+    ASSERT_EQ(s_WalkEventRequests.size(), 1u);
+    EXPECT_EQ(s_WalkEventRequests[0].kind, Game::PlayFieldEvents::kFieldEventRequestKind);
+    EXPECT_EQ(s_WalkEventRequests[0].b, u"403041") << "the arrival's data";
+    EXPECT_EQ(m_Field->GetArrivalEvent({10, 14}), altar) << "the marker stays until the answer";
+    static_cast<Game::RequestListener*>(cv::HandleTarget(s_WalkEventRequests[0].done))->Invoke(nullptr);
+    EXPECT_EQ(m_Controller->fieldEventsClosed, 1);
+    EXPECT_EQ(m_Field->GetArrivalEvent({10, 14}), nullptr);
+    EXPECT_FALSE(altar->transform->get_gameObject()->get_activeSelf());
+    EXPECT_FALSE(m_Controller->inputLocked);
 }
 
 TEST_F(PlayControllerStageTest, TheResultByPlayMode)

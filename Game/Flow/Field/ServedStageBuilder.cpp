@@ -288,6 +288,18 @@ void ServedStageBuilder::LogBattle()
             *count.logged = count.now;
             GameLog::Info(cv::Str(count.line));
         }
+    if (controller->fieldEventsEntered != loggedEventsEntered)
+    {
+        loggedEventsEntered = controller->fieldEventsEntered;
+        GameLog::Info(CV_LIT(u"Stage: the field event is entered"));
+    }
+    if (controller->fieldEventsClosed != loggedEventsClosed)
+    {
+        loggedEventsClosed = controller->fieldEventsClosed;
+        SceneBehaviour07* field = controller->stageField;
+        GameLog::Info(cv::Format(CV_LIT(u"Stage: the field event closed, {0} markers on the field"),
+                                 PlayController::IsLive(field) ? field->eventMarkers->get_Count() : 0));
+    }
 }
 
 bool ServedStageBuilder::RevealAround(GridCell cell)

@@ -25,7 +25,8 @@
 // stage whose extra enemy stands on the field), every cell the leader enters
 // ("Stage: cell X,Y"), "Stage: N enemies join the battle at X,Y", the battle's trace ("Stage: turn N",
 // "Stage: NAME acts on X,Y", "Stage: NAME falls", "Stage: the turn report went out", "Stage: control
-// returned") and "Stage: the stage ended". A field that is not ready after kReadyFrames frames, a map without a start cell that
+// returned"), the field events ("Stage: the field event is entered", "Stage: the field event closed, N
+// markers on the field"; the play controller logs the event the walk meets) and "Stage: the stage ended". A field that is not ready after kReadyFrames frames, a map without a start cell that
 // holds the party, or no play controller is logged and builds no stage. Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -50,6 +51,8 @@ public:
     int32_t waitedFrames = 0, loggedCells = 0;
     // The battle's trace already logged: the turn, the reports, the returns, the actor, the fallen.
     int32_t loggedTurn = 0, loggedReports = 0, loggedReturns = 0;
+    // The field events already logged: entered and closed.
+    int32_t loggedEventsEntered = 0, loggedEventsClosed = 0;
     BattleUnit* loggedActor = nullptr;
     cv::List<BattleUnit*>* loggedFallen = nullptr;
     PlayController* controller = nullptr;
@@ -70,6 +73,6 @@ public:
     // The battle's trace lines since the last call.
     void LogBattle();
 
-    CV_CLASS(ServedStageBuilder, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(built, loggedEnd, waitedFrames, loggedCells, loggedTurn, loggedReports, loggedReturns, loggedActor, loggedFallen, controller, hidden, enemies, alertPatterns), CV_METHODS(Awake, Update, OnDestroy));
+    CV_CLASS(ServedStageBuilder, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(built, loggedEnd, waitedFrames, loggedCells, loggedTurn, loggedReports, loggedReturns, loggedEventsEntered, loggedEventsClosed, loggedActor, loggedFallen, controller, hidden, enemies, alertPatterns), CV_METHODS(Awake, Update, OnDestroy));
 };
 }  // namespace Game

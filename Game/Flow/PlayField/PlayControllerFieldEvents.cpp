@@ -27,15 +27,30 @@ namespace
 {
 PlayController::FieldEventLink fieldLink;
 
-bool NameHasTreasurePart(VexraEngine::Transform* anchor)
+// A treasure: the stage object row of the event is a chest, or (an object the stage's scripts
+// placed without a row) its name holds the treasure part.
+bool IsTreasure(int32_t eventId, VexraEngine::Transform* anchor)
 {
     if (!PlayController::IsLive(anchor))
         return false;
+    if (StageObjectRecord* row = MasterDataRegistry::get_Instance()->get_StageObjectTable()->Get(eventId);
+        row != nullptr && row->key1 == PlayText(PlayFieldEvents::kChestObjectType))
+        return true;
     const cv::Str name = anchor->get_name();
     if (name == nullptr)
         return false;
     return std::u16string_view(name.Chars(), static_cast<size_t>(name.Length()))
                .find(PlayFieldEvents::kTreasureNamePart) != std::u16string_view::npos;
+}
+
+// The field's marker at the cell taken off the field, its object hidden: an opened or closed
+// event is not met again and no longer shows.
+void ClearMarker(SceneBehaviour07* field, GridPoint cell, VexraEngine::Transform* anchor)
+{
+    if (PlayController::IsLive(field))
+        field->TakeObjectAt(cell);
+    if (PlayController::IsLive(anchor))
+        anchor->get_gameObject()->SetActive(false);
 }
 
 bool StorageFull(int32_t storage)
@@ -91,7 +106,7 @@ void PlayFieldEvents::OfferBonus(cv::Delegate<void()>* requestNow, cv::Delegate<
         ShowMessageDialog(4, Localization::Get(PlayText(kOfferTextKey)), watch, decline, text1, text2, text3, text4);
 }
 
-bool PlayFieldEvents::IsTreasureObject(VexraEngine::Transform* object) { return NameHasTreasurePart(object); }
+bool PlayFieldEvents::IsTreasureObject(int32_t eventId, VexraEngine::Transform* object) { return IsTreasure(eventId, object); }
 
 void PlayFieldEvents::SetFieldEventLink(const FieldEventLink& link) { fieldLink = link; }
 const PlayController::FieldEventLink& PlayFieldEvents::GetFieldEventLink() { return fieldLink; }
@@ -102,7 +117,8 @@ bool PlayFieldEvents::SendFieldAction(UserValueRecord* record, RequestListener* 
     GameLog::Info(cv::Format(CV_LIT(u"PlayController: field request of kind {0}"), record->GetA()));
     if (fieldLink.sendAction != nullptr)
         return fieldLink.sendAction(record, done, failed);
-    return RewardManager::get_Instance()->SendUserAction(record, done, failed, 0);
+    // The rewards the answer grants show as notices, as a turn report's do: a chest shows what it gave.
+    return RewardManager::get_Instance()->SendUserAction(record, done, failed, RewardManager::kNotifyNotice);
 }
 
 void PlayFieldEvents::EnterFieldEvent()
@@ -117,11 +133,14 @@ void PlayFieldEvents::EnterFieldEvent()
         ResolveFieldEvent();
         return;
     }
-    if (fieldLink.takeObjectAt != nullptr)
-        fieldLink.takeObjectAt(event->cell);
     if (fieldLink.highlight != nullptr)
         fieldLink.highlight(event->anchor, kHighlightAmount);
-    if (NameHasTreasurePart(event->anchor))
+    const bool treasure = IsTreasure(event->eventId, event->anchor);
+    if (fieldLink.takeObjectAt != nullptr)
+        fieldLink.takeObjectAt(event->cell);
+    else
+        ClearMarker(play.stageField, event->cell, event->anchor);
+    if (treasure)
     {
         if (!OpenTreasure())
             play.stage.SetInputLocked(false);
@@ -219,6 +238,8 @@ void PlayFieldEvents::CloseFieldEvent(System::Object* reply)
         event->anchor->GetChild(1)->get_gameObject()->SetActive(false);
     if (fieldLink.removeEvent != nullptr)
         fieldLink.removeEvent(event->cell);
+    else
+        ClearMarker(play.stageField, event->cell, event->anchor);
     // The cell stays: the next SetFieldEvent sets it again.
     event->eventKind = 0;
     event->anchor = nullptr;

@@ -103,10 +103,16 @@ void PlayFieldEvents::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
     }
     BattleUnit* owner = run->owner;
     VexraEngine::Transform* object = nullptr;
+    // The stage object row of the field's marker at the cell (0: none).
+    int32_t objectId = 0;
     if (playLink.takeObjectAt != nullptr)
         object = playLink.takeObjectAt(cell);
     else if (PlayController::IsLive(play.stageField))
+    {
+        if (FieldMarkerRecord* marker = play.stageField->GetMarkerAt(cell))
+            objectId = marker->id;
         object = play.stageField->TakeObjectAt(cell);
+    }
     if (PlayController::IsLive(object))
     {
         const FieldEventLink& events = GetFieldEventLink();
@@ -114,7 +120,7 @@ void PlayFieldEvents::ApplyCellCommand(int32_t a, GridCell cell, int32_t b)
             events.highlight(object, kCellHighlightAmount);
         if (events.playFieldObjectSound != nullptr)
             events.playFieldObjectSound();
-        if (IsTreasureObject(object))
+        if (IsTreasureObject(objectId, object))
             OpenTreasure();
         return;
     }

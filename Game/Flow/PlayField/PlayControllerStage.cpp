@@ -740,6 +740,8 @@ void PlayWalk::AdvancePath()
             return;
         UpdateDarknessForTile(tile, false);
         field->ShowChunksAround(cell);
+        if (play.stageField != nullptr)
+            MeetFieldEvent(play.stageField->GetPassEvent(cell), kPassEventKind);
         if (play.stageField != nullptr && play.stageField->RevealAround(cell))
         {
             // Hidden units came to light: the battle begins (once: a running turn change goes on).
@@ -770,7 +772,25 @@ void PlayWalk::AdvancePath()
         return;
     }
     if (PlayController::IsLive(play.destinationTile))
+    {
         play.pathLength = 0;
+        if (play.stageField != nullptr)
+            MeetFieldEvent(play.stageField->GetArrivalEvent(GameSceneManager::GetCellTag(play.destinationTile)),
+                           PlayAttacks::kInstantEventKind);
+    }
+}
+
+void PlayWalk::MeetFieldEvent(FieldMarkerRecord* marker, int32_t kind)
+{
+    if (marker == nullptr || play.leader == nullptr)
+        return;
+    FieldEventRecord* current = play.currentFieldEvent;
+    if (current != nullptr && current->eventKind != 0 && current->anchor == marker->transform)
+        return;
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: the walk meets field event {0} (kind {1}) on {2},{3}"), marker->id,
+                             kind, marker->cell.x, marker->cell.y));
+    play.SetFieldEvent(kind, marker->id, kind == kPassEventKind ? 0 : marker->id, marker->cell, marker->transform);
+    play.StartCoroutine(play.attacks.CreateEventApproach(play.leader));
 }
 
 void PlayWalk::StopWalking(bool stopAuto)

@@ -19,8 +19,11 @@ public:
     // --- stage ends and encounters: field events, treasures and their play requests
     // (PlayControllerFieldEvents.cpp) -----------------------------------------------------------
     // A field event reached (EnterFieldEvent) is resolved at once when its kind is 2, else its
-    // object leaves the field and, when it is a treasure (its name holds kTreasureNamePart), the
-    // treasure opens. ResolveFieldEvent reads the stage object row by the event id (its reward
+    // object leaves the field and, when it is a treasure (its stage object row's type is
+    // kChestObjectType, or its name holds kTreasureNamePart), the treasure opens. An event's marker
+    // leaves the field when its object is taken (kind 1) or the event closes: through the link's
+    // takeObjectAt and removeEvent, else the play's stage field takes the marker at the cell and
+    // its object is hidden. ResolveFieldEvent reads the stage object row by the event id (its reward
     // kind name, key3, as a kind code): an item kind with the first storage full or an equipment kind with the
     // second one full shows the storage-full message and stops (the event stays and can be entered
     // again); codes 101 and 102 play the special object sound; code 2 with an offer count above 0
@@ -28,7 +31,8 @@ public:
     // 1400 of kind 2 goes out, whose answer closes the event with the reply and whose failure
     // closes it without one. A treasure sends kind 1 (or offers the bonus, kind 58, when the roll
     // is below the treasure rate); its failure unlocks the input. The rewards come from the
-    // answer only (the request's own result handler applies them). Main thread only.
+    // answer only (the request's own result handler applies them, each shown as a reward notice).
+    // Main thread only.
     //
     //     controller->SetFieldEvent(1, 403001, 7, cell, anchor);
     //     controller->fieldEvents.EnterFieldEvent();     // ... the answer: OnTreasureOpened / CloseFieldEvent
@@ -37,6 +41,7 @@ public:
     // The first unit's move speed once a field event resolves (units a second).
     static constexpr float kEventMoveSpeed = 2.0f;
     static constexpr char16_t kTreasureNamePart[] = u"Treasure";
+    static constexpr char16_t kChestObjectType[] = u"obj_chest";
     static constexpr char16_t kOpeningClip[] = u"open";
     static constexpr char16_t kEventOfferKey[] = u"field_event_offer_count";
     static constexpr char16_t kTreasureOfferKey[] = u"treasure_offer_count";
@@ -84,8 +89,9 @@ public:
     // The special stage's handling of the current event (ResolveFieldEvent's step in one).
     void ResolveSpecialEvent(StageObjectRecord* row);
     static bool IsSpecialStage();
-    // Whether a field object's name holds kTreasureNamePart.
-    static bool IsTreasureObject(VexraEngine::Transform* object);
+    // Whether a field object is a treasure: the stage object row of the id is a chest, or the
+    // object's name holds kTreasureNamePart.
+    static bool IsTreasureObject(int32_t eventId, VexraEngine::Transform* object);
     // The cell commands of a skill run aimed at cells (currentSkillRun, only while a turn runs):
     // a run of the cell targeting takes the field object at the cell (highlighted, its sound, a
     // treasure opened), else its owner's cell target handler performs the command on the target it

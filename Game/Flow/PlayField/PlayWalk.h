@@ -15,10 +15,14 @@
 
 namespace Game
 {
+class FieldMarkerRecord;
+
 class PlayWalk final : public PlayPart
 {
 public:
     explicit PlayWalk(PlayController& owner) : PlayPart(owner) {}
+    // The kind of a field event met on the way (the arrival's is PlayAttacks::kInstantEventKind).
+    static constexpr int32_t kPassEventKind = 1;
 
     // Stops the current walk, then walks to the target; onArrive runs on arrival (dropped when the
     // route has no steps); facing is the direction to face there.
@@ -44,7 +48,13 @@ public:
     void ConfirmDestination();
     void DrawPath();
     void SetPathLinePoints(int32_t count);
+    // A step onto a path cell (the pass event of the cell the leader enters: kind 1, no data) or
+    // the walk's end (the arrival event at the destination's cell: kind 2, the marker's row id as
+    // its data); either event becomes the play's field event and the leader's approach starts.
     void AdvancePath();
+    // The field event of a marker met by the walk; an event already being approached is not met
+    // again.
+    void MeetFieldEvent(FieldMarkerRecord* marker, int32_t kind);
     void StopWalking(bool stopAuto);
     void SetPartyWalking(bool flag);
     void PlayLeaderWalk(BattleUnit* unit, bool flag);

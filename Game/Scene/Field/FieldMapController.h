@@ -9,11 +9,11 @@
 //     field->LoadMap(FieldBuilder::Standard);   // the map of GetMapName in GetMapGroup
 //     field->SetAtmosphereBrightness(0.7f);     // ambient, fog, background and map colour
 //
-// The play controller's stage calls of the field's later work (units on cells, pass and arrival
-// events, revealing, the unit ranges, darkness, the light radius, the goal's openings, the intro's
-// focus) keep their least form until the proximity and unit work lands: no unit stands anywhere,
-// no cell has a pass or arrival event, nothing is revealed but on revealCells, and what it was
-// told is kept. Main thread only.
+// The play controller's stage calls of the field's later work (units on cells, revealing, the unit
+// ranges, darkness, the light radius, the goal's openings, the intro's focus) keep their least form
+// until the proximity and unit work lands: no unit stands anywhere, nothing is revealed but on
+// revealCells, and what it was told is kept. A cell's pass and arrival events are the event
+// markers standing on it (GetPassEvent, GetArrivalEvent). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
 
@@ -127,8 +127,11 @@ public:
     // The stage shows no ambience object (the stage's own check).
     bool ambienceOff = false;
     bool HasUnitAt(GridPoint) { return false; }
-    System::Object* GetPassEvent(GridPoint) { return nullptr; }
-    System::Object* GetArrivalEvent(GridPoint) { return nullptr; }
+    // The event met on a cell the walk enters (a pass event) or at the walk's destination (an
+    // arrival event): the event marker standing on the cell with a live object, else null. A
+    // marker taken off the field (opened) is no event any more (FieldProximity.cpp).
+    FieldMarkerRecord* GetPassEvent(GridPoint cell);
+    FieldMarkerRecord* GetArrivalEvent(GridPoint cell);
     void OnPartyStep() { ++partySteps; }
     // The cells whose step reveals hidden units (none: nothing is revealed), unless the link's
     // revealAround decides.

@@ -190,6 +190,14 @@ FieldMarkerRecord* SceneBehaviour07::GetMarkerAt(GridCell cell)
     return nullptr;
 }
 
+FieldMarkerRecord* SceneBehaviour07::GetPassEvent(GridPoint cell)
+{
+    FieldMarkerRecord* marker = GetMarkerAt(cell);
+    return marker != nullptr && IsLiveObject(marker->transform) ? marker : nullptr;
+}
+
+FieldMarkerRecord* SceneBehaviour07::GetArrivalEvent(GridPoint cell) { return GetPassEvent(cell); }
+
 Vector3f SceneBehaviour07::GetMarkerPosition(GridCell cell)
 {
     FieldMarkerRecord* marker = GetMarkerAt(cell);
