@@ -20,7 +20,9 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/Common/Localization.h"
 #include "Game/UI/BattleTalk/BattleTalk.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Game/UI/Popups/PopupManager.h"
+#include "Kits/NGUI/UILabel.h"
 
 namespace BattleTalkTests
 {
@@ -266,31 +268,83 @@ TEST_F(BattleTalkTest, OneTimeTalksAreSaidOnceAcrossARestartAndAStoredListThatIs
         EXPECT_EQ(Game::SecurePrefs::GetInt(CV_LIT(u"battle_talk_other"), 0), 7) << "nothing else stored is lost";
     }
 }
-// A talk's routine shows its lines one a wait, over their speakers, skips a line whose speaker is not
-// in the battle or whose text is missing, and ends by letting the manager talk again.
+// A talk's routine shows its lines one a wait in the speech window over their speakers, closes the
+// window when a line's time is up, skips a line whose speaker is not in the battle or whose text
+// is missing, waits while a popup is open, and ends by letting the manager talk again.
 TEST_F(BattleTalkTest, ATalksRoutineShowsItsLinesInTurnSkipsWhatItCannotSayAndEnds)
 {
     Units(2);
-    // 417002: speakers 0, 2, 0 and no fourth line; speaker 2 is not in a battle of two.
-    Game::Localization::SetOverride(CV_LIT(u"417002_line1"), CV_LIT(u"one"));
-    Game::Localization::SetOverride(CV_LIT(u"417002_line2"), CV_LIT(u"two"));
-    Game::Localization::SetOverride(CV_LIT(u"417002_line3"), CV_LIT(u"three"));
+    for (int32_t i = 0; i < 2; ++i)
+        Game::BattleUnitList::get_Instance()->GetAt(i)->root =
+            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(i == 0 ? "First" : "Second"))));
+    // The window the popup manager keeps: a follow component, the label at child 0 of child 0.
+    GameObject* windowObject = MakeGameObject("Speech");
+    auto* follow = AddScript<Game::UIFollowTargetHud>(windowObject);
+    auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowObject)))));
+    windowObject->Deactivate();
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    popups->speechWindow = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(windowObject)));
+    // 417002: speakers 0, 2, 0 and no fourth line; speaker 2 is not in a battle of two. 417017:
+    // speakers 0, 1, 0; its second line has no text.
+    const struct
+    {
+        int32_t id;
+        std::vector<std::string> texts;  // the lines' texts, "" for none
+        std::vector<std::string> shown;  // "text@speaker" a wait
+    } cases[] = {
+        {417002, {"one", "two", "three"}, {"one@0", "three@0"}},
+        {417017, {"hello", "", "bye"}, {"hello@0", "bye@0"}},
+        {417020, {"", "answer"}, {"answer@1"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        Game::Localization::ClearOverrides();
+        for (size_t n = 0; n < c.texts.size(); ++n)
+            if (!c.texts[n].empty())
+                Game::Localization::SetOverride(cv::Str((std::to_string(c.id) + "_line" + std::to_string(n + 1)).c_str()),
+                                                cv::Str(c.texts[n].c_str()));
+        BattleTalkManager* manager = Manager();
+        for (Game::BattleTalkEntry* e : *manager->entries)
+            if (e->id == c.id)
+                manager->selected = e;
+        ASSERT_NE(manager->selected, nullptr);
+        Game::PlayRoutine* routine = manager->Play();
+        ASSERT_EQ(manager->routine, routine);
+        std::vector<std::string> shown;
+        while (routine->MoveNext())
+        {
+            ASSERT_NE(cv::As<VexraEngine::WaitForSeconds>(routine->get_Current()), nullptr) << "no popup is open";
+            ASSERT_NE(popups->GetShownSpeech(), nullptr) << "the line's window is shown while it waits";
+            int32_t speaker = -1;
+            for (int32_t i = 0; i < 2; ++i)
+                if (follow->target == Game::BattleUnitList::get_Instance()->GetAt(i)->root)
+                    speaker = i;
+            shown.push_back(Utf8Of(label->get_text()) + "@" + std::to_string(speaker));
+        }
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(popups->GetShownSpeech(), nullptr) << "the last line's time is up: the window closes";
+        EXPECT_EQ(manager->routine, nullptr) << "the end lets the manager talk again";
+    }
+
+    // While a popup is open the line waits a frame at a time and shows once it has closed.
+    Game::Localization::SetOverride(CV_LIT(u"417020_line1"), CV_LIT(u"later"));
     BattleTalkManager* manager = Manager();
     for (Game::BattleTalkEntry* e : *manager->entries)
-        if (e->id == 417002)
+        if (e->id == 417020)
             manager->selected = e;
-    ASSERT_NE(manager->selected, nullptr);
+    popups->openIds->Add(3);
     Game::PlayRoutine* routine = manager->Play();
-    ASSERT_EQ(manager->routine, routine);
-    std::vector<std::string> shown;
-    while (routine->MoveNext())
+    for (int32_t frame = 0; frame < 3; ++frame)
     {
-        ASSERT_NE(cv::As<VexraEngine::WaitForSeconds>(routine->get_Current()), nullptr) << "no popup is open";
-        shown.push_back(Utf8Of(Game::PopupManager::GetFieldMessage()->body));
-        EXPECT_EQ(Game::PopupManager::GetFieldMessage()->anchor, Game::BattleUnitList::get_Instance()->GetAt(0)->root);
+        ASSERT_TRUE(routine->MoveNext());
+        EXPECT_EQ(routine->get_Current(), nullptr) << "a frame's wait";
+        EXPECT_EQ(popups->GetShownSpeech(), nullptr);
     }
-    EXPECT_EQ(shown, (std::vector<std::string>{"one", "three"}));
-    EXPECT_EQ(manager->routine, nullptr) << "the end lets the manager talk again";
+    popups->openIds->Clear();
+    ASSERT_TRUE(routine->MoveNext());
+    EXPECT_NE(cv::As<VexraEngine::WaitForSeconds>(routine->get_Current()), nullptr);
+    EXPECT_EQ(Utf8Of(label->get_text()), "later");
 }
 // The play controller owns its manager (made and loaded on the first ask) and asks it at a walk's
 // step and a battle's start; a talk it starts runs on the controller, and no ask talks over it.
@@ -310,6 +364,10 @@ TEST_F(BattleTalkTest, ThePlayControllerAsksItsOwnManagerAtTheTwoMomentsAndStart
     ASSERT_NE(made, nullptr);
     EXPECT_GT(made->entries->get_Count(), 0) << "loaded from the rows";
     BattleTalkManager* manager = Manager();
+    // Every line has a text, so a started talk waits on its first line.
+    for (Game::BattleTalkEntry* e : *manager->entries)
+        for (Game::BattleTalkLine* line : *e->lines)
+            Game::Localization::SetOverride(line->textKey, CV_LIT(u"a line"));
     controller->battleTalk = manager;
     const int32_t before = controller->battleTalksStarted;
     const struct

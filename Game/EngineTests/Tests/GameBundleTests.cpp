@@ -1182,7 +1182,8 @@ TEST_F(GameBundleTest, EveryResourcePathTheSceneNamesGiveHoldsItsPrefab)
 
 // Every popup id an opener row names has its prefab at the opener's path, but for the ids left
 // out (Game/UI/Popups/README.md says why); an id on the list that has a prefab is taken off it.
-// The hub's speech bubble has its follow component and its label at child 0 of child 0.
+// The hub's speech bubble and the units' speech window have their follow component and their
+// label at child 0 of child 0.
 TEST_F(GameBundleTest, EveryPopupIdHasItsPrefabButTheIdsLeftOut)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
@@ -1205,13 +1206,18 @@ TEST_F(GameBundleTest, EveryPopupIdHasItsPrefabButTheIdsLeftOut)
         EXPECT_EQ(has, leftOut.count(id) == 0) << "popup " << id << " at " << path
                                                << (has ? ": has its prefab, take it off the list" : ": no prefab");
     }
-    VexraEngine::GameObject* bubble = root(Narrow(Game::HubMenuPanel::kBubblePrefab));
-    ASSERT_NE(bubble, nullptr);
-    EXPECT_NE(bubble->GetComponent<Game::UIFollowTargetHud>(), nullptr);
-    VexraEngine::Transform* holder = bubble->get_transform();
-    ASSERT_GT(holder->get_childCount(), 0);
-    ASSERT_GT(holder->GetChild(0)->get_childCount(), 0);
-    EXPECT_NE(holder->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    for (const std::string& path :
+         {Narrow(Game::HubMenuPanel::kBubblePrefab), std::string(Game::PopupManager::kSpeechWindowPath)})
+    {
+        SCOPED_TRACE(path);
+        VexraEngine::GameObject* bubble = root(path);
+        ASSERT_NE(bubble, nullptr);
+        EXPECT_NE(bubble->GetComponent<Game::UIFollowTargetHud>(), nullptr);
+        VexraEngine::Transform* holder = bubble->get_transform();
+        ASSERT_GT(holder->get_childCount(), 0);
+        ASSERT_GT(holder->GetChild(0)->get_childCount(), 0);
+        EXPECT_NE(holder->GetChild(0)->GetChild(0)->GetComponent<NGUI::UILabel>(), nullptr);
+    }
 }
 
 // Every popup blocks what lies under it. The kit gives a tap to what draws on top (the collider

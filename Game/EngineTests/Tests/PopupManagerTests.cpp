@@ -40,7 +40,9 @@
 #include "Kits/NGUI/UICamera.h"
 #include "Game/Server/Stores/HashedNames.h"
 #include "Game/UI/UiHooks.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
 #include "Game/UI/Widgets/LayoutPositioner.h"
+#include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Widgets/TickerSetup.h"
 #include "Kits/NGUI/NGUIText.h"
 #include "Kits/NGUI/Tests/FixedGlyphs.h"
@@ -1454,6 +1456,70 @@ TEST_F(PopupOpenerTest, TheNoticeBannersAreMadeOnceAndHiddenByThePopups)
     m_Popups->ShowNoticeA(target, cv::EmptyString(), CV_LIT(u"new"), cv::EmptyString(), nullptr);
     ASSERT_NE(m_Popups->GetNoticeA(), nullptr);
     EXPECT_EQ(m_Popups->GetNoticeA()->shows, 1) << "made again";
+}
+
+// The speech window: made under the root on the first showing and kept (again once gone); each
+// showing follows its live target with its text, not while a popup is open; a hiding runs the
+// held callback once.
+TEST_F(PopupOpenerTest, TheSpeechWindowFollowsItsSpeakerWithTheTextAndItsHidingCallsBackOnce)
+{
+    GameObject* windowPrefab = MakeGameObject("SpeechPrefab");
+    AddScript<Game::UIFollowTargetHud>(windowPrefab);
+    AddCopyableLabel(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowPrefab)))));
+    windowPrefab->Deactivate();
+    m_Resources->AddEntry("ui/field/speechwindow", windowPrefab->GetInstanceID());
+    auto speaker = [&](const char* name) {
+        return static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(name))));
+    };
+    VexraEngine::Transform* first = speaker("First");
+    VexraEngine::Transform* second = speaker("Second");
+    static int32_t closed = 0;
+    closed = 0;
+    auto* onClose = cv::Delegate<void()>::FromLambda([] { ++closed; });
+    auto text = [](VexraEngine::Transform* window) {
+        NGUI::UILabel* label = Game::ScreenParts::PartAt<NGUI::UILabel>(window, {0, 0});
+        return label != nullptr ? Utf8Of(label->get_text()) : std::string("no label");
+    };
+
+    m_Popups->HideSpeech();
+    EXPECT_EQ(m_Popups->GetShownSpeech(), nullptr) << "hiding makes nothing";
+    m_Popups->ShowSpeech(first, CV_LIT(u"hello"), onClose);
+    VexraEngine::Transform* window = m_Popups->GetShownSpeech();
+    ASSERT_NE(window, nullptr);
+    EXPECT_NE(Native(window->get_gameObject()), windowPrefab);
+    EXPECT_EQ(window->get_parent(), Game::UIManager::GetInstance()->GetInterfaceRoot());
+    EXPECT_EQ(window->GetComponent<Game::UIFollowTargetHud>()->target, first);
+    EXPECT_EQ(text(window), "hello");
+    m_Popups->ShowSpeech(second, CV_LIT(u"again"), onClose);
+    EXPECT_EQ(m_Popups->GetShownSpeech(), window) << "the same window";
+    EXPECT_EQ(window->GetComponent<Game::UIFollowTargetHud>()->target, second);
+    EXPECT_EQ(text(window), "again");
+
+    m_Popups->HideSpeech();
+    EXPECT_EQ(m_Popups->GetShownSpeech(), nullptr);
+    EXPECT_EQ(closed, 1) << "the hiding calls back";
+    m_Popups->HideSpeech();
+    EXPECT_EQ(closed, 1) << "a hidden window calls back no more";
+
+    GameObject* gone = MakeGameObject("Gone");
+    VexraEngine::Transform* goneTarget = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(gone)));
+    DestroyObject(gone);
+    m_Popups->ShowSpeech(goneTarget, CV_LIT(u"to nobody"), nullptr);
+    ASSERT_EQ(m_Popups->GetShownSpeech(), window);
+    EXPECT_EQ(window->GetComponent<Game::UIFollowTargetHud>()->target, second) << "a destroyed target is not followed";
+    m_Popups->HideSpeech();
+    EXPECT_EQ(closed, 1) << "a showing without a callback";
+
+    ASSERT_NE(m_Popups->ShowPopup3(), nullptr);
+    m_Popups->ShowSpeech(first, CV_LIT(u"over"), onClose);
+    EXPECT_EQ(m_Popups->GetShownSpeech(), nullptr) << "not while a popup is open";
+    EXPECT_EQ(text(window), "to nobody");
+    m_Popups->CloseAllPopups();
+
+    DestroyObject(Native(window->get_gameObject()));
+    m_Popups->ShowSpeech(first, CV_LIT(u"new"), nullptr);
+    ASSERT_NE(m_Popups->GetShownSpeech(), nullptr) << "made again";
+    EXPECT_EQ(text(m_Popups->GetShownSpeech()), "new");
 }
 
 // A child prefab: a copy under the parent, on the parent's layer, at the prefab's local position;

@@ -90,13 +90,20 @@ cv::Coroutine TalkLineSteps(cv::List<BattleTalkLine*>* lines, cv::Delegate<void(
         if (line->speaker < 0 || line->speaker >= units->get_Count())
             continue;
         BattleUnit* unit = units->GetAt(line->speaker);
-        const cv::Str text = Localization::Get(line->textKey);
+        // A key the language rows lack reads as the key itself: such a line is not said.
+        const cv::Str text =
+            Localization::Exists(line->textKey) ? Localization::Get(line->textKey) : cv::Str(cv::EmptyString());
         if (unit == nullptr || cv::Str::IsNullOrEmpty(text))
             continue;
         while (PopupManager::GetInstance()->GetOpenPopupCount() > 0)
             co_yield nullptr;
-        PopupManager::ShowFieldMessage(unit->root, cv::EmptyString(), text, cv::EmptyString(), nullptr);
+        PopupManager* popups = PopupManager::GetInstance();
+        popups->ShowSpeech(unit->root, text, nullptr);
+        GameLog::Info(cv::Concat({cv::Str("battle talk: "), line->textKey, cv::Str(" over unit "),
+                                  cv::ToText(cv::BoxValue<int32_t>(line->speaker))}));
         co_yield cv::New<VexraEngine::WaitForSeconds>(line->seconds);
+        // The line's time is up: its window closes (the next line opens it again).
+        popups->HideSpeech();
     }
     if (done != nullptr)
         done->Invoke();

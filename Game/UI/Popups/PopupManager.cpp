@@ -23,6 +23,9 @@
 #include "Game/Flow/Play/PlayController.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/PlayHud/FollowTargetHud.h"
+#include "Game/UI/Widgets/ScreenParts.h"
+#include "Kits/NGUI/UILabel.h"
 #include "Game/Flow/Play/PlayController.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/Corvic/Collections.h"
@@ -934,6 +937,40 @@ void PopupManager::HideNoticeB()
 {
     if (!noticeB.IsNull())
         noticeB->Hide();
+}
+
+void PopupManager::ShowSpeech(VexraEngine::Transform* target, cv::Str text, cv::Delegate<void()>* onClose)
+{
+    if (GetOpenPopupCount() > 0)
+        return;
+    if (speechWindow.IsNull())
+        speechWindow = cv::Ref<VexraEngine::Transform>(UIManager::GetInstance()->CreateUnderRoot(cv::Str(kSpeechWindowPath)));
+    if (speechWindow.IsNull())
+        return;
+    VexraEngine::Transform* window = speechWindow.Get();
+    if (auto* follow = window->GetComponent<UIFollowTargetHud>(); follow != nullptr && Alive(target))
+        follow->target = target;
+    if (auto* label = ScreenParts::PartAt<NGUI::UILabel>(window, {0, 0}))
+        label->set_text(text);
+    speechClosed = onClose;
+    window->get_gameObject()->SetActive(true);
+}
+
+void PopupManager::HideSpeech()
+{
+    if (speechWindow.IsNull() || !speechWindow->get_gameObject()->get_activeSelf())
+        return;
+    speechWindow->get_gameObject()->SetActive(false);
+    if (cv::Delegate<void()>* closed = speechClosed)
+    {
+        speechClosed = nullptr;
+        closed->Invoke();
+    }
+}
+
+VexraEngine::Transform* PopupManager::GetShownSpeech() const
+{
+    return !speechWindow.IsNull() && speechWindow->get_gameObject()->get_activeSelf() ? speechWindow.Get() : nullptr;
 }
 
 SoundManager* PopupManager::GetSoundManager()

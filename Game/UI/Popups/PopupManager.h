@@ -337,6 +337,17 @@ public:
     void HideNoticeB();
     DelayedActionRunner* GetNoticeA() const { return noticeA.IsNull() ? nullptr : noticeA.Get(); }
     DelayedActionRunner* GetNoticeB() const { return noticeB.IsNull() ? nullptr : noticeB.Get(); }
+    // The speech window of a unit's line: made once under the interface root from its prefab (again
+    // once its object is gone; none without the prefab or the root, logged with its path) and kept.
+    // ShowSpeech does nothing while a popup is open; otherwise it shows the window over the target
+    // (its follow component's; a destroyed target is not followed) with the text in its label
+    // (child 0 of child 0) and holds the callback, which the next HideSpeech runs once. HideSpeech
+    // hides a shown window; nothing otherwise.
+    static constexpr const char kSpeechWindowPath[] = "UI/Field/SpeechWindow";
+    void ShowSpeech(VexraEngine::Transform* target, cv::Str text, cv::Delegate<void()>* onClose);
+    void HideSpeech();
+    // The window while it is shown; null when hidden or never made.
+    VexraEngine::Transform* GetShownSpeech() const;
     // The popup's screen; null when the popup has no record.
     static PopupScreen* GetPopupLink(int32_t id);
     // Sends the message to the screen of popup 11 when it exists.
@@ -373,9 +384,11 @@ public:
     SoundManager* soundManager = nullptr;
     cv::Ref<DelayedActionRunner> noticeA;
     cv::Ref<DelayedActionRunner> noticeB;
+    cv::Ref<VexraEngine::Transform> speechWindow;
+    cv::Delegate<void()>* speechClosed = nullptr;
     CV_CLASS(PopupManager, System::Object,
              CV_NONSERIALIZED(records, openIds, displaced, activePage, backConfirmTarget, eventRefreshPending,
-                              soundManager, noticeA, noticeB));
+                              soundManager, noticeA, noticeB, speechWindow, speechClosed));
 
 private:
     // Sets the panel alpha of popups 11 and 12 whose objects exist.
