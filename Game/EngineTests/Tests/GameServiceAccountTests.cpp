@@ -3,7 +3,8 @@
 // on the main thread through the engine's result queue; a success is saved as the linked account,
 // a refusal or a platform without the service is told as a failure and leaves the preferences alone;
 // the provider's initialisation asks for the achievement banner, and a service that never answers
-// fails the sign-in once at the time-out, on the test's clock.
+// fails the sign-in once at the time-out, on the test's clock; every other answer is told once,
+// however far the clock runs past the time-out, and one that comes after it is ignored.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -190,5 +191,104 @@ TEST_F(GameServiceTimeoutTest, InitialisingAsksForTheBannerAndAnUnansweredLoginF
     provider->SignIn();
     SteppedFrames::Step(m_Time, frames + 5);
     EXPECT_EQ(Told::calls.size(), 2u) << "the second sign-in's own time-out";
+}
+
+// What a link was told, with its text: "<kind> ok" or "<kind> failed: <text>".
+struct ToldText
+{
+    static inline std::vector<std::string> calls;
+    static void Record(bool success, cv::Str text, int32_t kind)
+    {
+        calls.push_back(std::to_string(kind) + (success ? " ok" : " failed: " + Utf8Of(text)));
+    }
+};
+
+// Each scripted answer of the service (through its file's "Failures", "Delays" and sign-in view),
+// the clock then moved well past the time-out: every sign-in is told once, a refusal as a refusal
+// and only a missing answer as the time-out; an answer that comes after the time-out is ignored,
+// and the sign-in tried again then succeeds at once on the platform's signed-in player.
+TEST_F(GameServiceTimeoutTest, EachScriptedAnswerIsToldOnceAndOnlyAMissingOneTimesOut)
+{
+    using Provider = Game::SocialGamingAccountProvider;
+    const std::string refused = "2 failed: " + Utf8Of(cv::Str(CV_LIT(Provider::kFailureMessage)));
+    const std::string timedOut = "2 failed: " + Utf8Of(cv::Str(CV_LIT(Provider::kTimeoutMessage)));
+    enum class Answer
+    {
+        Signs,          // at once
+        Refuses,        // "Failures"
+        ViewThenSigns,  // the handler runs twice: the sign-in view, then the signed-in player
+        Never,          // "Delays" of an hour
+        Late,           // answered at once, but held in the engine's queue until past the time-out
+    };
+    struct Case
+    {
+        const char* name;
+        Answer answer;
+        std::vector<std::string> told;
+        bool signedIn;
+    };
+    const Case cases[] = {
+        {"signs in", Answer::Signs, {"2 ok"}, true},
+        {"refused", Answer::Refuses, {refused}, false},
+        {"the sign-in view, then signed in", Answer::ViewThenSigns, {"2 ok"}, true},
+        {"never answers", Answer::Never, {timedOut}, false},
+        {"answers after the time-out", Answer::Late, {timedOut}, false},
+    };
+    const int pastTimeOut = static_cast<int>(Provider::kTimeoutSeconds * 10) * 2;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ResetGameCenterPlatform();
+        ClearGameCenterResults();
+        ToldText::calls.clear();
+        PropertyValue service = gamekit::ExampleService();
+        auto& entries = service.GetDictionary();
+        if (c.answer == Answer::Refuses)
+            entries["Failures"] = PropertyValue::Dictionary({{"setAuthenticateHandler:", PropertyValue::String("The player cancelled")}});
+        if (c.answer == Answer::Never)
+            entries["Delays"] = PropertyValue::Dictionary({{"setAuthenticateHandler:", PropertyValue::Integer(3600000)}});
+        if (c.answer == Answer::ViewThenSigns)
+            entries["LocalPlayer"].GetDictionary()["SignInView"] = PropertyValue::Boolean(true);
+        const std::string folder = m_Framework.Make(service);
+        ASSERT_FALSE(folder.empty());
+        setenv("VEXRA_GAMEKIT_FRAMEWORK", folder.c_str(), 1);
+
+        auto* provider = cv::New<Provider>();
+        cv::NewStrongHandle(provider);
+        provider->kind = 2;
+        AccountProviderRegistry::Register(provider);
+        AccountProviderRegistry::Link(2, cv::BindStatic<&ToldText::Record>());
+        // Each frame delivers what the service queued, as the player loop's stage does (the
+        // service is waited for unless its answer is an hour away).
+        for (int frame = 0; frame < pastTimeOut; ++frame)
+        {
+            if (c.answer != Answer::Never)
+                gamekit::WaitUntilIdle();
+            if (c.answer != Answer::Late)
+                DeliverOneGameCenterResult();
+            SteppedFrames::Step(m_Time);
+        }
+        if (c.answer == Answer::Late)
+        {
+            EXPECT_GT(GetQueuedGameCenterResultCount(), 0u) << "the answer waited in the queue";
+            while (DeliverOneGameCenterResult())
+            {
+            }
+        }
+        EXPECT_EQ(ToldText::calls, c.told);
+        EXPECT_EQ(provider->signedIn, c.signedIn);
+        EXPECT_EQ(provider->waitingAttempt, 0) << "nothing left waiting";
+
+        if (c.answer == Answer::Late)
+        {
+            // The platform signed its player in after all: trying again is answered at once.
+            ToldText::calls.clear();
+            provider->SignIn();
+            EXPECT_EQ(ToldText::calls, std::vector<std::string>{"2 ok"});
+            EXPECT_TRUE(provider->signedIn);
+            SteppedFrames::Step(m_Time, pastTimeOut);
+            EXPECT_EQ(ToldText::calls.size(), 1u) << "its time-out tells nothing more";
+        }
+    }
 }
 }  // namespace GameServiceAccountTests
