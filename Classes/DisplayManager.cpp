@@ -4,13 +4,16 @@
 #include <cstring>
 
 #include "Classes/DisplaySurfaceGLES.h"
+#include "Classes/DisplaySurfaceMTL.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/RenderSurfaceBridge.h"
 #include "Classes/VexraAppControllerRendering.h"
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/metal/MetalPlatform.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
+#include "Kits/Metal/MTLCommands.h"
 
 namespace
 {
@@ -37,10 +40,22 @@ DisplayConnection::~DisplayConnection()
 {
     if (m_Surface != nullptr)
     {
-        if (!IsMetal(*m_Surface))
+        // The native objects and records go through the device, which outlives the displays.
+        if (IsMetal(*m_Surface))
+        {
+            VexraDisplaySurfaceMTL& surface = *SurfaceMTL();
+            VEXRA_ASSERT(IsGfxDevice() || surface.engineColorBuffer == nullptr);
+            EndFrameMTL(surface);
+            DestroySystemPartMTL(surface);
+            DestroyRenderingPartMTL(surface);
+            DestroySharedDepthMTL(surface);
+            DestroyEngineBuffersMTL(surface);
+            // The layer, the device and the command queue.
+            ReleaseSurfaceMTL(surface);
+        }
+        else
         {
             VexraDisplaySurfaceGLES& surface = *SurfaceGLES();
-            // The GL objects and records go through the device, which outlives the displays.
             VEXRA_ASSERT(IsGfxDevice() || surface.systemFB == 0);
             if (IsGfxDevice())
             {
@@ -97,7 +112,22 @@ void DisplayConnection::InitRendering()
     if (m_Surface != nullptr)
         return;
     const int32_t api = IOSGetRenderingAPI();
-    // No Metal device exists here: every surface is an OpenGL ES one.
+    if (api == 4)
+    {
+        mtl::MTLDevice* device = MetalPlatformDevice();
+        VEXRA_ASSERT_MSG(device != nullptr, "DisplayConnection: Metal rendering without the engine's Metal device");
+        if (device == nullptr)
+            return;
+        auto* surface = static_cast<VexraDisplaySurfaceMTL*>(VEXRA_MALLOC(MemLabel::GfxDevice, sizeof(VexraDisplaySurfaceMTL)));
+        std::memset(static_cast<void*>(surface), 0, sizeof(VexraDisplaySurfaceMTL));
+        // The view's drawable layer: the surface keeps it from here on.
+        auto* layer = new mtl::CAMetalLayer(device);
+        InitSurfaceMTL(*surface, layer, device);
+        layer->release();
+        surface->api = api;
+        m_Surface = surface;
+        return;
+    }
     auto* surface = static_cast<VexraDisplaySurfaceGLES*>(VEXRA_MALLOC(MemLabel::GfxDevice, sizeof(VexraDisplaySurfaceGLES)));
     std::memset(static_cast<void*>(surface), 0, sizeof(VexraDisplaySurfaceGLES));
     surface->layer = m_View;
@@ -121,18 +151,27 @@ VexraDisplaySurfaceGLES* DisplayConnection::SurfaceGLES() const
     return static_cast<VexraDisplaySurfaceGLES*>(m_Surface);
 }
 
+VexraDisplaySurfaceMTL* DisplayConnection::SurfaceMTL() const
+{
+    VEXRA_ASSERT_MSG(m_Surface == nullptr || IsMetal(*m_Surface), "DisplayConnection: a Metal surface asked of an OpenGL ES display");
+    return static_cast<VexraDisplaySurfaceMTL*>(m_Surface);
+}
+
 void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
 {
     // Surfaces are built by the graphics device (none with -nographics).
     if (!IsGfxDevice())
         return;
     InitRendering();
+    if (m_Surface == nullptr)
+        return;
     const uikit::Rect bounds = m_View != nullptr ? m_View->GetBounds() : m_Screen->GetBounds();
     const double scale = m_View != nullptr ? m_View->GetContentScaleFactor() : ScreenScale(*m_Screen);
     m_ScreenSize = uikit::Size{static_cast<float>(bounds.size.width * scale), static_cast<float>(bounds.size.height * scale)};
 
-    VexraDisplaySurfaceGLES& surface = *SurfaceGLES();
-    const bool multisampling = GetGlesSurfaceCaps().multisampling;
+    VexraDisplaySurfaceBase& surface = *m_Surface;
+    const bool metal = IsMetal(surface);
+    const bool multisampling = metal ? GetMetalSurfaceCaps().multisampling : GetGlesSurfaceCaps().multisampling;
     const uint32_t oldSystemW = surface.systemW, oldSystemH = surface.systemH;
     const bool systemSizeChanged = m_ScreenSize.width != oldSystemW || m_ScreenSize.height != oldSystemH;
     const bool samplesChanged = multisampling && surface.msaaSamples != params.msaaSampleCount;
@@ -152,19 +191,38 @@ void DisplayConnection::RecreateSurface(const RenderingSurfaceParams& params)
     surface.useCVTextureCache = params.useCVTextureCache;
     surface.srgb = params.srgb;
 
-    const bool system = systemSizeChanged || surface.systemFB == 0;
-    if (system)
-        CreateSystemPartGLES(surface);
+    // Metal's system object is the frame's drawable texture: outside a frame none is held.
+    const bool noSystemObject = metal ? SurfaceMTL()->systemColorRB == nullptr : SurfaceGLES()->systemFB == 0;
+    const bool system = systemSizeChanged || noSystemObject;
     const bool rendering = samplesChanged || cacheChanged || systemSizeChanged || targetSizeChanged;
-    if (rendering)
-        CreateRenderingPartGLES(surface);
-    if (samplesChanged || depthChanged || systemSizeChanged || targetSizeChanged)
-        CreateSharedDepthGLES(surface);
-    if (system || rendering)
+    const bool depth = samplesChanged || depthChanged || systemSizeChanged || targetSizeChanged;
+    if (metal)
     {
-        CreateEngineBuffersGLES(surface);
-        if (this == DisplayManager::Instance().MainDisplay())
-            FilterUnreadFramesOf(surface);
+        VexraDisplaySurfaceMTL& mtlSurface = *SurfaceMTL();
+        if (system)
+            CreateSystemPartMTL(mtlSurface);
+        if (rendering)
+            CreateRenderingPartMTL(mtlSurface);
+        if (depth)
+            CreateSharedDepthMTL(mtlSurface);
+        if (system || rendering)
+            CreateEngineBuffersMTL(mtlSurface);
+    }
+    else
+    {
+        VexraDisplaySurfaceGLES& glesSurface = *SurfaceGLES();
+        if (system)
+            CreateSystemPartGLES(glesSurface);
+        if (rendering)
+            CreateRenderingPartGLES(glesSurface);
+        if (depth)
+            CreateSharedDepthGLES(glesSurface);
+        if (system || rendering)
+        {
+            CreateEngineBuffersGLES(glesSurface);
+            if (this == DisplayManager::Instance().MainDisplay())
+                FilterUnreadFramesOf(glesSurface);
+        }
     }
     IOSClearDisplayActivation(m_Screen);
 }
@@ -179,11 +237,19 @@ void DisplayConnection::Present()
 {
     if (m_Surface == nullptr)
         return;
-    VexraDisplaySurfaceGLES& surface = *SurfaceGLES();
-    PreparePresentGLES(surface);
-    PresentGLES(surface);
+    if (IsMetal(*m_Surface))
+    {
+        PreparePresentMTL(*SurfaceMTL());
+        PresentMTL(*SurfaceMTL());
+    }
+    else
+    {
+        PreparePresentGLES(*SurfaceGLES());
+        PresentGLES(*SurfaceGLES());
+    }
     if (m_NeedRecreateSurface)
     {
+        const VexraDisplaySurfaceBase& surface = *m_Surface;
         RecreateSurface(RenderingSurfaceParams{surface.msaaSamples, static_cast<int32_t>(m_RequestedRenderingSize.width),
                                                static_cast<int32_t>(m_RequestedRenderingSize.height), surface.srgb,
                                                surface.disableDepthAndStencil, surface.cvTextureCache != nullptr ? 1 : 0});
@@ -265,9 +331,22 @@ void DisplayManager::UpdateDisplayListInVexra()
     IOSUpdateDisplayList(displays.data(), static_cast<int32_t>(displays.size()));
 }
 
-// On OpenGL ES the frame's start and end take nothing (the Metal drawable would be taken here).
-void DisplayManager::StartFrameRendering() {}
-void DisplayManager::EndFrameRendering() {}
+// On OpenGL ES the drawable is permanent: the frame's start and end take nothing.
+void DisplayManager::StartFrameRendering()
+{
+    EnumerateDisplays([](DisplayConnection& connection) {
+        if (connection.Surface()->api == 4)
+            StartFrameMTL(*connection.SurfaceMTL());
+    });
+}
+
+void DisplayManager::EndFrameRendering()
+{
+    EnumerateDisplays([](DisplayConnection& connection) {
+        if (connection.Surface()->api == 4)
+            EndFrameMTL(*connection.SurfaceMTL());
+    });
+}
 
 void DisplayManager::Present()
 {
@@ -306,8 +385,11 @@ void IOSEnsureDisplaySurface(uikit::Screen* screen)
         return;
     if (connection->GetView() == nullptr)
         connection->CreateView(true);
-    const VexraDisplaySurfaceGLES* surface = connection->Surface() != nullptr ? connection->SurfaceGLES() : nullptr;
-    if (surface == nullptr || surface->systemFB == 0)
+    const VexraDisplaySurfaceBase* surface = connection->Surface();
+    // Built once it has engine buffers (on OpenGL ES, a system framebuffer).
+    const bool built = surface != nullptr && (surface->api == 4 ? surface->engineColorBuffer != nullptr
+                                                                 : connection->SurfaceGLES()->systemFB != 0);
+    if (!built)
     {
         connection->RecreateSurface(RenderingSurfaceParams{0, -1, -1, 0, ReadDisableDepthAndStencilSetting() ? 1 : 0, 0});
         DisplayManager::Instance().StartFrameRendering();
@@ -349,7 +431,9 @@ void IOSDisplayDestroyEngineBuffers()
     if (!DisplayManager::Exists())
         return;
     DisplayManager::Instance().EnumerateDisplays([](DisplayConnection& connection) {
-        if (VexraDisplaySurfaceGLES* surface = connection.SurfaceGLES())
-            DestroyEngineBuffersGLES(*surface);
+        if (connection.Surface()->api == 4)
+            DestroyEngineBuffersMTL(*connection.SurfaceMTL());
+        else
+            DestroyEngineBuffersGLES(*connection.SurfaceGLES());
     });
 }

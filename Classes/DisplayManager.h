@@ -13,8 +13,8 @@
 //     DisplayManager::Instance().Present();          // every display's frame to the frame sink
 //     DisplayManager::Destroy();                     // before the graphics device goes
 //
-// The OpenGL ES surface (DisplaySurfaceGLES.h) builds the layers; a connection decides what must be
-// rebuilt. Main thread only.
+// The surface code of the surface's interface builds the layers (DisplaySurfaceGLES.h for OpenGL ES,
+// DisplaySurfaceMTL.h for Metal); a connection decides what must be rebuilt. Main thread only.
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "Kits/UIKit/View.h"
 
 struct RenderSurfaceBase;
+struct VexraDisplaySurfaceMTL;
 class EglSurfacelessContext;
 
 // What a surface is built with (passed by value, in this order).
@@ -87,7 +88,8 @@ public:
     // External screens only: a window and a view of the screen's bounds (shown at once unless asked).
     void CreateView(bool rendering, bool showRightAway = true);
     void ShouldShowWindow(bool show);
-    // Makes the surface record once.
+    // Makes the surface record once, for the selected interface (Metal: a layer for the view on the
+    // engine's Metal device and a new command queue).
     void InitRendering();
     void RecreateSurface(const RenderingSurfaceParams& params);
     // Takes effect after the next present; 0 x 0 (or negative) follows the screen.
@@ -100,7 +102,10 @@ public:
     uikit::Size GetScreenSize() const { return m_ScreenSize; }
     uikit::Size GetRequestedRenderingSize() const { return m_RequestedRenderingSize; }
     VexraDisplaySurfaceBase* Surface() const { return m_Surface; }
+    // The surface typed for one interface; asking for the other interface's type is an assertion
+    // failure.
     VexraDisplaySurfaceGLES* SurfaceGLES() const;
+    VexraDisplaySurfaceMTL* SurfaceMTL() const;
 
 private:
     uikit::Screen* m_Screen;
@@ -141,6 +146,7 @@ public:
             if (connection->Surface() != nullptr)
                 function(*connection);
     }
+    // Metal: every display takes its frame's drawable; end frame lets it go (OpenGL ES: nothing).
     void StartFrameRendering();
     void EndFrameRendering();
     void Present();

@@ -315,6 +315,9 @@ void EndFrameMTL(VexraDisplaySurfaceMTL& surface)
 void PreparePresentMTL(VexraDisplaySurfaceMTL& surface)
 {
     GfxDeviceMetal* device = SurfaceMetalDevice();
+    // A pending screenshot takes the engine's picture of the frame (before it goes to the drawable).
+    if (surface.allowScreenshot != 0 && device != nullptr && HasPendingScreenshot())
+        CapturePendingScreenshot();
     if (surface.targetColorRT != nullptr && surface.systemColorRB != nullptr && device != nullptr)
     {
         // The offscreen frame (resolved into targetColorRT when multisampled) drawn over the drawable.

@@ -13,7 +13,8 @@
 //     PreparePresentMTL(s); PresentMTL(s); EndFrameMTL(s);
 //     ReleaseSurfaceMTL(s);
 //
-// Every texture is the surface's own (the records only name them). The Metal device must exist;
+// PreparePresentMTL serves a pending screenshot on a surface that allows it, then draws an offscreen
+// target over the drawable. Every texture is the surface's own (the records only name them). The Metal device must exist;
 // the present goes on its current command buffer. Main thread only.
 #include <cstdint>
 

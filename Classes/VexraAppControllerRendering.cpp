@@ -5,6 +5,7 @@
 
 #include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceGLES.h"
+#include "Classes/DisplaySurfaceMTL.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/RenderSurfaceBridge.h"
@@ -22,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/GfxDevice/metal/MetalPlatform.h"
 #include "Runtime/GfxDevice/metal/MetalPluginInterface.h"
 #include "Runtime/Player/PluginInterfaces.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -100,6 +102,61 @@ VexraView* GameView()
     VexraAppController* controller = VexraAppController::Get();
     return controller != nullptr ? controller->GetVexraView() : nullptr;
 }
+
+GfxDeviceMetal* DeviceMetal()
+{
+    return IsGfxDevice() && s_SelectedAPI == 4 ? static_cast<GfxDeviceMetal*>(&GetRealGfxDevice()) : nullptr;
+}
+
+// The main display's Metal surface once its record exists.
+VexraDisplaySurfaceMTL* MainSurfaceMTL()
+{
+    if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
+        return nullptr;
+    const DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
+    return main.Surface() != nullptr && main.Surface()->api == 4 ? main.SurfaceMTL() : nullptr;
+}
+
+mtl::MTLCommandQueue* DisplayCommandQueue()
+{
+    VexraDisplaySurfaceMTL* surface = MainSurfaceMTL();
+    return surface != nullptr ? surface->commandQueue : nullptr;
+}
+
+// The frame's start and end go to the displays once the main display has its Metal surface.
+bool DisplayStartFrame()
+{
+    if (MainSurfaceMTL() == nullptr)
+        return false;
+    IOSDisplayStartFrameRendering();
+    return true;
+}
+
+// Every display presents on the frame's command buffer (unless the frame is one rendered outside
+// the display link), then the drawables go.
+bool DisplayEndFrame(mtl::MTLCommandBuffer*)
+{
+    if (MainSurfaceMTL() == nullptr)
+        return false;
+    IOSPresentDisplays();
+    IOSDisplayEndFrameRendering();
+    return true;
+}
+
+RenderSurfaceMetal* DisplayColorSurface()
+{
+    VexraDisplaySurfaceMTL* surface = MainSurfaceMTL();
+    return surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->engineColorBuffer) : nullptr;
+}
+
+RenderSurfaceMetal* DisplayDepthSurface()
+{
+    VexraDisplaySurfaceMTL* surface = MainSurfaceMTL();
+    return surface != nullptr ? static_cast<RenderSurfaceMetal*>(surface->engineDepthBuffer) : nullptr;
+}
+
+constexpr MetalPlatformDisplay kShellMetalDisplay = {&DisplayCommandQueue, &DisplayStartFrame, &DisplayEndFrame,
+                                                     &DisplayColorSurface, &DisplayDepthSurface};
 }  // namespace
 
 // --- Selection ----------------------------------------------------------------------------------
@@ -240,14 +297,14 @@ bool IOSCreateGraphicsDevice()
 
 void IOSNotifyGfxInited()
 {
-    // The Metal display surface is not built yet: the Metal device renders into its own headless
-    // display, and the OpenGL ES surfaces are left alone.
     if (s_SelectedAPI == 4)
     {
-        GetShellFlags().graphicsInited = true;
-        return;
+        InitRenderingMetal();
+        // From here the device draws into the main display's surface and presents through it.
+        MetalPlatformSetDisplay(&kShellMetalDisplay);
     }
-    InitRenderingGLES();
+    else
+        InitRenderingGLES();
     GetShellFlags().graphicsInited = true;
     if (DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
     {
@@ -263,12 +320,18 @@ void IOSNotifyGfxInited()
 
 void IOSUpdateMainSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    GfxDeviceGLES* device = DeviceGLES();
-    if (device == nullptr || color == nullptr)
+    if (color == nullptr || !IsGfxDevice())
         return;
-    // The engine renders the main display's frames in that display's context.
-    GlesContextScope scope(IOSGetMainDisplaySurfaceContext());
-    device->SetBackBufferSurfaces(color, depth);
+    if (GfxDeviceMetal* metal = DeviceMetal())
+        metal->SetBackBufferColorDepthSurface(color, depth);
+    else if (GfxDeviceGLES* device = DeviceGLES())
+    {
+        // The engine renders the main display's frames in that display's context.
+        GlesContextScope scope(IOSGetMainDisplaySurfaceContext());
+        device->SetBackBufferSurfaces(color, depth);
+    }
+    else
+        return;
     SetIOSScreenSize(color->width, color->height);
     // Cameras whose aspect follows their pixel rectangle take the new screen's shape (a rotation).
     if (RenderManager* cameras = GetRenderManager())
@@ -284,7 +347,14 @@ void IOSPresentDisplays()
 
 void IOSShutdownGraphics()
 {
-    // The displays' GL objects and records go while the device can still delete them.
+    // The device goes back to its own display before the displays' surfaces go.
+    if (GfxDeviceMetal* metal = DeviceMetal())
+    {
+        MetalPlatformSetDisplay(nullptr);
+        metal->SetBackBufferColorDepthSurface(MetalPlatformMainColorSurface(), MetalPlatformMainDepthSurface());
+    }
+    MetalPlatformSetDisplay(nullptr);
+    // The displays' native objects and records go while the device can still delete them.
     DisplayManager::Destroy();
     ReleaseBlitSourceTexture();
     DestroyGfxDevice();
@@ -328,12 +398,6 @@ void ViewDidRotate(VexraView& view)
 
 void RecreateGLESSurfaceIfNeeded(VexraView& view)
 {
-    // The Metal device draws into its own headless display: there is no OpenGL ES surface to make.
-    if (s_SelectedAPI == 4)
-    {
-        view.recreateView = false;
-        return;
-    }
     if (!DisplayManager::Exists() || DisplayManager::Instance().MainDisplay() == nullptr)
         return;
     int32_t width = 0, height = 0;
@@ -342,9 +406,10 @@ void RecreateGLESSurfaceIfNeeded(VexraView& view)
     const int32_t srgb = ReadSRGBRequested();
     const int32_t noDepth = ReadDisableDepthAndStencilSetting() ? 1 : 0;
     const VexraDisplaySurfaceBase* surface = DisplayManager::Instance().MainDisplay()->Surface();
+    const bool multisampling = s_SelectedAPI == 4 ? GetMetalSurfaceCaps().multisampling : GetGlesSurfaceCaps().multisampling;
     if (!view.recreateView && surface != nullptr && static_cast<int32_t>(surface->targetW) == width &&
         static_cast<int32_t>(surface->targetH) == height && surface->disableDepthAndStencil == noDepth &&
-        surface->srgb == srgb && (!GetGlesSurfaceCaps().multisampling || surface->msaaSamples == samples))
+        surface->srgb == srgb && (!multisampling || surface->msaaSamples == samples))
         return;
     RecreateGLESSurface(view);
 }
@@ -352,7 +417,7 @@ void RecreateGLESSurfaceIfNeeded(VexraView& view)
 void RecreateGLESSurface(VexraView& view)
 {
     ShellFlags& flags = GetShellFlags();
-    if (s_SelectedAPI != 4 && flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
+    if (flags.graphicsInited && DisplayManager::Exists() && DisplayManager::Instance().MainDisplay() != nullptr)
     {
         int32_t width = 0, height = 0;
         IOSGetRenderSurfaceSize(&width, &height);
@@ -361,6 +426,11 @@ void RecreateGLESSurface(VexraView& view)
         SendBeforeMainDisplaySurfaceRecreateToRenderDelegate(&params);
         DisplayConnection& main = *DisplayManager::Instance().MainDisplay();
         main.RecreateSurface(params);
+        if (main.Surface() == nullptr)
+        {
+            view.recreateView = false;
+            return;
+        }
         PrintConsole("-> main surface made at %dx%d\n", width, height);
         IOSUpdateMainSurface(main.Surface()->engineColorBuffer, main.Surface()->engineDepthBuffer);
         SendAfterMainDisplaySurfaceRecreateToRenderDelegate();

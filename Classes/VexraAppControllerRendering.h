@@ -1,7 +1,7 @@
 #pragma once
 // The application controller's rendering part: the choice of the rendering interface before any
-// window exists (OpenGL ES on Mesa's surfaceless EGL here; the Metal entry fails, no Metal device
-// being present), the engine's main GL context made with it, the graphics device's creation and
+// window exists (OpenGL ES on Mesa's surfaceless EGL; Metal on the Metal kit when it is switched
+// on), the engine's main GL context made with it, the graphics device's creation and
 // its "graphics are ready" callback, the main surface's recreation and the C entries through
 // which the device reaches the shell's surfaces and contexts.
 //
@@ -48,7 +48,8 @@ void IOSSetCurrentGLContext(void* context);
 
 // Creates the graphics device for the selected interface (false: "gfx device intialization failed").
 bool IOSCreateGraphicsDevice();
-// The device was created: rendering set up for the interface, the main surface built.
+// The device was created: rendering set up for the interface, the main surface built (with Metal
+// the device then takes its command queue, drawables, back buffer and present from the main display).
 void IOSNotifyGfxInited();
 // The main surface's colour and depth become the device's back buffer; the screen size follows.
 void IOSUpdateMainSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth);

@@ -1,6 +1,8 @@
 // The Metal display surface on the Metal kit: which textures each setting makes (sizes, formats,
 // sample counts and their fallback), the frame's drawable, and cleared frames read back from the
-// drawable with and without multisampling; the pixel-buffer texture caches behind it.
+// drawable with and without multisampling; the pixel-buffer texture caches behind it. The main
+// display's connection over that surface: its record on the engine's device, frames driven by the
+// device (drawable taken, presented, let go), what a recreation rebuilds, and a requested resolution.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,9 +11,11 @@
 #include <vector>
 
 #include "Classes/CVTextureCache.h"
+#include "Classes/DisplayManager.h"
 #include "Classes/DisplaySurfaceMTL.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/RenderSurfaceBridge.h"
+#include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ShellFlags.h"
 #include "Classes/VexraAppControllerRendering.h"
 #include "Kits/Metal/MTLCommands.h"
@@ -343,4 +347,219 @@ TEST_F(MetalDisplaySurface, TheGLGetterOfAMetalCacheTextureIsAnAssertionAndYield
     av::CFRelease(texture);
     av::CFRelease(pixels);
     av::CFRelease(cache);
+}
+
+namespace
+{
+// The main display of a 160 x 120 screen on the Metal device, made the way the launch makes it:
+// the display manager first, then the device, whose "graphics are ready" callback gives the main
+// display its Metal record.
+class MetalDisplayConnection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_Mode = GetGfxThreadingMode();
+        setenv("VEXRA_METAL_KIT", "1", 1);
+        SetSystemVersionFlags("10.0");
+        SetScreenManager(&GetScreenManagerIPhone());
+        ResetIOSScreenState();
+        IOSUpdateSurfaceSize(160, 120, 3);
+        ResetRenderingAPISelection();
+        SelectRenderingAPI();
+        ASSERT_EQ(4, IOSGetRenderingAPI());
+        DisplayManager::Initialize(m_Screen);
+        Main().CreateWithWindow(&m_Window, &m_View);
+        ASSERT_TRUE(IOSCreateGraphicsDevice());
+        ASSERT_NE(nullptr, Main().Surface());
+    }
+    void TearDown() override
+    {
+        GetShellFlags().skipPresent = false;
+        if (DisplayManager::Exists() || IsGfxDevice() || IOSGetRenderingAPI() != 0)
+            IOSShutdownGraphics();
+        SetScreenManager(nullptr);
+        SetGfxThreadingMode(m_Mode);
+        unsetenv("VEXRA_METAL_KIT");
+    }
+
+    static DisplayConnection& Main() { return *DisplayManager::Instance().MainDisplay(); }
+    static VexraDisplaySurfaceMTL& Surface() { return *Main().SurfaceMTL(); }
+
+    static void Build(const RenderingSurfaceParams& params)
+    {
+        Main().RecreateSurface(params);
+        IOSUpdateMainSurface(Surface().engineColorBuffer, Surface().engineDepthBuffer);
+    }
+
+    // One frame as the player runs it: the device's frame start takes the drawable, the frame
+    // clears, the device's present hands the frame to the displays. Returns the frame's drawable
+    // texture (the layer keeps it).
+    static mtl::MTLTexture* DeviceFrame(const ColorRGBAf& color)
+    {
+        GfxDevice& device = GetRealGfxDevice();
+        device.BeginFrame();
+        mtl::MTLTexture* drawable = Surface().systemColorRB;
+        EXPECT_NE(nullptr, Surface().drawable);
+        device.Clear(7, color, 1.0f, 0);
+        device.EndFrame();
+        device.PresentFrame(0);
+        mtl::MTLTimelineWaitIdle();
+        return drawable;
+    }
+
+    uikit::Screen m_Screen{uikit::Size{160, 120}, 1};
+    uikit::Window m_Window{uikit::Rect{{0, 0}, {160, 120}}};
+    uikit::View m_View{uikit::Rect{{0, 0}, {160, 120}}};
+    GfxThreadingMode m_Mode{};
+};
+}  // namespace
+
+TEST_F(MetalDisplayConnection, TheMainDisplayRendersOnTheEnginesDeviceThroughItsOwnQueue)
+{
+    Build({0, -1, -1, 0, 0, 0});
+    VexraDisplaySurfaceMTL& s = Surface();
+    EXPECT_EQ(4, s.api);
+    EXPECT_EQ(MetalPlatformDevice(), s.device);
+    ASSERT_NE(nullptr, s.commandQueue);
+    // The device's command buffers come from the display's queue from here on.
+    EXPECT_EQ(s.commandQueue, MetalPlatformCommandQueue());
+    EXPECT_EQ(s.engineColorBuffer, MetalPlatformMainColorSurface());
+    EXPECT_EQ(s.engineDepthBuffer, MetalPlatformMainDepthSurface());
+    ASSERT_NE(nullptr, s.layer);
+    EXPECT_EQ(160u, s.layer->drawableWidth());
+    EXPECT_EQ(120u, s.layer->drawableHeight());
+    EXPECT_EQ(MetalPlatformDevice(), s.layer->device());
+    EXPECT_FALSE(s.layer->framebufferOnly());
+
+    // Asking a Metal display for the OpenGL ES record is a programming error.
+    std::string failure;
+    const AssertionHook saved = GetAssertionHook();
+    static std::string* s_Failure = nullptr;
+    s_Failure = &failure;
+    SetAssertionHook([](const char* text, const char*, int32_t) { *s_Failure = text; });
+    (void)Main().SurfaceGLES();
+    SetAssertionHook(saved);
+#if VEXRA_ASSERTIONS
+    EXPECT_NE(std::string::npos, failure.find("an OpenGL ES surface asked of a Metal display")) << failure;
+#endif
+}
+
+TEST_F(MetalDisplayConnection, ADeviceFrameTakesTheDrawablePresentsItAndLetsItGo)
+{
+    struct Case
+    {
+        const char* name;
+        bool skipPresent;   // a frame rendered outside the display link
+        uint64_t presents;
+    };
+    const Case cases[] = {{"a display-link frame", false, 1}, {"a frame outside the display link", true, 0}};
+    Build({0, -1, -1, 0, 0, 0});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GetShellFlags().skipPresent = c.skipPresent;
+        mtl::CAMetalLayer* layer = Surface().layer;
+        const uint64_t before = layer->presentCount();
+        mtl::MTLTexture* drawable = DeviceFrame(ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f));
+        ASSERT_NE(nullptr, drawable);
+        EXPECT_EQ(before + c.presents, layer->presentCount());
+        if (c.presents != 0)
+        {
+            EXPECT_EQ(drawable, layer->lastPresentedTexture());
+        }
+        // Outside a frame the surface holds no drawable.
+        EXPECT_EQ(nullptr, Surface().drawable);
+        EXPECT_EQ(nullptr, Surface().systemColorRB);
+        // The engine drew straight into the drawable: BGRA bytes of the clear colour.
+        std::vector<uint8_t> bgra(160 * 120 * 4);
+        ASSERT_TRUE(drawable->getBytes(bgra.data(), 160 * 4, 0, mtl::MTLRegionMake2D(0, 0, 160, 120), 0, 0));
+        for (size_t i = 0; i < bgra.size(); i += 4)
+        {
+            ASSERT_EQ(0, bgra[i]) << i;
+            ASSERT_NEAR(128, bgra[i + 1], 1) << i;
+            ASSERT_EQ(255, bgra[i + 2]) << i;
+        }
+    }
+}
+
+TEST_F(MetalDisplayConnection, ARecreationRebuildsOnlyWhatItsSettingsChange)
+{
+    struct Case
+    {
+        const char* name;
+        RenderingSurfaceParams params;
+        uint32_t targetW, targetH;
+        bool offscreen;         // an offscreen colour target exists
+        uint64_t samples;       // of the multisample target (0: none)
+        bool targetRebuilt, depthRebuilt;
+    };
+    // In order, each from the state the one before left.
+    const Case cases[] = {
+        {"identical settings", {0, -1, -1, 0, 0, 0}, 160, 120, false, 0, false, false},
+        {"a smaller target", {0, 80, 60, 0, 0, 0}, 80, 60, true, 0, true, true},
+        {"the colour space alone", {0, 80, 60, 1, 0, 0}, 80, 60, true, 0, false, false},
+        {"4x multisampling", {4, 80, 60, 1, 0, 0}, 80, 60, true, 4, true, true},
+        {"back to the screen's size", {0, -1, -1, 0, 0, 0}, 160, 120, false, 0, true, true},
+    };
+    Build({0, -1, -1, 0, 0, 0});
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        // Marks on the textures a rebuild would replace.
+        VexraDisplaySurfaceMTL& s = Surface();
+        if (s.targetColorRT != nullptr)
+            s.targetColorRT->setLabel("before");
+        s.depthRB->setLabel("before");
+        const bool hadTarget = s.targetColorRT != nullptr;
+        Build(c.params);
+        EXPECT_EQ(c.targetW, s.targetW);
+        EXPECT_EQ(c.targetH, s.targetH);
+        EXPECT_EQ(160u, s.systemW);
+        ASSERT_EQ(c.offscreen, s.targetColorRT != nullptr);
+        if (c.offscreen)
+        {
+            EXPECT_EQ(c.targetW, s.targetColorRT->width());
+            if (hadTarget)
+            {
+                EXPECT_EQ(c.targetRebuilt, s.targetColorRT->label() != "before");
+            }
+        }
+        ASSERT_EQ(c.samples != 0, s.targetAAColorRT != nullptr);
+        if (c.samples != 0)
+        {
+            EXPECT_EQ(c.samples, s.targetAAColorRT->sampleCount());
+        }
+        ASSERT_NE(nullptr, s.depthRB);
+        EXPECT_EQ(c.depthRebuilt, s.depthRB->label() != "before");
+        EXPECT_EQ(c.targetW, s.depthRB->width());
+        // The back buffer the device renders into follows the surface.
+        EXPECT_EQ(static_cast<int32_t>(c.targetW), MetalPlatformMainColorSurface()->width);
+    }
+}
+
+TEST_F(MetalDisplayConnection, ARequestedResolutionTakesEffectAfterTheFramesPresent)
+{
+    Build({0, -1, -1, 0, 0, 0});
+    struct Case
+    {
+        const char* name;
+        uikit::Size requested;
+        uint32_t targetW, targetH;
+    };
+    const Case cases[] = {{"a smaller resolution", {80, 60}, 80, 60}, {"0 x 0 follows the screen", {0, 0}, 160, 120}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const uint32_t before = Surface().targetW;
+        Main().RequestRenderingResolution(c.requested);
+        EXPECT_EQ(before, Surface().targetW);
+        DeviceFrame(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        EXPECT_EQ(c.targetW, Surface().targetW);
+        EXPECT_EQ(c.targetH, Surface().targetH);
+        // The request reads back the size actually used; the next frame renders at it.
+        EXPECT_EQ(static_cast<float>(c.targetW), Main().GetRequestedRenderingSize().width);
+        EXPECT_EQ(static_cast<int32_t>(c.targetW), MetalPlatformMainColorSurface()->width);
+        ASSERT_NE(nullptr, DeviceFrame(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f)));
+    }
 }

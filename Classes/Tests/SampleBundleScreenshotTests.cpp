@@ -253,6 +253,59 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
     ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/sample-bundle.ppm.txt", 2);
     std::filesystem::remove_all(sandbox);
 }
+// With -metal-kit the player starts, draws, rotates and ends on the main display's Metal surface
+// (the kit executes on the CPU): the surface is made once at the screen's size when graphics are
+// ready, a turn to portrait rebuilds it in the new shape, and the frames before and after the turn
+// are read back from the surface and match their goldens. The kit rasterises only its built-in
+// clear and blit, so the frames hold the camera's clear colour over the whole surface.
+TEST(SampleBundleOnMetal, StartsDrawsRotatesAndEndsOnTheMetalSurface)
+{
+    char pattern[] = "/tmp/vexra-metal-shot-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const std::string scenario = sandbox + "/rotate.txt";
+    std::ofstream(scenario) << "20 rotate orientation=1\n";
+    const std::string folder = sandbox + "/frames";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", std::to_string(kFrames),
+                                "-screen", kScreen, "-display-mode", "manual", "-metal-kit", "-scenario", scenario,
+                                "-capture", folder, "-capture-frames", "10,30"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    const size_t device = output.find("Initializing Metal device caps");
+    const size_t made = output.find("-> main surface made at 160x120\n");
+    const size_t turned = output.find("-> main surface made at 120x160\n");
+    ASSERT_NE(device, std::string::npos) << output;
+    ASSERT_NE(made, std::string::npos) << output;
+    ASSERT_NE(turned, std::string::npos) << output;
+    EXPECT_LT(device, made);
+    EXPECT_LT(made, turned);
+    // Made once when graphics are ready, not again before the turn.
+    EXPECT_EQ(output.find("-> main surface made at ", made + 1), turned) << output;
+    EXPECT_EQ(output.find("Metal: a read-back rectangle"), std::string::npos) << output;
+
+    const struct
+    {
+        const char* frame;
+        uint32_t width, height;
+        const char* golden;
+    } frames[] = {{"frame-10.png", 160, 120, "MetalSampleLandscape.png"}, {"frame-30.png", 120, 160, "MetalSamplePortrait.png"}};
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(f.frame);
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(folder + "/" + f.frame, picture, error)) << error << "\n" << output;
+        EXPECT_EQ(picture.width, f.width);
+        EXPECT_EQ(picture.height, f.height);
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Classes/Tests/Golden/" + f.golden, 2);
+    }
+    // The bundle's own screenshot of frame 30 is served by the Metal surface as well.
+    EXPECT_TRUE(std::filesystem::exists(sandbox + "/Documents/" + kShot)) << output;
+    std::filesystem::remove_all(sandbox);
+}
+
 // -capture stores a listed frame and a scenario's capture point through the screenshot path: frame
 // 30 is the picture of the bundle's own frame-30 screenshot, the point at tick 10 a frame of the
 // same size; a frame list or folder the option cannot take ends the player with 2 and the reason.

@@ -20,6 +20,7 @@ struct HeadlessDisplay
     bool resized = false;
 };
 HeadlessDisplay s_Display;
+constinit const MetalPlatformDisplay* s_PlatformDisplay = nullptr;
 
 mtl::MTLTexture* MakeTexture(mtl::MTLPixelFormat format, int32_t width, int32_t height, const char* label)
 {
@@ -90,7 +91,15 @@ void MetalPlatformShutdownRendering()
 
 mtl::MTLDevice* MetalPlatformDevice() { return s_Display.device; }
 
-mtl::MTLCommandQueue* MetalPlatformCommandQueue() { return s_Display.queue; }
+mtl::MTLCommandQueue* MetalPlatformCommandQueue()
+{
+    if (s_PlatformDisplay != nullptr && s_PlatformDisplay->commandQueue != nullptr)
+        if (mtl::MTLCommandQueue* queue = s_PlatformDisplay->commandQueue())
+            return queue;
+    return s_Display.queue;
+}
+
+void MetalPlatformSetDisplay(const MetalPlatformDisplay* display) { s_PlatformDisplay = display; }
 
 void MetalPlatformSetDisplaySize(int32_t width, int32_t height)
 {
@@ -101,6 +110,8 @@ void MetalPlatformSetDisplaySize(int32_t width, int32_t height)
 
 void MetalPlatformStartFrameRendering()
 {
+    if (s_PlatformDisplay != nullptr && s_PlatformDisplay->startFrame != nullptr && s_PlatformDisplay->startFrame())
+        return;
     if (s_Display.layer == nullptr)
         return;
     if (s_Display.resized)
@@ -114,14 +125,28 @@ void MetalPlatformStartFrameRendering()
 
 void MetalPlatformEndFrameRendering(mtl::MTLCommandBuffer* commandBuffer)
 {
+    if (s_PlatformDisplay != nullptr && s_PlatformDisplay->endFrame != nullptr && s_PlatformDisplay->endFrame(commandBuffer))
+        return;
     if (commandBuffer != nullptr && s_Display.drawable != nullptr)
         commandBuffer->presentDrawable(s_Display.drawable);
     s_Display.drawable = nullptr;
 }
 
-RenderSurfaceMetal* MetalPlatformMainColorSurface() { return &s_Display.color; }
+RenderSurfaceMetal* MetalPlatformMainColorSurface()
+{
+    if (s_PlatformDisplay != nullptr && s_PlatformDisplay->colorSurface != nullptr)
+        if (RenderSurfaceMetal* surface = s_PlatformDisplay->colorSurface())
+            return surface;
+    return &s_Display.color;
+}
 
-RenderSurfaceMetal* MetalPlatformMainDepthSurface() { return &s_Display.depthSurface; }
+RenderSurfaceMetal* MetalPlatformMainDepthSurface()
+{
+    if (s_PlatformDisplay != nullptr && s_PlatformDisplay->depthSurface != nullptr)
+        if (RenderSurfaceMetal* surface = s_PlatformDisplay->depthSurface())
+            return surface;
+    return &s_Display.depthSurface;
+}
 
 mtl::CAMetalLayer* MetalPlatformMainLayer() { return s_Display.layer; }
 

@@ -1,10 +1,10 @@
 #pragma once
-// What the Metal device asks of the platform, in its least form until the shell's Metal display
-// surface is built: the system's default device, the main display's command queue, and one
-// headless main display (a kit layer of a settable size whose drawable is acquired per frame,
-// with a depth and a stencil texture) whose colour and depth surfaces the device renders into.
-// The shell will take these over when its display surface exists; until then the device uses
-// this display and nothing reaches a screen.
+// What the Metal device asks of the platform: the system's default device, the main display's
+// command queue, the frame's start and end, and the main display's colour and depth surfaces.
+// Until the platform sets its display (MetalPlatformSetDisplay) one headless main display answers
+// (a kit layer of a settable size whose drawable is acquired per frame, with a depth and a stencil
+// texture) and nothing reaches a screen; once set, every question goes to the platform's display,
+// the headless one answering only what it cannot answer yet (no queue, no surface built).
 //
 // Everything here runs on the device's thread.
 #include <cstdint>
@@ -48,6 +48,21 @@ void MetalPlatformEndFrameRendering(mtl::MTLCommandBuffer* commandBuffer);
 RenderSurfaceMetal* MetalPlatformMainColorSurface();
 RenderSurfaceMetal* MetalPlatformMainDepthSurface();
 mtl::CAMetalLayer* MetalPlatformMainLayer();
+
+// The platform's display. Each entry may be null; a null answer (false from the frame's start and
+// end: the platform has no display to drive yet) falls back to the headless display.
+struct MetalPlatformDisplay
+{
+    mtl::MTLCommandQueue* (*commandQueue)();
+    // Takes the frame's drawables.
+    bool (*startFrame)();
+    // Presents the frame on the command buffer (null when none was made) and lets the drawables go.
+    bool (*endFrame)(mtl::MTLCommandBuffer* commandBuffer);
+    RenderSurfaceMetal* (*colorSurface)();
+    RenderSurfaceMetal* (*depthSurface)();
+};
+// Null goes back to the headless display. The table must outlive its use.
+void MetalPlatformSetDisplay(const MetalPlatformDisplay* display);
 
 // The platform's present notification: every presented frame hands it a snapshot of the frame's
 // draw statistics and its timing (the frame's start and duration) before the drawable is presented.
