@@ -131,14 +131,14 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameEngineTests
     KitScrollTest KitTweenTest LanguageListPanelTest LanguageTextStoreTest LightningBoltTest
     LocalizationCaseTest LocalizationTableTest MemberBindingTest MenuScreenTest MeshCombinerTest
     MeshEffectsTest MeshEmitterEffectTest MeshSlicerTest MessageBoxTest MessageBoxTimedTest
-    MessageLogPanelTest NoticeBannerTest NoticeListPanelTest NoticeListRowTest
-    NoticeListTest NotificationManagerTest OptionSettingsTest OptionStatusBattleTest
-    OptionsPanelTest ParticleMotionTest PartyRecordListPanelTest PathSmootherTest
-    PlacedObjectTest PlacementBoardTest PlayControllerActorTest PlayControllerBattleTest
-    PlayControllerCallbackTest PlayControllerEffectTest PlayControllerFieldEventTest
-    PlayControllerGoalTest PlayControllerHookTest PlayControllerMoveAttackTest
-    PlayControllerPresentationTest PlayControllerRoutineTest PlayControllerSequenceTest
-    PlayControllerStageTest PlayControllerTurnTest PlayControllerUnitEventTest PlayHudTest
+    MessageLogPanelTest NoticeBannerTest NoticeListPanelTest NoticeListRowTest NoticeListTest
+    NotificationManagerTest OptionSettingsTest OptionStatusBattleTest OptionsPanelTest
+    ParticleMotionTest PartyRecordListPanelTest PathSmootherTest PlacedObjectTest
+    PlacementBoardTest PlayControllerActorTest PlayControllerBattleTest PlayControllerCallbackTest
+    PlayControllerEffectTest PlayControllerFieldEventTest PlayControllerGoalTest
+    PlayControllerHookTest PlayControllerMoveAttackTest PlayControllerPresentationTest
+    PlayControllerRoutineTest PlayControllerSequenceTest PlayControllerStageTest
+    PlayControllerTurnTest PlayControllerUnitEventTest PlayControllerWalkEventTest PlayHudTest
     PlaySettingsPanelTest PlayerRegistry PointsRankingTest PopupManagerTest PopupOpenerRows
     PopupOpenerTest PopupSetupTest PrefabLabelsTest PrizeBoxPanelTest ProgressRequestTest
     RankedEventRewardTest RankedEventScreensTest RecruitmentScreenTest ResourceSpawnerTest

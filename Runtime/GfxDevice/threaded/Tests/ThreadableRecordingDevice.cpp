@@ -3,8 +3,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include <dirent.h>
+#include <unistd.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
@@ -40,6 +43,22 @@ bool RenderThreadRuns()
     }
     closedir(tasks);
     return found;
+}
+
+// Whether the thread of kernel id TID is still in the task list once its join returned: a joined
+// thread's entry can stay there for a moment after the join (the kernel clears its id before it
+// removes the entry), so the list is read until the entry is gone, for ten seconds at most (a thread
+// left running keeps its entry).
+bool TaskListedOnceJoined(pid_t tid)
+{
+    const std::string path = "/proc/self/task/" + std::to_string(tid);
+    bool listed = access(path.c_str(), F_OK) == 0;
+    for (int i = 0; i < 1000 && listed; ++i)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        listed = access(path.c_str(), F_OK) == 0;
+    }
+    return listed;
 }
 
 std::string Digest(const void* data, size_t size)
@@ -87,7 +106,10 @@ ThreadableRecordingDevice::~ThreadableRecordingDevice()
 {
     s_DestroyedOn = std::this_thread::get_id();
     s_DestroyedByOwner = IsRealGfxDeviceThreadOwner();
-    s_RenderThreadAliveAtDestruction = RenderThreadRuns();
+    // Its own render thread (the thread that called it besides its maker's), or without one any
+    // thread named as a render thread.
+    const pid_t renderThread = m_RenderThreadTid.load();
+    s_RenderThreadAliveAtDestruction = renderThread != 0 ? TaskListedOnceJoined(renderThread) : RenderThreadRuns();
     s_FinalLog = GetLog();
     m_Logging = false;
     EndGeometryJobFrame();
@@ -107,6 +129,8 @@ void ThreadableRecordingDevice::Log(const char* name, bool) const
         if (m_ForeignCalls++ == 0)
             m_FirstForeign = name;
     }
+    if (m_RenderThreadTid.load(std::memory_order_relaxed) == 0 && std::this_thread::get_id() != m_MadeOn)
+        m_RenderThreadTid.store(gettid());
     if (IsClientOwnCall(name))
         return;
     if (const uint32_t delay = m_DelayMicroseconds)

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <sys/types.h>
+
 #include "Runtime/GfxDevice/GfxThreadableDevice.h"
 #include "Runtime/GfxDevice/GpuSkinning.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -59,7 +61,8 @@ public:
     // The log as it was when the device was destroyed.
     static std::vector<std::string> s_FinalLog;
     static bool s_DestroyedByOwner;
-    // Whether a thread of the process was named as the render thread when the device was destroyed.
+    // Whether its render thread (or, for a device no other thread called, any thread named as the
+    // render thread) was still in the process when the device was destroyed.
     static bool s_RenderThreadAliveAtDestruction;
 
     // What the operations that every back end supplies do here (their names are logged first).
@@ -150,6 +153,10 @@ private:
     mutable std::atomic<int32_t> m_ForeignCalls{0};
     mutable std::string m_FirstForeign;
     mutable std::thread::id m_LastThread;
+    // The thread that made it, and the kernel id of the first other thread that called it (its
+    // render thread, in a threaded client), for the destructor's check.
+    std::thread::id m_MadeOn = std::this_thread::get_id();
+    mutable std::atomic<pid_t> m_RenderThreadTid{0};
     std::map<std::string, void*> m_States;
     std::map<GfxBuffer*, std::vector<uint8_t>> m_Buffers;
     // Its own declarations, one per layout (the bytes as the key).
