@@ -6,10 +6,10 @@
 #include <string>
 #include <thread>
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
+#include "Runtime/Core/Tests/TaskList.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 
@@ -20,47 +20,6 @@ bool ThreadableRecordingDevice::s_RenderThreadAliveAtDestruction = false;
 
 namespace
 {
-// Whether one of the process's threads carries the render thread's name (as the kernel keeps it).
-bool RenderThreadRuns()
-{
-    DIR* tasks = opendir("/proc/self/task");
-    if (tasks == nullptr)
-        return false;
-    bool found = false;
-    while (dirent* entry = readdir(tasks))
-    {
-        if (entry->d_name[0] == '.')
-            continue;
-        char path[sizeof("/proc/self/task//comm") + sizeof(entry->d_name)];
-        snprintf(path, sizeof(path), "/proc/self/task/%s/comm", entry->d_name);
-        if (FILE* file = fopen(path, "r"))
-        {
-            char name[32] = {};
-            if (fgets(name, sizeof(name), file) != nullptr)
-                found |= strncmp(name, "VexraGfxDevice", 14) == 0;
-            fclose(file);
-        }
-    }
-    closedir(tasks);
-    return found;
-}
-
-// Whether the thread of kernel id TID is still in the task list once its join returned: a joined
-// thread's entry can stay there for a moment after the join (the kernel clears its id before it
-// removes the entry), so the list is read until the entry is gone, for ten seconds at most (a thread
-// left running keeps its entry).
-bool TaskListedOnceJoined(pid_t tid)
-{
-    const std::string path = "/proc/self/task/" + std::to_string(tid);
-    bool listed = access(path.c_str(), F_OK) == 0;
-    for (int i = 0; i < 1000 && listed; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        listed = access(path.c_str(), F_OK) == 0;
-    }
-    return listed;
-}
-
 std::string Digest(const void* data, size_t size)
 {
     // Eight bytes a step, then the tail: cheap enough for 20 MB uploads under the sanitizers.
@@ -109,7 +68,9 @@ ThreadableRecordingDevice::~ThreadableRecordingDevice()
     // Its own render thread (the thread that called it besides its maker's), or without one any
     // thread named as a render thread.
     const pid_t renderThread = m_RenderThreadTid.load();
-    s_RenderThreadAliveAtDestruction = renderThread != 0 ? TaskListedOnceJoined(renderThread) : RenderThreadRuns();
+    s_RenderThreadAliveAtDestruction =
+        renderThread != 0 ? CountOnceJoined([renderThread] { return TaskListed(renderThread) ? 1 : 0; }) != 0
+                          : CountTasksNamed("VexraGfxDevice", true) != 0;
     s_FinalLog = GetLog();
     m_Logging = false;
     EndGeometryJobFrame();

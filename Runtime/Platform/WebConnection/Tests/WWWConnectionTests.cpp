@@ -16,6 +16,7 @@
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/Assert.h"
+#include "Runtime/Core/Tests/TaskList.h"
 #include "Runtime/Core/Threads/JobQueue.h"
 #include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
@@ -379,38 +380,11 @@ TEST_F(WWWConnectionTest, AFinishOnTheIOThreadMayStartTheNextTransfer)
 
 namespace
 {
-// How many threads of this process carry the name: the connection names its I/O thread "WebIO",
-// the web pool's threads "WebPool" and the file pool's "WebFiles".
-int ThreadsNamed(const char* name)
-{
-    int count = 0;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-    {
-        FILE* file = std::fopen((task.path() / "comm").c_str(), "r");
-        if (file == nullptr)
-            continue;   // ended meanwhile
-        char comm[32] = {};
-        const bool read = std::fgets(comm, sizeof(comm), file) != nullptr;
-        std::fclose(file);
-        if (read && std::string(comm) == std::string(name) + "\n")
-            ++count;
-    }
-    return count;
-}
-
-// The same after a shutdown joined the threads: a joined thread's entry can stay in the task list
-// for a moment after its join returned (the kernel clears its id before it removes the entry), so
-// the count is read until the entries are gone, for ten seconds at most (a thread left running
-// keeps its entry).
+// How many threads of this process carry the name (the connection names its I/O thread "WebIO",
+// the web pool's threads "WebPool" and the file pool's "WebFiles"), once a shutdown joined them.
 int ThreadsNamedOnceJoined(const char* name)
 {
-    int count = ThreadsNamed(name);
-    for (int i = 0; i < 1000 && count != 0; ++i)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        count = ThreadsNamed(name);
-    }
-    return count;
+    return CountOnceJoined([name] { return CountTasksNamed(name); });
 }
 
 // Its finish starts a follow-up connection of its own, reported into follower.
@@ -476,11 +450,11 @@ TEST_F(WWWConnectionTest, ShutdownEndsTheTransfersAndJoinsEveryThread)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     // A pool thread the I/O thread has just started carries the I/O thread's name until its own
     // first step renames it: count once the names have settled.
-    for (int i = 0; i < 200 && ThreadsNamed("WebIO") != 1; ++i)
+    for (int i = 0; i < 200 && CountTasksNamed("WebIO") != 1; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_EQ(1, ThreadsNamed("WebIO"));
-    EXPECT_LE(1, ThreadsNamed("WebPool"));
-    EXPECT_LE(1, ThreadsNamed("WebFiles"));
+    EXPECT_EQ(1, CountTasksNamed("WebIO"));
+    EXPECT_LE(1, CountTasksNamed("WebPool"));
+    EXPECT_LE(1, CountTasksNamed("WebFiles"));
 
     WWWShutdownConnections();
     EXPECT_TRUE(WWWIsConnectionDone(running));   // its finish came before the shutdown returned
@@ -499,7 +473,7 @@ TEST_F(WWWConnectionTest, ShutdownEndsTheTransfersAndJoinsEveryThread)
     WWWWaitForConnection(again);
     WWWDestroyConnection(again);
     EXPECT_EQ("hello", later.body);
-    EXPECT_EQ(1, ThreadsNamed("WebIO"));
+    EXPECT_EQ(1, CountTasksNamed("WebIO"));
     WWWShutdownConnections();
     for (const char* name : kNames)
         EXPECT_EQ(0, ThreadsNamedOnceJoined(name)) << name;
