@@ -6,15 +6,17 @@
 # 4 and confirm its party of four (as area-enter-run-test.sh); the start's answer (1309) carries
 # the run record at the stage's position, and the game's "Field" scene builds that stage from its
 # rows and stands the party on its map. The player runs with -random-seed 1, so the stage's draws
-# repeat. The run's lines (the area select's entry, the scene activations and the stage's
-# "Stage: ..." lines: the party, the enemies, the boss, the markers, the goal, the leader's cells and the
-# battles' turns, actors and fallen, the field events entered and closed; the play controller's
+# repeat. The run's lines (the area select's entry or the start's run record it refuses, the scene
+# activations and the stage's "Stage: ..." lines: the party, the enemies, the boss, the markers, the
+# goal, the leader's cells and the battles' turns, actors and fallen, the field events entered and
+# closed; the play controller's
 # strikes, the field events the walk meets, the goal, its result request and its popup) match the
 # golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
 # requests its request log (VEXRA_UPDATE_GOLDENS=1 rewrites them).
 #   stage-road-run-test.sh [--party FIELDS] [--codes CODES] [--boxes] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
-#     the area run's party fields (e.g. "level=5 partySize=1"; a party of four at level 10 when
-#     absent), the title's start-up requests (1204 when absent), with --boxes the message boxes
+#     the area run's fields (e.g. "level=5 partySize=1", or "storedArea=2" to enter area 3; a
+#     party of four at level 10 entering area 4 when absent), the title's start-up requests (1204
+#     when absent), with --boxes the message boxes
 #     among the lines (for a run whose server leaves early; a server that stays to the run's end
 #     may show its close's box at a frame that follows how soon the player reads it), the input
 #     lines after the entry (tick 320) up to QUIT
@@ -57,7 +59,7 @@ printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x
 scripted_write "$tool" "$builtin"
 scripted_seeded_player "$player" "$((quit + 20))"
 scripted_stop
-grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the walk meets .*|the play is lost|the party reached the goal|the stage result is requested|the result popup opens.*)|Play menu: .*'"$boxes" "$work/player.log" >"$work/lines" || true
+grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the walk meets .*|the play is lost|the party reached the goal|the stage result is requested|the result popup opens.*)|Play menu: .*|The area start.s run record .*'"$boxes" "$work/player.log" >"$work/lines" || true
 scripted_frames
 scripted_requests "$requests"
 if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then

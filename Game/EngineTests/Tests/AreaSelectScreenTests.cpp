@@ -16,6 +16,7 @@
 #include "Game/Player/Profile/UserListModel.h"
 #include "Game/Server/Messages/MessageTable.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Device/SecurePrefs.h"
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/GamePrefsFolder.h"
 #include "Game/EngineTests/Tests/ReadyProfile.h"
@@ -413,7 +414,8 @@ TEST_F(AreaSelectScreenTest, TheStartSends1309AndItsAnswerEntersTheAreaWithThePa
 // The start's answer starts the area run: the run record it carries (its f1309c, the progress
 // record's JSON) is adopted as it stands, map included; an answer without one leaves the draw to
 // the game, at the area's first position. A record that does not read, is another area's or names
-// rows the tables lack is logged, shows the start-failed message and enters nothing.
+// rows the tables lack is logged, shows the start-failed message and enters nothing: the list stays
+// on its row, the last area is not stored, and the run the player had (area 2's) stays, saved.
 TEST_F(AreaSelectScreenTest, TheStartsAnswerStartsTheAreaRunFromItsRecordOrRefusesABadOne)
 {
     struct Case
@@ -444,7 +446,13 @@ TEST_F(AreaSelectScreenTest, TheStartsAnswerStartsTheAreaRunFromItsRecordOrRefus
     for (const Case& c : cases)
     {
         CapturedLog::Lines().clear();
-        AreaRunManager::get_Instance()->ResetAndSave();
+        AreaRunManager* runs = AreaRunManager::get_Instance();
+        runs->ResetAndSave();
+        ASSERT_TRUE(runs->StartAt(2, 1, true)) << c.what;
+        ASSERT_NE(runs->GetCurrentStage(), nullptr) << c.what;
+        const int32_t earlierStage = runs->GetCurrentStage()->id;
+        const std::string earlierSaved = Utf8Of(SecurePrefs::GetString(CV_LIT(AreaRunManager::ProgressKey), cv::EmptyString()));
+        VexraEngine::PlayerPrefs::SetInt(cv::Str(CV_LIT(AreaSelectRules::kLastAreaKey)), 0);
         scenes->sceneMode = 0;
         MessageBoxManager::ShowMessageKey(CV_LIT(u"none"));
         // No box waits from an earlier test (a sharded run may start here with none shown at all).
@@ -452,6 +460,7 @@ TEST_F(AreaSelectScreenTest, TheStartsAnswerStartsTheAreaRunFromItsRecordOrRefus
             box->open = false;
         screen = Open(1, 0);
         ASSERT_EQ(screen->centeredNumber, 1);
+        const bool listShown = Shown(AreaSelectScreen::kPopupId);
         screen->StartArea();
         cv::List<ServerRequest*>* pending = Pending(1309);
         ASSERT_GT(pending->get_Count(), 0) << c.what;
@@ -463,7 +472,6 @@ TEST_F(AreaSelectScreenTest, TheStartsAnswerStartsTheAreaRunFromItsRecordOrRefus
         if (c.record != nullptr)
             message->resultBag->Set(CV_LIT(AreaSelectScreen::kRunRecordKey), cv::Str(c.record).Get());
         request->message->Completed->Invoke(request);
-        AreaRunManager* runs = AreaRunManager::get_Instance();
         EXPECT_EQ(scenes->sceneMode == AreaSelectScreen::kPlayMode, c.entered) << c.what;
         if (c.entered)
         {
@@ -477,7 +485,14 @@ TEST_F(AreaSelectScreenTest, TheStartsAnswerStartsTheAreaRunFromItsRecordOrRefus
             continue;
         }
         EXPECT_EQ(LastKey(), "area_select_start_failed") << c.what;
-        EXPECT_EQ(runs->GetCurrentStage(), nullptr) << c.what << ": the refused record left no run";
+        EXPECT_EQ(Shown(AreaSelectScreen::kPopupId), listShown) << c.what;
+        EXPECT_EQ(screen->centeredNumber, 1) << c.what;
+        EXPECT_EQ(VexraEngine::PlayerPrefs::GetInt(cv::Str(CV_LIT(AreaSelectRules::kLastAreaKey)), 0), 0) << c.what;
+        EXPECT_EQ(runs->GetAreaNo(), 2) << c.what << ": the earlier run stays";
+        ASSERT_NE(runs->GetCurrentStage(), nullptr) << c.what;
+        EXPECT_EQ(runs->GetCurrentStage()->id, earlierStage) << c.what;
+        EXPECT_EQ(Utf8Of(SecurePrefs::GetString(CV_LIT(AreaRunManager::ProgressKey), cv::EmptyString())), earlierSaved)
+            << c.what;
         bool found = false;
         for (const std::string& line : CapturedLog::Lines())
             found = found || line.find(c.logged) != std::string::npos;

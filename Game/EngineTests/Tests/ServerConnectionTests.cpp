@@ -2122,8 +2122,10 @@ TEST_F(ConnectionTest, TheGameRunsFromTheTitleToALostConnectionAndBack)
 namespace ServerConnectionTests
 {
 // The turn report (request 1400 of kind 4) returns control to the player however it ends: its
-// answer, a refusal, and an answer the server never sends, which the watchdog fails with 102 (a
-// turn that waited for it would leave the player without control for good).
+// answer, a refusal, an answer the server never sends, and a server that closes the connection
+// once it has read the report; the watchdog fails the last two with 102 (a turn that waited for
+// them would leave the player without control for good), once, and the connection-lost box holds
+// the manager until its OK.
 TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlayer)
 {
     const struct
@@ -2131,10 +2133,12 @@ TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlay
         const char* name;
         int32_t result;
         bool dropped;
+        bool closed;  // the server closes the connection after reading the report
     } cases[] = {
-        {"answered", 0, false},
-        {"refused by the server", 3, false},
-        {"never answered", 0, true},
+        {"answered", 0, false, false},
+        {"refused by the server", 3, false, false},
+        {"never answered", 0, true, false},
+        {"the connection closed by the server", 0, true, true},
     };
     uint32_t bodyHandle = 0;
     PlayController* controller = NewPlayController(bodyHandle);
@@ -2158,14 +2162,25 @@ TEST_F(ConnectionTest, ATurnReportsAnswerRefusalOrSilenceReturnsControlToThePlay
         controller->enemyRoster = cv::New<cv::List<int64_t>>();
         controller->enemyRoster->Add(501);
         controller->controlReturns = controller->turnReports = 0;
+        const size_t reportsSeen = SeenCode(1400);
         controller->turns.EndTurn();
         EXPECT_EQ(controller->turnReports, 1);
         EXPECT_TRUE(controller->inputLocked) << "until the report's outcome";
+        if (c.closed)
+        {
+            ASSERT_TRUE(GameTests::WaitFor([&] { return SeenCode(1400) > reportsSeen; }));
+            m_Server->DropClient();
+        }
         if (c.dropped)
         {
             m_Manager->Tick();  // arms the watchdog
             for (int32_t timeout = 0; timeout <= m_Manager->requestRetryLimit && controller->controlReturns == 0; ++timeout)
                 TickAfter(10.5);
+            EXPECT_TRUE(m_Manager->halted);
+            ASSERT_FALSE(Shown().texts.empty());
+            EXPECT_EQ(Shown().texts.back(), "server.connection_lost");
+            TickAfter(10.5);
+            EXPECT_EQ(controller->controlReturns, 1) << "the give-up fails the report once";
         }
         else
             ASSERT_TRUE(PumpUntil([&] { return controller->controlReturns > 0; })) << LogText();

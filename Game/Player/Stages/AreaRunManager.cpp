@@ -285,11 +285,26 @@ bool AreaRunManager::StartServedRun(cv::Str text, int32_t areaNo)
                                   record->areaNo, record->stageNo, record->stageIds->get_Count(), areaNo, instead));
         return false;
     }
+    // The rows are looked up before the record is adopted: a refused record leaves the run the
+    // player had (the area select's list, or the stage a retry was asked from, goes on with it).
+    const int32_t stageId = (*record->stageIds)[record->stageNo - 1];
+    const int32_t mapId = (*record->mapIds)[record->stageNo - 1];
+    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+    const int32_t kind = GrowthKindNames::StageCategory(stageId);
+    const bool rowsHeld = (kind == 1 || kind == 3) && data->get_StageTable()->Get(stageId) != nullptr &&
+                          data->get_StageMapTable()->Get(mapId) != nullptr &&
+                          data->get_AreaTable()->Find([areaNo](AreaRecord* area) {
+                              return area != nullptr && area->areaNumber == areaNo;
+                          }) != nullptr;
+    if (!rowsHeld)
+    {
+        GameLog::Error(cv::Format(CV_LIT(u"{0} names a stage {1} or map {2} the tables lack; {3}"), what, stageId, mapId,
+                                  instead));
+        return false;
+    }
     if (!StartRun(record) || run->currentStage == nullptr)
     {
-        GameLog::Error(cv::Format(CV_LIT(u"{0} names a stage {1} or map {2} the tables lack; {3}"), what,
-                                  (*record->stageIds)[record->stageNo - 1], (*record->mapIds)[record->stageNo - 1],
-                                  instead));
+        GameLog::Error(cv::Format(CV_LIT(u"{0} at stage {1} on map {2} did not start; {3}"), what, stageId, mapId, instead));
         ResetAndSave();
         return false;
     }

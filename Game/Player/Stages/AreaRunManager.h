@@ -69,8 +69,9 @@ public:
     // The run record the area start's answer carries (the JSON of its progress record, outside
     // input): adopted when it reads within the limits of a saved run, is a run of areaNo at one of
     // its positions and names a stage and map the tables hold. Otherwise false with the reason
-    // logged ("The area start's run record ...; the area is not entered") and, when it was
-    // adopted before a row was missed, the run reset and saved.
+    // logged ("The area start's run record ...; the area is not entered") and the run the player
+    // had left as it was (saved too); only a record whose rows are held but that still does not
+    // start resets the run and saves it.
     bool StartServedRun(cv::Str text, int32_t areaNo);
     void SaveRun();
     void ResetAndSave();

@@ -71,7 +71,7 @@ void AreaEnterRun::SetUpPlayer()
         progress->Build(cv::New<cv::List<Response1211Entry*>>());
     for (int32_t i = 0; i < kClearedAreas; ++i)
         progress->AddClaim(kFirstAreaId + i, 1);
-    VexraEngine::PlayerPrefs::SetInt(cv::Str(CV_LIT(AreaSelectRules::kLastAreaKey)), kStoredArea);
+    VexraEngine::PlayerPrefs::SetInt(cv::Str(CV_LIT(AreaSelectRules::kLastAreaKey)), storedArea);
     UnitRosterManager* roster = UnitRosterManager::get_Instance();
     for (CharacterUnitModel* unit : *roster->mainUnits)
         if (unit != nullptr && unit->GetState() == UnitRosterManager::kLeaderState)

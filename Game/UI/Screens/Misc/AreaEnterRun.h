@@ -1,7 +1,8 @@
 #pragma once
 // A scene behaviour for the scripted run of the area select screen (popup 5) in the home scene
 // with the hub menu. Once the session's answers are in, key 1 sets the player up: kClearedAreas
-// main areas cleared, kStoredArea stored as the last area entered, the own unit at `level`
+// main areas cleared, `storedArea` (kStoredArea unless the scene sets it) stored as the last area
+// entered, so that the list opens on it and key 2 centres the area after it, the own unit at `level`
 // (kLeaderLevel unless the scene sets it) leading a party of `partySize` at the same level (four
 // unless the scene sets it: the further characters from kFirstPartner on); a tap on the hub's area
 // page then opens popup 5 through the hub. With `storyCharacter` set (a character id), key 1 also
@@ -41,12 +42,13 @@ public:
 
     int32_t level = kLeaderLevel;
     int32_t partySize = kPartySize;
+    int32_t storedArea = kStoredArea;
     int32_t storyCharacter = 0;
     int32_t storyProgress = -1;
     AreaSelectScreen* screen = nullptr;
 
     void Update();
-    CV_CLASS(AreaEnterRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, partySize, storyCharacter, storyProgress),
+    CV_CLASS(AreaEnterRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, partySize, storedArea, storyCharacter, storyProgress),
              CV_NONSERIALIZED(screen), CV_METHODS(Update));
 
 private:
