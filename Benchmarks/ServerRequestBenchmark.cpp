@@ -1,15 +1,18 @@
 // The game's request pipeline: one request with a 100 KB gzip JSON answer through the request
-// client, the managed WWW and a loopback server in the same program, against the curl tool fetching
-// the same answer from the same server; the reply inflater on a 4 MB body against zlib's inflate
-// of the same bytes; and the protocol-buffer codec decoding a 1 MB message against a
-// protoc-generated message's ParseFromArray of the same bytes.
+// client and the managed WWW to the loopback game server (vexra-loopback-server, a child process,
+// which checks the request's signature itself), against the curl tool posting the same signed
+// body to the same server; the reply inflater on a 4 MB body against zlib's inflate of the same
+// bytes; and the protocol-buffer codec decoding a 1 MB message against a protoc-generated
+// message's ParseFromArray of the same bytes.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -19,6 +22,7 @@
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/GzipStream.h"
 #include "Game/Common/ProtobufHelper.h"
+#include "Game/Server/Tests/LoopbackServerProcess.h"
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/Server/Transport/ServerUrlConfig.h"
@@ -35,7 +39,6 @@
 #include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/MessageHandler.h"
 #include "Runtime/Objects/TypeRegistry.h"
-#include "Runtime/Platform/WebConnection/Tests/LoopbackServer.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "ScriptingAPI/EngineClasses.h"
 #include "ServerRequestBenchmark.pb.h"
@@ -88,8 +91,23 @@ void RegisterGameAssembly(cv::Image* image)
 DelayedCallClock gClock{0.0, 0.0, 0.0, 0};
 DelayedCallClock ReadClock() { return gClock; }
 
-LoopbackServer* gServer = nullptr;
-std::string gAnswer;   // the gzip body of the 100 KB JSON answer
+// The server's child process and the benchmark's folder, stopped and removed as the program ends.
+struct BenchmarkServer
+{
+    GameTests::LoopbackServerProcess process;
+    std::string folder;
+    ~BenchmarkServer()
+    {
+        process.Stop();
+        if (!folder.empty())
+            std::filesystem::remove_all(folder);
+    }
+};
+BenchmarkServer gServer;
+std::string gAnswerUrl;   // the server's web path that answers the 100 KB JSON, gzip-wrapped
+std::string gBodyFile;    // the signed body the game posted there, for the curl tool
+std::string gSetupError;  // why the request benchmarks cannot run, when they cannot
+constexpr char kSigningValue[] = "request-benchmark-signing";
 
 std::string Deflated(const std::string& bytes)
 {
@@ -108,44 +126,74 @@ std::string JsonAnswer()
 }
 
 bool gDone = false;
+int32_t gResult = -1;
+std::string gPostedBody;
+
+// One request through the game's pipeline, frames run until it ends; the server's output read
+// as it goes, so its pipe never fills.
+void SendThroughTheGame()
+{
+    auto* done = Game::RequestListener::FromLambda([](Game::ServerRequest* request) {
+        gResult = request->resultCode;
+        gDone = true;
+    });
+    auto* handler = Game::ResultHandler::FromLambda([](int32_t, Game::RequestCallbacks* message) {
+        if (gPostedBody.empty() && message->Body != nullptr)
+            gPostedBody.assign(reinterpret_cast<const char*>(message->Body->Elements()), size_t(message->Body->Length()));
+    });
+    gDone = false;
+    Game::ServerClient::get_Instance()->SendHttp(9201, nullptr, true, handler, done, done, nullptr);
+    while (!gDone)
+    {
+        gClock.frameCount += 1;
+        GetBackgroundWorker()->ExecuteMainThreadJobs();
+        GetDelayedCallManager()->Update(kRunDynamicFrameRate);
+        std::this_thread::yield();
+    }
+    gServer.process.Lines();
+}
+
+// The same request by the curl tool (its start included), the game's signed body posted.
+bool SendThroughCurl()
+{
+    const std::string data = "@" + gBodyFile;
+    const char* argv[] = {"curl", "-s", "-f", "-o", "/dev/null", "--data-binary", data.c_str(), gAnswerUrl.c_str(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        return false;
+    int status = 0;
+    waitpid(child, &status, 0);
+    gServer.process.Lines();
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 void BM_ServerRequestGzipJson100K(benchmark::State& state)
 {
-    const std::string url = gServer->Url("/answer");
-    Game::ServerUrlConfig::Configure(cv::Str(url.c_str()), 1, false);
-    Game::ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = cv::Str(url.c_str());
-    auto* done = Game::RequestListener::FromLambda([](Game::ServerRequest*) { gDone = true; });
-    auto* handler = Game::ResultHandler::FromLambda([](int32_t, Game::RequestCallbacks*) {});
-    for (auto _ : state)
+    if (!gSetupError.empty())
     {
-        gDone = false;
-        Game::ServerClient::get_Instance()->SendHttp(9201, nullptr, true, handler, done, done, nullptr);
-        while (!gDone)
-        {
-            gClock.frameCount += 1;
-            GetBackgroundWorker()->ExecuteMainThreadJobs();
-            GetDelayedCallManager()->Update(kRunDynamicFrameRate);
-            std::this_thread::yield();
-        }
+        state.SkipWithError(gSetupError.c_str());
+        return;
     }
+    for (auto _ : state)
+        SendThroughTheGame();
+    if (gResult != 0)
+        state.SkipWithError("a request of the run failed");
 }
 BENCHMARK(BM_ServerRequestGzipJson100K)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CurlToolGzipJson100K(benchmark::State& state)
 {
-    const std::string url = gServer->Url("/answer");
-    for (auto _ : state)
+    if (!gSetupError.empty())
     {
-        const char* argv[] = {"curl", "-s", "-o", "/dev/null", "--data-binary", "x", url.c_str(), nullptr};
-        pid_t child = 0;
-        if (posix_spawnp(&child, "curl", nullptr, nullptr, const_cast<char**>(argv), environ) != 0)
+        state.SkipWithError(gSetupError.c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!SendThroughCurl())
         {
-            state.SkipWithError("the curl tool cannot be started");
+            state.SkipWithError("the curl tool cannot be started or failed");
             return;
         }
-        int status = 0;
-        waitpid(child, &status, 0);
-    }
 }
 BENCHMARK(BM_CurlToolGzipJson100K)->Iterations(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -225,19 +273,67 @@ void BM_ProtocParseFromArray1M(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ProtocParseFromArray1M)->Unit(benchmark::kMillisecond);
+
+bool WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << bytes;
+    return bool(file.flush());
+}
 }  // namespace
 
+// The server on a scenario of the benchmark's own (the answer's file beside it), the game's
+// request layer pointed at it with the scenario's signing value, and one request each way
+// before the runs: the game's answered with result 0 and its body kept for the curl tool, and
+// neither refused for its signature.
 void StartServer()
 {
     CreateJobQueue(2);
     InitializeWebRequestModule();
-    gAnswer = Deflated(JsonAnswer());
-    gServer = new LoopbackServer();
-    gServer->server().Post("/answer", [](const httplib::Request&, httplib::Response& response) {
-        response.set_header("Content-Encoding", "gzip");
-        response.set_content(gAnswer, "application/json");
-    });
-    gServer->Start();
+    char pattern[] = "/tmp/vexra-request-benchmark-XXXXXX";
+    const char* folder = mkdtemp(pattern);
+    if (folder == nullptr)
+    {
+        gSetupError = "no folder for the scenario";
+        return;
+    }
+    const std::string root = folder;
+    gServer.folder = root;
+    gBodyFile = root + "/body.txt";
+    std::string scenario = "signing ";
+    scenario.append(kSigningValue).append("\nweb answer answer.json gzip 1\n");
+    if (!WriteFile(root + "/answer.json", JsonAnswer()) || !WriteFile(root + "/bench.scenario", scenario))
+    {
+        gSetupError = "the scenario cannot be written";
+        return;
+    }
+    const std::string content = gServer.process.Start(VEXRA_LOOPBACK_SERVER_PROGRAM, root + "/bench.scenario")
+                                    ? gServer.process.Address("content server on ")
+                                    : "";
+    if (content.size() <= std::string("/content").size())
+    {
+        gSetupError = "the loopback server printed no address";
+        return;
+    }
+    gAnswerUrl = content.substr(0, content.size() - std::string("/content").size()) + "/web/answer";
+    Game::ServerUrlConfig::Configure(cv::Str(gAnswerUrl.c_str()), 1, false);
+    Game::ServerUrlConfig::SetSigningValue(cv::Str(kSigningValue));
+    Game::ServerRequestManager::GetInstance()->HttpEndpoint()->defaultAddress = cv::Str(gAnswerUrl.c_str());
+    SendThroughTheGame();
+    if (gResult != 0 || gPostedBody.empty())
+        gSetupError = "the game's request was not answered with result 0";
+    else if (!WriteFile(gBodyFile, gPostedBody) || !SendThroughCurl())
+        gSetupError = "the curl tool cannot post the game's body";
+    // Each request's line is printed before its answer leaves: both are in by now.
+    int32_t posts = 0;
+    for (const std::string& line : gServer.process.Lines())
+    {
+        posts += line.rfind("request web answer POST", 0) == 0 ? 1 : 0;
+        if (line.find("bad signature") != std::string::npos)
+            gSetupError = "the server refused a signature: " + line;
+    }
+    if (gSetupError.empty() && posts != 2)
+        gSetupError = "the server saw " + std::to_string(posts) + " of the two requests";
 }
 
 int main(int argc, char** argv)

@@ -1,10 +1,13 @@
 // The account link over a preferences folder of the test's own, the social network's stand-in
 // answering from its scripted table: a kind-3 link in one run and the login with its saved id at
-// once in the next (two runs over one preferences file), the provider a run reuses, kind 2 without
+// once in the next (two runs over one preferences file, in one process and in two: the first run
+// a child process of the test program), the provider a run reuses, kind 2 without
 // a provider, a failed login that leaves the preferences alone, the sign-out of every kind, and
 // the token that is never stored or logged; the game's clock while the social network hides the game.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
+#include "Game/Common/Tests/ChildTestRun.h"
 #include "Game/EngineTests/Tests/AccountOutcomes.h"
 #include "Game/EngineTests/Tests/CapturedLog.h"
 #include "Game/EngineTests/Tests/GameClockFixture.h"
@@ -156,6 +160,53 @@ TEST_F(AccountLinkTest, AKind3LinkIsSavedAndTheNextRunLogsInWithTheSavedIdAtOnce
     ASSERT_TRUE(AccountProviderRegistry::SignIn(3));
     EXPECT_EQ(AccountProviderRegistry::Find(3), provider);
     EXPECT_EQ(AccountProviderRegistry::get_Instance()->providers->get_Count(), 1);
+}
+
+constexpr const char* kLinkFolderVariable = "VEXRA_ACCOUNT_LINK_FOLDER";
+
+// The first process of the check below: links kind 3 over the preferences folder it is given and
+// saves them, then prints whether the link went through, the session's login, the saved link and
+// the social network's login count.
+TEST_F(AccountLinkTest, LinksKind3InAProcessOfItsOwn)
+{
+    const char* folder = std::getenv(kLinkFolderVariable);
+    if (folder == nullptr)
+        GTEST_SKIP() << "run by AKind3LinkInOneProcessLogsInWithTheSavedIdInTheNext";
+    const std::string own = m_Prefs.path;
+    m_Prefs.path = folder;
+    NewRun();
+    m_Prefs.path = own;  // the fixture removes its own folder only
+    Script({LoginOutcome::Success});
+    const bool linked = AccountProviderRegistry::SignIn(3);
+    VexraEngine::PlayerPrefs::Save();
+    std::printf("<<<%d %s %s %d>>>\n", linked ? 1 : 0, Login().c_str(), Saved().c_str(), socialnetwork::GetCounts().logins);
+    std::fflush(stdout);
+}
+
+// The same link and next start as AKind3LinkIsSavedAndTheNextRunLogsInWithTheSavedIdAtOnce, the
+// first run in a process of its own: only the preferences file carries the link to this one.
+TEST_F(AccountLinkTest, AKind3LinkInOneProcessLogsInWithTheSavedIdInTheNext)
+{
+    const std::string shared = m_Prefs.path + "/shared";
+    std::filesystem::create_directories(shared);
+    ASSERT_EQ(GameEngineTests::RunChildTest("AccountLinkTest.LinksKind3InAProcessOfItsOwn", kLinkFolderVariable, shared),
+              "1 3 4242 3 4242 1")
+        << "the first process links through the social network's login and saves the link";
+
+    const std::string own = m_Prefs.path;
+    m_Prefs.path = shared;
+    NewRun();
+    m_Prefs.path = own;
+    CapturedLog::Lines().clear();
+    EXPECT_EQ(Saved(), "3 4242") << "the saved link reads back in this process";
+    ASSERT_EQ(Login(), "3 4242") << "and the session's own record";
+    Game::ServerSession::get_Instance()->SetLogin(0, cv::EmptyString(), false);
+    ASSERT_TRUE(AccountProviderRegistry::SignIn(3));
+    EXPECT_EQ(Login(), "3 4242") << "the saved id logs in at once";
+    EXPECT_EQ(socialnetwork::GetCounts().logins, 0) << "without the social network's login (nothing is scripted here)";
+    EXPECT_EQ(socialnetwork::GetCounts().initialisations, 0);
+    ASSERT_NE(AccountProviderRegistry::Find(3), nullptr);
+    EXPECT_EQ(Utf8Of(AccountProviderRegistry::Find(3)->accountText), "4242");
 }
 
 TEST_F(AccountLinkTest, Kind2WithoutAProviderReportsAFailureAndARegisteredOneLinksAndLogsInAgain)
