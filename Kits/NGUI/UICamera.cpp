@@ -64,10 +64,12 @@ VexraEngine::GameObject* UICamera::Raycast(Vector2f screenPosition)
     const int32_t mask = eventReceiverMask.m_Mask & camera->get_cullingMask();
     cv::Array<VexraEngine::RaycastHit>* hits =
         VexraEngine::Physics::RaycastAll(ray, camera->get_farClipPlane() - camera->get_nearClipPlane(), mask);
-    // What draws on top takes the touch: the collider under the deepest panel, the nearest of
-    // those; a collider under no panel ranks below every panel's.
+    // What draws on top takes the touch: the collider under the deepest panel; within one panel
+    // the one whose widget draws last; the nearest of those. A collider under no panel ranks below
+    // every panel's, one without a widget below every widget of its panel.
     VexraEngine::GameObject* best = nullptr;
     int32_t bestDepth = 0;
+    int32_t bestWidget = 0;
     float bestDistance = 0.0f;
     const int32_t count = hits != nullptr ? hits->Length() : 0;
     for (int32_t i = 0; i < count; ++i)
@@ -79,10 +81,15 @@ VexraEngine::GameObject* UICamera::Raycast(Vector2f screenPosition)
         VexraEngine::GameObject* object = collider->get_gameObject();
         const int32_t depth = DrawDepthOf(object);
         const float distance = hit.get_distance();
-        if (best == nullptr || depth > bestDepth || (depth == bestDepth && distance < bestDistance))
+        if (best != nullptr && depth < bestDepth)
+            continue;
+        const int32_t widget = WidgetDepthOf(object);
+        if (best == nullptr || depth > bestDepth || widget > bestWidget ||
+            (widget == bestWidget && distance < bestDistance))
         {
             best = object;
             bestDepth = depth;
+            bestWidget = widget;
             bestDistance = distance;
         }
     }
@@ -100,6 +107,33 @@ int32_t UICamera::DrawDepthOf(VexraEngine::GameObject* object)
             return panel->get_depth();
     }
     return kNoPanelDepth;
+}
+
+int32_t UICamera::WidgetDepthOf(VexraEngine::GameObject* object)
+{
+    if (!IsAlive(object))
+        return kNoWidgetDepth;
+    if (UIWidget* own = object->GetComponent<UIWidget>(); IsAlive(own) && own->get_enabled())
+        return own->get_depth();
+    // The widgets below it that its panel draws (a nested panel draws its own): the first of them
+    // drawn stands for the object.
+    int32_t lowest = kNoWidgetDepth;
+    VexraEngine::Transform* top = object->get_transform();
+    auto* widgets = cv::New<cv::List<UIWidget*>>();
+    object->GetComponentsInChildren<UIWidget>(false, widgets);
+    for (int32_t i = 0; i < widgets->get_Count(); ++i)
+    {
+        UIWidget* widget = widgets->get_Item(i);
+        if (!IsAlive(widget) || !widget->get_enabled())
+            continue;
+        bool nested = false;
+        for (VexraEngine::Transform* at = widget->get_transform(); IsAlive(at) && at != top && !nested;
+             at = at->get_parent())
+            nested = IsAlive(at->GetComponent<UIPanel>()) && at->GetComponent<UIPanel>()->get_enabled();
+        if (!nested)
+            lowest = lowest == kNoWidgetDepth ? widget->get_depth() : std::min(lowest, widget->get_depth());
+    }
+    return lowest;
 }
 
 void UICamera::ProcessTouches()

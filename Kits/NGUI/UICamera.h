@@ -10,9 +10,9 @@
 // otherwise), and `currentScheme` the control in use (a touch makes it Touch); at most
 // kMaxFingers are followed at once. The hit test and the delivery can be replaced (tests, other input); by default the
 // ray goes from the camera through the touch onto the colliders of the receiving layers, the one
-// drawn on top takes it (under the deepest panel, the nearest of those: a popup over the hub takes
-// every tap on its backdrop, whatever lies nearer below it), and the events are messages to the hit
-// game object. The pressed objects are held in a managed array the
+// drawn on top takes it (under the deepest panel, then the one whose widget draws last within that
+// panel, the nearest of those: a popup over the hub takes every tap on its backdrop, whatever lies
+// nearer below it), and the events are messages to the hit game object. The pressed objects are held in a managed array the
 // collector sees (slot i: finger i of the table); a pressed object destroyed while its finger is
 // down (it was alive when pressed) gets nothing more from that finger. Hover and selection are not
 // built yet. Main thread only.
@@ -78,6 +78,11 @@ public:
     // kNoPanelDepth without one.
     static constexpr int32_t kNoPanelDepth = INT32_MIN;
     static int32_t DrawDepthOf(VexraEngine::GameObject* object);
+    // Where the object draws among the widgets of its panel: the depth of its own enabled widget,
+    // else the lowest depth of the enabled widgets below it that the same panel draws (the first
+    // of them drawn); kNoWidgetDepth without any.
+    static constexpr int32_t kNoWidgetDepth = INT32_MIN;
+    static int32_t WidgetDepthOf(VexraEngine::GameObject* object);
     // The frame's touches from the engine's input (`Input.touchCount`, `Input.GetTouch`), each
     // handed to ProcessTouch in the input's order.
     void ProcessTouches();

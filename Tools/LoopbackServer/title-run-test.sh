@@ -10,8 +10,9 @@
 # frame 119 is read, before frame 175, which shows it); a tap on its device button signs in and
 # starts the connection sequence, whose states the title's label shows (logged); a tap on the
 # title lets it go on to the game server's session, whose answer (a new player) leaves for home
-# (scene 2) through the loading scene, where the name entry (popup 10) opens; a tap picks its
-# second card, one on its name input opens the on-screen keyboard, which takes "Rin", and one on
+# (scene 2) through the loading scene, where the name entry (popup 10) opens with the ticket notice
+# (popup 33) over it (its layer is above the name entry's base layer), which a tap on its close
+# button closes; a tap picks the name entry's second card, one on its name input opens the on-screen keyboard, which takes "Rin", and one on
 # the submit button sends 1101, whose answer registers the player and changes to home again,
 # which opens no name entry.
 # Second run: the stored device sign-in starts the sequence at once, no popup opens, the session
@@ -59,13 +60,15 @@ SCENE
 "$tool" write "$builtin" "$work/bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 
 # The device button sits in the middle of popup 45; the second tap falls on the title. At home the
-# name input is 94 points from the top, the second card at (427, 169), the submit button at
-# (333.5, 290.5).
+# ticket notice's close button is at (333.5, 245), then the name input 94 points from the top, the
+# second card at (427, 169), the submit button at (333.5, 290.5).
 cat >"$work/input.txt" <<'INPUT'
 180 touch began finger=1 x=333.5 y=187.5
 182 touch ended finger=1 x=333.5 y=187.5
 230 touch began finger=1 x=80.5 y=47
 232 touch ended finger=1 x=80.5 y=47
+470 touch began finger=1 x=333.5 y=245
+472 touch ended finger=1 x=333.5 y=245
 480 touch began finger=1 x=427 y=169
 482 touch ended finger=1 x=427 y=169
 500 touch began finger=1 x=333.5 y=94
@@ -108,7 +111,8 @@ check() {
 run 1
 # Home shows the hub's ticket notice (popup 33) at each start of the signed-in session.
 check 1 "$(printf '%s\n' 'frame 60' 'frame 119' 'PopupTrace: Popup45(Clone) open' 'frame 175' \
-  'PopupTrace: Popup45(Clone) close' 'SceneLoader: activating Home.' 'PopupTrace: Popup33(Clone) open' 'frame 540' \
+  'PopupTrace: Popup45(Clone) close' 'SceneLoader: activating Home.' 'PopupTrace: Popup33(Clone) open' \
+  'PopupTrace: Popup33(Clone) close' 'frame 540' \
   'SceneLoader: activating Home.' 'PopupTrace: Popup33(Clone) open' 'frame 800')"
 states 1
 for frame in title sign-in name-entry registered; do

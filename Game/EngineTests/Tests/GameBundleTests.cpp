@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <sstream>
 #include <vector>
 #include <string>
+#include <utility>
 
 #include "Bindings/Tests/BindingsTestFixture.h"
 #include "Game/EngineTests/Tests/CodeTextKeys.h"
@@ -106,6 +108,8 @@
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UICamera.h"
+#include "Kits/NGUI/UIWidget.h"
 #include "Kits/NGUI/UIGrid.h"
 #include "Kits/NGUI/UIProgressBar.h"
 #include "Kits/NGUI/UISprite.h"
@@ -1221,7 +1225,7 @@ TEST_F(GameBundleTest, EveryPopupIdHasItsPrefabButTheIdsLeftOut)
 }
 
 // Every popup blocks what lies under it. The kit gives a tap to what draws on top (the collider
-// under the deepest panel, the nearest of those), and the hub's menu stays shown under a popup, so
+// under the deepest panel, then the one whose widget draws last, the nearest of those), and the hub's menu stays shown under a popup, so
 // each popup holds an enabled collider over the whole interface (the 1280 x 800 units the root fits
 // to the screen) that outranks every panel of the hub's menu and that every other collider of the
 // popup outranks: a tap anywhere on an open popup stops at the popup, its own buttons still take
@@ -1241,11 +1245,16 @@ TEST_F(GameBundleTest, EveryPopupBlocksTheTapsOnWhatLiesUnderIt)
     struct Box
     {
         float x, y, z, width, height;
-        int32_t depth;  // the panel that draws it
+        int32_t depth;   // the panel that draws it
+        int32_t widget;  // where it draws among that panel's widgets
     };
     // Ahead of `other` in the kit's ranking.
     auto outranks = [](const Box& one, const Box& other) {
-        return one.depth > other.depth || (one.depth == other.depth && one.z < other.z);
+        if (one.depth != other.depth)
+            return one.depth > other.depth;
+        if (one.widget != other.widget)
+            return one.widget > other.widget;
+        return one.z < other.z;
     };
     const std::vector<ShippedPopup> popups = ShippedPopups(resources);
     ASSERT_FALSE(popups.empty());
@@ -1283,9 +1292,11 @@ TEST_F(GameBundleTest, EveryPopupBlocksTheTapsOnWhatLiesUnderIt)
             {
                 const Vector3f size = box->get_size();
                 const Vector3f centre = box->get_center();
+                // The kit's own widget rank (of the widgets below a collider it sees only the
+                // active ones: the prefab's root waits inactive, so those rank it lowest here).
                 boxes.push_back({origin.x + scale.x * centre.x, origin.y + scale.y * centre.y,
                                  origin.z + scale.z * centre.z, std::abs(scale.x * size.x), std::abs(scale.y * size.y),
-                                 depth});
+                                 depth, NGUI::UICamera::WidgetDepthOf(at.transform->get_gameObject())});
             }
             for (int32_t c = 0; c < at.transform->get_childCount(); ++c)
                 open.push_back({at.transform->GetChild(c), origin, scale, depth});
@@ -1799,6 +1810,18 @@ struct StageSceneParts
     bool links = false, servedBuilder = false;
 };
 
+// Each game object of a scene file of the bundle, in path-id order.
+void ForEachSceneObject(const core::string& scene, const std::function<void(VexraEngine::GameObject*)>& visit)
+{
+    for (int64_t pathID = 1; pathID < 40000; ++pathID)
+    {
+        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
+        Object* object = ResolveInstanceID(id);
+        if (object != nullptr && object->Is<GameObject>())
+            visit(static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object)));
+    }
+}
+
 StageSceneParts ReadStageScene(const core::string& scene)
 {
     StageSceneParts parts;
@@ -2041,16 +2064,9 @@ TEST_F(GameBundleHandleTest, TheMarkerIsReTexturedAndTheControllerLoadedFromTheB
 // banner, hidden until shown) stay alive at load and at their first showing.
 TEST_F(GameBundleTest, TheFieldHudsPanelObjectsKeepTheirTransformsThroughLoadAndFirstShow)
 {
-    const core::string scene = m_Bundle.Data("level2");
     Game::FieldMessageDisplay* display = nullptr;
     int panels = 0;
-    for (int64_t pathID = 1; pathID < 40000; ++pathID)
-    {
-        const int32_t id = GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID);
-        Object* object = ResolveInstanceID(id);
-        if (object == nullptr || !object->Is<GameObject>())
-            continue;
-        auto* go = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+    ForEachSceneObject(m_Bundle.Data("level2"), [&](VexraEngine::GameObject* go) {
         if (display == nullptr)
             display = go->GetComponent<Game::FieldMessageDisplay>();
         if (go->GetComponent<NGUI::UIPanel>() != nullptr)
@@ -2058,7 +2074,7 @@ TEST_F(GameBundleTest, TheFieldHudsPanelObjectsKeepTheirTransformsThroughLoadAnd
             ++panels;
             EXPECT_NE(cv::As<VexraEngine::RectTransform>(go->get_transform()), nullptr) << Utf8Of(go->get_name());
         }
-    }
+    });
     EXPECT_GE(panels, 4);
     ASSERT_NE(display, nullptr);
     for (VexraEngine::Transform* element : {display->controlsPanel, display->announcePanel, display->resultBanner})
@@ -2476,10 +2492,11 @@ TEST_F(GameBundleTest, TheMessageBoxesDrawAboveEveryPopupAndBetweenTheGuidesDept
     }
 }
 
-// A popup of a higher layer opens over the shown popups of the lower layers (a layer above 20 over
-// the list screens of layer 11, which it dims; the quit confirmation of layer 22 over those), so it
-// draws above them and takes the taps on it: its panels are all deeper than every panel of every
-// popup of a lower layer from 11 up. The base layer's popups (1) are not ranked here.
+// A popup of a higher layer opens over the shown popups of the lower layers (opening one closes
+// only the shown popups of its own layer and above: a list screen of layer 11 over a base-layer
+// result, a layer above 20 over the list screens, which it dims; the quit confirmation of layer 22
+// over those), so it draws above them and takes the taps on it: its panels are all deeper than
+// every panel of every popup of a lower layer, the base layer's (1) included.
 TEST_F(GameBundleTest, APopupOfAHigherLayerDrawsAboveEveryPopupOfALowerOne)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
@@ -2491,8 +2508,6 @@ TEST_F(GameBundleTest, APopupOfAHigherLayerDrawsAboveEveryPopupOfALowerOne)
     std::vector<Drawn> popups;
     for (const ShippedPopup& shipped : ShippedPopups(resources))
     {
-        if (shipped.row->layer < 11)
-            continue;
         auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
         shipped.prefab->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
         Drawn drawn{shipped.row->id, shipped.row->layer, INT32_MAX, INT32_MIN};
@@ -2515,6 +2530,152 @@ TEST_F(GameBundleTest, APopupOfAHigherLayerDrawsAboveEveryPopupOfALowerOne)
                                                           << ")";
             }
         }
+}
+
+// The scene's HUD stays shown under a popup (the hub's and the field's, the acquisition display,
+// the floating texts, the notice banner), so every panel of it draws under every popup's; what is
+// shown over a popup (the profile counters, the popup button panel and the size toggle while a
+// popup is open, the message boxes' text line, the overlay object) draws above every popup's panel
+// and under the message boxes.
+TEST_F(GameBundleTest, TheHudDrawsUnderEveryPopupAndWhatShowsOverAPopupAboveThem)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    auto panelsOf = [](VexraEngine::GameObject* root) {
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        root->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        std::vector<int32_t> depths;
+        for (int32_t p = 0; p < panels->get_Count(); ++p)
+            depths.push_back(panels->get_Item(p)->get_depth());
+        return depths;
+    };
+    int32_t shallowestPopup = INT32_MAX, deepestPopup = INT32_MIN;
+    for (const ShippedPopup& shipped : ShippedPopups(resources))
+        for (int32_t depth : panelsOf(shipped.prefab))
+        {
+            shallowestPopup = std::min(shallowestPopup, depth);
+            deepestPopup = std::max(deepestPopup, depth);
+        }
+    ASSERT_LE(shallowestPopup, deepestPopup);
+    VexraEngine::GameObject* box = NamedPrefabRoot(resources, std::string(Game::UiContentNames::kMessageBoxPrefix) + "0");
+    ASSERT_NE(box, nullptr);
+    const int32_t boxDepth = box->GetComponent<NGUI::UIPanel>()->get_depth();
+
+    const std::set<std::string> over = {"ui/hud/profilepanel", "ui/hud/popupbuttonpanel", "ui/hud/sizetoggle",
+                                        "ui/hud/textbox", "ui/hud/overlay"};
+    const std::set<std::string> hudPrefabs = {"ui/hudtext", "ui/noticebannera"};
+    const char* const hudFolders[] = {"ui/hud/", "ui/field/", "ui/acquisition/", "ui/hub/"};
+    std::set<std::string> seen;
+    for (const ResourceContainerEntry& entry : resources->GetContainer())
+    {
+        const std::string path(entry.path.c_str());
+        bool hud = hudPrefabs.count(path) != 0;
+        for (const char* folder : hudFolders)
+            hud = hud || path.rfind(folder, 0) == 0;
+        Object* object = hud ? ResolveInstanceID(entry.object.GetInstanceID()) : nullptr;
+        if (object == nullptr || !object->Is<GameObject>())
+            continue;
+        auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(object));
+        ASSERT_NE(root, nullptr) << path;
+        seen.insert(path);
+        for (int32_t depth : panelsOf(root))
+        {
+            if (over.count(path) != 0)
+            {
+                EXPECT_GT(depth, deepestPopup) << path << " over every popup";
+                EXPECT_LT(depth, boxDepth) << path << " under the message boxes";
+            }
+            else
+            {
+                EXPECT_LT(depth, shallowestPopup) << path << " under every popup";
+            }
+        }
+    }
+    for (const std::string& path : over)
+        EXPECT_EQ(seen.count(path), 1u) << path;
+    for (const char* path : {"ui/hub/hubmenu", "ui/hud/menubar", "ui/hud/statuspanel", "ui/acquisition/row"})
+        EXPECT_EQ(seen.count(path), 1u) << path;
+
+    // The scenes' own panels: home's, and the field's HUD of the field and battle scenes.
+    for (const char* level : {"level1", "level2", "level3"})
+    {
+        int32_t panels = 0;
+        ForEachSceneObject(m_Bundle.Data(level), [&](VexraEngine::GameObject* go) {
+            if (auto* panel = go->GetComponent<NGUI::UIPanel>())
+            {
+                ++panels;
+                EXPECT_LT(panel->get_depth(), shallowestPopup) << level << "'s " << Utf8Of(go->get_name());
+            }
+        });
+        EXPECT_GT(panels, 0) << level;
+    }
+}
+
+// The controls shown over a popup stand clear of what its window holds, at the large interface's
+// scale the popups open at: no widget of the popup but the window itself meets a control's widget.
+// The size toggle shows over every popup (the stage's result popups 32 and 77 of the base layer,
+// the ticket notice 33), the popup button panel and the profile counters over those outside the
+// base layer (33).
+TEST_F(GameBundleTest, TheControlsOverAPopupLeaveWhatTheResultAndNoticeWindowsHoldFree)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    struct Rect
+    {
+        float left, bottom, right, top;
+        std::string name;
+    };
+    // The widgets of a prefab in the interface's units, the prefab's root scaled by `scale` at
+    // its place under the interface root.
+    auto widgetsOf = [](VexraEngine::GameObject* root, float scale) {
+        auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
+        root->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
+        std::vector<Rect> rects;
+        for (int32_t i = 0; i < widgets->get_Count(); ++i)
+        {
+            NGUI::UIWidget* widget = widgets->get_Item(i);
+            const Vector4f box = widget->get_drawingDimensions();
+            float left = box.x, bottom = box.y, right = box.z, top = box.w;
+            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
+            {
+                const Vector3f position = at->get_localPosition();
+                Vector3f own = at->get_localScale();
+                if (at == root->get_transform())
+                    own = Vector3f(scale, scale, scale);
+                left = position.x + own.x * left;
+                right = position.x + own.x * right;
+                bottom = position.y + own.y * bottom;
+                top = position.y + own.y * top;
+                if (at == root->get_transform())
+                    break;
+            }
+            rects.push_back({std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top),
+                             Utf8Of(widget->get_gameObject()->get_name())});
+        }
+        return rects;
+    };
+    const std::pair<const char*, const char*> shown[] = {
+        {"ui/hud/sizetoggle", "ui/popups/popup32"},       {"ui/hud/sizetoggle", "ui/popups/popup77"},
+        {"ui/hud/sizetoggle", "ui/popups/popup33"},       {"ui/hud/popupbuttonpanel", "ui/popups/popup33"},
+        {"ui/hud/profilepanel", "ui/popups/popup33"},
+    };
+    for (const auto& [controlPath, popupPath] : shown)
+    {
+        VexraEngine::GameObject* control = PrefabRoot(resources, controlPath);
+        VexraEngine::GameObject* popup = PrefabRoot(resources, popupPath);
+        ASSERT_TRUE(control != nullptr && popup != nullptr) << controlPath << " over " << popupPath;
+        const std::vector<Rect> controls = widgetsOf(control, 1.0f);
+        ASSERT_FALSE(controls.empty()) << controlPath;
+        for (const Rect& part : widgetsOf(popup, Game::PopupManager::kLargeUiScale))
+        {
+            if (part.name == "Window")
+                continue;
+            for (const Rect& at : controls)
+                EXPECT_TRUE(at.right <= part.left || part.right <= at.left || at.top <= part.bottom ||
+                            part.top <= at.bottom)
+                    << controlPath << "'s " << at.name << " over " << popupPath << "'s " << part.name;
+        }
+    }
 }
 
 // The dialogue's story fixture is a text resource of ten script lines using every command word
@@ -2618,6 +2779,33 @@ TEST_F(GameBundleTest, TheResultPopupsHoldTheirScreensPartsAndTemplates)
         auto* relay = close->GetComponent<Game::ClickRelay>();
         ASSERT_NE(relay, nullptr) << "the close button has an action";
         EXPECT_EQ(Utf8Of(relay->message), "Continue");
+
+        // The item group's parts stand apart, top to bottom: the title (when it has one), the
+        // header, the first slot. Each box in the popup's units, from its widget's height.
+        VexraEngine::Transform* items =
+            Game::UIManager::FindNamed(result->get_transform(), Game::RewardResultPanel::kItemGroupName);
+        ASSERT_NE(items, nullptr);
+        auto span = [&](VexraEngine::Transform* at) {
+            auto* widget = at->GetComponent<NGUI::UIWidget>();
+            float centre = 0.0f, half = widget != nullptr ? widget->get_height() / 2.0f : 0.0f;
+            for (; at != nullptr && at != result->get_transform(); at = at->get_parent())
+            {
+                centre = at->get_localPosition().y + at->get_localScale().y * centre;
+                half *= at->get_localScale().y;
+            }
+            return std::pair<float, float>(centre - half, centre + half);
+        };
+        std::vector<std::pair<float, float>> column;
+        if (VexraEngine::Transform* title = items->Find(cv::Str("Title")))
+            column.push_back(span(title));
+        VexraEngine::Transform* header = items->Find(cv::Str("Header"));
+        ASSERT_NE(header, nullptr);
+        column.push_back(span(header));
+        VexraEngine::Transform* slots = items->Find(cv::Str("Slots"));
+        ASSERT_TRUE(slots != nullptr && slots->get_childCount() > 0);
+        column.push_back(span(slots->GetChild(0)));
+        for (size_t i = 1; i < column.size(); ++i)
+            EXPECT_LT(column[i].second, column[i - 1].first) << "part " << i << " overlaps the one above it";
     }
 
     VexraEngine::GameObject* grid = PrefabRoot(resources, "ui/popups/popup38");

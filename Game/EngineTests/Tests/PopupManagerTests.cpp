@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <limits>
@@ -884,6 +885,70 @@ TEST_F(PopupManagerTest, KitTouchesLandOnThePanelDrawnOnTopAndAPopupsBackdropSto
     tap(Vector3f(-2, 0, 0));
     EXPECT_EQ(clicks, (std::vector<std::string>{"PopupButton", "HubBeside", "HubUnder"}));
     Game::InstallUiHooks();
+    GetFixedSizeScreenManager().SetSize(0, 0);
+}
+
+// Within one panel the collider whose widget draws last takes the tap, whatever lies nearer: the
+// depth of its own widget, else of the first widget it draws of those below it (a nested panel's
+// widgets draw apart), a collider that draws no widget under every widget of the panel, and the
+// nearest of equals. Each case is a pair on one ray: the nearer collider and the farther one.
+TEST_F(PopupManagerTest, KitTouchesWithinOnePanelLandOnTheWidgetDrawnOnTop)
+{
+    NGUI::UICamera* camera = MakeKitCamera();
+    auto* view = camera->GetComponent<VexraEngine::Camera>();
+    GameObject* panelObject = MakeGameObject("Panel");
+    AddScript<NGUI::UIPanel>(panelObject)->set_depth(11);
+    Transform* panel = &TransformOf(panelObject);
+    constexpr int32_t kNone = INT32_MIN;  // no widget of its own
+    struct Collider
+    {
+        const char* name;
+        int32_t own;                 // its own widget's depth
+        std::vector<int32_t> below;  // the depths of widgets on children of it
+        int32_t nested;              // a widget's depth under a nested panel below it
+    };
+    struct Case
+    {
+        Collider nearer, farther;
+        const char* taken;
+    };
+    const Case cases[] = {
+        {{"NearLow", 1, {}, kNone}, {"FarHigh", 4, {}, kNone}, "FarHigh"},
+        {{"NearEqual", 3, {}, kNone}, {"FarEqual", 3, {}, kNone}, "NearEqual"},
+        {{"Holder", kNone, {7, 5}, 1}, {"Plain", 4, {}, kNone}, "Holder"},
+        {{"HolderLow", kNone, {2, 9}, kNone}, {"PlainHigh", 4, {}, kNone}, "PlainHigh"},
+        {{"Bare", kNone, {}, kNone}, {"Drawn", 0, {}, kNone}, "Drawn"},
+    };
+    auto widget = [&](const char* name, Transform* parent, int32_t depth) {
+        AddScript<NGUI::UISprite>(MakeGameObject(name, parent))->set_depth(depth);
+    };
+    auto place = [&](const Collider& c, float x, float z) {
+        GameObject* object = MakeGameObject(c.name, panel);
+        // On the ray from the camera (10 in front of the panel's plane) through (x, 0, 0).
+        TransformOf(object).SetPosition(Vector3f(x * (10.0f + z) / 10.0f, 0.0f, z));
+        AddComponentByName(*object, "BoxCollider", nullptr);
+        if (c.own != kNone)
+            AddScript<NGUI::UISprite>(object)->set_depth(c.own);
+        for (int32_t depth : c.below)
+            widget("Part", &TransformOf(object), depth);
+        if (c.nested != kNone)
+        {
+            GameObject* inner = MakeGameObject("Inner", &TransformOf(object));
+            AddScript<NGUI::UIPanel>(inner)->set_depth(11);
+            widget("InnerPart", &TransformOf(inner), c.nested);
+        }
+    };
+    float x = -8.0f;
+    for (const Case& c : cases)
+    {
+        place(c.nearer, x, 0.0f);
+        place(c.farther, x, 4.0f);
+        const Vector3f screen = view->WorldToScreenPoint(Vector3f(x, 0.0f, 0.0f));
+        VexraEngine::GameObject* hit = camera->Raycast(Vector2f(screen.x, screen.y));
+        ASSERT_NE(hit, nullptr) << c.taken;
+        EXPECT_EQ(Utf8Of(hit->get_name()), c.taken);
+        x += 4.0f;
+    }
     GetFixedSizeScreenManager().SetSize(0, 0);
 }
 
