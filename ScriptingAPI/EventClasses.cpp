@@ -108,26 +108,9 @@ void GUI::CallWindowDelegate(System::Object* function, int32_t id, int32_t insta
         GUILayoutUtility::BeginWindow(id, GUIStyle::get_none(), nullptr);
     if (function != nullptr)
         static_cast<WindowFunction*>(function)->Invoke(id);
-    if (!layoutEvent)
-        return;
-    GUILayoutCache* record = GUILayoutUtility::s_Selected;
-    if (forceRect != 0 || record == nullptr || record->topLevel == nullptr)
-    {
+    // The window's record is laid out from the window's rectangle, which takes the record's size.
+    if (layoutEvent)
         GUILayoutUtility::Layout();
-        return;
-    }
-    // A window that does not fix its rectangle is laid out at its rectangle's size within what its
-    // record needs and allows (so an empty rectangle grows to fit), and takes that size.
-    GUILayoutGroup* top = record->topLevel;
-    const Rectf window = GUILayoutUtility::GetWindowRect(id);
-    top->CalcWidth();
-    const float laidWidth = std::max(top->minWidth, std::min(window.width, top->maxWidth));
-    top->SetHorizontal(0.0f, laidWidth);
-    top->CalcHeight();
-    const float laidHeight = std::max(top->minHeight, std::min(window.height, top->maxHeight));
-    top->SetVertical(0.0f, laidHeight);
-    GUILayoutUtility::LayoutFreeGroup(record->windows);
-    GUILayoutUtility::MoveWindow(id, Rectf(window.x, window.y, laidWidth, laidHeight));
 }
 }  // namespace VexraEngine
 

@@ -900,6 +900,7 @@ void GUILayoutUtility::BeginWindow(int32_t windowID, GUIStyle* style, GUILayoutO
 {
     BeginCache(SelectIDList(windowID, true), [&](GUILayoutGroup* group) {
         group->set_style(style);
+        group->isWindow = true;
         group->windowID = windowID;
         if (options != nullptr)
             group->ApplyOptions(options);
@@ -988,13 +989,31 @@ void GUILayoutUtility::LayoutSingleGroup(GUILayoutGroup* group)
         group->SetVertical(group->rect.y, std::clamp(group->maxHeight, lowest, std::max(lowest, highest)));
         return;
     }
-    group->CalcWidth();
+    // A window's group: at the window's size within what the group needs and allows (so an empty
+    // rectangle grows to fit), or within its own size options when it has them (a window that fixes
+    // its rectangle gives it as options, whatever its record holds); placed in the window's own
+    // space, where the window function draws. The window takes that size where it stands.
     const Rectf window = GetWindowRect(group->windowID);
-    group->SetHorizontal(window.x, std::clamp(window.width, group->minWidth, std::max(group->minWidth, group->maxWidth)));
+    // The size options' limits, before the passes replace them (the flags are set crosswise).
+    const bool widthOptions = group->userSpecifiedHeightFlag, heightOptions = group->userSpecifiedWidthFlag;
+    float lowest = group->minWidth, highest = group->maxWidth;
+    group->CalcWidth();
+    if (!widthOptions)
+    {
+        lowest = group->minWidth;
+        highest = group->maxWidth;
+    }
+    group->SetHorizontal(0.0f, std::clamp(window.width, lowest, std::max(lowest, highest)));
+    lowest = group->minHeight;
+    highest = group->maxHeight;
     group->CalcHeight();
-    group->SetVertical(window.y,
-                       std::clamp(window.height, group->minHeight, std::max(group->minHeight, group->maxHeight)));
-    MoveWindow(group->windowID, group->rect);
+    if (!heightOptions)
+    {
+        lowest = group->minHeight;
+        highest = group->maxHeight;
+    }
+    group->SetVertical(0.0f, std::clamp(window.height, lowest, std::max(lowest, highest)));
+    MoveWindow(group->windowID, Rectf(window.x, window.y, group->rect.width, group->rect.height));
 }
 
 GUILayoutGroup* GUILayoutUtility::CreateGUILayoutGroupInstanceOfType(System::Type* type)

@@ -510,6 +510,54 @@ TEST_F(GUILayoutModelTest, ALayoutWindowIsSizedByItsRecordAndPadsItsEntriesByIts
     }
 }
 
+// A window's record is laid out from the window's rectangle: its width within what the record
+// allows, its height within what it needs, its entries placed in the window's own space inside the
+// style's padding; the window takes the record's size where it stands.
+TEST_F(GUILayoutModelTest, AWindowsRecordIsLaidOutFromTheWindowsRectangle)
+{
+    using GUILayoutScripts::LaidWindow;
+    Laid* owner = AddScript<Laid>(*MakeGameObject("Laid"));
+    LaidWindow* window = AddScript<LaidWindow>(*MakeGameObject("Window"));
+    GUIStyle* frame = GUIStyle::Create();
+    frame->SetPadding(5, 7, 9, 11);
+    GUIStyle* wide = GUIStyle::Create();
+    wide->set_stretchWidth(true);
+    constexpr int32_t kWindow = 21;
+    bool laid = false, isWindow = false;
+    int32_t entries = 0;
+    Rectf before, recordRect, entryRect, after;
+    Laid::s_Code = [&](int32_t type) {
+        GUI::Window(kWindow, Rectf(10, 20, 120, 60), cv::Bind<&LaidWindow::DoWindow>(window), CV_LIT(u"W"));
+        if (type != 8 || laid)
+            return;
+        laid = true;
+        before = GUILayoutUtility::GetWindowRect(kWindow);
+        // The window's own record, begun and laid out as the window's function is.
+        GUILayoutUtility::SelectIDList(kWindow, true);
+        GUILayoutUtility::BeginWindow(kWindow, frame, nullptr);
+        GUILayoutUtility::DoGetRect(40, 1000, 10, 10, wide, nullptr);
+        GUILayoutUtility::Layout();
+        const GUILayoutGroup* record = GUILayoutUtility::s_Selected->topLevel;
+        isWindow = record->isWindow;
+        recordRect = record->rect;
+        entries = record->entries->get_Count();
+        if (entries > 0)
+            entryRect = (*record->entries)[0]->rect;
+        after = GUILayoutUtility::GetWindowRect(kWindow);
+        GUILayoutUtility::SelectIDList(owner->GetInstanceID(), false);
+    };
+    LogCapture log;
+    GetGUIManagerIfExists()->Repaint(0);
+    EXPECT_EQ(log.Count(), 0u) << log.Console();
+    ASSERT_TRUE(laid);
+    EXPECT_TRUE(isWindow);
+    EXPECT_EQ(before, Rectf(10, 20, 120, 60));
+    EXPECT_EQ(recordRect, Rectf(0, 0, 120, 30));
+    ASSERT_EQ(entries, 1);
+    EXPECT_EQ(entryRect, Rectf(5, 9, 108, 10));
+    EXPECT_EQ(after, Rectf(10, 20, 120, 30));
+}
+
 // A layout grid asks for its columns of its largest content and the rows its contents fill, with
 // the style's margins between cells.
 TEST_F(GUILayoutModelTest, ALayoutSelectionGridAsksForItsRowsAndColumnsOfItsLargestContent)

@@ -237,8 +237,9 @@ TEST_F(LegacyNetworkBindingsTest, AScriptsStateCrossesThroughItsStreamWithinTheP
     source->flag = true;
     source->target.b = 9;  // allocated id 9
     source->player.index = 1;
-    // The speed moves by 0.3 a tick: with its precision of 0.5 every second tick reaches the client.
-    const float expectedSpeed[] = {0.0f, 0.6f, 0.6f, 1.2f, 1.2f, 1.8f};
+    // The speed moves by 0.3 a tick: the initial state carries it whole (not as 0, which is within
+    // its precision of 0.5), then every second tick reaches the client.
+    const float expectedSpeed[] = {0.3f, 0.3f, 0.9f, 0.9f, 1.5f, 1.5f};
     for (int tick = 1; tick <= 6; ++tick)
     {
         source->position = Vector3f(0.25f * float(tick), 1.0f, -0.5f * float(tick));

@@ -183,6 +183,36 @@ bool SphereOverlapsShape(const Vector3f& center, float radius, const PxShape& sh
     return Dot(d, d) <= radius * radius;
 }
 
+// Bullet's iterations for a group it solves together: five per position iteration and one per
+// velocity iteration past the first, of the largest counts among the group's dynamic actors.
+int GroupSolverIterations(btCollisionObject* const* bodies, int count, int fallback)
+{
+    int32_t position = 0, velocity = 1;
+    for (int i = 0; i < count; ++i)
+    {
+        if (bodies[i]->getUserIndex() != kDynamicActorObject)
+            continue;
+        const auto* actor = static_cast<const PxRigidActor*>(bodies[i]->getUserPointer());
+        position = std::max(position, actor->GetSolverPositionIterations());
+        velocity = std::max(velocity, actor->GetSolverVelocityIterations());
+    }
+    return position == 0 ? fallback : 5 * position + velocity - 1;
+}
+
+// Bullet's sequential impulse solver, run for each group with that group's iteration count.
+class GroupIterationSolver final : public btSequentialImpulseConstraintSolver
+{
+public:
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
+                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
+                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override
+    {
+        btContactSolverInfo group = info;
+        group.m_numIterations = GroupSolverIterations(bodies, numBodies, info.m_numIterations);
+        return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
+                                                               numConstraints, group, debugDrawer, dispatcher);
+    }
+};
 }  // namespace
 
 struct PxScene::Native
@@ -190,7 +220,7 @@ struct PxScene::Native
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
+    GroupIterationSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
     PairFilter filter;
 };
@@ -509,6 +539,13 @@ void PxRigidActor::SetSleepThreshold(float energy)
     const float speed = std::sqrt(2.0f * energy);
     static_cast<btRigidBody*>(m_Body)->setSleepingThresholds(std::max(kLinearSleepSpeed, speed),
                                                             std::max(kAngularSleepSpeed, speed));
+}
+void PxRigidActor::SetSolverIterationCounts(int32_t position, int32_t velocity)
+{
+    if (!m_Dynamic)
+        return;
+    m_PositionIterations = std::clamp(position, 1, 255);
+    m_VelocityIterations = std::clamp(velocity, 1, 255);
 }
 void PxRigidActor::WakeUp()
 {

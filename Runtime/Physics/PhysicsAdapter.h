@@ -146,6 +146,14 @@ public:
     // speed, sqrt(2 * energy), is above them; smaller thresholds keep Bullet's rule.
     void SetSleepThreshold(float energy);
     float GetSleepThreshold() const { return m_SleepThreshold; }
+    // Dynamic actors: the solver's position and velocity iteration counts, each clamped to 1..255.
+    // A step solves each group of bodies Bullet solves together (bodies that share broad-phase
+    // pairs, small groups batched) at the largest counts among them: five of Bullet's iterations
+    // per position iteration and one more per velocity iteration past the first (the defaults 6
+    // and 1 give 30).
+    void SetSolverIterationCounts(int32_t position, int32_t velocity = 1);
+    int32_t GetSolverPositionIterations() const { return m_PositionIterations; }
+    int32_t GetSolverVelocityIterations() const { return m_VelocityIterations; }
     void* userData = nullptr;
 
 private:
@@ -163,6 +171,8 @@ private:
     PxTransform m_Target;
     float m_Mass = 1.0f;
     float m_SleepThreshold = 0.005f;
+    int32_t m_PositionIterations = 4;
+    int32_t m_VelocityIterations = 1;
     std::vector<PxShape*> m_Shapes;
     void* m_Body = nullptr;      // dynamics: the rigid body
     void* m_Compound = nullptr;  // dynamics: the compound of its shapes

@@ -115,6 +115,8 @@ void Rigidbody::Deactivate(int32_t deactivateMode)
     {
         m_SavedVelocity = m_Actor->GetLinearVelocity();
         m_SavedAngularVelocity = m_Actor->GetAngularVelocity();
+        m_SavedIterations = m_Actor->GetSolverPositionIterations();
+        m_SavedVelocityIterations = m_Actor->GetSolverVelocityIterations();
         m_HasSavedVelocities = true;
     }
     ReleaseActor();
@@ -177,7 +179,11 @@ void Rigidbody::CreateActor()
     m_Actor = scene->CreateRigidDynamic(physx::PxTransform(transform->GetPosition(), transform->GetRotation()), m_Mass);
     m_Actor->userData = this;
     if (const PhysicsManager* manager = GetPhysicsManagerIfExists())
+    {
         m_Actor->SetSleepThreshold(manager->GetSleepThreshold());
+        m_Actor->SetSolverIterationCounts(manager->GetDefaultSolverIterations(),
+                                          manager->GetDefaultSolverVelocityIterations());
+    }
     m_Actor->SetDamping(m_Drag, m_AngularDrag);
     m_Actor->SetGravityEnabled(m_UseGravity);
     m_Actor->SetKinematic(m_IsKinematic);
@@ -188,6 +194,7 @@ void Rigidbody::CreateActor()
     if (m_HasSavedVelocities)
     {
         m_HasSavedVelocities = false;
+        m_Actor->SetSolverIterationCounts(m_SavedIterations, m_SavedVelocityIterations);
         SetVelocity(m_SavedVelocity);
         SetAngularVelocity(m_SavedAngularVelocity);
     }

@@ -190,9 +190,11 @@ private:
     bool m_Interpolated = false;  // in the manager's interpolation list
     bool m_InterpolationReset = true;
     Vector3f m_PreviousPosition = Vector3f(0, 0, 0);
-    // The velocities at deactivation, given to the next actor.
+    // The velocities and solver iteration counts at deactivation, given to the next actor.
     bool m_HasSavedVelocities = false;
     Vector3f m_SavedVelocity = Vector3f(0, 0, 0);
     Vector3f m_SavedAngularVelocity = Vector3f(0, 0, 0);
+    int32_t m_SavedIterations = 0;
+    int32_t m_SavedVelocityIterations = 0;
     Quaternionf m_PreviousRotation = Quaternionf::identity;
 };

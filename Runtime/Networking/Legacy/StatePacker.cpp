@@ -13,12 +13,14 @@ StatePacker::StatePacker(BitStream& stream, bool reading, const std::vector<uint
         m_New->clear();
 }
 
-void StatePacker::ReadPrevious(void* out, size_t bytes)
+bool StatePacker::ReadPrevious(void* out, size_t bytes)
 {
     std::memset(out, 0, bytes);
-    if (m_Previous != nullptr && m_PreviousPosition + bytes <= m_Previous->size())
+    const bool present = m_Previous != nullptr && m_PreviousPosition + bytes <= m_Previous->size();
+    if (present)
         std::memcpy(out, m_Previous->data() + m_PreviousPosition, bytes);
     m_PreviousPosition += bytes;
+    return present;
 }
 
 void StatePacker::Append(const void* data, size_t bytes)
@@ -61,7 +63,7 @@ void StatePacker::Serialize(T& value, Equal equal, WriteFull writeFull, ReadFull
         return;
     }
     T previous;
-    ReadPrevious(&previous, sizeof(T));
+    const bool hasPrevious = ReadPrevious(&previous, sizeof(T));
     if (m_Reading)
     {
         bool changed = false;
@@ -77,7 +79,9 @@ void StatePacker::Serialize(T& value, Equal equal, WriteFull writeFull, ReadFull
         Append(&value, sizeof(T));
         return;
     }
-    if (equal(value, previous))
+    // Without a previous value (no previous state, or one that ends before it) the value goes in
+    // full: a float within its precision of zero would otherwise arrive as zero.
+    if (hasPrevious && equal(value, previous))
     {
         m_Stream.WriteBool(false);
         Append(&previous, sizeof(T));
@@ -204,10 +208,11 @@ void StatePacker::SerializeBytes(uint8_t* buffer, uint32_t length)
     }
     // The previous string: its length, then its bytes (an early end reads as an empty string).
     uint32_t previousLength = 0;
-    ReadPrevious(&previousLength, 4);
+    bool hasPrevious = ReadPrevious(&previousLength, 4);
     std::vector<uint8_t> previous;
-    if (m_Previous != nullptr && m_PreviousPosition <= m_Previous->size() &&
-        previousLength <= m_Previous->size() - m_PreviousPosition)
+    hasPrevious = hasPrevious && m_PreviousPosition <= m_Previous->size() &&
+                  previousLength <= m_Previous->size() - m_PreviousPosition;
+    if (hasPrevious)
         previous.assign(m_Previous->data() + m_PreviousPosition, m_Previous->data() + m_PreviousPosition + previousLength);
     m_PreviousPosition += previousLength;
     auto keepPrevious = [&] {
@@ -239,7 +244,7 @@ void StatePacker::SerializeBytes(uint8_t* buffer, uint32_t length)
     // C-string comparison: up to the first zero byte of either.
     const size_t given = length == 0 ? 0 : strnlen(reinterpret_cast<const char*>(buffer), length);
     const size_t kept = previous.empty() ? 0 : strnlen(reinterpret_cast<const char*>(previous.data()), previous.size());
-    if (given == kept && (given == 0 || std::memcmp(buffer, previous.data(), given) == 0))
+    if (hasPrevious && given == kept && (given == 0 || std::memcmp(buffer, previous.data(), given) == 0))
     {
         m_Stream.WriteBool(false);
         keepPrevious();

@@ -6,7 +6,8 @@
 //
 // State records (previous and new) hold the values packed in native byte order: int32 and float 4
 // bytes, byte and bool 1, a view id 12 (prefix, id, kind), a byte string its uint32 length then
-// its bytes. A previous state that ends early reads as zeros.
+// its bytes. A value the previous state does not hold (no previous state, or one that ends early)
+// is written in full, and reads as zero when its prefix bit says unchanged.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,7 +20,8 @@ class BitStream;
 class StatePacker
 {
 public:
-    // previous may be null (no previous state: values compare with zero); newState null: full values.
+    // previous may be null (no previous state: every value written in full, behind its prefix bit in
+    // delta mode); newState null: full values without prefix bits.
     StatePacker(BitStream& stream, bool reading, const std::vector<uint8_t>* previous, std::vector<uint8_t>* newState);
 
     void SerializeInt(int32_t& value);
@@ -43,7 +45,8 @@ public:
     bool IsOk() const { return m_Ok; }
 
 private:
-    void ReadPrevious(void* out, size_t bytes);
+    // The previous state's value at the read position (zeros past its end); false when it holds none.
+    bool ReadPrevious(void* out, size_t bytes);
     void Append(const void* data, size_t bytes);
     // Delta mode, reading: the prefix bit (false, ok cleared, when none is left).
     bool ReadPrefix(bool& changed);

@@ -2,6 +2,7 @@
 // (order, depth limit, frozen axes, poses that are not finite).
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
@@ -162,6 +163,50 @@ TEST_F(RigidbodyTest, EachBodyKeepsTheSleepThresholdOfTheManagerWhenItsActorWasM
     EXPECT_NEAR(before.GetPosition().x, 3.6f, 0.05f);
     EXPECT_TRUE(after.IsSleeping());
     EXPECT_LT(after.GetPosition().x, 3.0f);
+}
+
+// A body's actor takes the manager's solver iteration counts when it is made and keeps them
+// through a deactivation, and the solver runs at them: a box pushed into a row of seven at rest
+// moves the far end of the row within one step at 50 position iterations, not at one.
+TEST_F(RigidbodyTest, ABodysSolverIterationCountsReachTheSolver)
+{
+    manager->SetGravity(Vector3f(0, 0, 0));
+    float farEnd[2] = {};
+    const int32_t counts[2] = {1, 50};
+    std::vector<Rigidbody*> first;
+    for (int r = 0; r < 2; ++r)
+    {
+        manager->SetDefaultSolverIterations(counts[r]);
+        std::vector<Rigidbody*> row;
+        for (int i = 0; i < 8; ++i)
+        {
+            row.push_back(&Body("Box", Vector3f(float(i), 0, 10.0f * float(r))));
+            EXPECT_EQ(row.back()->GetActor()->GetSolverPositionIterations(), counts[r]);
+            EXPECT_EQ(row.back()->GetActor()->GetSolverVelocityIterations(), 1);
+        }
+        row.front()->SetVelocity(Vector3f(4, 0, 0));
+        manager->FixedUpdate(0.02f);
+        farEnd[r] = row.back()->GetVelocity().x;
+        // Each row is stepped alone.
+        for (Rigidbody* body : row)
+            body->GetGameObject().SetActive(false);
+        if (r == 0)
+            first = row;
+    }
+    EXPECT_LT(farEnd[0], 0.25f);   // the push has not reached it
+    EXPECT_NEAR(farEnd[1], 0.5f, 0.01f);   // the eight move as one: 4 / 8
+
+    // Activated again under other defaults, a body keeps its counts; a new body takes the defaults,
+    // clamped to 1..255.
+    manager->SetDefaultSolverIterations(300);
+    manager->SetDefaultSolverVelocityIterations(0);
+    first.front()->GetGameObject().SetActive(true);
+    ASSERT_NE(first.front()->GetActor(), nullptr);
+    EXPECT_EQ(first.front()->GetActor()->GetSolverPositionIterations(), 1);
+    EXPECT_EQ(first.front()->GetActor()->GetSolverVelocityIterations(), 1);
+    Rigidbody& fresh = Body("Fresh", Vector3f(0, 30, 0));
+    EXPECT_EQ(fresh.GetActor()->GetSolverPositionIterations(), 255);
+    EXPECT_EQ(fresh.GetActor()->GetSolverVelocityIterations(), 1);
 }
 
 TEST_F(RigidbodyTest, APoseThatIsNotFiniteIsPutBackWithAnErrorNamingTheBody)

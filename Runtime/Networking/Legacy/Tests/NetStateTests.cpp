@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "Runtime/Networking/Legacy/BitStream.h"
@@ -122,9 +124,78 @@ TEST(StatePackerTest, AFloatHeldBackByItsPrecisionIsSentOnceTheMovementsAddUp)
         EXPECT_LE(std::fabs(mirror - position), 1.0001e-5f) << tick;
         position += 0.000005f;
     }
-    // Tick 0 is the first send (0 against no previous state counts as unchanged but is the
-    // initial); 5e-6 and 1e-5 are held back; 1.5e-5 goes out.
-    EXPECT_EQ(changed, (std::vector<bool>{false, false, false, true}));
+    // Tick 0 is the first send (no previous state: the value goes in full); 5e-6 and 1e-5 are
+    // held back; 1.5e-5 goes out.
+    EXPECT_EQ(changed, (std::vector<bool>{true, false, false, true}));
+}
+
+namespace
+{
+// Values within their precision of zero: an int, a float and a vector (precision 0.5), and a byte
+// string that starts with a zero byte.
+struct NearZero
+{
+    int32_t count = 0;
+    float slight = 0.3f;
+    float xyz[3] = {0.1f, -0.2f, 0.4f};
+    uint8_t bytes[4] = {0, 'x', 'y', 0};
+};
+void PackNearZero(StatePacker& packer, NearZero& v)
+{
+    packer.SerializeInt(v.count);
+    packer.SerializeFloat(v.slight, 0.5f);
+    packer.SerializeVector3(v.xyz, 0.5f);
+    packer.SerializeBytes(v.bytes, 4);
+}
+}  // namespace
+
+// Values the previous state does not hold go in full, however close to zero: 0.3 at precision
+// 0.5 arrives as 0.3, and so does a byte string that starts with a zero byte. Both sides' new
+// states then hold what was sent, so the next update compares with it.
+TEST(StatePackerTest, ValuesWithoutAPreviousOneAreSentInFull)
+{
+    const std::vector<uint8_t> empty;
+    const std::vector<uint8_t> onlyTheInt(4, 0);   // a previous state that ends after its int (0)
+    const struct
+    {
+        const char* what;
+        const std::vector<uint8_t>* previous;
+    } cases[] = {{"no previous state", nullptr}, {"an empty one", &empty}, {"one that ends early", &onlyTheInt}};
+    for (const auto& c : cases)
+    {
+        NearZero given;
+        BitStream stream;
+        std::vector<uint8_t> sent;
+        StatePacker writer(stream, false, c.previous, &sent);
+        PackNearZero(writer, given);
+        EXPECT_TRUE(writer.IsChanged()) << c.what;
+
+        NearZero read;
+        read.count = 5;
+        read.slight = 0;
+        std::fill(std::begin(read.xyz), std::end(read.xyz), 0.0f);
+        std::fill(std::begin(read.bytes), std::end(read.bytes), uint8_t('?'));
+        std::vector<uint8_t> received;
+        StatePacker reader(stream, true, c.previous, &received);
+        PackNearZero(reader, read);
+        EXPECT_TRUE(reader.IsOk()) << c.what;
+        EXPECT_EQ(read.count, 0) << c.what;
+        EXPECT_EQ(read.slight, 0.3f) << c.what;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(read.xyz[i], given.xyz[i]) << c.what << " " << i;
+        EXPECT_EQ(std::vector<uint8_t>(std::begin(read.bytes), std::end(read.bytes)),
+                  std::vector<uint8_t>(std::begin(given.bytes), std::end(given.bytes)))
+            << c.what;
+        EXPECT_EQ(received, sent) << c.what;
+
+        // The next update of the same values is one unchanged bit each.
+        BitStream next;
+        std::vector<uint8_t> nextState;
+        StatePacker again(next, false, &sent, &nextState);
+        PackNearZero(again, given);
+        EXPECT_FALSE(again.IsChanged()) << c.what;
+        EXPECT_EQ(next.GetNumberOfBitsUsed(), 6u) << c.what;
+    }
 }
 
 TEST(StatePackerTest, DeltaValuesRoundTripAndAnEarlyEndKeepsThePreviousValues)
