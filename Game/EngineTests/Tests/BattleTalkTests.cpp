@@ -346,6 +346,53 @@ TEST_F(BattleTalkTest, ATalksRoutineShowsItsLinesInTurnSkipsWhatItCannotSayAndEn
     EXPECT_NE(cv::As<VexraEngine::WaitForSeconds>(routine->get_Current()), nullptr);
     EXPECT_EQ(Utf8Of(label->get_text()), "later");
 }
+// A talk stopped mid-line (its routine disposed, as whoever stops it does) closes the window that
+// shows its line and lets the manager talk again; one stopped while it waits for a popup leaves a
+// window another caller showed as it is.
+TEST_F(BattleTalkTest, ATalkStoppedMidLineClosesItsWindowAndLetsTheManagerTalkAgain)
+{
+    Units(2);
+    for (int32_t i = 0; i < 2; ++i)
+        Game::BattleUnitList::get_Instance()->GetAt(i)->root =
+            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(i == 0 ? "First" : "Second"))));
+    GameObject* windowObject = MakeGameObject("Speech");
+    AddScript<Game::UIFollowTargetHud>(windowObject);
+    auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowObject)))));
+    windowObject->Deactivate();
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    popups->speechWindow = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(windowObject)));
+    Game::Localization::ClearOverrides();
+    Game::Localization::SetOverride(CV_LIT(u"417020_line2"), CV_LIT(u"answer"));
+    auto talk = [](BattleTalkManager* manager) {
+        for (Game::BattleTalkEntry* e : *manager->entries)
+            if (e->id == 417020)
+                manager->selected = e;
+        return manager->Play();
+    };
+
+    BattleTalkManager* manager = Manager();
+    Game::PlayRoutine* routine = talk(manager);
+    ASSERT_TRUE(routine->MoveNext());
+    ASSERT_NE(cv::As<VexraEngine::WaitForSeconds>(routine->get_Current()), nullptr);
+    ASSERT_NE(popups->GetShownSpeech(), nullptr) << "the line shows";
+    routine->Dispose();
+    EXPECT_EQ(popups->GetShownSpeech(), nullptr) << "the stopped talk's window closes";
+    EXPECT_EQ(manager->routine, nullptr) << "the manager may talk again";
+    EXPECT_FALSE(routine->MoveNext()) << "the routine is over";
+
+    manager = Manager();
+    popups->openIds->Add(3);
+    routine = talk(manager);
+    ASSERT_TRUE(routine->MoveNext());
+    EXPECT_EQ(routine->get_Current(), nullptr) << "the line waits for the popup";
+    popups->openIds->Clear();
+    popups->ShowSpeech(Game::BattleUnitList::get_Instance()->GetAt(0)->root, CV_LIT(u"someone else's"), nullptr);
+    routine->Dispose();
+    EXPECT_NE(popups->GetShownSpeech(), nullptr) << "a window the talk did not show stays";
+    EXPECT_EQ(Utf8Of(label->get_text()), "someone else's");
+    EXPECT_EQ(manager->routine, nullptr);
+    popups->HideSpeech();
+}
 // The play controller owns its manager (made and loaded on the first ask) and asks it at a walk's
 // step and a battle's start; a talk it starts runs on the controller, and no ask talks over it.
 TEST_F(BattleTalkTest, ThePlayControllerAsksItsOwnManagerAtTheTwoMomentsAndStartsTheTalk)
