@@ -86,6 +86,21 @@ protected:
         manager->chancePercent = 100;
         return manager;
     }
+    // Two units with bodies, and the speech window the popup manager keeps (hidden): a follow
+    // component, the label (returned) at child 0 of child 0.
+    NGUI::UILabel* TwoSpeakersAndTheirWindow(Game::UIFollowTargetHud*& follow)
+    {
+        Units(2);
+        for (int32_t i = 0; i < 2; ++i)
+            Game::BattleUnitList::get_Instance()->GetAt(i)->root =
+                static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(i == 0 ? "First" : "Second"))));
+        GameObject* windowObject = MakeGameObject("Speech");
+        follow = AddScript<Game::UIFollowTargetHud>(windowObject);
+        auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowObject)))));
+        windowObject->Deactivate();
+        Game::PopupManager::GetInstance()->speechWindow = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(windowObject)));
+        return label;
+    }
     static std::set<int32_t> PendingIds(BattleTalkManager* manager)
     {
         std::set<int32_t> ids;
@@ -273,17 +288,9 @@ TEST_F(BattleTalkTest, OneTimeTalksAreSaidOnceAcrossARestartAndAStoredListThatIs
 // is missing, waits while a popup is open, and ends by letting the manager talk again.
 TEST_F(BattleTalkTest, ATalksRoutineShowsItsLinesInTurnSkipsWhatItCannotSayAndEnds)
 {
-    Units(2);
-    for (int32_t i = 0; i < 2; ++i)
-        Game::BattleUnitList::get_Instance()->GetAt(i)->root =
-            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(i == 0 ? "First" : "Second"))));
-    // The window the popup manager keeps: a follow component, the label at child 0 of child 0.
-    GameObject* windowObject = MakeGameObject("Speech");
-    auto* follow = AddScript<Game::UIFollowTargetHud>(windowObject);
-    auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowObject)))));
-    windowObject->Deactivate();
+    Game::UIFollowTargetHud* follow = nullptr;
+    NGUI::UILabel* label = TwoSpeakersAndTheirWindow(follow);
     Game::PopupManager* popups = Game::PopupManager::GetInstance();
-    popups->speechWindow = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(windowObject)));
     // 417002: speakers 0, 2, 0 and no fourth line; speaker 2 is not in a battle of two. 417017:
     // speakers 0, 1, 0; its second line has no text.
     const struct
@@ -351,16 +358,9 @@ TEST_F(BattleTalkTest, ATalksRoutineShowsItsLinesInTurnSkipsWhatItCannotSayAndEn
 // window another caller showed as it is.
 TEST_F(BattleTalkTest, ATalkStoppedMidLineClosesItsWindowAndLetsTheManagerTalkAgain)
 {
-    Units(2);
-    for (int32_t i = 0; i < 2; ++i)
-        Game::BattleUnitList::get_Instance()->GetAt(i)->root =
-            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(i == 0 ? "First" : "Second"))));
-    GameObject* windowObject = MakeGameObject("Speech");
-    AddScript<Game::UIFollowTargetHud>(windowObject);
-    auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowObject)))));
-    windowObject->Deactivate();
+    Game::UIFollowTargetHud* follow = nullptr;
+    NGUI::UILabel* label = TwoSpeakersAndTheirWindow(follow);
     Game::PopupManager* popups = Game::PopupManager::GetInstance();
-    popups->speechWindow = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(windowObject)));
     Game::Localization::ClearOverrides();
     Game::Localization::SetOverride(CV_LIT(u"417020_line2"), CV_LIT(u"answer"));
     auto talk = [](BattleTalkManager* manager) {
@@ -392,6 +392,7 @@ TEST_F(BattleTalkTest, ATalkStoppedMidLineClosesItsWindowAndLetsTheManagerTalkAg
     EXPECT_EQ(Utf8Of(label->get_text()), "someone else's");
     EXPECT_EQ(manager->routine, nullptr);
     popups->HideSpeech();
+    Game::Localization::ClearOverrides();
 }
 // The play controller owns its manager (made and loaded on the first ask) and asks it at a walk's
 // step and a battle's start; a talk it starts runs on the controller, and no ask talks over it.
