@@ -170,8 +170,10 @@ void IOSInitEngineNoGraphicsWithDataFolder(const char* bundlePath, const char* d
     VEXRA_ASSERT_MAIN_THREAD();
     const core::string managed = AppendPathName(core::string(dataFolder), core::string("Managed"));
     static const char* const kNoArguments[] = {"", nullptr};
+    // The whole command line: the game's rolls read the player's -random-seed from the runtime's.
     const char* const* arguments = s_Argv != nullptr ? s_Argv : kNoArguments;
-    if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), 1, arguments))
+    const int count = s_Argv != nullptr && s_Argc > 0 ? s_Argc : 1;
+    if (!InitializeScriptingRuntime(managed.c_str(), managed.c_str(), count, arguments))
         FailStartup("Corvic intialization failed");
     MountAssetCatalogFileSystem();
     s_AssetCatalogMounted = true;

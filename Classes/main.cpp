@@ -12,8 +12,10 @@
 // sets none; `-display-mode fast` runs them unthrottled). With -frames the player terminates after
 // N frames; otherwise it runs until the managed quit, SIGTERM or a scripted quit. The process ends
 // with 1 when a start-up step fails, 0 after the clean-up. -random-seed seeds the scripts' random
-// numbers with N (0 to 4294967295) in place of the start's calendar seconds, so that a scripted run
-// draws the same numbers every time; a value that is no such number is refused (exit 2). -capture
+// numbers with N (0 to 4294967295) in place of the start's calendar seconds, and the game's own
+// rolls (its default generator, which reads the option from the managed runtime's command line) in
+// place of the clock, so that a scripted run draws the same numbers every time; a value that is no
+// such number is refused (exit 2). -capture
 // stores the scenario's `capture <name>` points and the listed frames as PNG files in the folder
 // (CapturePoints.h); a folder that cannot be made or a bad frame list is refused (exit 2).
 #include <cerrno>

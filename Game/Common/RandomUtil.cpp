@@ -2,12 +2,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <ctime>
 
 #include "Game/Common/CommonUtil.h"
 #include "Game/Common/Conversions.h"
 #include "Game/Common/SeededRandomSource.h"
 #include "Kits/Corvic/Corlib.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace Game
 {
@@ -27,8 +29,25 @@ RandomSource& CurrentSource()
 {
     if (RandomSource* source = g_Source.load(std::memory_order_relaxed))
         return *source;
-    static SeededRandomSource* const fallback = new SeededRandomSource(ClockSeed());  // lives for the process
+    static SeededRandomSource* const fallback = new SeededRandomSource(RandomUtil::DefaultSeed());  // lives for the process
     return *fallback;
+}
+
+// "-random-seed", its letters in any case.
+bool IsRandomSeedOption(const char* argument)
+{
+    static constexpr char kOption[] = "-random-seed";
+    if (argument == nullptr)
+        return false;
+    size_t i = 0;
+    for (; kOption[i] != '\0'; ++i)
+    {
+        const char c = argument[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kOption[i])
+            return false;
+    }
+    return argument[i] == '\0';
 }
 
 [[noreturn]] void OutOfRange(const char* message)
@@ -51,6 +70,38 @@ int32_t FirstReaching(cv::Array<int32_t>* weights, int32_t roll, int32_t none)
 }  // namespace
 
 void RandomUtil::SetSource(RandomSource* source) { g_Source.store(source); }
+
+bool RandomUtil::SeedOfArguments(int32_t count, const char* const* arguments, uint32_t& seed)
+{
+    for (int32_t i = 0; arguments != nullptr && i < count; ++i)
+    {
+        if (!IsRandomSeedOption(arguments[i]))
+            continue;
+        const char* value = i + 1 < count ? arguments[i + 1] : nullptr;
+        if (value == nullptr || *value == '\0')
+            return false;
+        uint64_t parsed = 0;
+        for (const char* c = value; *c != '\0'; ++c)
+        {
+            if (*c < '0' || *c > '9')
+                return false;
+            parsed = parsed * 10 + static_cast<uint64_t>(*c - '0');
+            if (parsed > 0xFFFFFFFFull)
+                return false;
+        }
+        seed = static_cast<uint32_t>(parsed);
+        return true;
+    }
+    return false;
+}
+
+uint64_t RandomUtil::DefaultSeed()
+{
+    uint32_t seed = 0;
+    if (SeedOfArguments(cv::GetCommandLineCount(), cv::GetCommandLineArguments(), seed))
+        return seed;
+    return ClockSeed();
+}
 
 int32_t RandomUtil::Range(int32_t low, int32_t high)
 {

@@ -2,7 +2,9 @@
 // The game's one source of randomness for gameplay rolls: ranges, chances, weighted picks, splits
 // of a total and random names, all drawn from one shared generator in the order each operation
 // fixes. The generator is a RandomSource; tests install a scripted one (SetSource), the default
-// is seeded once from the monotonic millisecond count. Main thread only: nothing is locked.
+// is seeded once, at its first use, from the player's -random-seed when the command line gives one
+// (so that a scripted run's rolls repeat), else from the monotonic millisecond count. Main thread
+// only: nothing is locked.
 #include <cstdint>
 
 #include "Game/Common/GameNamespace.h"
@@ -31,6 +33,13 @@ public:
 
     // The shared generator; null puts the default one back. The source must outlive its use.
     static void SetSource(RandomSource* source);
+    // The default generator's seed: the process's -random-seed (SeedOfArguments over the command
+    // line the managed runtime holds), else the monotonic millisecond count.
+    static uint64_t DefaultSeed();
+    // The value of the first "-random-seed" argument (the option's case ignored): true with the
+    // seed when the next argument is a whole number from 0 to 4294967295; false without the option,
+    // without a value, or with a value that is no such number.
+    static bool SeedOfArguments(int32_t count, const char* const* arguments, uint32_t& seed);
 
     // low < 0 counts as 0; equal bounds give low; low above high raises ArgumentOutOfRangeException.
     static int32_t Range(int32_t low, int32_t high);

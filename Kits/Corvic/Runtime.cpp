@@ -26,8 +26,9 @@ struct RuntimeState
     std::string* configDirectory = nullptr;
     std::string* assembliesPath = nullptr;
     std::string* domainName = nullptr;
-    int argc = 0;
-    const char* const* argv = nullptr;
+    // The command line, copied: callers pass vectors that need not outlive the call.
+    std::vector<std::string>* arguments = nullptr;
+    std::vector<const char*>* argumentTexts = nullptr;
     int exceptionPolicy = 0;
     bool initialized = false;
     bool corlibRegistered = false;
@@ -109,8 +110,23 @@ void SetConfigDirectory(const char* path) { SetString(State().configDirectory, p
 void SetAssembliesPath(const char* path) { SetString(State().assembliesPath, path); }
 void SetCommandLine(int argc, const char* const* argv)
 {
-    State().argc = argc;
-    State().argv = argv;
+    RuntimeState& state = State();
+    auto* copied = new std::vector<std::string>();
+    for (int i = 0; argv != nullptr && i < argc; ++i)
+        copied->emplace_back(argv[i] != nullptr ? argv[i] : "");
+    auto* texts = new std::vector<const char*>();
+    for (const std::string& argument : *copied)
+        texts->push_back(argument.c_str());
+    texts->push_back(nullptr);
+    delete state.argumentTexts;
+    delete state.arguments;
+    state.arguments = copied;
+    state.argumentTexts = texts;
+}
+int GetCommandLineCount() { return State().arguments != nullptr ? static_cast<int>(State().arguments->size()) : 0; }
+const char* const* GetCommandLineArguments()
+{
+    return State().argumentTexts != nullptr ? State().argumentTexts->data() : nullptr;
 }
 void SetUnhandledExceptionPolicy(int policy) { State().exceptionPolicy = policy; }
 const char* GetConfigDirectory() { return State().configDirectory != nullptr ? State().configDirectory->c_str() : ""; }

@@ -26,6 +26,10 @@ void SetModules(const ModuleEntry* modules, size_t count);
 void SetConfigDirectory(const char* path);
 void SetAssembliesPath(const char* path);
 void SetCommandLine(int argc, const char* const* argv);
+// The process's command line as SetCommandLine gave it, copied (0 and null before it did; the
+// arguments null-terminated).
+int GetCommandLineCount();
+const char* const* GetCommandLineArguments();
 void SetUnhandledExceptionPolicy(int policy);
 // Starts the collector (interior pointers on), attaches the calling thread as the main thread,
 // creates the root domain and registers the core library. The C numeric locale stays "C". Returns

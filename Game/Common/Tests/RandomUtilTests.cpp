@@ -14,6 +14,7 @@
 #include "Game/Common/RandomUtil.h"
 #include "Game/Common/ValueConvert.h"
 #include "Game/Common/Tests/GameTestClasses.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace
 {
@@ -201,6 +202,54 @@ TEST_F(RandomUtilTest, SplitsDrawInOrder)
     EXPECT_EQ(GameTests::Utf8(RandomUtil::MakeName(first, second)), "BlueX");
     EXPECT_TRUE(source.Done());
     EXPECT_THROW(RandomUtil::MakeName(nullptr, second), System::ArgumentNullException*);
+}
+
+// The default generator follows the player's -random-seed: the option's value (its letters in any
+// case) seeds it, so runs given the same seed draw the same rolls; without the option, without a
+// value or with one that is no whole number from 0 to 4294967295 the clock seeds it.
+TEST(RandomSeedTest, TheDefaultGeneratorTakesTheCommandLinesSeed)
+{
+    const struct
+    {
+        std::vector<const char*> arguments;
+        bool found;
+        uint32_t seed;
+    } cases[] = {
+        {{"player", "-random-seed", "7"}, true, 7},
+        {{"player", "-frames", "20", "-RANDOM-Seed", "4294967295"}, true, 4294967295u},
+        {{"player", "-random-seed", "0", "-random-seed", "9"}, true, 0},
+        {{"player", "-random-seed", "4294967296"}, false, 0},
+        {{"player", "-random-seed", "-1"}, false, 0},
+        {{"player", "-random-seed", "12x"}, false, 0},
+        {{"player", "-random-seed", ""}, false, 0},
+        {{"player", "-random-seed"}, false, 0},
+        {{"player", "-random-seeds", "5"}, false, 0},
+        {{"player", "random-seed", "5"}, false, 0},
+        {{"player", "-frames", "3"}, false, 0},
+        {{}, false, 0},
+    };
+    for (const auto& c : cases)
+    {
+        std::string joined;
+        for (const char* a : c.arguments)
+            joined += std::string(a) + " ";
+        SCOPED_TRACE(joined);
+        uint32_t seed = 12345;
+        EXPECT_EQ(RandomUtil::SeedOfArguments(static_cast<int32_t>(c.arguments.size()), c.arguments.data(), seed), c.found);
+        EXPECT_EQ(seed, c.found ? c.seed : 12345u) << "no seed leaves the value as it was";
+    }
+
+    // The process's command line as the managed runtime holds it.
+    std::vector<std::string> held;
+    for (int i = 0; i < cv::GetCommandLineCount(); ++i)
+        held.emplace_back(cv::GetCommandLineArguments()[i]);
+    const char* const seeded[] = {"player", "-bundle", "b", "-random-seed", "7"};
+    cv::SetCommandLine(5, seeded);
+    EXPECT_EQ(RandomUtil::DefaultSeed(), 7u);
+    std::vector<const char*> restored;
+    for (const std::string& argument : held)
+        restored.push_back(argument.c_str());
+    cv::SetCommandLine(static_cast<int>(restored.size()), restored.data());
 }
 
 TEST(ClampedArithmeticTest, Cases)

@@ -62,6 +62,18 @@ protected:
     uint32_t prefabHandle = 0;
     UnitRosterManager* roster = nullptr;
     GamePrefsFolder m_Prefs;
+
+    // Guided play as the scenario controller's rule gives it: before any scene change, with a
+    // profile not loaded once it has progress (a loaded one's progress the session then holds), it
+    // is; in the home scene with the stored step at the prologue's last row it is not.
+    static void GuideByScene(bool guided)
+    {
+        UserProfile::get_Instance()->SetCurrentScene(guided ? 0 : 2);
+        UserProfile::get_Instance()->loaded = !(guided && SceneObjectController::GetProgress() > 0);
+        if (!guided)
+            SceneObjectController::SetStoredStepId(SceneObjectController::LastOpeningStepId());
+        ASSERT_EQ(SceneObjectController::IsGuidedPlay(), guided);
+    }
     // The scene change of an entered area runs on the frame clock.
     TestTimeAndInputManagers m_Time;
 
@@ -85,9 +97,13 @@ protected:
                 party->get_Data()->members->set_Item(i, 0);
         prefab = MakeRowPrefab();
         prefabHandle = cv::NewStrongHandle(prefab);
+        // A player past the prologue: no start is guided unless a case says so.
+        GuideByScene(false);
     }
     void TearDown() override
     {
+        UserProfile::get_Instance()->SetCurrentScene(0);
+        SceneObjectController::SetStoredStepId(0);
         NGUI::UIButton::current = nullptr;
         if (MessageBoxManager::IsBusy())
             MessageBoxManager::LastDialog()->open = false;
@@ -527,14 +543,13 @@ TEST_F(AreaSelectScreenTest, AStartIsServedUnlessTheScenarioPlayerGuidesIt)
     };
     for (const Case c : {Case{false, 1}, Case{true, 4}})
     {
-        SceneObjectController::get_Instance()->guidedPlay = c.guided;
+        GuideByScene(c.guided);
         UserProfile::get_Instance()->SetStateCode(2, false);
         screen = Open(1, 0);
         screen->StartArea();
         EXPECT_EQ(UserProfile::get_Instance()->GetStateCode(), c.state) << "guided " << c.guided;
         screen->startPending = false;
     }
-    SceneObjectController::get_Instance()->guidedPlay = false;
 }
 
 // A stage the tables can build is playable: the party is checked against its area (special area
@@ -644,10 +659,10 @@ TEST_F(AreaSelectScreenTest, AGuidedEntryBringsTheStoryCharacterAndStoresTheStor
         PartyUnit(2);
         for (int32_t i = 0; i < c.partyMembers; ++i)
             PartyUnit(0);
-        story->guidedPlay = c.guided;
         story->storyCharacterKey = cv::Str(c.storyKey);
         SceneObjectController::SetProgress(c.progress);
         SceneObjectController::SetStoredStepId(0);
+        GuideByScene(c.guided);
         scenes->sceneMode = 0;
         ClearAreas(0);
         screen = Open(1, 0);
@@ -663,7 +678,6 @@ TEST_F(AreaSelectScreenTest, AGuidedEntryBringsTheStoryCharacterAndStoresTheStor
         EXPECT_TRUE(found) << c.what << ": no line with \"" << c.logged << "\"";
     }
     GameLog::SetSink(nullptr);
-    story->guidedPlay = false;
     story->storyCharacterKey = cv::EmptyString();
     SceneObjectController::SetProgress(0);
 }

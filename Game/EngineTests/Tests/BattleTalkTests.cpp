@@ -86,6 +86,21 @@ protected:
         manager->chancePercent = 100;
         return manager;
     }
+    // Two units with bodies, and the speech window the popup manager keeps (hidden): a follow
+    // component, the label (returned) at child 0 of child 0.
+    NGUI::UILabel* TwoSpeakersAndTheirWindow(Game::UIFollowTargetHud*& follow)
+    {
+        Units(2);
+        for (int32_t i = 0; i < 2; ++i)
+            Game::BattleUnitList::get_Instance()->GetAt(i)->root =
+                static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(i == 0 ? "First" : "Second"))));
+        GameObject* windowObject = MakeGameObject("Speech");
+        follow = AddScript<Game::UIFollowTargetHud>(windowObject);
+        auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowObject)))));
+        windowObject->Deactivate();
+        Game::PopupManager::GetInstance()->speechWindow = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(windowObject)));
+        return label;
+    }
     static std::set<int32_t> PendingIds(BattleTalkManager* manager)
     {
         std::set<int32_t> ids;
@@ -273,17 +288,9 @@ TEST_F(BattleTalkTest, OneTimeTalksAreSaidOnceAcrossARestartAndAStoredListThatIs
 // is missing, waits while a popup is open, and ends by letting the manager talk again.
 TEST_F(BattleTalkTest, ATalksRoutineShowsItsLinesInTurnSkipsWhatItCannotSayAndEnds)
 {
-    Units(2);
-    for (int32_t i = 0; i < 2; ++i)
-        Game::BattleUnitList::get_Instance()->GetAt(i)->root =
-            static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject(i == 0 ? "First" : "Second"))));
-    // The window the popup manager keeps: a follow component, the label at child 0 of child 0.
-    GameObject* windowObject = MakeGameObject("Speech");
-    auto* follow = AddScript<Game::UIFollowTargetHud>(windowObject);
-    auto* label = AddScript<NGUI::UILabel>(MakeGameObject("Text", &TransformOf(MakeGameObject("Window", &TransformOf(windowObject)))));
-    windowObject->Deactivate();
+    Game::UIFollowTargetHud* follow = nullptr;
+    NGUI::UILabel* label = TwoSpeakersAndTheirWindow(follow);
     Game::PopupManager* popups = Game::PopupManager::GetInstance();
-    popups->speechWindow = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(windowObject)));
     // 417002: speakers 0, 2, 0 and no fourth line; speaker 2 is not in a battle of two. 417017:
     // speakers 0, 1, 0; its second line has no text.
     const struct
@@ -345,6 +352,47 @@ TEST_F(BattleTalkTest, ATalksRoutineShowsItsLinesInTurnSkipsWhatItCannotSayAndEn
     ASSERT_TRUE(routine->MoveNext());
     EXPECT_NE(cv::As<VexraEngine::WaitForSeconds>(routine->get_Current()), nullptr);
     EXPECT_EQ(Utf8Of(label->get_text()), "later");
+}
+// A talk stopped mid-line (its routine disposed, as whoever stops it does) closes the window that
+// shows its line and lets the manager talk again; one stopped while it waits for a popup leaves a
+// window another caller showed as it is.
+TEST_F(BattleTalkTest, ATalkStoppedMidLineClosesItsWindowAndLetsTheManagerTalkAgain)
+{
+    Game::UIFollowTargetHud* follow = nullptr;
+    NGUI::UILabel* label = TwoSpeakersAndTheirWindow(follow);
+    Game::PopupManager* popups = Game::PopupManager::GetInstance();
+    Game::Localization::ClearOverrides();
+    Game::Localization::SetOverride(CV_LIT(u"417020_line2"), CV_LIT(u"answer"));
+    auto talk = [](BattleTalkManager* manager) {
+        for (Game::BattleTalkEntry* e : *manager->entries)
+            if (e->id == 417020)
+                manager->selected = e;
+        return manager->Play();
+    };
+
+    BattleTalkManager* manager = Manager();
+    Game::PlayRoutine* routine = talk(manager);
+    ASSERT_TRUE(routine->MoveNext());
+    ASSERT_NE(cv::As<VexraEngine::WaitForSeconds>(routine->get_Current()), nullptr);
+    ASSERT_NE(popups->GetShownSpeech(), nullptr) << "the line shows";
+    routine->Dispose();
+    EXPECT_EQ(popups->GetShownSpeech(), nullptr) << "the stopped talk's window closes";
+    EXPECT_EQ(manager->routine, nullptr) << "the manager may talk again";
+    EXPECT_FALSE(routine->MoveNext()) << "the routine is over";
+
+    manager = Manager();
+    popups->openIds->Add(3);
+    routine = talk(manager);
+    ASSERT_TRUE(routine->MoveNext());
+    EXPECT_EQ(routine->get_Current(), nullptr) << "the line waits for the popup";
+    popups->openIds->Clear();
+    popups->ShowSpeech(Game::BattleUnitList::get_Instance()->GetAt(0)->root, CV_LIT(u"someone else's"), nullptr);
+    routine->Dispose();
+    EXPECT_NE(popups->GetShownSpeech(), nullptr) << "a window the talk did not show stays";
+    EXPECT_EQ(Utf8Of(label->get_text()), "someone else's");
+    EXPECT_EQ(manager->routine, nullptr);
+    popups->HideSpeech();
+    Game::Localization::ClearOverrides();
 }
 // The play controller owns its manager (made and loaded on the first ask) and asks it at a walk's
 // step and a battle's start; a talk it starts runs on the controller, and no ask talks over it.

@@ -27,6 +27,7 @@
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
 #include "Game/UI/Screens/Options/OptionsScreenOpener.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Game/UI/Scenario/SceneObjectController.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
@@ -102,10 +103,13 @@ protected:
         Game::ModelTable::get_Instance()->values->Remove(HubText(HubMenuPanel::kPage2LevelKey));
         Game::ServerSession::get_Instance()->SetPlayerId(7);
         ClearPrefs();
+        SetGuided(false);
     }
     void TearDown() override
     {
         ClearPrefs();
+        Game::UserProfile::get_Instance()->SetCurrentScene(0);
+        Game::SceneObjectController::SetStoredStepId(0);
         HubMenuPanel::firstVisit = true;
         // The menu's start opens popups and makes the field's guide manager, which holds the
         // interaction checks of later suites (the card notice waits while it may interact).
@@ -117,6 +121,13 @@ protected:
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
         GameClockSceneTest::TearDown();
+    }
+    // The hub in the home scene, in guided play (no step stored) or past the prologue (its last row
+    // stored), as the scenario controller's rule reads them.
+    static void SetGuided(bool guided)
+    {
+        Game::UserProfile::get_Instance()->SetCurrentScene(2);
+        Game::SceneObjectController::SetStoredStepId(guided ? 0 : Game::SceneObjectController::LastOpeningStepId());
     }
     static void ClearPrefs()
     {
@@ -569,17 +580,18 @@ TEST_F(HubMenuPanelTest, ANewPlayersHubStartOpensTheNameEntry)
             Game::SecurePrefs::SetString(Game::UserProfile::ProfileJsonKey(), CV_LIT(u"{}"));
             Game::KeyTextStore::Set(Game::UserProfile::CreatedAtKey(), CV_LIT(u"1"), false);
         }
-        Game::SceneObjectController::get_Instance()->guidedPlay = c.savedProfile;
         Game::ServerSession::get_Instance()->SetPlayerId(c.sessionPlayer);
         Game::UserProfile::get_Instance()->Reset();
         Game::UserProfile::get_Instance()->levelInfo->get_ProfileData()->set_Count(c.progress);
+        SetGuided(c.savedProfile);
+        ASSERT_EQ(Game::SceneObjectController::IsGuidedPlay(), c.savedProfile);
         ASSERT_EQ(Game::UserProfile::HasSavedProfile(), c.savedProfile);
         const int32_t routines = Game::SceneObjectController::get_Instance()->stepRoutines;
         m_Panel->Start();
         EXPECT_EQ(Game::SceneObjectController::get_Instance()->stepRoutines, routines + (c.progress == 0 ? 1 : 0));
         EXPECT_EQ(PopupManager::IsPopupOpen(HubMenuPanel::kNameEntryPopup), c.nameEntry);
     }
-    Game::SceneObjectController::get_Instance()->guidedPlay = false;
+    SetGuided(false);
     Game::ServerSession::get_Instance()->SetPlayerId(7);
     Game::UserProfile::get_Instance()->Reset();
     VexraEngine::PlayerPrefs::DeleteKey(Game::SecurePrefs::MakeStoreKey(Game::UserProfile::ProfileJsonKey()));

@@ -15,6 +15,7 @@
 #include "Game/EngineTests/Tests/FieldSceneFixture.h"
 #include "Game/EngineTests/Tests/SteppedFrames.h"
 #include "Game/Flow/Play/PlayController.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
 #include "Game/Scene/SceneObjects.h"
@@ -24,6 +25,8 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
+#include "Game/UI/Popups/PopupManager.h"
+#include "Game/UI/Scenario/ScenarioCommands.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/UIButton.h"
@@ -166,6 +169,60 @@ TEST_F(ScenarioPlayerTest, ProgressGivesTheChapterItsFinishedValueAndTheNextStar
         EXPECT_EQ(SceneObjectController::GetNextChapterStartProgress(), c.nextStart);
         EXPECT_EQ(SceneObjectController::GetLastFinishedChapter(), c.lastFinished);
     }
+}
+
+// Guided play is a rule over the session, the linked party value and the scene, in that order: a
+// session that holds the player's progress (signed in, a loaded profile, progress above 0) ends
+// it; a linked value of 2 or 3 ends it; in the home scene it lasts while the stored step is before
+// the prologue's last row, on the field while the play is the guided one (state 4), elsewhere always.
+TEST_F(ScenarioPlayerTest, GuidedPlayFollowsTheSessionTheLinkedValueAndTheScene)
+{
+    const int32_t lastOpening = SceneObjectController::LastOpeningStepId();
+    ASSERT_GT(lastOpening, 0) << "the shipped rows hold the opening scenario";
+    const struct
+    {
+        const char* what;
+        bool signedIn;
+        int32_t progress, linked, scene, state, step;
+        bool guided;
+    } cases[] = {
+        {"a new player before any scene", false, 0, 0, 0, 0, 0, true},
+        {"signed in at progress 0", true, 0, 0, 0, 0, 0, true},
+        {"progress 1 signed out", false, 1, 0, 0, 0, 0, true},
+        {"signed in at progress 1", true, 1, 0, 0, 0, 0, false},
+        {"signed in at progress 1, home before the prologue's end", true, 1, 0, 2, 0, 0, false},
+        {"linked value 2", false, 0, 2, 0, 0, 0, false},
+        {"linked value 3", false, 0, 3, 0, 0, 0, false},
+        {"linked value 1", false, 0, 1, 0, 0, 0, true},
+        {"linked value 4", false, 0, 4, 0, 0, 0, true},
+        {"home before the prologue's last row", false, 0, 0, 2, 0, lastOpening - 1, true},
+        {"home at the prologue's last row", false, 0, 0, 2, 0, lastOpening, false},
+        {"home past the prologue", false, 0, 0, 2, 0, lastOpening + 1, false},
+        {"the field in the guided play", false, 0, 0, 3, 4, 0, true},
+        {"the field in a served play", false, 0, 0, 3, 1, 0, false},
+        {"the title", false, 0, 0, 1, 1, lastOpening, true},
+        {"the battle scene", false, 0, 0, 4, 1, lastOpening, true},
+    };
+    Game::ServerSession* session = Game::ServerSession::get_Instance();
+    const int64_t playerId = session->GetPlayerId();
+    Game::UserProfile* profile = Game::UserProfile::get_Instance();
+    Game::DataRecordSet* records = Game::DataRecordSet::get_Instance();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        session->SetPlayerId(c.signedIn ? 7 : 0);
+        SceneObjectController::SetProgress(c.progress);
+        records->linkedValue = c.linked;
+        profile->SetCurrentScene(c.scene);
+        profile->SetStateCode(c.state, false);
+        SceneObjectController::SetStoredStepId(c.step);
+        EXPECT_EQ(SceneObjectController::IsGuidedPlay(), c.guided);
+    }
+    session->SetPlayerId(playerId);
+    records->linkedValue = 0;
+    profile->SetCurrentScene(0);
+    profile->SetStateCode(0, false);
+    SceneObjectController::SetProgress(0);
 }
 
 TEST_F(ScenarioPlayerTest, LinesNextToEachOtherAreOneTalkAndACommandSplitsThem)
@@ -798,5 +855,69 @@ TEST_F(ScenarioPlayerTest, TheGuidedTapPointsItsFingerAtItsWidgetAndOnlyThatWidg
     }
     EXPECT_EQ(Game::TapGuideCommand::GuidePath(cv::Str("guide_party")), Game::TapGuideCommand::GuidePath(cv::Str("guide_member")))
         << "keywords 5 and 10 share their widget";
+}
+
+// The area select's guided tap: the event trigger's tap of the area-select keyword gives the open
+// area select's record (popup 5) its scene-effect flag back; a closed area select, another
+// keyword's trigger and a button's tap leave the record as it was.
+TEST_F(ScenarioPlayerTest, TheAreaSelectsGuidedTapMarksTheOpenAreaSelectsRecord)
+{
+    constexpr int32_t kTapGuide = 10;
+    const struct
+    {
+        const char* what;
+        const char* keyword;
+        bool button, areaSelectOpen, marked;
+    } cases[] = {
+        {"the area select's trigger, the area select open", Game::TapGuideCommand::kAreaSelectKeyword, false, true, true},
+        {"the area select closed", Game::TapGuideCommand::kAreaSelectKeyword, false, false, false},
+        {"another keyword's trigger", "guide_stop", false, true, false},
+        {"the area select's widget with a button", Game::TapGuideCommand::kAreaSelectKeyword, true, true, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        GameObject* root = MakeGameObject("UI Root");
+        Tag(root, "UIRoot");
+        GameObject* bottom = MakeGameObject("HudBottom", &TransformOf(root));
+        cv::List<NGUI::EventDelegate*>* tap = nullptr;
+        for (const char* name : {"Row", "Stop"})
+        {
+            GameObject* widget = MakeGameObject(name, &TransformOf(bottom));
+            const bool guided = std::string(name) == (std::string(c.keyword) == "guide_stop" ? "Stop" : "Row");
+            if (c.button)
+            {
+                auto* button = AddScript<NGUI::UIButton>(widget);
+                tap = guided ? button->onClick : tap;
+            }
+            else
+            {
+                auto* trigger = AddScript<NGUI::UIEventTrigger>(widget);
+                tap = guided ? trigger->onClick : tap;
+            }
+        }
+        ASSERT_NE(tap, nullptr);
+        Game::PopupManager* popups = Game::PopupManager::GetInstance();
+        auto* screen = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(MakeGameObject("AreaSelect"))));
+        ASSERT_TRUE(popups->OpenPopup(Game::TapGuideCommand::kAreaSelectPopup, 0, 11, screen, screen, cv::EmptyString(),
+                                      cv::EmptyString(), false, 1));
+        Game::PopupRecord* record = popups->FindPopup(Game::TapGuideCommand::kAreaSelectPopup);
+        ASSERT_NE(record, nullptr);
+        record->isOpen = c.areaSelectOpen;
+        AddScenario({{kTapGuide, 0, "", c.keyword}, {kRelease, 0}});
+        m_Player->LoadScenario(kFirstId);
+        m_Player->Run();
+        Frames(3);
+        ASSERT_TRUE(m_Player->IsScenarioRunning()) << "the guide waits for its tap";
+        NGUI::EventDelegate::Execute(tap);
+        for (int frames = 0; m_Player->IsScenarioRunning() && frames < 5; ++frames)
+            Frames(1);
+        EXPECT_FALSE(m_Player->IsScenarioRunning()) << "the tap continues the story";
+        EXPECT_EQ(record->sceneEffect, c.marked);
+        record->isOpen = false;
+        popups->RemovePopup(Game::TapGuideCommand::kAreaSelectPopup);
+        VexraEngine::Object::DestroyImmediate(static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(root)))->get_gameObject());
+    }
 }
 }  // namespace ScenarioPlayerTests

@@ -81,7 +81,7 @@ bool ParseTalkIds(cv::Str text, cv::List<int32_t>* ids)
     return i == n;
 }
 
-cv::Coroutine TalkLineSteps(cv::List<BattleTalkLine*>* lines, cv::Delegate<void()>* done)
+cv::Coroutine TalkLineSteps(cv::List<BattleTalkLine*>* lines, BattleTalkRoutine* routine)
 {
     for (int32_t index = 0; index < lines->get_Count(); ++index)
     {
@@ -98,17 +98,37 @@ cv::Coroutine TalkLineSteps(cv::List<BattleTalkLine*>* lines, cv::Delegate<void(
         while (PopupManager::GetInstance()->GetOpenPopupCount() > 0)
             co_yield nullptr;
         PopupManager* popups = PopupManager::GetInstance();
-        popups->ShowSpeech(unit->root, text, nullptr);
+        popups->ShowSpeech(unit->root, text, cv::Bind<&BattleTalkRoutine::OnLineClosed>(routine));
+        routine->lineShown = popups->GetShownSpeech() != nullptr;
         GameLog::Info(cv::Concat({cv::Str("battle talk: "), line->textKey, cv::Str(" over unit "),
                                   cv::ToText(cv::BoxValue<int32_t>(line->speaker))}));
         co_yield cv::New<VexraEngine::WaitForSeconds>(line->seconds);
         // The line's time is up: its window closes (the next line opens it again).
-        popups->HideSpeech();
+        if (routine->lineShown)
+            popups->HideSpeech();
     }
-    if (done != nullptr)
-        done->Invoke();
 }
 }  // namespace
+
+// --- The routine -------------------------------------------------------------------------------------
+
+BattleTalkRoutine* BattleTalkRoutine::Make(BattleTalkManager* owner, cv::List<BattleTalkLine*>* lines)
+{
+    auto* routine = cv::New<BattleTalkRoutine>();
+    routine->manager = owner;
+    routine->Bind(TalkLineSteps(lines, routine));
+    return routine;
+}
+
+void BattleTalkRoutine::OnEnd()
+{
+    // Stopped mid-line, the window would keep the line over its speaker for good.
+    if (lineShown)
+        PopupManager::GetInstance()->HideSpeech();
+    lineShown = false;
+    if (manager != nullptr && manager->routine == this)
+        manager->OnRoutineFinished();
+}
 
 // --- Conditions ---------------------------------------------------------------------------------------
 
@@ -299,7 +319,7 @@ PlayRoutine* BattleTalkManager::Play()
     if (selected == nullptr)
         return nullptr;
     selected->once = false;
-    routine = PlayRoutine::Make(TalkLineSteps(selected->lines, cv::Bind<&BattleTalkManager::OnRoutineFinished>(this)));
+    routine = BattleTalkRoutine::Make(this, selected->lines);
     return routine;
 }
 
@@ -327,6 +347,7 @@ void RegisterBattleTalkClasses(cv::Image* image)
     cv::RegisterClass<BattleTalkCondition>(image);
     cv::RegisterClass<BattleTalkLine>(image);
     cv::RegisterClass<BattleTalkEntry>(image);
+    cv::RegisterClass<BattleTalkRoutine>(image);
     cv::RegisterClass<BattleTalkManager>(image);
 }
 }  // namespace Game

@@ -79,6 +79,24 @@ public:
     CV_CLASS(BattleTalkEntry, System::Object, CV_NONSERIALIZED(id, weightA, weightB, once, condition, lines));
 };
 
+class BattleTalkManager;
+
+// A talk's routine (BattleTalkManager::Play): its lines in turn, each in the speech window for its
+// time. Its end by any path (its last line said, or stopped and disposed mid-line) closes the window
+// while it still shows this routine's line and lets the manager pick again.
+class BattleTalkRoutine final : public PlayRoutine
+{
+public:
+    BattleTalkManager* manager = nullptr;
+    // The window shows this routine's line (set when it shows one, cleared by the window's hiding).
+    bool lineShown = false;
+
+    static BattleTalkRoutine* Make(BattleTalkManager* owner, cv::List<BattleTalkLine*>* lines);
+    void OnLineClosed() { lineShown = false; }
+    void OnEnd() override;
+    CV_CLASS(BattleTalkRoutine, PlayRoutine, CV_NONSERIALIZED(manager, lineShown), CV_METHODS(OnLineClosed));
+};
+
 class BattleTalkManager final : public System::Object
 {
 public:
@@ -101,7 +119,8 @@ public:
     void Init(bool fresh);
     void Save();
     bool Select(bool preferOnce);
-    // The routine of the selected talk (null without one); the caller starts it.
+    // The routine of the selected talk (null without one); the caller starts it. A caller that
+    // stops it disposes it too (its window then closes).
     PlayRoutine* Play();
     void OnRoutineFinished() { routine = nullptr; }
     // The play controller's battle talk (PlayStageLink's two entries): a loaded manager, and the

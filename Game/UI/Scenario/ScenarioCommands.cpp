@@ -500,6 +500,9 @@ void TapGuideCommand::OnTapped()
     handler = nullptr;
     if (!first)
         return;
+    if (!IsLiveObject(button) && IsLiveObject(trigger) && argument == cv::Str(kAreaSelectKeyword))
+        if (PopupManager* popups = PopupManager::GetInstance(); popups != nullptr && popups->IsRegisteredOpen(kAreaSelectPopup))
+            popups->SetSceneEffect(kAreaSelectPopup, true);
     LockAroundGuide(false);
     Finish();
 }

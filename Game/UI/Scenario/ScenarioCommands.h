@@ -182,7 +182,8 @@ public:
 // while the guide waits the host's input and the interface are locked (only the front layer takes
 // touches), so only the guided widget takes a tap; the field's taps and every other button do
 // nothing. The tap on its button (or, without one, its event trigger's click) hides the finger,
-// continues the scenario once and removes its handler. A keyword not in the table or with no path
+// continues the scenario once and removes its handler; the event trigger's tap of kAreaSelectKeyword
+// first marks the open area select's record (kAreaSelectPopup's scene-effect flag). A keyword not in the table or with no path
 // hides the finger and continues; a widget not found, or a unit panel without its button,
 // continues at once; a widget nothing can tap continues with an error line.
 class TapGuideCommand final : public ScenarioCommand
@@ -200,6 +201,11 @@ public:
     // The keyword whose widget holds the unit panels, and the panel's child with the button.
     static constexpr const char kUnitKeyword[] = "guide_left";
     static constexpr const char kUnitButtonChild[] = "ActionButton";
+    // The keyword whose widget's tap (through its event trigger, not a button) belongs to the area
+    // select: the tap gives popup kAreaSelectPopup's open record its scene-effect flag back, so that
+    // its closing sends the backdrop message off as its opening turned it on.
+    static constexpr const char kAreaSelectKeyword[] = "guide_bottom";
+    static constexpr int32_t kAreaSelectPopup = 5;
     NGUI::UIButton* button = nullptr;
     NGUI::UIEventTrigger* trigger = nullptr;
     NGUI::EventDelegate* handler = nullptr;

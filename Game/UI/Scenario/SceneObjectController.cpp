@@ -7,6 +7,7 @@
 #include "Game/Data/Master/SystemTables.h"
 #include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Flow/Play/PlayController.h"
+#include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Scene/Scenario/IScenarioHost.h"
 #include "Game/Scene/SceneObjects.h"
@@ -421,6 +422,49 @@ void SceneObjectController::NotifyArrival()
 }
 
 // --- The hub's guided play -------------------------------------------------------------------------------
+
+namespace
+{
+// The scene numbers the game/scene manager gives the home scene and the field (its SceneNumber),
+// and the state code of a guided start on the field (the area select's).
+constexpr int32_t kGuidedHomeScene = 2;
+constexpr int32_t kGuidedFieldScene = 3;
+constexpr int32_t kGuidedPlayState = 4;
+}  // namespace
+
+bool SceneObjectController::SessionHoldsProgress()
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    return ServerSession::get_Instance()->IsReady() && profile->get_IsLoaded() && GetProgress() > 0;
+}
+
+int32_t SceneObjectController::LastOpeningStepId()
+{
+    const cv::Str opening(kOpeningScenario);
+    int32_t last = 0;
+    for (ScenarioStepRecord* row : *ScenarioRows()->GetAll())
+        if (row->sceneKey == opening)
+            last = row->id;
+    return last;
+}
+
+bool SceneObjectController::IsGuidedPlay()
+{
+    if (SessionHoldsProgress())
+        return false;
+    if ((DataRecordSet::get_Instance()->GetLinkedValueIfSet() >> 1) == 1)
+        return false;
+    UserProfile* profile = UserProfile::get_Instance();
+    switch (profile->GetCurrentScene())
+    {
+    case kGuidedHomeScene:
+        return GetStoredStepId() < LastOpeningStepId();
+    case kGuidedFieldScene:
+        return profile->GetStateCode() == kGuidedPlayState;
+    default:
+        return true;
+    }
+}
 
 void SceneObjectController::StartStepRoutine()
 {

@@ -52,8 +52,6 @@ public:
     // The scene key of the scenario the list was built from (the error lines name it).
     cv::Str scenario = cv::EmptyString();
 
-    // What the hub and the area select read and set.
-    bool guidedPlay = false;
     // The asset key of the character a guided entry needs in the party (empty: none); the area
     // select puts the roster's unit of it into the party on entering.
     cv::Str storyCharacterKey = cv::EmptyString();
@@ -127,7 +125,20 @@ public:
     void NotifyArrival();
 
     // --- The hub's guided play ------------------------------------------------------------------------
-    static bool IsGuidedPlay() { return get_Instance()->guidedPlay; }
+    // The scenario whose last row ends the guided play in the home scene.
+    static constexpr const char kOpeningScenario[] = "scene_prologue";
+    // Guided play (the story's first play, which the hub and the area select guide), decided in
+    // this order: not while the session holds the player's own progress (SessionHoldsProgress);
+    // not while the linked party value shifted right by one is 1 (a value of 2 or 3); then by the
+    // scene: in the home scene while the stored step is before the last row of kOpeningScenario,
+    // on the field while the play is the guided one (the state code 4 the area select's guided
+    // start sets), in any other scene always.
+    static bool IsGuidedPlay();
+    // The session is signed in (a player id), the profile is loaded and its progress is above 0: the
+    // player's first chapter is done and the server holds the story's progress.
+    static bool SessionHoldsProgress();
+    // The id of the last row of kOpeningScenario (0 when the table has none).
+    static int32_t LastOpeningStepId();
     void ApplyStep(int32_t step) { appliedStep = step; }
     // The hub's step routine: for a player this device has no profile of, the scenario's name
     // entry (NameEntryCommand) as a scenario of its own, which registers the player.
@@ -138,7 +149,7 @@ public:
 
     CV_CLASS(SceneObjectController, VexraEngine::MonoBehaviour,
              CV_NONSERIALIZED(commands, nextIndex, playController, hubHost, hostObject, lastStepId, scannedCount, running,
-                              pendingAction, scenario, guidedPlay, storyCharacterKey, appliedStep, stepRoutines, stepObjectShows, loadedStep,
+                              pendingAction, scenario, storyCharacterKey, appliedStep, stepRoutines, stepObjectShows, loadedStep,
                               progressIndex, progressRequests),
              CV_NATIVE(host), CV_METHODS(OnDestroy, Run, Stop, OnCommandFinished));
 

@@ -106,15 +106,15 @@ void AreaEnterRun::SetUpStory()
     }
     unit->data->level = level;
     SceneObjectController* story = SceneObjectController::get_Instance();
-    story->guidedPlay = true;
     story->storyCharacterKey = character->assetKey;
     if (storyProgress >= 0)
     {
         SceneObjectController::SetProgress(storyProgress);
         SceneObjectController::SetStoredStepId(0);
     }
-    GameLog::Info(cv::Format(CV_LIT(u"AreaEnterRun: a guided entry whose story needs {0}, story progress {1}"),
-                             character->assetKey, SceneObjectController::GetProgress()));
+    GameLog::Info(cv::Format(CV_LIT(u"AreaEnterRun: an entry whose story needs {0}, story progress {1}, guided {2}"),
+                             character->assetKey, SceneObjectController::GetProgress(),
+                             SceneObjectController::IsGuidedPlay() ? 1 : 0));
 }
 
 void AreaEnterRun::Report(int32_t key)

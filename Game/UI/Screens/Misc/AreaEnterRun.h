@@ -6,9 +6,11 @@
 // (kLeaderLevel unless the scene sets it) leading a party of `partySize` at the same level (four
 // unless the scene sets it: the further characters from kFirstPartner on); a tap on the hub's area
 // page then opens popup 5 through the hub. With `storyCharacter` set (a character id), key 1 also
-// makes the entry a guided one whose story needs that character: the roster gains a unit of it
-// outside the party, and the scenario controller takes guided play and the character's asset key;
-// `storyProgress` (when not -1) is then the story's progress, with no step stored.
+// makes the entry one whose story needs that character: the roster gains a unit of it outside the
+// party, and the scenario controller takes the character's asset key; `storyProgress` (when not
+// -1) is then the story's progress, with no step stored. Whether the entry is guided is the
+// scenario controller's rule (IsGuidedPlay: at progress 0 with no step stored it is; once the
+// session holds the first chapter's end it is not).
 // The shell's scripted keys drive the screen:
 //
 //   key 2 (50)  a tap on the row right of the centred one: it is centred
