@@ -106,7 +106,7 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GITests
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameCommonTests
     ClampedArithmeticTest CommonUtilTest ConversionTest JsonUtilTest MasterTableTest
-    ProtobufHelperTest RandomUtilTest TwoFieldRecordTest ValueConversionTest
+    ProtobufHelperTest RandomSeedTest RandomUtilTest TwoFieldRecordTest ValueConversionTest
     VectorJsonConverterTest Zones/ServerClockTest
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameEngineTests
