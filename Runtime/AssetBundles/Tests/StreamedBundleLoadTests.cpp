@@ -213,6 +213,7 @@ TEST_F(StreamedBundleLoadTest, TheResultsOfAStreamAndTheirTexts)
     EXPECT_GT(TempFolders(), 0u);
     GetCachingManager().Initialize();
     EXPECT_EQ(TempFolders(), 0u);
+    GetCachingManager().GetCurrentCache().WaitUntilReady();   // its scan ends before the sandbox goes
 }
 
 // The steps of the commit into the cache, each made to fail while the bundle arrives: code 3 with
@@ -222,7 +223,10 @@ TEST_F(StreamedBundleLoadTest, TheCommitsStepsFailWithTheirTexts)
     const std::string url = kStreamUrl;
     for (int step = 0; step < 3; ++step)
     {
+        // A new cache scans its folder on a thread of its own and writes the folder's info file when
+        // done: the step spoils that folder only after the scan.
         GetCachingManager().Initialize();
+        GetCachingManager().GetCurrentCache().WaitUntilReady();
         LogCapture capture;
         AssetBundleLoadFromStreamAsyncOperation* op = NewLoad(false, true);
         // Fed until the Temp folder is there, then the step is spoiled.
@@ -443,16 +447,17 @@ TEST_F(StreamedBundleLoadTest, EveryPrefixAndEveryByteChangedEndsWithACode)
     EXPECT_GT(loaded, 0u);
 }
 
-// A script's WWW of the "VexraWeb" bundle on a loopback server, cached, with a version hash and the
-// right CRC: the bundle loads with its container; its cache folder holds "__data" (LZ4 chunks of
-// 131072 bytes) and "__info"; after a restart the scan indexes the folder with the size of its
-// files and its info file's time, and a second request of the same URL and version loads it from
-// disk without a download.
-TEST_F(StreamedBundleLoadTest, AScriptsWWWOfACachedBundleLoadsItAndLaterFromDisk)
+// The engine's WWW (WWW::Create; the scripts' WWW asks for no caching) of the "VexraWeb" bundle on a
+// loopback server, cached, with a version hash and the right CRC: the bundle loads with its
+// container; its cache folder holds "__data" (LZ4 chunks of 131072 bytes) and "__info"; after a
+// restart the scan indexes the folder with the size of its files and its info file's time, and a
+// second request of the same URL and version loads it from disk without a download. The stream is
+// packed by xz (Tools/setup.sh installs it): without it the test fails.
+TEST_F(StreamedBundleLoadTest, TheEnginesWWWOfACachedBundleLoadsItAndLaterFromDisk)
 {
     WriteDiskFile(Path("payload"), m_Payload);
-    if (std::system(("xz --format=lzma -k -c " + Path("payload") + " > " + Path("payload.lzma")).c_str()) != 0)
-        GTEST_SKIP() << "xz is not installed";
+    ASSERT_EQ(std::system(("xz --format=lzma -k -c " + Path("payload") + " > " + Path("payload.lzma")).c_str()), 0)
+        << "xz (Debian's xz-utils, which Tools/setup.sh installs) did not pack the payload";
     const std::string stream = ReadDiskFile(Path("payload.lzma"));
     const std::string web = LegacyStreamHeader("VexraWeb", static_cast<uint32_t>(stream.size()), static_cast<uint32_t>(m_Payload.size())) + stream;
     std::atomic<int> requests{0};
