@@ -193,6 +193,7 @@ TEST_F(UIInputFieldFrame, ScriptedEditsGiveTheirGoldenTracesAndFrames)
     KeyStep("return", 13, 10);
     State(m_Mail);
     ExpectTrace("inputfield-email");
+    ExpectPart(Vector2f(-26, 32), "UIInputFieldMail.ppm.txt");
 
     // The hidden field shows asterisks, selects everything and copies nothing.
     Tap(Vector2f(0, 14));
