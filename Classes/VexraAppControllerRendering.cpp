@@ -28,6 +28,7 @@
 #include "Runtime/Player/PluginInterfaces.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Textures/RenderTexture.h"
 #include "Kits/Metal/MTLDevice.h"
 
 namespace
@@ -320,22 +321,38 @@ void IOSNotifyGfxInited()
 
 void IOSUpdateMainSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
-    if (color == nullptr || !IsGfxDevice())
+    if (color == nullptr || !IsGfxDevice() || s_SelectedAPI < 2 || s_SelectedAPI > 4)
         return;
-    if (GfxDeviceMetal* metal = DeviceMetal())
-        metal->SetBackBufferColorDepthSurface(color, depth);
-    else if (GfxDeviceGLES* device = DeviceGLES())
+    GfxDevice& current = GetGfxDevice();
+    GfxDevice& real = GetRealGfxDevice();
+    // Behind a threaded client the render thread owns the real device: the main thread borrows it
+    // for the update (the client then calls the real device directly) and hands it back after.
+    const bool borrowed = !IsRealGfxDeviceThreadOwner();
+    if (borrowed)
+        current.AcquireThreadOwnership();
+    // A client keeps back-buffer records of its own, which take the new surfaces' description.
+    if (&current != &real)
+        current.SetBackBufferColorDepthSurface(color, depth);
+    EglSurfacelessContext* context = s_SelectedAPI == 4 ? nullptr : IOSGetMainDisplaySurfaceContext();
     {
         // The engine renders the main display's frames in that display's context.
-        GlesContextScope scope(IOSGetMainDisplaySurfaceContext());
-        device->SetBackBufferSurfaces(color, depth);
+        GlesContextScope scope(context);
+        if (s_SelectedAPI == 4)
+            real.SetBackBufferColorDepthSurface(color, depth);
+        else
+            static_cast<GfxDeviceGLES&>(real).SetBackBufferSurfaces(color, depth);
     }
-    else
-        return;
     SetIOSScreenSize(color->width, color->height);
     // Cameras whose aspect follows their pixel rectangle take the new screen's shape (a rotation).
     if (RenderManager* cameras = GetRenderManager())
         cameras->ResetCameraAspects();
+    {
+        // A bound back buffer is bound again at its new size.
+        GlesContextScope scope(context);
+        RenderTexture::BackBufferChanged();
+    }
+    if (borrowed)
+        current.ReleaseThreadOwnership();
 }
 
 void IOSPresentDisplays()

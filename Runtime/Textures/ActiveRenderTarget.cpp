@@ -216,6 +216,19 @@ bool RenderTexture::SetActiveSurfaces(int32_t colorCount, RenderSurfaceHandle co
     return ApplyRenderTargetSetup(setup, given, flags);
 }
 
+void RenderTexture::BackBufferChanged()
+{
+    if (!IsGfxDevice())
+        return;
+    const GfxDevice& device = GetGfxDevice();
+    const RenderSurfaceBase* bound = device.GetActiveRenderColorSurface(0);
+    if (bound == nullptr)
+        bound = device.GetActiveRenderDepthSurface();
+    if (bound != nullptr && bound->backBuffer == 0)
+        return;
+    SetActive(nullptr, 0, -1, 0, 0);
+}
+
 RenderTexture* RenderTexture::GetActive(uint32_t index)
 {
     if (!IsGfxDevice())

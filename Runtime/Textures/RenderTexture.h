@@ -130,6 +130,10 @@ public:
     // The render texture whose colour surface is bound at index (else whose depth surface is
     // bound); null for the back buffer or a surface of no render texture.
     static RenderTexture* GetActive(uint32_t index);
+    // The back buffer's surfaces were remade (a new size or format of the screen): when the back
+    // buffer is the active target (or nothing is bound), it is bound again, so the device's target
+    // and the viewport follow the new surfaces; a bound render texture stays bound.
+    static void BackBufferChanged();
     static RenderTexture* FindBySurface(const RenderSurfaceBase* surface);
     static int64_t GetRenderTextureMemory();
     // Byte estimate of a description: colour (0 for native depth formats) times slices or faces,
