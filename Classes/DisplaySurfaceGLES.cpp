@@ -2,6 +2,7 @@
 
 #include <xxhash.h>
 
+#include "Classes/DisplaySurfaceMTL.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/ShellFlags.h"
@@ -12,6 +13,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Kits/Metal/MTLDevice.h"
 
 namespace
 {
@@ -82,13 +84,26 @@ bool FilterUnreadDraw(bool clearsWholeColour, void*)
     return false;
 }
 
+void PrintFrameHash(const std::vector<uint8_t>& rgba, uint64_t width, uint64_t height)
+{
+    PrintConsole("-> frame %d hash %08x (%llux%llu)\n", ++s_HashedFrames, FrameHash(rgba),
+                 static_cast<unsigned long long>(width), static_cast<unsigned long long>(height));
+}
+
 void HashFrame(const VexraDisplaySurfaceGLES& surface, void*)
 {
     std::vector<uint8_t> rgba(static_cast<size_t>(surface.systemW) * surface.systemH * 4);
     Api().gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
     Api().gl.glReadPixels(0, 0, static_cast<GLsizei>(surface.systemW), static_cast<GLsizei>(surface.systemH), GL_RGBA,
                           GL_UNSIGNED_BYTE, rgba.data());
-    PrintConsole("-> frame %d hash %08x (%ux%u)\n", ++s_HashedFrames, FrameHash(rgba), surface.systemW, surface.systemH);
+    PrintFrameHash(rgba, surface.systemW, surface.systemH);
+}
+
+void HashDrawable(const VexraDisplaySurfaceMTL&, mtl::MTLTexture& drawable, void*)
+{
+    std::vector<uint8_t> rgba;
+    if (ReadDrawablePixels(drawable, rgba))
+        PrintFrameHash(rgba, drawable.width(), drawable.height());
 }
 }  // namespace
 
@@ -407,9 +422,15 @@ void SetFrameSink(FrameSinkFunction sink, void* userData)
     s_HashedFrames = 0;
 }
 
-void InstallFrameHashSink() { SetFrameSink(&HashFrame, nullptr); }
+void InstallFrameHashSink()
+{
+    SetFrameSink(&HashFrame, nullptr);
+    SetFrameSinkMTL(&HashDrawable, nullptr);
+}
 
-void DropUnreadFrames() { s_DropUnreadFrames = true; }
+void DropUnreadFrames(bool drop) { s_DropUnreadFrames = drop; }
+
+bool DropsUnreadFrames() { return s_DropUnreadFrames; }
 
 void FilterUnreadFramesOf(VexraDisplaySurfaceGLES& surface)
 {

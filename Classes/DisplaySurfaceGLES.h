@@ -58,7 +58,8 @@ void PresentGLES(VexraDisplaySurfaceGLES& surface);
 using FrameSinkFunction = void (*)(const VexraDisplaySurfaceGLES& surface, void* userData);
 void SetFrameSink(FrameSinkFunction sink, void* userData);
 // The sink of `-framehash`: "-> frame <n> hash <xxh32 of the RGBA rows, hexadecimal> (<w>x<h>)"
-// per present.
+// per present, rows bottom first; installed for the OpenGL ES and the Metal displays alike (a
+// Metal drawable read in the same order), so one picture hashes the same on either.
 void InstallFrameHashSink();
 // The 32-bit hash the frame-hash sink prints for a frame.
 uint32_t FrameHash(const std::vector<uint8_t>& rgba);
@@ -69,7 +70,10 @@ uint32_t FrameHash(const std::vector<uint8_t>& rgba);
 // frames it reads. A read frame after dropped ones must clear all its colour first, and a
 // screenshot must be asked for before its frame draws: otherwise the log gets an error line
 // starting "-unread-frames drop: ", which fails a scripted run. Set before the surface is made.
-void DropUnreadFrames();
+// On Metal only the copy of an offscreen target to the drawable is left out for such a frame
+// (its draws still run). false turns it off again (tests).
+void DropUnreadFrames(bool drop = true);
+bool DropsUnreadFrames();
 // The main display's surface whose draws DropUnreadFrames filters (each time its buffers are made).
 void FilterUnreadFramesOf(VexraDisplaySurfaceGLES& surface);
 

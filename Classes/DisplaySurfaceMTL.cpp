@@ -1,6 +1,7 @@
 #include "Classes/DisplaySurfaceMTL.h"
 
 #include "Classes/CVTextureCache.h"
+#include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/RenderPluginDelegate.h"
 #include "Classes/RenderSurfaceBridge.h"
 #include "Classes/ShellFlags.h"
@@ -13,6 +14,14 @@
 namespace
 {
 constinit MetalSurfaceCaps s_MetalCaps = {};
+constinit FrameSinkFunctionMTL s_SinkMTL = nullptr;
+constinit void* s_SinkMTLData = nullptr;
+
+void OnDrawablePresented(mtl::CAMetalLayer&, mtl::MTLTexture& presented, void* surface)
+{
+    if (s_SinkMTL != nullptr)
+        s_SinkMTL(*static_cast<const VexraDisplaySurfaceMTL*>(surface), presented, s_SinkMTLData);
+}
 
 GfxDeviceMetal* SurfaceMetalDevice()
 {
@@ -137,6 +146,8 @@ void InitSurfaceMTL(VexraDisplaySurfaceMTL& surface, mtl::CAMetalLayer* layer, m
     mtl::MTLAssign(surface.layer, layer);
     mtl::MTLAssign(surface.device, device);
     surface.commandQueue = device->newCommandQueue();
+    // The frame sink sees what the layer presents.
+    layer->setPresentHandler(&OnDrawablePresented, &surface);
 }
 
 void ReleaseSurfaceMTL(VexraDisplaySurfaceMTL& surface)
@@ -148,6 +159,8 @@ void ReleaseSurfaceMTL(VexraDisplaySurfaceMTL& surface)
     DestroySystemPartMTL(surface);
     mtl::MTLRelease(surface.commandQueue);
     mtl::MTLRelease(surface.device);
+    if (surface.layer != nullptr && surface.layer->presentHandlerData() == &surface)
+        surface.layer->setPresentHandler(nullptr, nullptr);
     mtl::MTLRelease(surface.layer);
 }
 
@@ -315,10 +328,13 @@ void EndFrameMTL(VexraDisplaySurfaceMTL& surface)
 void PreparePresentMTL(VexraDisplaySurfaceMTL& surface)
 {
     GfxDeviceMetal* device = SurfaceMetalDevice();
+    // With -unread-frames drop, a frame that no screenshot takes and no frame sink sees is not
+    // copied to the drawable (nothing reads the drawable before a read frame copies its own).
+    const bool read = !DropsUnreadFrames() || s_SinkMTL != nullptr || HasPendingScreenshot();
     // A pending screenshot takes the engine's picture of the frame (before it goes to the drawable).
     if (surface.allowScreenshot != 0 && device != nullptr && HasPendingScreenshot())
         CapturePendingScreenshot();
-    if (surface.targetColorRT != nullptr && surface.systemColorRB != nullptr && device != nullptr)
+    if (surface.targetColorRT != nullptr && surface.systemColorRB != nullptr && device != nullptr && read)
     {
         // The offscreen frame (resolved into targetColorRT when multisampled) drawn over the drawable.
         device->EndRenderPass();
@@ -336,4 +352,37 @@ void PresentMTL(VexraDisplaySurfaceMTL& surface)
     device->EnsureCommandBuffer();
     if (mtl::MTLCommandBuffer* commands = device->GetCommandBuffer())
         commands->presentDrawable(surface.drawable);
+}
+
+void SetFrameSinkMTL(FrameSinkFunctionMTL sink, void* userData)
+{
+    s_SinkMTL = sink;
+    s_SinkMTLData = userData;
+}
+
+bool ReadDrawablePixels(mtl::MTLTexture& drawable, std::vector<uint8_t>& rgba)
+{
+    rgba.clear();
+    const mtl::MTLPixelFormat format = drawable.pixelFormat();
+    const bool bgra = format == mtl::MTLPixelFormatBGRA8Unorm || format == mtl::MTLPixelFormatBGRA8Unorm_sRGB;
+    if (!bgra && format != mtl::MTLPixelFormatRGBA8Unorm && format != mtl::MTLPixelFormatRGBA8Unorm_sRGB)
+        return false;
+    const uint64_t width = drawable.width(), height = drawable.height();
+    std::vector<uint8_t> rows(static_cast<size_t>(width * height * 4));
+    if (!drawable.getBytes(rows.data(), width * 4, 0, mtl::MTLRegionMake2D(0, 0, width, height), 0, 0))
+        return false;
+    rgba.resize(rows.size());
+    for (uint64_t y = 0; y < height; ++y)
+    {
+        const uint8_t* from = &rows[static_cast<size_t>((height - 1 - y) * width * 4)];
+        uint8_t* to = &rgba[static_cast<size_t>(y * width * 4)];
+        for (uint64_t x = 0; x < width; ++x, from += 4, to += 4)
+        {
+            to[0] = from[bgra ? 2 : 0];
+            to[1] = from[1];
+            to[2] = from[bgra ? 0 : 2];
+            to[3] = from[3];
+        }
+    }
+    return true;
 }

@@ -14,9 +14,11 @@
 //     ReleaseSurfaceMTL(s);
 //
 // PreparePresentMTL serves a pending screenshot on a surface that allows it, then draws an offscreen
-// target over the drawable. Every texture is the surface's own (the records only name them). The Metal device must exist;
+// target over the drawable (with `-unread-frames drop`, only for a frame that a screenshot or a
+// frame sink reads). Every texture is the surface's own (the records only name them). The Metal device must exist;
 // the present goes on its current command buffer. Main thread only.
 #include <cstdint>
+#include <vector>
 
 #include "Classes/DisplayManager.h"
 
@@ -73,3 +75,12 @@ void StartFrameMTL(VexraDisplaySurfaceMTL& surface);
 void EndFrameMTL(VexraDisplaySurfaceMTL& surface);
 void PreparePresentMTL(VexraDisplaySurfaceMTL& surface);
 void PresentMTL(VexraDisplaySurfaceMTL& surface);
+
+// Where the Metal displays' presented frames go: nothing (the default), or a function that sees
+// each display's drawable once the command buffer presenting it has run (on the main thread,
+// inside the device's commit), so its bytes are the frame.
+using FrameSinkFunctionMTL = void (*)(const VexraDisplaySurfaceMTL& surface, mtl::MTLTexture& drawable, void* userData);
+void SetFrameSinkMTL(FrameSinkFunctionMTL sink, void* userData);
+// A drawable's pixels as the OpenGL ES read gives a display's: RGBA, bottom row first. False
+// (rgba emptied) for a format other than BGRA8 or RGBA8 (sRGB or not).
+bool ReadDrawablePixels(mtl::MTLTexture& drawable, std::vector<uint8_t>& rgba);

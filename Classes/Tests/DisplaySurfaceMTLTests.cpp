@@ -5,6 +5,7 @@
 // device (drawable taken, presented, let go), what a recreation rebuilds, and a requested resolution.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "Classes/CVTextureCache.h"
 #include "Classes/DisplayManager.h"
+#include "Classes/DisplaySurfaceGLES.h"
 #include "Classes/DisplaySurfaceMTL.h"
 #include "Classes/EngineInterface.h"
 #include "Classes/RenderSurfaceBridge.h"
@@ -376,6 +378,9 @@ protected:
     void TearDown() override
     {
         GetShellFlags().skipPresent = false;
+        SetFrameSinkMTL(nullptr, nullptr);
+        SetFrameSink(nullptr, nullptr);
+        DropUnreadFrames(false);
         if (DisplayManager::Exists() || IsGfxDevice() || IOSGetRenderingAPI() != 0)
             IOSShutdownGraphics();
         SetScreenManager(nullptr);
@@ -561,5 +566,135 @@ TEST_F(MetalDisplayConnection, ARequestedResolutionTakesEffectAfterTheFramesPres
         EXPECT_EQ(static_cast<float>(c.targetW), Main().GetRequestedRenderingSize().width);
         EXPECT_EQ(static_cast<int32_t>(c.targetW), MetalPlatformMainColorSurface()->width);
         ASSERT_NE(nullptr, DeviceFrame(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f)));
+    }
+}
+
+// A drawable's pixels read the way the OpenGL ES read gives a display's: RGBA, bottom row first,
+// from either byte order; other formats are refused.
+TEST(MetalDrawablePixels, ReadAsRGBABottomRowFirst)
+{
+    struct Case
+    {
+        const char* name;
+        mtl::MTLPixelFormat format;
+        bool read;
+    };
+    const Case cases[] = {{"BGRA8", mtl::MTLPixelFormatBGRA8Unorm, true},
+                          {"BGRA8 sRGB", mtl::MTLPixelFormatBGRA8Unorm_sRGB, true},
+                          {"RGBA8", mtl::MTLPixelFormatRGBA8Unorm, true},
+                          {"R8", mtl::MTLPixelFormatR8Unorm, false}};
+    mtl::MTLDevice* device = mtl::MTLCreateSystemDefaultDevice();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        mtl::MTLTextureDescriptor descriptor;
+        descriptor.pixelFormat = c.format;
+        descriptor.width = 2;
+        descriptor.height = 2;
+        mtl::MTLTexture* texture = device->newTextureWithDescriptor(&descriptor);
+        ASSERT_NE(nullptr, texture);
+        // Top row: red, green; bottom row: blue, grey at half alpha (as RGBA).
+        const uint8_t rgbaTopFirst[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 9, 99, 199, 128};
+        uint8_t stored[16];
+        const bool bgra = c.format != mtl::MTLPixelFormatRGBA8Unorm;
+        for (int i = 0; i < 16; i += 4)
+        {
+            stored[i] = rgbaTopFirst[i + (bgra ? 2 : 0)];
+            stored[i + 1] = rgbaTopFirst[i + 1];
+            stored[i + 2] = rgbaTopFirst[i + (bgra ? 0 : 2)];
+            stored[i + 3] = rgbaTopFirst[i + 3];
+        }
+        const uint64_t pitch = c.format == mtl::MTLPixelFormatR8Unorm ? 2 : 8;
+        texture->replaceRegion(mtl::MTLRegionMake2D(0, 0, 2, 2), 0, 0, stored, pitch, 0);
+        std::vector<uint8_t> rgba = {1, 2, 3};
+        EXPECT_EQ(c.read, ReadDrawablePixels(*texture, rgba));
+        if (c.read)
+            EXPECT_EQ((std::vector<uint8_t>{0, 0, 255, 255, 9, 99, 199, 128, 255, 0, 0, 255, 0, 255, 0, 255}), rgba);
+        else
+            EXPECT_TRUE(rgba.empty());
+        mtl::MTLRelease(texture);
+    }
+    mtl::MTLRelease(device);
+}
+
+// The Metal frame sink sees each presented drawable once its frame has run, whether the engine
+// drew into the drawable or into an offscreen target copied over it; the hash sink prints the
+// hash of those rows. With -unread-frames drop a frame nobody reads is not copied to the drawable.
+TEST_F(MetalDisplayConnection, TheFrameSinkSeesEachPresentedFrameAndUnreadFramesSkipTheCopy)
+{
+    struct Seen
+    {
+        int32_t frames = 0;
+        std::vector<uint8_t> rgba;
+        uint64_t width = 0, height = 0;
+    };
+    struct Case
+    {
+        const char* name;
+        RenderingSurfaceParams params;
+    };
+    const Case cases[] = {{"into the drawable", {0, -1, -1, 0, 0, 0}},
+                          {"an offscreen target of another size", {0, 80, 60, 0, 0, 0}}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Build(c.params);
+        Seen seen;
+        SetFrameSinkMTL(
+            [](const VexraDisplaySurfaceMTL&, mtl::MTLTexture& drawable, void* data) {
+                auto& s = *static_cast<Seen*>(data);
+                ++s.frames;
+                s.width = drawable.width();
+                s.height = drawable.height();
+                EXPECT_TRUE(ReadDrawablePixels(drawable, s.rgba));
+            },
+            &seen);
+        mtl::MTLTexture* drawable = DeviceFrame(ColorRGBAf(1.0f, 0.0f, 0.5f, 1.0f));
+        ASSERT_NE(nullptr, drawable);
+        EXPECT_EQ(1, seen.frames);
+        EXPECT_EQ(160u, seen.width);
+        EXPECT_EQ(120u, seen.height);
+        ASSERT_EQ(160u * 120u * 4u, seen.rgba.size());
+        for (size_t i = 0; i < seen.rgba.size(); i += 4)
+            ASSERT_EQ((std::vector<uint8_t>{255, 0, 128, 255}), std::vector<uint8_t>(&seen.rgba[i], &seen.rgba[i] + 4)) << i;
+        // A frame outside the display link presents nothing, so the sink sees nothing.
+        GetShellFlags().skipPresent = true;
+        DeviceFrame(ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+        GetShellFlags().skipPresent = false;
+        EXPECT_EQ(1, seen.frames);
+
+        // The hash sink: one line a presented frame, the hash of the rows the sink read.
+        const std::vector<uint8_t> expected = seen.rgba;
+        InstallFrameHashSink();
+        {
+            LogCapture capture;
+            DeviceFrame(ColorRGBAf(1.0f, 0.0f, 0.5f, 1.0f));
+            char line[64];
+            std::snprintf(line, sizeof line, "-> frame 1 hash %08x (160x120)\n", FrameHash(expected));
+            EXPECT_NE(std::string::npos, capture.Console().find(line)) << capture.Console();
+        }
+
+        // Unread frames: with an offscreen target, a frame nobody reads leaves the drawable as it
+        // was; a frame the sink reads gets its copy.
+        DropUnreadFrames(true);
+        SetFrameSinkMTL(nullptr, nullptr);
+        std::vector<uint8_t> before;
+        mtl::MTLTexture* unread = DeviceFrame(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        ASSERT_NE(nullptr, unread);
+        ASSERT_TRUE(ReadDrawablePixels(*unread, before));
+        const std::vector<uint8_t> blue = {0, 0, 255, 255};
+        EXPECT_EQ(c.params.renderW < 0, std::vector<uint8_t>(before.begin(), before.begin() + 4) == blue)
+            << "the copy to the drawable is left out only for an offscreen target";
+        seen = Seen{};
+        SetFrameSinkMTL(
+            [](const VexraDisplaySurfaceMTL&, mtl::MTLTexture& drawable, void* data) {
+                EXPECT_TRUE(ReadDrawablePixels(drawable, static_cast<Seen*>(data)->rgba));
+            },
+            &seen);
+        DeviceFrame(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        ASSERT_FALSE(seen.rgba.empty());
+        EXPECT_EQ(blue, std::vector<uint8_t>(seen.rgba.begin(), seen.rgba.begin() + 4));
+        DropUnreadFrames(false);
+        SetFrameSinkMTL(nullptr, nullptr);
     }
 }

@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "Classes/DisplaySurfaceGLES.h"
+
 extern char** environ;
 
 namespace
@@ -256,8 +258,9 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
 // With -metal-kit the player starts, draws, rotates and ends on the main display's Metal surface
 // (the kit executes on the CPU): the surface is made once at the screen's size when graphics are
 // ready, a turn to portrait rebuilds it in the new shape, and the frames before and after the turn
-// are read back from the surface and match their goldens. The kit rasterises only its built-in
-// clear and blit, so the frames hold the camera's clear colour over the whole surface.
+// are read back from the surface and match their goldens; -framehash hashes every presented
+// drawable, and the two frames' pictures are among those hashes. The kit rasterises only its
+// built-in clear and blit, so the frames hold the camera's clear colour over the whole surface.
 TEST(SampleBundleOnMetal, StartsDrawsRotatesAndEndsOnTheMetalSurface)
 {
     char pattern[] = "/tmp/vexra-metal-shot-XXXXXX";
@@ -269,7 +272,7 @@ TEST(SampleBundleOnMetal, StartsDrawsRotatesAndEndsOnTheMetalSurface)
     const std::string folder = sandbox + "/frames";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", std::to_string(kFrames),
                                 "-screen", kScreen, "-display-mode", "manual", "-metal-kit", "-scenario", scenario,
-                                "-capture", folder, "-capture-frames", "10,30"},
+                                "-capture", folder, "-capture-frames", "10,30", "-framehash"},
                                LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;
@@ -300,7 +303,23 @@ TEST(SampleBundleOnMetal, StartsDrawsRotatesAndEndsOnTheMetalSurface)
         EXPECT_EQ(picture.width, f.width);
         EXPECT_EQ(picture.height, f.height);
         ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Classes/Tests/Golden/" + f.golden, 2);
+        // The frame sink read the same picture from the presented drawable: its hash (of opaque
+        // RGBA rows, bottom first) is among the frames' hashes at that size.
+        std::vector<uint8_t> rgba;
+        for (uint32_t y = picture.height; y-- > 0;)
+            for (uint32_t x = 0; x < picture.width; ++x)
+            {
+                const uint8_t* rgb = &picture.rgb[(static_cast<size_t>(y) * picture.width + x) * 3];
+                rgba.insert(rgba.end(), {rgb[0], rgb[1], rgb[2], 255});
+            }
+        char hash[64];
+        std::snprintf(hash, sizeof hash, " hash %08x (%ux%u)\n", FrameHash(rgba), f.width, f.height);
+        EXPECT_NE(output.find(hash), std::string::npos) << hash << output;
     }
+    // -framehash: one line for each presented frame, numbered in turn.
+    for (int frame = 1; frame <= kFrames; ++frame)
+        EXPECT_NE(output.find("-> frame " + std::to_string(frame) + " hash "), std::string::npos) << frame << output;
+    EXPECT_EQ(output.find("-> frame " + std::to_string(kFrames + 1) + " hash "), std::string::npos) << output;
     // The bundle's own screenshot of frame 30 is served by the Metal surface as well.
     EXPECT_TRUE(std::filesystem::exists(sandbox + "/Documents/" + kShot)) << output;
     std::filesystem::remove_all(sandbox);

@@ -912,5 +912,7 @@ void CAMetalDrawable::markPresented()
 {
     m_Layer->m_LastPresented = m_Texture;
     ++m_Layer->m_Presents;
+    if (m_Layer->m_PresentHandler != nullptr)
+        m_Layer->m_PresentHandler(*m_Layer, *m_Texture, m_Layer->m_PresentHandlerData);
 }
 }  // namespace mtl

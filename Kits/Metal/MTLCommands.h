@@ -279,6 +279,15 @@ public:
     // The texture of the last drawable whose command buffer was committed with it (null before).
     MTLTexture* lastPresentedTexture() const { return m_LastPresented; }
     uint64_t presentCount() const { return m_Presents; }
+    // Called with each presented drawable's texture on the committing thread, once the work of the
+    // command buffer that presents it has run (its bytes are the frame); null: none (the default).
+    using PresentHandler = void (*)(CAMetalLayer& layer, MTLTexture& presented, void* userData);
+    void setPresentHandler(PresentHandler handler, void* userData)
+    {
+        m_PresentHandler = handler;
+        m_PresentHandlerData = userData;
+    }
+    void* presentHandlerData() const { return m_PresentHandlerData; }
 
 private:
     friend class CAMetalDrawable;
@@ -293,6 +302,8 @@ private:
     uint32_t m_Next = 0;
     MTLTexture* m_LastPresented = nullptr;
     uint64_t m_Presents = 0;
+    PresentHandler m_PresentHandler = nullptr;
+    void* m_PresentHandlerData = nullptr;
 };
 
 class CAMetalDrawable final : public MTLObject

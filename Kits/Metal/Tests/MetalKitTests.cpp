@@ -318,6 +318,71 @@ TEST_F(KitFixture, TheTimelineCompletesInCommitOrderOnItsOwnThread)
     MTLTimelineSetManualCompletion(false);
 }
 
+// A layer's present handler sees each presented drawable once, on the committing thread, after
+// the presenting buffer's work ran; a buffer without a present, or a removed handler, calls nothing.
+TEST_F(KitFixture, ThePresentHandlerSeesTheDrawableAfterItsBuffersWork)
+{
+    struct Seen
+    {
+        std::vector<std::vector<uint8_t>> frames;
+        std::vector<MTLTexture*> textures;
+        bool onCaller = true;
+        std::thread::id caller = std::this_thread::get_id();
+    } seen;
+    CAMetalLayer* layer = new CAMetalLayer(device);
+    layer->setDrawableSize(2, 1);
+    layer->setPresentHandler(
+        [](CAMetalLayer&, MTLTexture& presented, void* data) {
+            auto& s = *static_cast<Seen*>(data);
+            std::vector<uint8_t> bgra(8);
+            presented.getBytes(bgra.data(), 8, 0, MTLRegionMake2D(0, 0, 2, 1), 0, 0);
+            s.frames.push_back(bgra);
+            s.textures.push_back(&presented);
+            s.onCaller = s.onCaller && std::this_thread::get_id() == s.caller;
+        },
+        &seen);
+    struct Frame
+    {
+        const char* name;
+        bool present;
+        double red;
+    };
+    const Frame frames[] = {{"presented", true, 1.0}, {"not presented", false, 0.0}, {"presented again", true, 0.0}};
+    std::vector<MTLTexture*> drawn;
+    for (const Frame& f : frames)
+    {
+        CAMetalDrawable* drawable = layer->nextDrawable();
+        MTLCommandBuffer* commands = queue->commandBuffer();
+        auto* pass = MTLRenderPassDescriptor::renderPassDescriptor();
+        pass->colorAttachments[0].setTexture(drawable->texture());
+        pass->colorAttachments[0].loadAction = MTLLoadActionClear;
+        pass->colorAttachments[0].storeAction = MTLStoreActionStore;
+        pass->colorAttachments[0].clearColor = MTLClearColorMake(f.red, 0.0, 1.0, 1.0);
+        commands->renderCommandEncoderWithDescriptor(pass)->endEncoding();
+        pass->release();
+        if (f.present)
+        {
+            commands->presentDrawable(drawable);
+            drawn.push_back(drawable->texture());
+        }
+        // Nothing is seen before the commit runs the buffer.
+        EXPECT_EQ(drawn.size() - (f.present ? 1 : 0), seen.frames.size()) << f.name;
+        Run(commands);
+    }
+    ASSERT_EQ(2u, seen.frames.size());
+    EXPECT_EQ(drawn, seen.textures);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 255, 255, 255, 0, 255, 255}), seen.frames[0]);
+    EXPECT_EQ((std::vector<uint8_t>{255, 0, 0, 255, 255, 0, 0, 255}), seen.frames[1]);
+    EXPECT_TRUE(seen.onCaller);
+    layer->setPresentHandler(nullptr, nullptr);
+    MTLCommandBuffer* commands = queue->commandBuffer();
+    commands->presentDrawable(layer->nextDrawable());
+    Run(commands);
+    EXPECT_EQ(2u, seen.frames.size());
+    EXPECT_EQ(3u, layer->presentCount());
+    MTLRelease(layer);
+}
+
 TEST(MetalKitVersion, NumericVersionComparison)
 {
     struct Case
