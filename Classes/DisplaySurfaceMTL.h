@@ -77,8 +77,8 @@ void PreparePresentMTL(VexraDisplaySurfaceMTL& surface);
 void PresentMTL(VexraDisplaySurfaceMTL& surface);
 
 // Where the Metal displays' presented frames go: nothing (the default), or a function that sees
-// each display's drawable once the command buffer presenting it has run (on the main thread,
-// inside the device's commit), so its bytes are the frame.
+// each display's drawable once the command buffer presenting it has run (inside the device's
+// commit, on the thread that commits), so its bytes are the frame.
 using FrameSinkFunctionMTL = void (*)(const VexraDisplaySurfaceMTL& surface, mtl::MTLTexture& drawable, void* userData);
 void SetFrameSinkMTL(FrameSinkFunctionMTL sink, void* userData);
 // A drawable's pixels as the OpenGL ES read gives a display's: RGBA, bottom row first. False
