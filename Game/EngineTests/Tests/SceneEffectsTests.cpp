@@ -1052,9 +1052,30 @@ TEST_F(TurbulenceTest, AWrappedOffsetSamplesTheSameFieldAndTenMinutesStayBounded
         }
     EXPECT_LT(worst, 2e-3f) << "the same field";
 
-    // Ten minutes at 60 frames a second (600 units at this speed): bounded.
+    // Ten minutes at 60 frames a second (600 units at this speed): bounded, and the forces over a
+    // grid of places at minute 10 spread as they did at minute 1 (mean and root mean square of
+    // each axis).
     turbulence->noiseOffset = Vector3f(0, 0, 0);
     turbulence->noiseSpeed = Vector3f(1.0f, -1.0f, 0.5f);
+    struct Spread
+    {
+        Vector3f mean, rms;
+    };
+    auto spread = [&] {
+        Vector3f sum(0, 0, 0), squares(0, 0, 0);
+        int n = 0;
+        for (int x = 0; x < 64; ++x)
+            for (int y = 0; y < 64; ++y, ++n)
+            {
+                const Vector3f f = turbulence->NoiseForce(
+                    Vector3f(0.37f * static_cast<float>(x), 0.41f * static_cast<float>(y), 0.29f * static_cast<float>(x + y)), 1.0f);
+                sum = sum + f;
+                squares = squares + Vector3f(f.x * f.x, f.y * f.y, f.z * f.z);
+            }
+        const float k = 1.0f / static_cast<float>(n);
+        return Spread{sum * k, Vector3f(std::sqrt(squares.x * k), std::sqrt(squares.y * k), std::sqrt(squares.z * k))};
+    };
+    Spread minuteOne{};
     float largest = 0.0f;
     for (int frame = 1; frame <= 60 * 600; ++frame)
     {
@@ -1062,9 +1083,18 @@ TEST_F(TurbulenceTest, AWrappedOffsetSamplesTheSameFieldAndTenMinutesStayBounded
         m_Time.time->Update();
         turbulence->Update();
         largest = std::fmax(largest, std::fabs(turbulence->noiseOffset.x));
+        if (frame == 60 * 60)
+            minuteOne = spread();
     }
     EXPECT_LE(largest, 2.0f * Game::ParticleNoiseTurbulence::kOffsetWrap) << "the offset stays bounded";
     EXPECT_GT(largest, Game::ParticleNoiseTurbulence::kOffsetWrap) << "it went past a period before wrapping";
+    const Spread minuteTen = spread();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_LT(std::fabs(minuteTen.mean[axis] - minuteOne.mean[axis]), 0.25f) << "axis " << axis << "'s mean";
+        EXPECT_GT(minuteTen.rms[axis], 0.5f) << "axis " << axis << " still stirred";
+        EXPECT_NEAR(minuteTen.rms[axis] / minuteOne.rms[axis], 1.0f, 0.15f) << "axis " << axis << "'s spread";
+    }
 }
 class ParticleMotionTest : public TurbulenceTest
 {
