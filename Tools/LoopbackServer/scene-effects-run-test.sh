@@ -11,8 +11,8 @@
 # the curve flow carries along its arch on the upper right; the device screen on Mesa in the
 # manual display mode, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites them and the lines' golden); a render-queue setter without a
-# renderer, a light flicker without a light and a velocity curve without its objects log their one
-# line each and the rest plays; the trace's lines every 10 frames (the facing sprite's rotation
+# renderer, a light flicker without a light, a velocity curve without its objects and the root
+# height's effect on a material without its property log their one line each and the rest plays; the trace's lines every 10 frames (the facing sprite's rotation
 # and scale, the sheet's offset, the flicker's intensity, the spotlight's place and the stirred
 # and carried particles' first and mean positions) match the lines' golden; the
 # lower third of each frame holds the spot light's warm pool, its middle moving right from frame to
@@ -46,8 +46,13 @@ NoLight
 # ... and a velocity curve without its four objects.
 NoCurvePoints
 + Game.VelocityFieldCurve
+# ... and the root height written into a material without its property (a renderer without a
+# mesh: it draws nothing).
+NoHeightProperty
++ MeshRenderer materials=\"resources/Effects/InScene/lit.material\"
++ Game.RootHeightMaterialParameter
 $readers"
-scripted_frame_run "$player" 40 "$golden" '^(SceneMaterialBehaviour01|SceneCameraBehaviour01|SpriteSheetAnimator|ScriptLightFlicker|NoCurvePoints)[^(]*|^SceneEffectsRun: .*'
+scripted_frame_run "$player" 40 "$golden" '^(SceneMaterialBehaviour01|SceneCameraBehaviour01|SpriteSheetAnimator|ScriptLightFlicker|RootHeightMaterialParameter|NoCurvePoints)[^(]*|^SceneEffectsRun: .*'
 /usr/bin/python3 - "$work/sandbox/Documents" <<'CHECK'
 import sys
 from PIL import Image
