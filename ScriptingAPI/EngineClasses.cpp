@@ -1,5 +1,6 @@
 #include "ScriptingAPI/EngineClasses.h"
 #include "ScriptingAPI/ComponentMenuAttribute.h"
+#include "ScriptingAPI/FieldDecorationAttributes.h"
 #include "ScriptingAPI/MarkerClasses.h"
 #include "ScriptingAPI/EngineEvents.h"
 #include "ScriptingAPI/RenderPipelineClasses.h"
@@ -187,6 +188,8 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     Experimental::Rendering::RegisterRenderPipelineClasses(image);
     Events::RegisterEngineEventClasses(image);
     cv::RegisterClass<AddComponentMenu>(image);
+    cv::RegisterClass<HeaderAttribute>(image);
+    cv::RegisterClass<TooltipAttribute>(image);
     static constexpr const char* kPlatformNames[] = {"OSXEditor",     "OSXPlayer", "WindowsPlayer", "WindowsEditor",
                                                      "IPhonePlayer", "Android",   "LinuxPlayer"};
     static constexpr int64_t kPlatformValues[] = {0, 1, 2, 7, 8, 11, 13};

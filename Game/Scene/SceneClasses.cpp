@@ -65,6 +65,8 @@
 // turbulence and motion, the small scene components.
 #include "Game/Scene/Effects/CameraFacingSprite.h"
 #include "Game/Scene/Effects/ParticleMotion.h"
+#include "Game/Scene/Effects/VelocityFieldCurve.h"
+#include "Game/Scene/Effects/SceneEffectsRun.h"
 #include "Game/Scene/Effects/ParticleNoiseTurbulence.h"
 #include "Game/Scene/Effects/PrefabSequenceSpawner.h"
 #include "Game/Scene/Effects/SceneEffectComponents.h"
@@ -242,6 +244,10 @@ void RegisterSceneClasses(cv::Image* image)
     cv::RegisterClass<ParticleChainSlerp>(image);
     cv::RegisterClass<ParticleTargetHoming>(image);
     cv::RegisterClass<ParticleSplineEmitter>(image);
+    cv::RegisterClass<VelocityFieldPoint>(image);
+    cv::RegisterClass<VelocityFieldCurve>(image);
+    cv::RegisterClass<ParticleCurveFlow>(image);
+    cv::RegisterClass<SceneEffectsRun>(image);
     cv::RegisterClass<ParticleColorGroup>(image);
     cv::RegisterClass<ParticleColorSetter>(image);
     cv::RegisterClass<CameraFieldOfViewGlobal>(image);

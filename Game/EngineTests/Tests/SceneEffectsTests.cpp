@@ -6,7 +6,8 @@
 // cells, ends, loops, collider window, pause and unscaled time, the texture scroller and the
 // texture sheet animator's cycle, delay, blending and rate curve; the
 // sequence spawner's timetable, skipped entries and recorded layout; the noise turbulence's chunks,
-// force modes, rates, clamped buffer and a ten-minute run; the particle movers and colour setter;
+// force modes, rates, clamped buffer and a ten-minute run; the particle movers, the curve flow and
+// its sampled curve, and the colour setter;
 // the small scene components (field of view global, light curve, probe follower, frame rate).
 #include <gtest/gtest.h>
 
@@ -29,7 +30,9 @@
 #include "Game/Scene/Effects/TextureSheetAnimator.h"
 #include "Game/Scene/Effects/TimedEffects.h"
 #include "Game/Scene/Effects/TransformAnimations.h"
+#include "Game/Scene/Effects/VelocityFieldCurve.h"
 #include "Game/Server/Stores/HashedNames.h"
+#include "Kits/Corvic/Runtime.h"
 #include "Runtime/LegacyAnimation/Animation.h"
 #include "Runtime/LegacyAnimation/AnimationClip.h"
 #include "Runtime/Core/Math/Gradient.h"
@@ -1049,9 +1052,30 @@ TEST_F(TurbulenceTest, AWrappedOffsetSamplesTheSameFieldAndTenMinutesStayBounded
         }
     EXPECT_LT(worst, 2e-3f) << "the same field";
 
-    // Ten minutes at 60 frames a second (600 units at this speed): bounded.
+    // Ten minutes at 60 frames a second (600 units at this speed): bounded, and the forces over a
+    // grid of places at minute 10 spread as they did at minute 1 (mean and root mean square of
+    // each axis).
     turbulence->noiseOffset = Vector3f(0, 0, 0);
     turbulence->noiseSpeed = Vector3f(1.0f, -1.0f, 0.5f);
+    struct Spread
+    {
+        Vector3f mean, rms;
+    };
+    auto spread = [&] {
+        Vector3f sum(0, 0, 0), squares(0, 0, 0);
+        int n = 0;
+        for (int x = 0; x < 64; ++x)
+            for (int y = 0; y < 64; ++y, ++n)
+            {
+                const Vector3f f = turbulence->NoiseForce(
+                    Vector3f(0.37f * static_cast<float>(x), 0.41f * static_cast<float>(y), 0.29f * static_cast<float>(x + y)), 1.0f);
+                sum = sum + f;
+                squares = squares + Vector3f(f.x * f.x, f.y * f.y, f.z * f.z);
+            }
+        const float k = 1.0f / static_cast<float>(n);
+        return Spread{sum * k, Vector3f(std::sqrt(squares.x * k), std::sqrt(squares.y * k), std::sqrt(squares.z * k))};
+    };
+    Spread minuteOne{};
     float largest = 0.0f;
     for (int frame = 1; frame <= 60 * 600; ++frame)
     {
@@ -1059,9 +1083,18 @@ TEST_F(TurbulenceTest, AWrappedOffsetSamplesTheSameFieldAndTenMinutesStayBounded
         m_Time.time->Update();
         turbulence->Update();
         largest = std::fmax(largest, std::fabs(turbulence->noiseOffset.x));
+        if (frame == 60 * 60)
+            minuteOne = spread();
     }
     EXPECT_LE(largest, 2.0f * Game::ParticleNoiseTurbulence::kOffsetWrap) << "the offset stays bounded";
     EXPECT_GT(largest, Game::ParticleNoiseTurbulence::kOffsetWrap) << "it went past a period before wrapping";
+    const Spread minuteTen = spread();
+    for (int axis = 0; axis < 3; ++axis)
+    {
+        EXPECT_LT(std::fabs(minuteTen.mean[axis] - minuteOne.mean[axis]), 0.25f) << "axis " << axis << "'s mean";
+        EXPECT_GT(minuteTen.rms[axis], 0.5f) << "axis " << axis << " still stirred";
+        EXPECT_NEAR(minuteTen.rms[axis] / minuteOne.rms[axis], 1.0f, 0.15f) << "axis " << axis << "'s spread";
+    }
 }
 class ParticleMotionTest : public TurbulenceTest
 {
@@ -1239,6 +1272,218 @@ TEST_F(ParticleMotionTest, TheColourSetterGivesEachGroupsSystemsItsGradientAndMo
     lost->Update();
     EXPECT_EQ(log.CountOf("Moved: no particle system or target to move"), 1u);
     ExpectPositions({Vector3f(1, 2, 3)}, "nothing moved");
+}
+class CurveFlowTest : public ParticleMotionTest
+{
+protected:
+    struct FieldPoint
+    {
+        Vector3f position, direction;
+        float magnitude;
+    };
+    // A curve on an inactive object (it samples nothing) holding the given points and radius.
+    Game::VelocityFieldCurve* MakeField(const std::vector<FieldPoint>& points, float radius)
+    {
+        VexraEngine::GameObject* object = MakeSceneChild(nullptr, "Field");
+        object->SetActive(false);
+        auto* field = object->AddComponent<Game::VelocityFieldCurve>();
+        field->radius = radius;
+        for (const FieldPoint& p : points)
+        {
+            Game::VelocityFieldPoint point;
+            point.position = p.position;
+            point.direction = p.direction;
+            point.magnitude = p.magnitude;
+            field->points->Add(point);
+        }
+        return field;
+    }
+    // A system holding particles at the points under a flow from `source`, its object scaled by
+    // `scale`, set by `configure` and started (one frame).
+    Game::ParticleCurveFlow* MakeFlow(std::initializer_list<Vector3f> points, Game::VelocityFieldCurve* source,
+                                      const Vector3f& scale = Vector3f(1, 1, 1),
+                                      const std::function<void(Game::ParticleCurveFlow*)>& configure = {})
+    {
+        VexraEngine::GameObject* object = MakeSceneChild(nullptr, "Carried");
+        object->SetActive(false);
+        object->get_transform()->set_localScale(scale);
+        m_System = object->AddComponent<VexraEngine::ParticleSystem>();
+        static_cast<::ParticleSystem*>(Native(m_System))->GetModules().initial.maxNumParticles = 8;
+        SetPositions(points);
+        auto* flow = object->AddComponent<Game::ParticleCurveFlow>();
+        flow->source = source;
+        if (configure)
+            configure(flow);
+        object->SetActive(true);
+        Step();  // the engine starts the behaviour
+        return flow;
+    }
+    void SetPositions(const std::vector<Vector3f>& points)
+    {
+        auto* particles = cv::Array<Particle>::New(static_cast<int32_t>(points.size()));
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            Particle& p = (*particles)[static_cast<int32_t>(i)];
+            p.m_Position = points[i];
+            p.m_Lifetime = p.m_StartLifetime = 10.0f;
+        }
+        m_System->SetParticles(particles, static_cast<int32_t>(points.size()));
+    }
+    static std::string Attribute(const cv::Class* klass, const char* field, const cv::Class* attribute)
+    {
+        const cv::Field* f = cv::FindField(klass, field);
+        if (f == nullptr)
+            return "(no field)";
+        for (uint32_t i = 0; i < f->attributeCount; ++i)
+            if (f->attributes[i].attributeClass == attribute)
+                return f->attributes[i].text != nullptr ? f->attributes[i].text : "";
+        return "(none)";
+    }
+};
+
+TEST_F(CurveFlowTest, EachParticleFollowsItsNearestPointInReachScaledByTheObject)
+{
+    // Two points: A along +x at twice the speed, B along +y; frames of 0.1 s.
+    const std::vector<FieldPoint> points = {{Vector3f(0, 2, 0), Vector3f(1, 0, 0), 2.0f},
+                                            {Vector3f(4, 2, 0), Vector3f(0, 1, 0), 1.0f}};
+    const float r = std::sqrt(0.5f);
+    const Vector3f far(7.5f, 2, 0);
+    const Vector3f towardOrigin = far - far * (0.2f / VexraEngine::Vector3::Magnitude(far));
+    const struct
+    {
+        const char* what;
+        bool withSource;
+        float radius, along, toward;
+        Vector3f scale;
+        std::vector<Vector3f> start, expected;
+    } cases[] = {
+        {"along the nearest point", true, 5, 1, 0, Vector3f(1, 1, 1), {Vector3f(1, 2, 0)}, {Vector3f(1.2f, 2, 0)}},
+        {"a point at exactly the radius captures", true, 3, 1, 0, Vector3f(1, 1, 1), {Vector3f(7, 2, 0)},
+         {Vector3f(7, 2.1f, 0)}},
+        {"of two at one distance the earlier wins", true, 5, 1, 0, Vector3f(1, 1, 1), {Vector3f(2, 2, 0)},
+         {Vector3f(2.2f, 2, 0)}},
+        {"toward the point", true, 5, 0, 1, Vector3f(1, 1, 1), {Vector3f(1, 3, 0)},
+         {Vector3f(1 - 0.1f * r, 3 - 0.1f * r, 0)}},
+        {"one axis scaled doubles that axis", true, 5, 1, 1, Vector3f(1, 2, 1), {Vector3f(1, 3, 0)},
+         {Vector3f(1 + 0.1f * (2 - r), 3 - 0.2f * r, 0)}},
+        {"out of reach and no toward speed stays", true, 3, 1, 0, Vector3f(1, 1, 1), {far}, {far}},
+        {"out of reach goes toward the origin", true, 3, 1, 2, Vector3f(1, 1, 1), {far}, {towardOrigin}},
+        {"without a source unchanged", false, 5, 1, 1, Vector3f(1, 1, 1), {Vector3f(1, 2, 0), Vector3f(4, 3, 0)},
+         {Vector3f(1, 2, 0), Vector3f(4, 3, 0)}},
+        {"nothing live", true, 5, 1, 1, Vector3f(1, 1, 1), {}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        Game::VelocityFieldCurve* field = c.withSource ? MakeField(points, c.radius) : nullptr;
+        Game::ParticleCurveFlow* flow = MakeFlow({}, field, c.scale, [&](Game::ParticleCurveFlow* f) {
+            f->alongSpeed = c.along;
+            f->towardSpeed = c.toward;
+        });
+        SetPositions(c.start);
+        flow->Update();
+        ExpectPositions(c.expected, c.what);
+        flow->get_gameObject()->SetActive(false);
+    }
+}
+
+TEST_F(CurveFlowTest, TheFlowCarriesParticlesAlongASampledCurveInWorldSpace)
+{
+    // A straight curve from (0, 0, 0) to (3, 0, 0) in three points of magnitude 1.
+    std::vector<VexraEngine::GameObject*> ends;
+    for (float x : {0.0f, 1.0f, 2.0f, 3.0f})
+    {
+        ends.push_back(MakeSceneChild(nullptr, "CurvePoint"));
+        ends.back()->get_transform()->set_position(Vector3f(x, 0, 0));
+    }
+    auto* field = Make<Game::VelocityFieldCurve>("Curve", [&](Game::VelocityFieldCurve* f) {
+        f->start = ends[0];
+        f->firstControl = ends[1];
+        f->secondControl = ends[2];
+        f->end = ends[3];
+        f->vertexCount = 3;
+        f->radius = 2.0f;
+    });
+    ASSERT_EQ(field->points->get_Count(), 3);
+    auto* flow = MakeFlow({Vector3f(0, 0.5f, 0)}, field, Vector3f(1, 1, 1), [&](Game::ParticleCurveFlow*) {
+        EXPECT_EQ(m_System->get_main().get_simulationSpace(), 0) << "a local system to start with";
+    });
+    EXPECT_EQ(m_System->get_main().get_simulationSpace(), Game::ParticleCurveFlow::kWorldSpace) << "world space from Start";
+    EXPECT_EQ(flow->radius, 2.0f) << "the source's radius read at Start";
+    field->radius = 0.1f;
+    m_Updates.push_back([flow] { flow->Update(); });
+    Step(10);  // frames of 0.1 s
+    ExpectPositions({Vector3f(1, 0.5f, 0)}, "a unit a second along the curve");
+    EXPECT_EQ(flow->radius, 2.0f) << "a later radius is not seen";
+
+    // A flow on an object without a system does nothing, every frame.
+    auto* bare = Make<Game::ParticleCurveFlow>("NoSystem", [&](Game::ParticleCurveFlow* f) { f->source = field; });
+    Step();
+    bare->Update();
+    EXPECT_EQ(bare->particleSystem, nullptr);
+    EXPECT_EQ(bare->radius, 5.0f) << "nothing read without a system";
+}
+
+TEST_F(CurveFlowTest, TheCurveSamplesItsPointsFromTheStartAndItsFieldsCarryTheirTexts)
+{
+    const auto* header = VexraEngine::HeaderAttribute::StaticClass();
+    const auto* tooltip = VexraEngine::TooltipAttribute::StaticClass();
+    const cv::Class* flow = Game::ParticleCurveFlow::StaticClass();
+    const struct
+    {
+        const char* field;
+        const cv::Class* attribute;
+        const char* text;
+    } texts[] = {
+        {"source", header, "VelocitySource"},
+        {"source", tooltip, "Use Bezier Curve to drive particle's position and velocity"},
+        {"alongSpeed", header, "Particle Control"},
+        {"alongSpeed", tooltip, "How fast the particle will move along the curve"},
+        {"towardSpeed", header, "(none)"},
+        {"towardSpeed", tooltip, "How fast the particle will move to the curve"},
+        {"radius", tooltip, "(none)"},
+    };
+    for (const auto& t : texts)
+        EXPECT_EQ(Attribute(flow, t.field, t.attribute), t.text) << t.field;
+
+    // An arch: (0, 0), (0, 1), (1, 1), (1, 0) sampled at 0.5 and 1 with magnitudes from a rising line.
+    std::vector<VexraEngine::GameObject*> ends;
+    for (const Vector3f& at : {Vector3f(0, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0), Vector3f(1, 0, 0)})
+    {
+        ends.push_back(MakeSceneChild(nullptr, "ArchPoint"));
+        ends.back()->get_transform()->set_position(at);
+    }
+    auto* arch = Make<Game::VelocityFieldCurve>("Arch", [&](Game::VelocityFieldCurve* f) {
+        f->start = ends[0];
+        f->firstControl = ends[1];
+        f->secondControl = ends[2];
+        f->end = ends[3];
+        f->vertexCount = 2;
+        f->magnitudeCurve = VexraEngine::AnimationCurve::Linear(0, 0, 1, 4);
+    });
+    ASSERT_EQ(arch->points->get_Count(), 2);
+    const Vector3f middle(0.5f, 0.75f, 0);
+    const struct
+    {
+        Vector3f position, direction;
+        float magnitude;
+    } expected[] = {
+        {Vector3f(0, 0, 0), VexraEngine::Vector3::Normalize(middle), 2.0f},
+        {middle, VexraEngine::Vector3::Normalize(Vector3f(1, 0, 0) - middle), 4.0f},
+    };
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const Game::VelocityFieldPoint& point = (*arch->points)[i];
+        EXPECT_LT(Distance(point.position, expected[i].position), 1e-5f) << "point " << i << " stands at the sample before it";
+        EXPECT_LT(Distance(point.direction, expected[i].direction), 1e-5f) << "point " << i;
+        EXPECT_NEAR(point.magnitude, expected[i].magnitude, 1e-5f) << "point " << i;
+    }
+
+    LogCapture log;
+    ends[2]->get_transform()->set_position(Vector3f(5, 5, 5));
+    VexraEngine::Object::DestroyImmediate(ends[3]);
+    arch->Rebuild();
+    EXPECT_EQ(arch->points->get_Count(), 0) << "a curve without its end samples nothing";
+    EXPECT_EQ(log.CountOf("Arch: the curve lacks one of its four objects"), 1u);
 }
 class TextureSheetTest : public SceneEffectsTest
 {

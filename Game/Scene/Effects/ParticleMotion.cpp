@@ -105,6 +105,61 @@ void ParticleSplineEmitter::Launch()
     Begin();
 }
 
+void ParticleCurveFlow::Start()
+{
+    particleSystem = GetComponent<VexraEngine::ParticleSystem>();
+    if (!VexraEngine::Object::op_Implicit(particleSystem))
+        return;
+    VexraEngine::ParticleSystem::MainModule main = particleSystem->get_main();
+    if (main.get_simulationSpace() != kWorldSpace)
+        main.set_simulationSpace(kWorldSpace);
+    if (VexraEngine::Object::op_Implicit(source))
+        radius = source->radius;
+}
+
+VelocityFieldPoint ParticleCurveFlow::NearestPoint(const Vector3f& at) const
+{
+    VelocityFieldPoint nearest;
+    if (!VexraEngine::Object::op_Implicit(source) || source->points == nullptr)
+        return nearest;
+    float best = 3.4028235e38f;
+    for (const VelocityFieldPoint& point : *source->points)
+    {
+        const float distance = VexraEngine::Vector3::Distance(point.position, at);
+        if (distance < best && distance <= radius)
+        {
+            best = distance;
+            nearest = point;
+        }
+    }
+    return nearest;
+}
+
+void ParticleCurveFlow::Update()
+{
+    if (!VexraEngine::Object::op_Implicit(particleSystem))
+        return;
+    const int32_t count = particleSystem->get_particleCount();
+    if (buffer == nullptr || buffer->Length() < count)
+        buffer = cv::Array<Particle>::New(count);
+    const int32_t live = particleSystem->GetParticles(buffer);
+    if (VexraEngine::Object::op_Implicit(source))
+    {
+        const float dt = VexraEngine::Time::get_deltaTime();
+        const Vector3f scale = get_transform()->get_lossyScale();
+        Particle* particles = buffer->begin();
+        for (int32_t i = 0; i < live; ++i)
+        {
+            const Vector3f at = particles[i].get_position();
+            const VelocityFieldPoint point = NearestPoint(at);
+            const Vector3f v = point.direction * (alongSpeed * point.magnitude) +
+                               VexraEngine::Vector3::Normalize(point.position - at) * towardSpeed;
+            particles[i].set_position(at + VexraEngine::Vector3::Scale(v, scale) * dt);
+        }
+    }
+    particleSystem->SetParticles(buffer, count);
+}
+
 void ParticleColorSetter::Start()
 {
     if (groups == nullptr)

@@ -14,6 +14,12 @@
 //   system stops playing. `Begin` again stops the running routine before starting its own.
 // - `ParticleSplineEmitter`: the same homing, which the skill effect presenters launch on the
 //   effect objects under them (`Launch` after placing `target`).
+// - `ParticleCurveFlow`: each particle carried along the field of a `VelocityFieldCurve`: the
+//   nearest field point within the radius (read from the curve at Start; ties keep the earlier
+//   point) gives direction x magnitude x `alongSpeed`, plus `towardSpeed` along the unit vector
+//   to that point, times the object's world scale per axis and the frame time. Out of reach the
+//   empty point at the origin stands in (only the toward term, aimed at the origin). The system
+//   is switched to world space at Start; without a curve the particles are written back as read.
 // - `ParticleColorSetter`: at Start, each group's gradient as the colour over lifetime of each of
 //   its systems.
 //
@@ -24,7 +30,9 @@
 #include "Kits/Corvic/Class.h"
 #include "Kits/Corvic/Coroutine.h"
 #include "ScriptingAPI/AnimationClasses.h"
+#include "ScriptingAPI/FieldDecorationAttributes.h"
 #include "ScriptingAPI/ParticleSystemClasses.h"
+#include "Game/Scene/Effects/VelocityFieldCurve.h"
 
 namespace Game
 {
@@ -112,6 +120,34 @@ public:
     void Launch();
 
     CV_CLASS(ParticleSplineEmitter, ParticleTargetHoming, CV_METHODS(Launch));
+};
+
+class ParticleCurveFlow final : public VexraEngine::MonoBehaviour
+{
+public:
+    using Particle = VexraEngine::ParticleSystem::Particle;
+    static constexpr int32_t kWorldSpace = 1;
+
+    VelocityFieldCurve* source = nullptr;
+    float alongSpeed = 1.0f;
+    float towardSpeed = 0.0f;
+    VexraEngine::ParticleSystem* particleSystem = nullptr;
+    float radius = 5.0f;
+    cv::Array<Particle>* buffer = nullptr;
+
+    void Start();
+    void Update();
+    // The first of the source's points nearest to `at` within the radius; the empty point when
+    // none is (or there is no source).
+    VelocityFieldPoint NearestPoint(const Vector3f& at) const;
+
+    CV_CLASS(ParticleCurveFlow, VexraEngine::MonoBehaviour, CV_SERIALIZED(source),
+             VEXRA_FIELD_HEADER("VelocitySource"),
+             VEXRA_FIELD_TOOLTIP("Use Bezier Curve to drive particle's position and velocity"),
+             CV_SERIALIZED(alongSpeed), VEXRA_FIELD_HEADER("Particle Control"),
+             VEXRA_FIELD_TOOLTIP("How fast the particle will move along the curve"), CV_SERIALIZED(towardSpeed),
+             VEXRA_FIELD_TOOLTIP("How fast the particle will move to the curve"),
+             CV_SERIALIZED(particleSystem, radius), CV_NONSERIALIZED(buffer), CV_METHODS(Start, Update));
 };
 
 // One colour group: a reference nothing reads, the systems and their gradient.
