@@ -11,7 +11,7 @@
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/UI/Widgets/ScreenParts.h"
-#include "Runtime/Core/Startup/Assert.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -47,6 +47,7 @@ class InfoLines
 public:
     InfoLines() : m_Units(SharedUnits())
     {
+        VEXRA_ASSERT_MAIN_THREAD();
         VEXRA_ASSERT(m_Units.empty());
     }
     ~InfoLines() { m_Units.clear(); }
