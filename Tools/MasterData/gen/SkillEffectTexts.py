@@ -5,9 +5,10 @@ family reads alike; {0} is the skill's first amount at its level, which the equi
 places. A family's text says what its key does in battle: the stat bonus entries its bonus
 applier writes (Game/Battle/SkillRegistry.cpp, the entries' readers in Game/Battle/BattleUnit*.h)
 or, for the seven keys of battle triggers, its effect factory's trigger and action
-(Game/Battle/Passive/FactoryTable.cpp). No pooled family's applier or factory reads the second
-amount, so no text shows it. Entries no battle code reads yet (17, 22, 37, 38) are named by our
-reading of the stat block's names."""
+(Game/Battle/Passive/FactoryTable.cpp). No text shows the second amount: the pooled rows whose
+appliers add it carry 0 for it, and the factories of the three rows that carry one act by the
+first. Entries no battle code reads yet (17, 22, 37, 38) are named by our reading of the stat
+block's names."""
 import os
 
 from rows import ROOT
@@ -32,12 +33,11 @@ TEXTS = {
     "$kStat13": ("EVA +{0}", "回避+{0}", "Ausweichen +{0}"),  # 12
     "$kStat14": ("CRT +{0}", "会心+{0}", "Kritisch +{0}"),  # 13
     "$kStat15": ("RES +{0}", "抵抗+{0}", "Widerstand +{0}"),  # 15
-    # The battle triggers: the recovery phase's record, its record below an HP share, its value
-    # change (flat, then percent).
+    # The battle triggers: the recovery phase's record of the amount, of the amount's share of the
+    # unit's HP, its value change (flat, then percent).
     "$kStat16": ("Recovery phase: a status of power {0}", "回復フェイズ: 威力{0}の状態を付与",
                  "Erholungsphase: Zustand der Stärke {0}"),
-    "$kStat17": ("Recovery phase below {0}% HP: a status", "HP{0}%以下の回復フェイズ: 状態を付与",
-                 "Erholungsphase unter {0}% LP: ein Zustand"),
+    "$kStat17": ("Recovery phase: {0}% of HP", "回復フェイズ: HPの{0}%", "Erholungsphase: {0}% der LP"),
     "$kStat18": ("Recovery phase: recover {0}", "回復フェイズ: {0}回復", "Erholungsphase: {0} erholen"),
     "$kStat19": ("Recovery phase: recover {0}%", "回復フェイズ: {0}%回復", "Erholungsphase: {0}% erholen"),
     "$kStat20": ("Gauge gain +{0}", "ゲージ上昇+{0}", "Leistengewinn +{0}"),  # 22
@@ -55,8 +55,9 @@ TEXTS = {
     "$kStat29": ("Magic attack +{0}%", "魔法攻撃+{0}%", "Magieangriff +{0}%"),  # 31
     "$kStat30": ("Guard against magic +{0}%", "魔法への防御+{0}%", "Schutz vor Magie +{0}%"),  # 32
     "$kStat31": ("Skill charge time -{0}", "スキルチャージ時間-{0}", "Aufladezeit -{0}"),  # 33
-    # An attack's stat entry by distance, once an effect.
-    "$kStat32": ("Attack power +{0}% by distance", "距離に応じて攻撃威力+{0}%", "Angriffsstärke je nach Entfernung +{0}%"),
+    # An attack's stat entry: the amount times the cells of distance, once an effect.
+    "$kStat32": ("Attack: +{0}% for each cell of distance", "攻撃時: 距離1マスごとに+{0}%",
+                 "Angriff: +{0}% je Feld Entfernung"),
     "$kStat33": ("Turn start: recover {0} HP", "ターン開始時HP{0}回復", "Rundenbeginn: {0} LP erholen"),  # 35
     "$kStat34": ("Turn start: recover {0} SP", "ターン開始時SP{0}回復", "Rundenbeginn: {0} SP erholen"),  # 36
     "$kStat35": ("Bonus EXP +{0}%", "獲得経験値+{0}%", "Bonus-EP +{0}%"),  # 37
