@@ -4,15 +4,15 @@
 # (resources/Viewer), played in three phases by the showcase assembly's run probe
 # (Showcase.ViewerRun): the effect browser (next, previous, the day/night switch, the hue slider
 # dragged to about 120 degrees), the preview cycler (its two buttons), then the showcase strip
-# (next, the alternate, the spin switch) and the orbit camera dragged outside the strip; then the
-# widget whose clip animates its animators' three value fields (Viewer/Pulse), popup 78 for an owned
-# piece of a real equipment row gone up to level 3, and a rewarded video shown through the ads
-# service's sandbox file (finished, skipped, failed), then once after the service started anew on
-# a sandbox file that does not parse. The probe's lines every five frames (the widget's values, the
-# popup's labels, the ads' callbacks and the one error line) match the run's golden; the browser's
-# frame after the hue shift, the strip's and the popup's frames match their goldens (the device
-# screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both). No server: the run asks for
-# nothing.
+# (next, the alternate, the spin switch) and the orbit camera dragged outside the strip by one
+# finger and then by two; then the widget whose clip animates its animators' three value fields
+# (Viewer/Pulse), popup 78 for an owned piece of a real equipment row gone up to level 3, and a
+# rewarded video shown through the ads service's sandbox file (finished, skipped, failed), then
+# once after the service started anew on a sandbox file that does not parse. The probe's lines
+# every five frames (the widget's values, the popup's labels, the ads' callbacks and the one error
+# line) match the run's golden; the browser's frame after the hue shift, the strip's and the
+# popup's frames match their goldens (the device screen, within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites both). No server: the run asks for nothing.
 #   viewers-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
@@ -72,7 +72,9 @@ printf '%s\n' 'ready rewardedVideo' 'show finished twice' >"$work/sandbox/Librar
 # (wrapping), next, the day/night switch twice, then the hue slider's thumb dragged about a third
 # of its track; the cycler's next twice (stopping at its last) and previous twice (stopping at its
 # first); the strip's next (a prefab with an alternate), the alternate, the spin switch, next
-# (wrapping), a drag outside the strip that orbits the camera and the zoom slider's drag.
+# (wrapping), a drag outside the strip that orbits the camera (mouse button 0), the zoom slider's
+# drag, and a two-finger drag outside the strip (two touches hold mouse buttons 0 and 1), which
+# orbits from where the first left the camera.
 tap() { echo "$1 touch began finger=1 x=$2 y=$3"; echo "$(($1 + 1)) touch ended finger=1 x=$2 y=$3"; }
 mapfile -t input < <(
   tap 6 113.75 16.75; tap 11 113.75 16.75; tap 16 38.75 16.75; tap 21 113.75 16.75
@@ -89,6 +91,12 @@ mapfile -t input < <(
   echo "126 touch began finger=1 x=20 y=55"
   for step in 1 2 3; do echo "$((126 + step)) touch moved finger=1 x=20 y=$((55 + step * 15))"; done
   echo "130 touch ended finger=1 x=20 y=100"
+  echo "131 touch began finger=1 x=450 y=250"; echo "131 touch began finger=2 x=470 y=250"
+  for step in 1 2 3 4; do
+    echo "$((131 + step)) touch moved finger=1 x=$((450 - step * 10)) y=$((250 + step * 3))"
+    echo "$((131 + step)) touch moved finger=2 x=$((470 - step * 10)) y=$((250 + step * 3))"
+  done
+  echo "136 touch ended finger=1 x=410 y=262"; echo "136 touch ended finger=2 x=430 y=262"
 )
 scripted_frame_run "$player" 210 "$golden" \
   '^(ViewerRun|EffectSpawner|EffectPreviewCycler|ScriptObjectSpawner|ItemLevelChangePanel): .*|^AdsHelper: [^/]*|/Library/AdsService[A-Za-z]*\.txt: .*' \

@@ -193,6 +193,44 @@ TEST_F(EquipmentInfoTextTest, EmptyStatsWriteNoBreakAndAnUnknownKeyLeavesTheLabe
     }
 }
 
+// A description places its amounts as the game's formatter (GameSceneManager::FormatIfPlaceholders)
+// does, in the skill lines and the pool lines alike: the first and second amounts wherever and
+// however often their placeholders stand, a text without "{0}" or "{1}" as it is, and format
+// items with options, escaped braces and placeholders of no amount as the formatter reads them.
+TEST_F(EquipmentInfoTextTest, DescriptionsPlaceTheirAmountsAsTheFormatterDoes)
+{
+    const std::string key = Piece(kGrowingEquipment, 1, {}, {kPoolA});
+    const struct
+    {
+        const char* description;
+        const char* skillLine;  // amounts 2 and 0
+    } cases[] = {
+        {"Guard {0}, then {1}", "Guard 2, then 0"},
+        {"{1} before {0}", "0 before 2"},
+        {"{0}{0} twice", "22 twice"},
+        {"Only {1}", "Only 0"},
+        {"No amount", "No amount"},
+        {"Padded {0,3}", "Padded {0,3}"},  // no "{0}" itself: the formatter leaves it
+        {"{{{1}}} beside {0}", "{0} beside 2"},
+        {"Braces {{{0}}}", "Braces {2}"},
+        {"Unknown {2}", "Unknown {2}"},
+        {"Cut {0", "Cut {0"},
+    };
+    Game::GameSceneManager* manager = Game::GameSceneManager::GetInstance();
+    for (const auto& c : cases)
+    {
+        const cv::Str description(c.description);
+        SCOPED_TRACE(Utf8Of(description));
+        Game::Localization::SetOverride(CV_LIT(u"310501_effect"), description);
+        EXPECT_EQ(Current(key), "[ffd200][9ae6ff]" + std::string(c.skillLine) + "\n[-]");
+        const std::string formatted =
+            Utf8Of(manager->FormatIfPlaceholders(description, CV_LIT(u"[ffd200]3[-]"), CV_LIT(u"[ffd200]0[-]")));
+        EXPECT_EQ(Pool(true, key, {kPoolC}), formatted + "\n");
+        EXPECT_EQ(Pool(false, key, {kPoolC}),
+                  Utf8Of(manager->FormatIfPlaceholders(description, CV_LIT(u"[ffd200]3[-]"), CV_LIT(u"[ffd200]0"))) + "[-]\n");
+    }
+}
+
 // A patch that leaves the growth key without a profile: the base values alone, one error line for
 // the piece however many texts it writes.
 TEST_F(EquipmentInfoTextTest, AGrowthKeyWithoutAProfileShowsTheBaseValuesAndLogsOnce)

@@ -688,7 +688,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "EquipChance4", "EquipHintEnhance", "EquipHintReroll", "EquipChooseMaterial", "EquipGain",
                              "EquipSpecialPiece", "EquipNoSlot", "EquipMaterialFirst", "EquipBaseFirst", "EquipMaxLevel",
                              "EquipCannotReroll", "EquipRerollShort", "EquipEnhanceConfirm", "EquipRerollConfirm",
-                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone", "Skill310501Effect"});
+                             "EquipEnhanceSuccess", "EquipEnhanceFailure", "EquipRerollDone"});
+            // The effect text of every skill the equipment skill pools give.
+            for (Game::SkillPoolRecord* pool : *Game::MasterDataRegistry::get_Instance()->get_SkillPoolTable()->GetAll())
+                if (pool->skillId != 0)
+                    expected.insert("Skill" + std::to_string(pool->skillId) + "Effect");
             // The reward inbox's and the look panel's texts (popups 25 and 73).
             expected.insert({"InboxEmpty", "InboxEmptyInPlay", "InboxNoLimit", "TimeLeftDaysHours",
                              "RewardCannotReceive", "InboxTabRewards", "HubNotices", "InboxTabBadges", "InboxClaimAll", "InboxClaim",
@@ -1647,6 +1651,21 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
             for (const char* language : {"en", "ja"})
                 EXPECT_TRUE(Game::Localization::HasOwnText(cv::Str(language), key)) << Utf8Of(key) << " " << language;
         }
+    // Popup 78 and the equipment screens describe a piece's skills by "<id>_effect": every skill
+    // the equipment skill pools give has its own text in each language, with the place of its
+    // amount.
+    std::set<int32_t> pooled;
+    for (Game::SkillPoolRecord* pool : *Game::MasterDataRegistry::get_Instance()->get_SkillPoolTable()->GetAll())
+        if (pool->skillId != 0)
+            pooled.insert(pool->skillId);
+    EXPECT_GT(pooled.size(), 100u) << "the shipped pools";
+    for (int32_t skill : pooled)
+    {
+        const cv::Str key(cv::ConcatParts({cv::DecimalText(skill), CV_LIT(u"_effect")}));
+        for (const char* language : {"en", "ja", "de"})
+            EXPECT_TRUE(Game::Localization::HasOwnText(cv::Str(language), key)) << Utf8Of(key) << " " << language;
+        EXPECT_NE(Utf8Of(Game::Localization::Get(key)).find("{0}"), std::string::npos) << Utf8Of(key);
+    }
     // Every key the game's sources show by key (CodeTextKeys.h: message boxes, notice bars, server
     // errors, the labels screens fill) has a row with its own English and Japanese texts (German
     // reads the English one where a row has none); the walk finds a key of each kind.

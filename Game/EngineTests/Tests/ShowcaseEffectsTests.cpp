@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,9 @@
 #include "Game/Scene/Support/MeshEmitterEffect.h"
 #include "Game/Showcase/ShowcaseBrowser.h"
 #include "Game/Showcase/ShowcaseEffects.h"
+#include "Runtime/Objects/ManagerContext.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/RenderLoop/RenderSettings.h"
 #include "ScriptingAPI/ApplicationClasses.h"
 #include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/RendererClasses.h"
@@ -484,10 +487,21 @@ TEST_F(ShowcaseEffectsTest, TheHueConversionMatchesItsCasesAndAFullTurnGivesTheC
 }
 
 // The browser: effects wrap both ways on their model, the slider recolours renderer, holder and
-// projector materials and the first light only past 0.001, the day/night switch changes the
-// scene light and ambient settings.
+// projector materials (an HDR colour keeping its intensity and alpha) and the first light only past
+// 0.001, the day/night switch changes the scene light and ambient settings and nothing of the effect.
 TEST_F(ShowcaseEffectsTest, TheEffectBrowserWrapsRecoloursEveryColourAndSwitchesDayAndNight)
 {
+    // The scene's render settings, which the switch changes.
+    struct SceneSettings
+    {
+        ::RenderSettings* settings = Object::Produce<::RenderSettings>();
+        SceneSettings() { SetGameManager(kRenderSettings, settings); }
+        ~SceneSettings()
+        {
+            SetGameManager(kRenderSettings, nullptr);
+            Object::Delete(settings);
+        }
+    } scene;
     const cv::Str tint = cv::Str(Game::EffectSpawner::kColorProperties[0]);
     auto* effects = cv::Array<VexraEngine::GameObject*>::New(5);
     VexraEngine::Material* holderMaterial = MaterialWith("Holder", nullptr, Game::EffectSpawner::kColorProperties[1]);
@@ -499,6 +513,12 @@ TEST_F(ShowcaseEffectsTest, TheEffectBrowserWrapsRecoloursEveryColourAndSwitches
         effect->AddComponent<Game::EffectMaterialSettings>()->material = holderMaterial;
         VexraEngine::GameObject* lamp = MakeSceneChild(effect->get_transform(), "Lamp");
         lamp->AddComponent<VexraEngine::Light>()->set_color(ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+        MakeSceneChild(effect->get_transform(), "Decal")
+            ->AddComponent<VexraEngine::Projector>()
+            ->set_material(MaterialWith("Decal", nullptr, Game::EffectSpawner::kColorProperties[0]));
+        MakeSceneChild(effect->get_transform(), "Core")
+            ->AddComponent<VexraEngine::MeshRenderer>()
+            ->set_sharedMaterial(MaterialWith("Core", nullptr, Game::EffectSpawner::kColorProperties[3]));
         effects->operator[](i) = effect;
     }
     auto* models = Objects({"Model"});
@@ -522,23 +542,44 @@ TEST_F(ShowcaseEffectsTest, TheEffectBrowserWrapsRecoloursEveryColourAndSwitches
     VexraEngine::Material* own = shown->GetComponent<VexraEngine::Renderer>()->get_material();
     own->SetColor(tint, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     holderMaterial->SetColor(cv::Str(Game::EffectSpawner::kColorProperties[1]), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    VexraEngine::Material* decal = shown->GetComponentInChildren<VexraEngine::Projector>()->get_material();
+    decal->SetColor(tint, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    const cv::Str coreName = cv::Str(Game::EffectSpawner::kColorProperties[3]);
+    VexraEngine::Material* core = shown->get_transform()->Find(CV_LIT(u"Core"))->GetComponent<VexraEngine::Renderer>()->get_material();
+    core->SetColor(coreName, ColorRGBAf(2.0f, 0.0f, 0.0f, 0.5f));
+    // Every colour the effect exposes, as the shift and the day/night switch may touch it.
+    const auto colours = [&] {
+        return std::vector<ColorRGBAf>{own->GetColor(tint),
+                                       holderMaterial->GetColor(cv::Str(Game::EffectSpawner::kColorProperties[1])),
+                                       decal->GetColor(tint), core->GetColor(coreName),
+                                       shown->GetComponentInChildren<VexraEngine::Light>()->get_color()};
+    };
     browser->SetHue(0.001f);
     EXPECT_EQ(own->GetColor(tint), ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f)) << "0.001 does nothing";
     browser->SetHue(120.0f);
-    const ColorRGBAf green(0.0f, 1.0f, 0.0f, 1.0f);
-    for (const ColorRGBAf& c : {own->GetColor(tint), holderMaterial->GetColor(cv::Str(Game::EffectSpawner::kColorProperties[1])),
-                                shown->GetComponentInChildren<VexraEngine::Light>()->get_color()})
+    const ColorRGBAf green(0.0f, 1.0f, 0.0f, 1.0f), brightGreen(0.0f, 2.0f, 0.0f, 0.5f);
+    const std::vector<ColorRGBAf> shifted = colours();
+    const ColorRGBAf expected[] = {green, green, green, brightGreen, green};  // renderer, holder, projector, HDR core, light
+    ASSERT_EQ(shifted.size(), std::size(expected));
+    for (size_t i = 0; i < shifted.size(); ++i)
     {
-        EXPECT_NEAR(c.r, green.r, 1e-5f);
-        EXPECT_NEAR(c.g, green.g, 1e-5f);
-        EXPECT_NEAR(c.b, green.b, 1e-5f);
+        EXPECT_NEAR(shifted[i].r, expected[i].r, 1e-5f) << i;
+        EXPECT_NEAR(shifted[i].g, expected[i].g, 1e-5f) << i;
+        EXPECT_NEAR(shifted[i].b, expected[i].b, 1e-5f) << i;
+        EXPECT_EQ(shifted[i].a, expected[i].a) << i;
     }
 
+    // The switch changes the scene's light and ambient settings and no colour of the effect.
+    const ColorRGBAf dayAmbient = VexraEngine::RenderSettings::INTERNAL_get_ambientLight();
     browser->SwitchDayNight();
     EXPECT_TRUE(browser->night);
     EXPECT_EQ(sun->get_intensity(), 0.0f);
+    EXPECT_EQ(VexraEngine::RenderSettings::INTERNAL_get_ambientLight(), ColorRGBAf(0.1f, 0.1f, 0.1f, 1.0f));
+    EXPECT_EQ(colours(), shifted);
     browser->SwitchDayNight();
     EXPECT_FALSE(browser->night);
     EXPECT_FLOAT_EQ(sun->get_intensity(), 1.2f);
+    EXPECT_EQ(VexraEngine::RenderSettings::INTERNAL_get_ambientLight(), dayAmbient);
+    EXPECT_EQ(colours(), shifted);
 }
 }  // namespace ShowcaseEffectsTests

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <string_view>
 
 #include "Game/Battle/BattleCalc.h"
 #include "Game/Common/Localization.h"
@@ -10,6 +11,7 @@
 #include "Game/Player/UserEquipment/DataEntry.h"
 #include "Game/Player/UserEquipment/UserStorage.h"
 #include "Game/UI/Widgets/ScreenParts.h"
+#include "ScriptingAPI/ManagedAssert.h"
 
 namespace Game
 {
@@ -37,25 +39,70 @@ bool ParseOwnedUid(cv::Str text, int64_t& uid)
     return true;
 }
 
-// The text is built in one buffer and made a managed string once, at the end.
+// The text is built in one buffer and made a managed string once, at the end. The buffer is one
+// for all texts (main thread only, one text at a time), so after the first texts no line
+// allocates.
 class InfoLines
 {
 public:
+    InfoLines() : m_Units(SharedUnits())
+    {
+        VEXRA_ASSERT_MAIN_THREAD();
+        VEXRA_ASSERT(m_Units.empty());
+    }
+    ~InfoLines() { m_Units.clear(); }
+    InfoLines(const InfoLines&) = delete;
+    InfoLines& operator=(const InfoLines&) = delete;
+
     void Add(cv::Str text)
     {
         if (!text.IsNull())
             m_Units.append(text.Chars(), static_cast<size_t>(text.Length()));
     }
     void Add(const char16_t* literal) { m_Units.append(literal); }
+    void Add(std::u16string_view units) { m_Units.append(units); }
     void Add(int64_t value)
     {
         const cv::DecimalDigits digits(value);
         m_Units.append(digits.units, static_cast<size_t>(digits.length));
     }
+    size_t Size() const { return m_Units.size(); }
+    // Drops what was added after the first `size` units.
+    void Truncate(size_t size) { m_Units.resize(size); }
     cv::Str Text() const { return cv::NewString(m_Units.data(), static_cast<int32_t>(m_Units.size())); }
 
 private:
-    std::u16string m_Units;
+    static std::u16string& SharedUnits()
+    {
+        static std::u16string units;
+        return units;
+    }
+    std::u16string& m_Units;
+};
+
+// A skill amount as a description shows it: its digits between an opening and a closing text
+// (either may be empty).
+struct AmountText
+{
+    std::u16string_view open;
+    cv::DecimalDigits digits;
+    std::u16string_view close;
+
+    AmountText(std::u16string_view openText, int64_t value, std::u16string_view closeText)
+        : open(openText), digits(value), close(closeText)
+    {
+    }
+    void AddTo(InfoLines& text) const
+    {
+        text.Add(open);
+        text.Add(std::u16string_view(digits.units, static_cast<size_t>(digits.length)));
+        text.Add(close);
+    }
+    cv::Str Text() const
+    {
+        return cv::ConcatParts({cv::TextPart(open.data(), static_cast<int32_t>(open.size())), digits,
+                                cv::TextPart(close.data(), static_cast<int32_t>(close.size()))});
+    }
 };
 
 enum class StatValues
@@ -88,6 +135,10 @@ void AddStatLines(InfoLines& text, DataEntry* entry, StatValues values)
                                       CV_LIT(Info::kStatKeyD), CV_LIT(Info::kStatKeyE)};
     const bool levelChange = values == StatValues::LevelBelow || values == StatValues::LevelAbove;
     const int32_t level = entry->GetFirstValueIfValid() + (values == StatValues::LevelBelow ? -1 : 1);
+    // A growth key naming no profile adds no bonus; the piece's totals above have logged it.
+    GrowthProfileRecord* growth = levelChange ? GrowthProfileOf(entry) : nullptr;
+    const int32_t marks[5] = {growth ? growth->value2 : 0, growth ? growth->value3 : 0, growth ? growth->value4 : 0,
+                              growth ? growth->value5 : 0, growth ? growth->value6 : 0};
     bool any = false;
     for (int32_t stat = 0; stat < 5; ++stat)
     {
@@ -103,10 +154,6 @@ void AddStatLines(InfoLines& text, DataEntry* entry, StatValues values)
         }
         else
         {
-            // A growth key naming no profile adds no bonus; the piece's totals above have logged it.
-            GrowthProfileRecord* growth = GrowthProfileOf(entry);
-            const int32_t marks[5] = {growth ? growth->value2 : 0, growth ? growth->value3 : 0, growth ? growth->value4 : 0,
-                                      growth ? growth->value5 : 0, growth ? growth->value6 : 0};
             const int64_t bonus = marks[stat] >= 1 ? Whole(DataEntry::GetGrowthBonus(growth, level)) : 0;
             text.Add(int64_t{bases[stat]} + bonus);
         }
@@ -116,12 +163,31 @@ void AddStatLines(InfoLines& text, DataEntry* entry, StatValues values)
         text.Add(Info::kLineBreakText);
 }
 
-cv::Str Describe(SkillRecord* skill, cv::Str first, cv::Str second)
+// The skill's description with its amounts placed, as GameSceneManager::FormatIfPlaceholders
+// places them. A description whose only braces are "{0}" and "{1}" has them replaced as it is
+// copied; any other brace (a format item with options, an escaped brace, a damaged text) goes
+// through that formatter itself.
+void AddDescription(InfoLines& text, SkillRecord* skill, const AmountText& first, const AmountText& second)
 {
     const cv::Str description = Localization::Get(cv::ConcatParts({cv::DecimalDigits(skill->id), CV_LIT(Info::kSkillKeySuffix)}));
     if (description.IsNull())
-        return description;
-    return GameSceneManager::GetInstance()->FormatIfPlaceholders(description, first.Get(), second.Get());
+        return;
+    const std::u16string_view units(description.Chars(), static_cast<size_t>(description.Length()));
+    const size_t start = text.Size();
+    size_t from = 0;
+    for (size_t i = units.find_first_of(u"{}"); i != std::u16string_view::npos; i = units.find_first_of(u"{}", from))
+    {
+        if (units.compare(i, 3, u"{0}") != 0 && units.compare(i, 3, u"{1}") != 0)
+        {
+            text.Truncate(start);
+            text.Add(GameSceneManager::GetInstance()->FormatIfPlaceholders(description, first.Text().Get(), second.Text().Get()));
+            return;
+        }
+        text.Add(units.substr(from, i - from));
+        (units[i + 1] == u'0' ? first : second).AddTo(text);
+        from = i + 3;
+    }
+    text.Add(units.substr(from));
 }
 
 void SetText(NGUI::UILabel* label, const InfoLines& text)
@@ -143,8 +209,8 @@ void SetStatsAndSkills(DataEntry* entry, StatValues values, NGUI::UILabel* label
         EquipmentSkillOption* option = entry->GetOption(slot);
         if (option == nullptr || option->skill == nullptr)
             continue;
-        text.Add(Describe(option->skill, cv::DecimalText(calc->GetBaseValue(option->skill, option->skillLevel, 1)),
-                          cv::DecimalText(calc->GetBaseValue(option->skill, option->skillLevel, 2))));
+        AddDescription(text, option->skill, AmountText({}, calc->GetBaseValue(option->skill, option->skillLevel, 1), {}),
+                       AmountText({}, calc->GetBaseValue(option->skill, option->skillLevel, 2), {}));
         text.Add(Info::kLineBreakText);
     }
     text.Add(Info::kCloseText);
@@ -164,12 +230,9 @@ void SetPoolText(DataEntry* entry, cv::List<int32_t>* poolIds, bool closeSecond,
             SkillRecord* skill = pool != nullptr ? data->get_SkillTable()->Get(pool->skillId) : nullptr;
             if (skill == nullptr)
                 continue;
-            const cv::Str first = cv::ConcatParts({CV_LIT(Info::kOpenText), cv::DecimalDigits(calc->GetBaseValue(skill, pool->skillLevel, 1)),
-                                                   CV_LIT(Info::kCloseText)});
-            const cv::DecimalDigits amount(calc->GetBaseValue(skill, pool->skillLevel, 2));
-            const cv::Str second = closeSecond ? cv::ConcatParts({CV_LIT(Info::kOpenText), amount, CV_LIT(Info::kCloseText)})
-                                               : cv::ConcatParts({CV_LIT(Info::kOpenText), amount});
-            text.Add(Describe(skill, first, second));
+            AddDescription(text, skill, AmountText(Info::kOpenText, calc->GetBaseValue(skill, pool->skillLevel, 1), Info::kCloseText),
+                           AmountText(Info::kOpenText, calc->GetBaseValue(skill, pool->skillLevel, 2),
+                                      closeSecond ? std::u16string_view(Info::kCloseText) : std::u16string_view()));
             text.Add(closeSecond ? Info::kLineBreakText : Info::kStatLineEndText);
         }
     SetText(label, text);
