@@ -27,6 +27,7 @@
 #include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Flow/Field/ServedStageBuilder.h"
+#include "Game/Flow/SmallBehaviours.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
@@ -3361,8 +3362,9 @@ TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLi
 // The battle scene (the flow's scene 4) is a stage's own: the play controller on the tagged camera
 // rig with its stage objects, the main camera with the follow offset the service panels shift, the
 // stage field's builder with its sun, exit sign and indicator, the field's links for the area run's
-// current stage, the interface root with the play HUD's containers and the field's HUD (the one
-// object tagged "FieldMessage").
+// current stage, the stage over the built field (the party, the enemies, the goal) and the scene
+// change's overlay closer, the interface root with the play HUD's containers and the field's HUD
+// (the one object tagged "FieldMessage").
 TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTheHud)
 {
     const core::string scene = m_Bundle.Data("level3");
@@ -3373,7 +3375,7 @@ TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTh
     Game::FieldStageLinks* links = nullptr;
     Game::CameraFollowOffset* rig = nullptr;
     std::set<std::string> named;
-    int messageTags = 0;
+    int messageTags = 0, stages = 0, overlayClosers = 0;
     for (int64_t pathID = 1; pathID < 4000; ++pathID)
     {
         Object* object = ResolveInstanceID(GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID));
@@ -3399,6 +3401,8 @@ TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTh
             EXPECT_TRUE(tagged("MainCamera"));
         }
         links = links != nullptr ? links : managed->GetComponent<Game::FieldStageLinks>();
+        stages += managed->GetComponent<Game::ServedStageBuilder>() != nullptr ? 1 : 0;
+        overlayClosers += managed->GetComponent<Game::SceneOverlayCloser>() != nullptr ? 1 : 0;
         messageTags += tagged("FieldMessage") ? 1 : 0;
     }
     ASSERT_NE(controller, nullptr);
@@ -3416,5 +3420,7 @@ TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTh
     for (const char* part : {"UIRoot", "UICamera", "HudBottom", "HudTop", "HudLeft", "FieldHud"})
         EXPECT_EQ(named.count(part), 1u) << part;
     EXPECT_EQ(messageTags, 1) << "one field HUD";
+    EXPECT_EQ(stages, 1) << "the stage over the built field stands the party, as on the game's stage";
+    EXPECT_EQ(overlayClosers, 1) << "the scene change's overlay goes as the stage starts";
     EXPECT_EQ(named.count("Chunk0_0"), 0u) << "no test stage's tiles: the map comes from the stage's rows";
 }
