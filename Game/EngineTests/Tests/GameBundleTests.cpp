@@ -3359,6 +3359,93 @@ TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLi
     SetGameManager(kResourceManager, nullptr);
 }
 
+// The field service panels draw in their band over the play field: every panel of each deeper
+// than every panel the field shows during play (the stage scenes' field HUD but what flies over
+// it, its two banners and the hit numbers; the message log, the minimap, the stage's status, the
+// speech window, the play HUD's unit panels, item bar, gauge and side menu), and under the field's
+// banners (and so under every popup: the HUD test above); and each panel's widgets (its entry template aside, whose copies its clipped list holds)
+// lie inside the 1280 x 720 interface units a 16:9 device screen shows of the 1280 x 800 frame.
+TEST_F(GameBundleTest, TheFieldServicePanelsDrawOverTheFieldsHudUnderItsBannersAndFitTheDeviceScreen)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    const auto panelsOf = [](VexraEngine::GameObject* root) {
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        root->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        return panels;
+    };
+    // The field's HUD as the stage scenes (the field's and the battle's) carry it.
+    int32_t deepestField = INT32_MIN, shallowestBanner = INT32_MAX;
+    for (const char* level : {"level2", "level3"})
+        ForEachSceneObject(m_Bundle.Data(level), [&](VexraEngine::GameObject* go) {
+            NGUI::UIPanel* panel = go->GetComponent<NGUI::UIPanel>();
+            if (panel == nullptr)
+                return;
+            const std::string name = Utf8Of(go->get_name());
+            if (name == "FieldResultBanner" || name == "FieldAnnouncement")
+                shallowestBanner = std::min(shallowestBanner, panel->get_depth());
+            else if (name != "FieldHitNumberTemplate")
+                deepestField = std::max(deepestField, panel->get_depth());
+        });
+    ASSERT_NE(shallowestBanner, INT32_MAX) << "the field HUD's banners";
+    for (const char* path : {"ui/field/messagelog", "ui/field/minimap", "ui/field/stagestatus", "ui/field/speechwindow",
+                             "ui/hud/unitpanel", "ui/hud/itembar", "ui/hud/gauge", "ui/hud/sidemenu"})
+    {
+        VexraEngine::GameObject* root = PrefabRoot(resources, path);
+        ASSERT_NE(root, nullptr) << path;
+        for (NGUI::UIPanel* panel : *panelsOf(root))
+            deepestField = std::max(deepestField, panel->get_depth());
+    }
+
+    constexpr float kHalfWidth = 640.0f, kHalfHeight = 360.0f;
+    for (const char16_t* name : Game::FieldServiceWindow::kPrefabs)
+    {
+        const std::string path = std::string(Narrow(Game::FieldServiceWindow::kPrefabFolder)) + Narrow(name);
+        SCOPED_TRACE(path);
+        VexraEngine::GameObject* root = NamedPrefabRoot(resources, path);
+        ASSERT_NE(root, nullptr);
+        for (NGUI::UIPanel* panel : *panelsOf(root))
+        {
+            EXPECT_GT(panel->get_depth(), deepestField) << Utf8Of(panel->get_gameObject()->get_name()) << " over the field";
+            EXPECT_LT(panel->get_depth(), shallowestBanner) << Utf8Of(panel->get_gameObject()->get_name())
+                                                            << " under the field's banners";
+        }
+        auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
+        root->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
+        int32_t checked = 0;
+        for (NGUI::UIWidget* widget : *widgets)
+        {
+            bool templated = false;
+            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr && at != root->get_transform();
+                 at = at->get_parent())
+                templated = templated || !at->get_gameObject()->get_activeSelf();
+            if (templated)
+                continue;
+            // The widget's rectangle in the interface's units, the prefab's root at its place.
+            const Vector4f box = widget->get_drawingDimensions();
+            float left = box.x, bottom = box.y, right = box.z, top = box.w;
+            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
+            {
+                const Vector3f position = at->get_localPosition();
+                const Vector3f own = at->get_localScale();
+                left = position.x + own.x * left;
+                right = position.x + own.x * right;
+                bottom = position.y + own.y * bottom;
+                top = position.y + own.y * top;
+                if (at == root->get_transform())
+                    break;
+            }
+            ++checked;
+            const std::string what = Utf8Of(widget->get_gameObject()->get_name());
+            EXPECT_GE(std::min(left, right), -kHalfWidth) << what;
+            EXPECT_LE(std::max(left, right), kHalfWidth) << what;
+            EXPECT_GE(std::min(bottom, top), -kHalfHeight) << what;
+            EXPECT_LE(std::max(bottom, top), kHalfHeight) << what;
+        }
+        EXPECT_GT(checked, 0) << "the window, its title and its close button";
+    }
+}
+
 // The battle scene (the flow's scene 4) is a stage's own: the play controller on the tagged camera
 // rig with its stage objects, the main camera with the follow offset the service panels shift, the
 // stage field's builder with its sun, exit sign and indicator, the field's links for the area run's
