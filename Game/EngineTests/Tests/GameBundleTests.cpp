@@ -220,6 +220,26 @@ VexraEngine::GameObject* NamedPrefabRoot(ResourceManager* resources, std::string
     return PrefabRoot(resources, path.c_str());
 }
 
+// A widget's box (left, bottom, right, top) in the interface's units, its prefab's root at its place
+// under the interface root and scaled by `rootScale`.
+Vector4f WidgetBoxInInterface(NGUI::UIWidget* widget, VexraEngine::Transform* root, float rootScale)
+{
+    const Vector4f box = widget->get_drawingDimensions();
+    float left = box.x, bottom = box.y, right = box.z, top = box.w;
+    for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
+    {
+        const Vector3f position = at->get_localPosition();
+        const Vector3f own = at == root ? Vector3f(rootScale, rootScale, rootScale) : at->get_localScale();
+        left = position.x + own.x * left;
+        right = position.x + own.x * right;
+        bottom = position.y + own.y * bottom;
+        top = position.y + own.y * top;
+        if (at == root)
+            break;
+    }
+    return Vector4f(std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top));
+}
+
 // The shipped popups: the first opener row of each popup id with the root of its prefab, for the
 // ids that have one (EveryPopupIdHasItsPrefabButTheIdsLeftOut keeps the ids left out).
 struct ShippedPopup
@@ -2635,23 +2655,8 @@ TEST_F(GameBundleTest, TheControlsOverAPopupLeaveWhatTheResultAndNoticeWindowsHo
         for (int32_t i = 0; i < widgets->get_Count(); ++i)
         {
             NGUI::UIWidget* widget = widgets->get_Item(i);
-            const Vector4f box = widget->get_drawingDimensions();
-            float left = box.x, bottom = box.y, right = box.z, top = box.w;
-            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
-            {
-                const Vector3f position = at->get_localPosition();
-                Vector3f own = at->get_localScale();
-                if (at == root->get_transform())
-                    own = Vector3f(scale, scale, scale);
-                left = position.x + own.x * left;
-                right = position.x + own.x * right;
-                bottom = position.y + own.y * bottom;
-                top = position.y + own.y * top;
-                if (at == root->get_transform())
-                    break;
-            }
-            rects.push_back({std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top),
-                             Utf8Of(widget->get_gameObject()->get_name())});
+            const Vector4f box = WidgetBoxInInterface(widget, root->get_transform(), scale);
+            rects.push_back({box.x, box.y, box.z, box.w, Utf8Of(widget->get_gameObject()->get_name())});
         }
         return rects;
     };
@@ -3421,26 +3426,14 @@ TEST_F(GameBundleTest, TheFieldServicePanelsDrawOverTheFieldsHudUnderItsBannersA
                 templated = templated || !at->get_gameObject()->get_activeSelf();
             if (templated)
                 continue;
-            // The widget's rectangle in the interface's units, the prefab's root at its place.
-            const Vector4f box = widget->get_drawingDimensions();
-            float left = box.x, bottom = box.y, right = box.z, top = box.w;
-            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
-            {
-                const Vector3f position = at->get_localPosition();
-                const Vector3f own = at->get_localScale();
-                left = position.x + own.x * left;
-                right = position.x + own.x * right;
-                bottom = position.y + own.y * bottom;
-                top = position.y + own.y * top;
-                if (at == root->get_transform())
-                    break;
-            }
+            // The prefab's root at its place, at its own scale.
+            const Vector4f box = WidgetBoxInInterface(widget, root->get_transform(), root->get_transform()->get_localScale().x);
             ++checked;
             const std::string what = Utf8Of(widget->get_gameObject()->get_name());
-            EXPECT_GE(std::min(left, right), -kHalfWidth) << what;
-            EXPECT_LE(std::max(left, right), kHalfWidth) << what;
-            EXPECT_GE(std::min(bottom, top), -kHalfHeight) << what;
-            EXPECT_LE(std::max(bottom, top), kHalfHeight) << what;
+            EXPECT_GE(box.x, -kHalfWidth) << what;
+            EXPECT_LE(box.z, kHalfWidth) << what;
+            EXPECT_GE(box.y, -kHalfHeight) << what;
+            EXPECT_LE(box.w, kHalfHeight) << what;
         }
         EXPECT_GT(checked, 0) << "the window, its title and its close button";
     }
