@@ -13,21 +13,25 @@
 # strikes, the field events the walk meets, the goal, its result request and its popup) match the
 # golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
 # requests its request log (VEXRA_UPDATE_GOLDENS=1 rewrites them).
-#   stage-road-run-test.sh [--party FIELDS] [--codes CODES] [--boxes] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
+#   stage-road-run-test.sh [--party FIELDS] [--codes CODES] [--boxes] [--special] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
 #     the area run's fields (e.g. "level=5 partySize=1", or "storedArea=2" to enter area 3; a
 #     party of four at level 10 entering area 4 when absent), the title's start-up requests (1204
-#     when absent), with --boxes the message boxes
+#     when absent), with --special a tap on the area select's switch (its button at the bottom
+#     left) in place of key 2, so that the list shows the special areas with their first (area
+#     1001) centred, which key 3 starts at once (the special list asks for no party), with --boxes
+#     the message boxes
 #     among the lines (for a run whose server leaves early; a server that stays to the run's end
 #     may show its close's box at a frame that follows how soon the player reads it), the input
 #     lines after the entry (tick 320) up to QUIT
 #     (@FILE: the lines of FILE but its comments and blank lines), then the frames to compare.
 set -euo pipefail
-party= codes=1204 boxes=
+party= codes=1204 boxes= second=("220 key down code=50" "221 key up code=50")
 while [ "$#" -gt 0 ]; do
   case "$1" in
     --party) party=" $2"; shift 2 ;;
     --codes) codes="$2"; shift 2 ;;
     --boxes) boxes='|Message box.*'; shift ;;
+    --special) second=("220 touch began finger=1 x=94 y=344" "222 touch ended finger=1 x=94 y=344"); shift ;;
     *) break ;;
   esac
 done
@@ -54,7 +58,7 @@ printf '%s\n' "$readers" >>"$work/sources/Field.scene"
 printf '%s\n' "$readers" >>"$work/sources/Home.scene"
 printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
   "150 key down code=49" "151 key up code=49" "160 touch began finger=1 x=333.5 y=122" "162 touch ended finger=1 x=333.5 y=122" \
-  "220 key down code=50" "221 key up code=50" "260 key down code=51" "261 key up code=51" \
+  "${second[@]}" "260 key down code=51" "261 key up code=51" \
   "320 key down code=52" "321 key up code=52" "${input[@]}" "$quit quit" >"$work/input.txt"
 scripted_write "$tool" "$builtin"
 scripted_seeded_player "$player" "$((quit + 20))"

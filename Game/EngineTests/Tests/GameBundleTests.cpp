@@ -27,6 +27,7 @@
 #include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Field/GameFieldManager.h"
 #include "Game/Flow/Field/ServedStageBuilder.h"
+#include "Game/Flow/SmallBehaviours.h"
 #include "Game/Scene/Field/FieldMapController.h"
 #include "Game/UI/Hub/HubStatusPopups.h"
 #include "Game/UI/Hub/HubMenuPanel.h"
@@ -217,6 +218,26 @@ VexraEngine::GameObject* NamedPrefabRoot(ResourceManager* resources, std::string
     for (char& c : path)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return PrefabRoot(resources, path.c_str());
+}
+
+// A widget's box (left, bottom, right, top) in the interface's units, its prefab's root at its place
+// under the interface root and scaled by `rootScale`.
+Vector4f WidgetBoxInInterface(NGUI::UIWidget* widget, VexraEngine::Transform* root, float rootScale)
+{
+    const Vector4f box = widget->get_drawingDimensions();
+    float left = box.x, bottom = box.y, right = box.z, top = box.w;
+    for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
+    {
+        const Vector3f position = at->get_localPosition();
+        const Vector3f own = at == root ? Vector3f(rootScale, rootScale, rootScale) : at->get_localScale();
+        left = position.x + own.x * left;
+        right = position.x + own.x * right;
+        bottom = position.y + own.y * bottom;
+        top = position.y + own.y * top;
+        if (at == root)
+            break;
+    }
+    return Vector4f(std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top));
 }
 
 // The shipped popups: the first opener row of each popup id with the root of its prefab, for the
@@ -2653,23 +2674,8 @@ TEST_F(GameBundleTest, TheControlsOverAPopupLeaveWhatTheResultAndNoticeWindowsHo
         for (int32_t i = 0; i < widgets->get_Count(); ++i)
         {
             NGUI::UIWidget* widget = widgets->get_Item(i);
-            const Vector4f box = widget->get_drawingDimensions();
-            float left = box.x, bottom = box.y, right = box.z, top = box.w;
-            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
-            {
-                const Vector3f position = at->get_localPosition();
-                Vector3f own = at->get_localScale();
-                if (at == root->get_transform())
-                    own = Vector3f(scale, scale, scale);
-                left = position.x + own.x * left;
-                right = position.x + own.x * right;
-                bottom = position.y + own.y * bottom;
-                top = position.y + own.y * top;
-                if (at == root->get_transform())
-                    break;
-            }
-            rects.push_back({std::min(left, right), std::min(bottom, top), std::max(left, right), std::max(bottom, top),
-                             Utf8Of(widget->get_gameObject()->get_name())});
+            const Vector4f box = WidgetBoxInInterface(widget, root->get_transform(), scale);
+            rects.push_back({box.x, box.y, box.z, box.w, Utf8Of(widget->get_gameObject()->get_name())});
         }
         return rects;
     };
@@ -3377,11 +3383,87 @@ TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLi
     SetGameManager(kResourceManager, nullptr);
 }
 
+// The field service panels draw in their band over the play field: every panel of each deeper
+// than every panel the field shows during play (the stage scenes' field HUD but what flies over
+// it, its two banners and the hit numbers; the message log, the minimap, the stage's status, the
+// speech window, the play HUD's unit panels, item bar, gauge and side menu), and under the field's
+// banners (and so under every popup: the HUD test above); and each panel's widgets (its entry template aside, whose copies its clipped list holds)
+// lie inside the 1280 x 720 interface units a 16:9 device screen shows of the 1280 x 800 frame.
+TEST_F(GameBundleTest, TheFieldServicePanelsDrawOverTheFieldsHudUnderItsBannersAndFitTheDeviceScreen)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    const auto panelsOf = [](VexraEngine::GameObject* root) {
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        root->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        return panels;
+    };
+    // The field's HUD as the stage scenes (the field's and the battle's) carry it.
+    int32_t deepestField = INT32_MIN, shallowestBanner = INT32_MAX;
+    for (const char* level : {"level2", "level3"})
+        ForEachSceneObject(m_Bundle.Data(level), [&](VexraEngine::GameObject* go) {
+            NGUI::UIPanel* panel = go->GetComponent<NGUI::UIPanel>();
+            if (panel == nullptr)
+                return;
+            const std::string name = Utf8Of(go->get_name());
+            if (name == "FieldResultBanner" || name == "FieldAnnouncement")
+                shallowestBanner = std::min(shallowestBanner, panel->get_depth());
+            else if (name != "FieldHitNumberTemplate")
+                deepestField = std::max(deepestField, panel->get_depth());
+        });
+    ASSERT_NE(shallowestBanner, INT32_MAX) << "the field HUD's banners";
+    for (const char* path : {"ui/field/messagelog", "ui/field/minimap", "ui/field/stagestatus", "ui/field/speechwindow",
+                             "ui/hud/unitpanel", "ui/hud/itembar", "ui/hud/gauge", "ui/hud/sidemenu"})
+    {
+        VexraEngine::GameObject* root = PrefabRoot(resources, path);
+        ASSERT_NE(root, nullptr) << path;
+        for (NGUI::UIPanel* panel : *panelsOf(root))
+            deepestField = std::max(deepestField, panel->get_depth());
+    }
+
+    constexpr float kHalfWidth = 640.0f, kHalfHeight = 360.0f;
+    for (const char16_t* name : Game::FieldServiceWindow::kPrefabs)
+    {
+        const std::string path = std::string(Narrow(Game::FieldServiceWindow::kPrefabFolder)) + Narrow(name);
+        SCOPED_TRACE(path);
+        VexraEngine::GameObject* root = NamedPrefabRoot(resources, path);
+        ASSERT_NE(root, nullptr);
+        for (NGUI::UIPanel* panel : *panelsOf(root))
+        {
+            EXPECT_GT(panel->get_depth(), deepestField) << Utf8Of(panel->get_gameObject()->get_name()) << " over the field";
+            EXPECT_LT(panel->get_depth(), shallowestBanner) << Utf8Of(panel->get_gameObject()->get_name())
+                                                            << " under the field's banners";
+        }
+        auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
+        root->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
+        int32_t checked = 0;
+        for (NGUI::UIWidget* widget : *widgets)
+        {
+            bool templated = false;
+            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr && at != root->get_transform();
+                 at = at->get_parent())
+                templated = templated || !at->get_gameObject()->get_activeSelf();
+            if (templated)
+                continue;
+            // The prefab's root at its place, at its own scale.
+            const Vector4f box = WidgetBoxInInterface(widget, root->get_transform(), root->get_transform()->get_localScale().x);
+            ++checked;
+            const std::string what = Utf8Of(widget->get_gameObject()->get_name());
+            EXPECT_GE(box.x, -kHalfWidth) << what;
+            EXPECT_LE(box.z, kHalfWidth) << what;
+            EXPECT_GE(box.y, -kHalfHeight) << what;
+            EXPECT_LE(box.w, kHalfHeight) << what;
+        }
+        EXPECT_GT(checked, 0) << "the window, its title and its close button";
+    }
+}
+
 // The battle scene (the flow's scene 4) is a stage's own: the play controller on the tagged camera
 // rig with its stage objects, the main camera with the follow offset the service panels shift, the
 // stage field's builder with its sun, exit sign and indicator, the field's links for the area run's
-// current stage, the interface root with the play HUD's containers and the field's HUD (the one
-// object tagged "FieldMessage").
+// current stage, the stage over the built field (the party, the enemies, the goal) and the scene
+// change's overlay closer, the interface root with the play HUD's containers and the field's HUD
+// (the one object tagged "FieldMessage").
 TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTheHud)
 {
     const core::string scene = m_Bundle.Data("level3");
@@ -3392,7 +3474,7 @@ TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTh
     Game::FieldStageLinks* links = nullptr;
     Game::CameraFollowOffset* rig = nullptr;
     std::set<std::string> named;
-    int messageTags = 0;
+    int messageTags = 0, stages = 0, overlayClosers = 0;
     for (int64_t pathID = 1; pathID < 4000; ++pathID)
     {
         Object* object = ResolveInstanceID(GetPathNamePersistentManager()->GetInstanceIDFromPathAndFileID(scene.c_str(), pathID));
@@ -3418,6 +3500,8 @@ TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTh
             EXPECT_TRUE(tagged("MainCamera"));
         }
         links = links != nullptr ? links : managed->GetComponent<Game::FieldStageLinks>();
+        stages += managed->GetComponent<Game::ServedStageBuilder>() != nullptr ? 1 : 0;
+        overlayClosers += managed->GetComponent<Game::SceneOverlayCloser>() != nullptr ? 1 : 0;
         messageTags += tagged("FieldMessage") ? 1 : 0;
     }
     ASSERT_NE(controller, nullptr);
@@ -3435,5 +3519,7 @@ TEST_F(GameBundleTest, TheBattleSceneHoldsThePlayControllerTheFieldItsLinksAndTh
     for (const char* part : {"UIRoot", "UICamera", "HudBottom", "HudTop", "HudLeft", "FieldHud"})
         EXPECT_EQ(named.count(part), 1u) << part;
     EXPECT_EQ(messageTags, 1) << "one field HUD";
+    EXPECT_EQ(stages, 1) << "the stage over the built field stands the party, as on the game's stage";
+    EXPECT_EQ(overlayClosers, 1) << "the scene change's overlay goes as the stage starts";
     EXPECT_EQ(named.count("Chunk0_0"), 0u) << "no test stage's tiles: the map comes from the stage's rows";
 }

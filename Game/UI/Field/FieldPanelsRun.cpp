@@ -1,7 +1,6 @@
 #include "Game/UI/Field/FieldPanelsRun.h"
 
 #include <cstdio>
-#include <string>
 
 #include "Game/Battle/BattleUnit.h"
 #include "Game/Common/GameLog.h"
@@ -15,14 +14,9 @@
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/UI/Field/FieldServicePanels.h"
 #include "Kits/Corvic/Format.h"
-#include "Kits/NGUI/UIButton.h"
-#include "Kits/NGUI/UILabel.h"
-#include "Kits/NGUI/UISprite.h"
 
 namespace Game
 {
-using VexraEngine::GameObject;
-
 const char FieldPanelsRun::kRecord[] =
     R"({"mode":2,"shop":[)"
     R"({"state":{"id":7,"restoreA":30,"restoreB":50,"price":100,"bought":0},"definition":{"key":"field_potion"}},)"
@@ -32,41 +26,6 @@ const char FieldPanelsRun::kRecord[] =
 namespace FieldPanelsRunParts
 {
 constexpr int32_t kRunCurrency = 100000;
-
-GameObject* Child(GameObject* parent, const char16_t* name)
-{
-    auto* object = cv::New<GameObject>();
-    GameObject::Internal_CreateGameObject(object, cv::Str(cv::NewString(name, static_cast<int32_t>(std::char_traits<char16_t>::length(name)))));
-    if (parent != nullptr)
-        object->get_transform()->SetParent(parent->get_transform(), false);
-    return object;
-}
-
-// The entry prefab the panels copy: picture, title, text and price, the button and the marker.
-GameObject* EntryPrefab()
-{
-    GameObject* prefab = Child(nullptr, u"FieldServiceEntry");
-    Child(prefab, u"Picture")->AddComponent<NGUI::UISprite>();
-    for (const char16_t* part : {u"Title", u"Text", u"Price"})
-        Child(prefab, part)->AddComponent<NGUI::UILabel>();
-    GameObject* button = Child(prefab, u"Button");
-    button->AddComponent<NGUI::UIButton>();
-    Child(button, u"Label")->AddComponent<NGUI::UILabel>();
-    Child(prefab, u"Done");
-    prefab->SetActive(false);
-    return prefab;
-}
-
-template <class T>
-T* Panel(const char16_t* name, GameObject* prefab)
-{
-    GameObject* root = Child(nullptr, name);
-    Child(root, u"List");
-    T* panel = root->AddComponent<T>();
-    panel->entryPrefab = prefab;
-    panel->Initialize();
-    return panel;
-}
 
 void LogOffset(const char* what)
 {
@@ -100,7 +59,8 @@ void LogGauges(const char* when)
 
 void FieldPanelsRun::Update()
 {
-    if (step == 0 && frame > 0 && VexraEngine::Time::get_frameCount() >= frame)
+    const int32_t now = VexraEngine::Time::get_frameCount();
+    if (step == 0 && frame > 0 && now >= frame)
     {
         if (Begin())
             step = 1;
@@ -111,10 +71,27 @@ void FieldPanelsRun::Update()
                                      BattleUnitList::get_Instance()->get_Count()));
         }
     }
-    else if (step == 1 && ServerClient::Instance()->FindPendingByCode(1400)->get_Count() == 0)
+    else if (step == 1 && now >= buyFrame)
     {
         step = 2;
+        const bool sent = shop->BuyEntry(0);
+        GameLog::Info(cv::Format(CV_LIT(u"FieldPanelsRun: buy entry 0: {0}"), sent ? CV_LIT(u"sent") : CV_LIT(u"refused")));
+    }
+    else if (step == 2 && ServerClient::Instance()->FindPendingByCode(1400)->get_Count() == 0)
+    {
+        step = 3;
         Finish();
+    }
+    else if (step == 3 && now >= craftFrame)
+    {
+        step = 4;
+        OpenCraft();
+    }
+    else if (step == 4 && now >= closeFrame)
+    {
+        step = 5;
+        TryCraft();
+        CloseBoth();
     }
 }
 
@@ -146,13 +123,15 @@ bool FieldPanelsRun::Begin()
         unit->SetSp(0);
     }
     FieldPanelsRunParts::LogGauges("before");
-    GameObject* prefab = FieldPanelsRunParts::EntryPrefab();
-    shop = FieldPanelsRunParts::Panel<FieldShopPanel>(u"FieldShopPanel", prefab);
-    craft = FieldPanelsRunParts::Panel<FieldCraftPanel>(u"FieldCraftPanel", prefab);
-    shop->Open();
+    shopWindow = FieldServiceWindow::Show(FieldServiceWindow::kShop);
+    shop = shopWindow != nullptr ? shopWindow->GetComponent<FieldShopPanel>() : nullptr;
+    if (shop == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"FieldPanelsRun: the shop panel did not open; the run stops"));
+        frame = 0;
+        return false;
+    }
     FieldPanelsRunParts::LogOffset("shop open");
-    const bool sent = shop->BuyEntry(0);
-    GameLog::Info(cv::Format(CV_LIT(u"FieldPanelsRun: buy entry 0: {0}"), sent ? CV_LIT(u"sent") : CV_LIT(u"refused")));
     return true;
 }
 
@@ -162,12 +141,36 @@ void FieldPanelsRun::Finish()
     GameLog::Info(cv::Format(CV_LIT(u"FieldPanelsRun: entry 0 bought {0}, saved {1}"),
                              data->GetShopEntry(0)->get_State()->bought, data->saveCount));
     FieldPanelsRunParts::LogGauges("after");
+    if (VexraEngine::Transform* entry = shop->listRoot != nullptr && shop->listRoot->get_childCount() > 0 ? shop->listRoot->GetChild(0) : nullptr)
+    {
+        VexraEngine::Transform* done = entry->Find(cv::Str(CV_LIT(u"Done")));
+        VexraEngine::Transform* button = entry->Find(cv::Str(CV_LIT(u"Button")));
+        GameLog::Info(cv::Format(CV_LIT(u"FieldPanelsRun: entry 0 shows its mark {0}, its button {1}"),
+                                 done != nullptr && done->get_gameObject()->get_activeSelf() ? CV_LIT(u"yes") : CV_LIT(u"no"),
+                                 button != nullptr && button->get_gameObject()->get_activeSelf() ? CV_LIT(u"yes") : CV_LIT(u"no")));
+    }
     const bool again = shop->BuyEntry(0);
     GameLog::Info(cv::Format(CV_LIT(u"FieldPanelsRun: buy entry 0 again: {0}"), again ? CV_LIT(u"sent") : CV_LIT(u"refused")));
+}
 
+void FieldPanelsRun::OpenCraft()
+{
+    FieldServiceData* data = FieldServiceData::get_Instance();
     data->record->mode = FieldServiceData::kModeCraft;
-    craft->Open();
+    craftWindow = FieldServiceWindow::Show(FieldServiceWindow::kCraft);
+    craft = craftWindow != nullptr ? craftWindow->GetComponent<FieldCraftPanel>() : nullptr;
+    if (craft == nullptr)
+    {
+        GameLog::Error(CV_LIT(u"FieldPanelsRun: the craft panel did not open"));
+        return;
+    }
     FieldPanelsRunParts::LogOffset("craft open over the shop");
+}
+
+void FieldPanelsRun::TryCraft()
+{
+    if (craft == nullptr)
+        return;
     UserStorage* storage = UserStorage::get_Instance();
     EquipmentRecord* piece = MasterDataRegistry::get_Instance()->get_EquipmentTable()->GetAt(0);
     if (piece != nullptr)
@@ -180,8 +183,13 @@ void FieldPanelsRun::Finish()
     const bool crafted = craft->Craft();
     GameLog::Info(cv::Format(CV_LIT(u"FieldPanelsRun: craft with a full storage: {0}"),
                              crafted ? CV_LIT(u"sent") : CV_LIT(u"refused")));
-    craft->Close();
-    shop->Close();
+}
+
+void FieldPanelsRun::CloseBoth()
+{
+    for (FieldServiceWindow* window : {craftWindow, shopWindow})
+        if (window != nullptr)
+            window->get_transform()->Find(cv::Str(CV_LIT(u"Close")))->get_gameObject()->SendMessage(cv::Str(CV_LIT(u"OnClick")));
     FieldPanelsRunParts::LogOffset("both closed");
 }
 }  // namespace Game

@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the game bundle's two stage scenes, which share the camera rig with the play controller
+"""Writes the game bundle's three stage scenes, which share the camera rig with the play controller
 and its scene settings, the tagged stage field and message panel, the path line, the marker, the
 lantern and the interface root:
 
 - Field.scene, the game's stage: the field built from the area run's current stage's rows (the
   stage links, Game.FieldStageLinks) with the exit sign, and the stage over it
   (Game.ServedStageBuilder: the player's party, the enemies, the goal), then the cell traps' pool.
+- Battle.scene, the flow's scene 4 (the title's way back into a play in progress loads it): the
+  same stage as Field.scene, with the follow offset on the main camera that the field service
+  panels shift and the field's indicator.
 - TestStage.scene, the test stage that the scripted runs needing a fixed map copy over "Field"
   (Tools/LoopbackServer's scripted_test_stage; not in the build list): 60 x 60 tiles in 4 x 4
   chunks of 15 x 15 cells (a line a tile, a copy of the prefab resources/Stage/Tile, DarkTile or
@@ -44,7 +47,7 @@ DayLight CameraRig ^50,-30,0
 MainCamera CameraRig @0,9,-7.5 ^48,0,0 tag=MainCamera
 + Camera cullingMask=-5153 clearFlags=2 backgroundColor="0.55,0.65,0.8" fieldOfView=45{path} nearClipPlane=0.3 farClipPlane=40
 + AudioListener
-+ Game.CameraEffect
++ Game.CameraEffect{rig}
 # The stage field, one of the two tagged stage objects (the other, the field's HUD tagged
 # "FieldMessage", is under the interface root).
 StageField tag=StageField
@@ -99,6 +102,17 @@ Stage
 # The game's field: the day light is its sun; the exit sign it places at the map's exit.
 GAME_FIELD = '''+ Game.SceneBehaviour07 sunLight=*"DayLight:Light" exitSign=*"ExitSign:Transform"
 < Field/ExitSign'''
+# The battle scene's title, its main camera's follow offset (the rig the field service panels shift)
+# and its field: the game's, with the indicator the field moves behind an anchor.
+BATTLE_TITLE = '''# The scene "Battle", the flow's scene 4 (written by make-field-scene.py: edit the script, not
+# this file): the title's way back into a play in progress loads it. The same stage as "Field" (the
+# area run's current stage built from its rows), with the follow offset on the main camera that the
+# field service panels shift and the field's indicator.'''
+BATTLE_RIG = '''
++ Game.CameraFollowOffset'''
+BATTLE_FIELD = '''+ Game.SceneBehaviour07 sunLight=*"DayLight:Light" exitSign=*"ExitSign:Transform" indicator=*"Indicator:Transform"
+< Field/ExitSign StageField
+< Field/Indicator StageField'''
 GAME_STAGE = '''# The field's links to the play flow for the area run's current stage (its map, enemies, objects,
 # props and decorations from the rows), and the stage over the built field: the player's party on
 # the map's start, the enemies that join the battle as the party comes near, the goal tile; the
@@ -143,7 +157,7 @@ def write(name, lines):
 
 
 def main():
-    lines = [TEST_TITLE, COMMON.format(field=TEST_FIELD, path='').rstrip('\n'), TEST_BUILDER]
+    lines = [TEST_TITLE, COMMON.format(field=TEST_FIELD, path='', rig='').rstrip('\n'), TEST_BUILDER]
     lines.append('# The tiles, chunk by chunk ("Chunk<row>_<column>": rows of 15 cells along x).')
     for row in range(SIZE // CHUNK):
         for col in range(SIZE // CHUNK):
@@ -158,7 +172,9 @@ def main():
     lines.extend(TRAILER.rstrip('\n').split('\n'))
     write('TestStage.scene', lines)
     # The field's lit materials draw in the forward path (renderingPath 1).
-    write('Field.scene', [GAME_TITLE, COMMON.format(field=GAME_FIELD, path=' renderingPath=1').rstrip('\n'), GAME_STAGE])
+    write('Field.scene', [GAME_TITLE, COMMON.format(field=GAME_FIELD, path=' renderingPath=1', rig='').rstrip('\n'), GAME_STAGE])
+    write('Battle.scene', [BATTLE_TITLE, COMMON.format(field=BATTLE_FIELD, path=' renderingPath=1', rig=BATTLE_RIG).rstrip('\n'),
+                           GAME_STAGE])
 
 
 if __name__ == '__main__':

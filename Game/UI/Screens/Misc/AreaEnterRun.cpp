@@ -59,7 +59,7 @@ void AreaRunClick(VexraEngine::Transform* at)
 }
 }  // namespace
 
-void AreaEnterRun::SetUpPlayer()
+void AreaEnterRun::SetUpPlayer(int32_t level, int32_t partySize, int32_t storedArea)
 {
     GameSceneManager::GetInstance();
     UserProfile* profile = UserProfile::get_Instance();
@@ -138,7 +138,7 @@ void AreaEnterRun::Press(int32_t key)
     switch (key)
     {
         case 1:
-            SetUpPlayer();
+            SetUpPlayer(level, partySize, storedArea);
             if (storyCharacter != 0)
                 SetUpStory();
             break;

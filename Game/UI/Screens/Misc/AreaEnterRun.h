@@ -50,13 +50,15 @@ public:
     AreaSelectScreen* screen = nullptr;
 
     void Update();
+    // Key 1's set-up of the player (above) with the leader's level, the party's size and the last
+    // area entered; the title's resume run sets its player up the same way.
+    static void SetUpPlayer(int32_t level, int32_t partySize, int32_t storedArea);
     CV_CLASS(AreaEnterRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(level, partySize, storedArea, storyCharacter, storyProgress),
              CV_NONSERIALIZED(screen), CV_METHODS(Update));
 
 private:
     void Press(int32_t key);
     void Report(int32_t key);
-    void SetUpPlayer();
     void SetUpStory();
 };
 }  // namespace Game

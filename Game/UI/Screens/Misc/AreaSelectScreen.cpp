@@ -25,6 +25,7 @@
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Screens/Misc/AreaEnterRun.h"
+#include "Game/UI/Screens/Misc/TitleResumeRun.h"
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
@@ -659,5 +660,6 @@ void RegisterAreaSelectClasses(cv::Image* image)
 {
     cv::RegisterClass<AreaSelectScreen>(image);
     cv::RegisterClass<AreaEnterRun>(image);
+    cv::RegisterClass<TitleResumeRun>(image);
 }
 }  // namespace Game
