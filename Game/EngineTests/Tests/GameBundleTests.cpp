@@ -602,6 +602,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         std::snprintf(name, sizeof(name), "Group%03d", i);
         groupRows.insert(name);
     }
+    // The battle talks' lines: a row for each line of each talk row (417001 to 417030, lines 1 to 4).
+    std::set<std::string> talkRows;
+    for (int row = 417001; row <= 417030; ++row)
+        for (int line = 1; line <= 4; ++line)
+            talkRows.insert("TalkLine" + std::to_string(row) + "_" + std::to_string(line));
     for (const Prefab& prefab : prefabs)
     {
         SCOPED_TRACE(prefab.path);
@@ -619,6 +624,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         if (std::string(prefab.path) == "UI/Localization")
         {
             expected.insert(guideRows.begin(), guideRows.end());
+            expected.insert(talkRows.begin(), talkRows.end());
             expected.insert(dispatchRows.begin(), dispatchRows.end());
             expected.insert(featureRows.begin(), featureRows.end());
             // The unit detail popup's texts.
