@@ -471,6 +471,9 @@ TEST(GUIBundleInput, ATapOnTheSecondButtonAndAWindowDragGiveTheGoldenPasses)
 // loader activates once.
 // The game's device screen: a landscape phone in points (1334 x 750 pixels); the touch in its middle.
 constexpr const char* kGameScreen = "667x375@2";
+// The seed of the game's default rolls (without -random-seed they follow the clock), as in the
+// scripted runs.
+constexpr const char* kGameSeed = "1";
 // The test bundle's title objects (the game's title signs in and connects instead): the session
 // signed in as a player, so that the manager shows its loading cover; the first began touch
 // changing to home (scene 2) through the fade and the loading scene; the frame reader of frame 36,
@@ -513,7 +516,7 @@ int RunGameScenario(const std::string& bundle, const std::string& sandbox, std::
     const std::string scenario = sandbox + "/input.txt";
     std::ofstream(scenario) << kGameTouch;
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "150", "-screen", kGameScreen,
-                                "-scenario", scenario, "-display-mode", "manual"},
+                                "-random-seed", kGameSeed, "-scenario", scenario, "-display-mode", "manual"},
                                LeakCheckedEnvironment(sandbox), log);
     output = ReadText(log);
     return code;
@@ -686,7 +689,7 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
                                "150 touch began finger=1 x=427 y=244\n151 touch ended finger=1 x=427 y=244\n";
     const std::string log = sandbox + "/player.log";
     const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "190", "-screen", kGameScreen,
-                                "-scenario", scenario, "-display-mode", "manual"},
+                                "-random-seed", kGameSeed, "-scenario", scenario, "-display-mode", "manual"},
                                LeakCheckedEnvironment(sandbox), log);
     const std::string output = ReadText(log);
     ASSERT_EQ(code, 0) << output;

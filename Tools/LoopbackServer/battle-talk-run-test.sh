@@ -6,12 +6,11 @@
 # two, the game's rolls following the seed SEED; a tap walks the party east and the step onto
 # (12, 10) reveals the enemies. The battle's start asks the play controller's talk: with this seed
 # its chance roll passes and the pick by the battle's weights takes one of the one-line talks,
-# whose line shows in the speech window over the leader for its three seconds and closes. The
-# shipped language rows hold no talk lines yet (a line without one is not said), so the run's copy
-# of the language table gives each talk's lines a text of its own ("Talk <row> line <n>"). In the
-# manual display mode (each frame 1/60 s: the fake clock). The run's lines (the scenes, the turns,
-# the line said) match the golden text and the named frames their goldens beside the game's
-# sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
+# whose line (the shipped language table's text) shows in the speech window over the leader for
+# its three seconds and closes. In the manual display mode (each frame 1/60 s: the fake clock). The
+# run's lines (the scenes, the turns, the line said) match the golden text and the named frames
+# their goldens beside the game's sources (the device screen, within 3 a channel;
+# VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   battle-talk-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN SEED [FRAME NAME]...
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" seed="$8"
@@ -25,15 +24,6 @@ scripted_to_stage "$sources" "1204 1208"
 sed -i "s/^+ Game.TestStageBuilder \(.*\)\$/+ Game.TestStageBuilder \1 enemyCells=\"14,10 17,13\" revealCells=\"12,10\" battleSeed=$seed/;
         s/partyCount=4/partyCount=2/" "$work/sources/Field.scene"
 printf '%s\n' "$readers" >>"$work/sources/Field.scene"
-{
-  echo "# The run's talk lines."
-  for row in $(seq 417001 417030); do
-    for n in 1 2 3 4; do
-      printf '%s\n' "TalkLine${row}_$n Localization" \
-        "+ Game.LanguageTableRow row=\"${row}_line$n,Talk $((row - 417000)) line $n,Talk $((row - 417000)) line $n\""
-    done
-  done
-} >>"$work/sources/resources/UI/Localization.prefab"
 # The party's walk east: a tap on (14, 10)'s place, as in the battle run.
 scripted_stage_taps 900 "320 touch began finger=1 x=450.5 y=206" "322 touch moved finger=1 x=450.5 y=206" \
   "326 touch ended finger=1 x=450.5 y=206"

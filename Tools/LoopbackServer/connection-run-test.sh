@@ -50,7 +50,7 @@ cat >"$work/input.txt" <<INPUT
 9300 quit
 INPUT
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400 -screen "$scripted_device_screen" \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 ||
   { cat "$work/player.log"; exit 1; }
 # Only frame 8990 is read: the other frames are not drawn, and a frame read over dropped ones that

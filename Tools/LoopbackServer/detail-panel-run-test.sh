@@ -41,7 +41,7 @@ FrameReader
   printf '260 quit\n'
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 300 -screen "$scripted_device_screen" \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 300 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 for _ in $(seq 40); do child_alive "$pid" || break; sleep 0.05; done

@@ -50,7 +50,7 @@ scripted_screen "$tool" "$sources" "$builtin" "$screen"
   printf '230 quit\n'
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 270 -screen "$scripted_device_screen" \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 270 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 scripted_stop

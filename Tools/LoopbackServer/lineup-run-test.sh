@@ -71,7 +71,7 @@ SCENE
 printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
   "130 touch began finger=1 x=333.5 y=255" "132 touch ended finger=1 x=333.5 y=255" "170 quit" >"$work/input.txt"
 scripted_write "$tool" "$builtin"
-scripted_seeded_player "$player" 190
+scripted_player "$player" 190
 grep -o -E '^(ServerRecordRun: [0-9]+ (answered|failed)|UnitListRun: [0-9]+ units.*|SceneLoader: activating .*|RosterLineupBehaviour: .*)' \
   "$work/player.log" >"$work/lines" || true
 scripted_frames

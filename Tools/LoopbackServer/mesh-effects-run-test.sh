@@ -58,7 +58,7 @@ printf '%s\n' "$(screen)" >"$work/sources/Title.scene"
 scripted_write "$tool" "$builtin"
 mkdir -p "$work/sandbox"
 printf '%s\n' "80 quit" >"$work/input.txt"
-scripted_seeded_player "$player" 80
+scripted_player "$player" 80
 grep -o -E "$lines" "$work/player.log" >"$work/locked" || true
 grep -q "^Not allowed to access triangles/indices on mesh 'BreakableCube'" "$work/locked" ||
   { echo "no error for the locked mesh"; cat "$work/locked"; tail -40 "$work/player.log"; exit 1; }

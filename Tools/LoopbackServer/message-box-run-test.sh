@@ -61,7 +61,7 @@ cat >"$work/input.txt" <<'INPUT'
 195 quit
 INPUT
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 220 -screen "$scripted_device_screen" \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 220 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 grep -o -E '(MessageBoxRun: .*|Message box: .*|PopupTrace: .*)' "$work/player.log" >"$work/lines" || true

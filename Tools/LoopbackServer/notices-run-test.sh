@@ -59,7 +59,7 @@ notices_run() {
   local name="$1" input="$2" address="$3"
   shift 3
   rm -f "$work/sandbox/Documents/"*.png
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 200 -screen "$scripted_device_screen" \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 200 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
     -scenario "$work/$input" -display-mode manual -unread-frames drop -content_address "$address" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"

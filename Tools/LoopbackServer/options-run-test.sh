@@ -130,7 +130,7 @@ mkdir -p "$work/sandbox"
 # run N: the player on its input in the shared sandbox; its frames and "Options:" lines in
 # $work/events-N, its frames copied to $work/N-<name>.png.
 run() {
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 1100 -screen "$scripted_device_screen" \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 1100 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
     -scenario "$work/input-$1.txt" -display-mode manual -unread-frames drop >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
   scripted_settled "$work/player-$1.log"
   grep -o "frame [0-9]* goes to\|^Options: .*\|^SceneLoader: activating .*" "$work/player-$1.log" |

@@ -30,7 +30,7 @@ scripted_write "$tool" "$builtin"
 return_mode() {
   rm -rf "$work/sandbox"
   mkdir -p "$work/sandbox"
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 170 -screen "$scripted_device_screen" \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 170 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop -hub_return_mode "$1" >"$work/player.log" 2>&1 ||
     { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"

@@ -56,7 +56,7 @@ scenario_pass() {
     echo "$quit quit"
   } >"$work/input.txt"
   scripted_write "$tool" "$builtin"
-  scripted_seeded_player "$player" "$((quit + 20))"
+  scripted_player "$player" "$((quit + 20))"
 }
 
 first=() second=()

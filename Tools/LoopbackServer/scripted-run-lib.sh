@@ -4,11 +4,19 @@
 # written as a bundle, the player run on an input script in the manual display mode, the run's
 # frames checked to have settled, and the run's lines and the server's request codes checked.
 # Each step ends the script with the log that explains a failure.
+#
+# Every run starts the player with a fixed -random-seed: without one the game's default rolls
+# follow the clock, so a talk, a critical hit or a drop would show at a moment the clock picks.
+# scripted_player and scripted_frame_run pass $scripted_seed; a script that starts the player
+# itself passes -random-seed "$scripted_seed" too (or a seed of its own, said in its header), and a
+# run that wants other rolls for a stage sets its builder's own seed (battleSeed), never the clock.
 
 # The device screen every scripted run draws on: a landscape phone in points and its scale (667 x 375
 # points, 1334 x 750 pixels; the game's design size is 1280 x 800). A touch's x and y are points
 # from the top left, the middle at (333.5, 187.5).
 scripted_device_screen=667x375@2
+# The seed of the game's default rolls in every scripted run (the player's -random-seed).
+scripted_seed=1
 . "$(dirname "${BASH_SOURCE[0]}")/await-line.sh"
 
 # scripted_start SERVER SCENARIO REQUESTS [OPTION]...: the server in the background ($pid), its port
@@ -227,12 +235,13 @@ scripted_play() {
   scripted_stop
 }
 
-# scripted_player PLAYER FRAMES: the player alone (the server keeps serving: a second run of one
-# test may follow).
+# scripted_player PLAYER FRAMES: the player alone on the device screen with the seed $scripted_seed,
+# in the manual display mode (the server keeps serving: a second run of one test may follow).
 scripted_player() {
   mkdir -p "$work/sandbox"
   VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen "$scripted_device_screen" \
-    -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+    -random-seed "$scripted_seed" -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 ||
+    { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
 }
 
@@ -327,15 +336,16 @@ scripted_check() {
 
 
 # scripted_frame_run PLAYER FRAMES GOLDEN PATTERN [INPUT_LINE]...: a run without a server on the bundle in
-# $work/bundle for FRAMES frames on the device screen (seed 1, the manual display mode), then the frames
+# $work/bundle for FRAMES frames on the device screen (seed $scripted_seed, the manual display mode), then the frames
 # ($frames) against their goldens (scripted_goldens) and the log's lines matching PATTERN (an extended
 # regular expression) against GOLDEN (VEXRA_UPDATE_GOLDENS=1 rewrites it); VEXRA_KEEP_RUN=DIR keeps
 # the work folder. The input lines (e.g. "20 touch began finger=1 x=333.5 y=187.5") come before the quit.
 scripted_frame_run() {
   mkdir -p "$work/sandbox"
   printf '%s\n' "${@:5}" "$2 quit" >"$work/input.txt"
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen "$scripted_device_screen" -random-seed 1 \
-    -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen "$scripted_device_screen" \
+    -random-seed "$scripted_seed" -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 ||
+    { cat "$work/player.log"; exit 1; }
   scripted_settled "$work/player.log"
   grep -o -E "$4" "$work/player.log" >"$work/lines" || true
   scripted_frames
@@ -345,13 +355,4 @@ scripted_frame_run() {
   diff -u "$3" "$work/lines" || { echo "--- player log:"; tail -80 "$work/player.log"; exit 1; }
   [ -n "${VEXRA_KEEP_RUN:-}" ] && cp -r "$work" "$VEXRA_KEEP_RUN"
   echo ok
-}
-
-# scripted_seeded_player PLAYER FRAMES: the player on the copied bundle for FRAMES frames on the
-# device screen with random seed 1, fed $work/input.txt, in the manual display mode.
-scripted_seeded_player() {
-  mkdir -p "$work/sandbox"
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$1" -bundle "$work/bundle" -frames "$2" -screen "$scripted_device_screen" -random-seed 1 \
-    -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
-  scripted_settled "$work/player.log"
 }

@@ -27,7 +27,7 @@ printf '# The scripted run against the loopback server.\nServerRecords\n+ Game.S
 
 mkdir -p "$work/sandbox"
 printf '120 quit\n' >"$work/input.txt"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 150 -screen "$scripted_device_screen" \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 150 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 wait "$pid" || true
@@ -47,7 +47,7 @@ cp -r "$sources" "$work/bad-sources"
 printf 'ServerRecords\n+ Game.ServerRecordRun address="127.0.0.1:port" codes="1204"\n' >>"$work/bad-sources/Title.scene"
 "$tool" bundle "$work/bad-sources" "$work/bad-bundle" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
 "$tool" write "$builtin" "$work/bad-bundle/Data/vexra default resources" >"$work/tool.log" 2>&1 || { cat "$work/tool.log"; exit 1; }
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bad-bundle" -frames 30 -screen "$scripted_device_screen" \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bad-bundle" -frames 30 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/bad.log" 2>&1 || { cat "$work/bad.log"; exit 1; }
 scripted_settled "$work/bad.log"
 grep -q 'ServerRecordRun: cannot connect to 127.0.0.1:port' "$work/bad.log" || { cat "$work/bad.log"; exit 1; }

@@ -61,7 +61,7 @@ printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x
   "${second[@]}" "260 key down code=51" "261 key up code=51" \
   "320 key down code=52" "321 key up code=52" "${input[@]}" "$quit quit" >"$work/input.txt"
 scripted_write "$tool" "$builtin"
-scripted_seeded_player "$player" "$((quit + 20))"
+scripted_player "$player" "$((quit + 20))"
 scripted_stop
 grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the walk meets .*|the play is lost|the party reached the goal|the stage result is requested|the result popup opens.*)|Play menu: .*|The area start.s run record .*'"$boxes" "$work/player.log" >"$work/lines" || true
 scripted_frames

@@ -83,7 +83,7 @@ mkdir -p "$work/sandbox"
 # run N: the player on the input in the shared sandbox, its order of events (the frames read, the
 # popups opened and closed, the scenes the loading scene activated) in $work/events-N.
 run() {
-  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen "$scripted_device_screen" \
+  VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 900 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
     -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player-$1.log" 2>&1 || { cat "$work/player-$1.log"; exit 1; }
   scripted_settled "$work/player-$1.log"
   # Every class of the engine assembly and the game registers whole, and every class the native

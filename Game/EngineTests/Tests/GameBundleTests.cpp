@@ -66,6 +66,7 @@
 #include "Game/UI/Screens/CharacterGroups/CharacterGroupResultPanel.h"
 #include "Game/UI/Screens/CharacterGroups/GroupMemberPickPanel.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Scenario/ScenarioCommands.h"
 // The character collection.
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
@@ -294,6 +295,17 @@ protected:
             m_Bundle.Data("globalgamemanagers").c_str(), slot + 1);
         Object* object = Object::IDToPointer(id) != nullptr ? Object::IDToPointer(id) : ResolveInstanceID(id);
         return object != nullptr && object->Is<T>() ? static_cast<T*>(object) : nullptr;
+    }
+    // The bundle's resource and tag managers set as the game's (false: the bundle lacks one).
+    bool UseBundlesResourcesAndTags(ResourceManager*& resources, TagManager*& tags)
+    {
+        resources = Manager<ResourceManager>(kResourceManager);
+        tags = Manager<TagManager>(kTagManager);
+        if (resources == nullptr || tags == nullptr)
+            return false;
+        SetGameManager(kResourceManager, resources);
+        SetGameManager(kTagManager, tags);
+        return true;
     }
     SampleBundleFolder m_Bundle;
     std::set<int32_t> m_Before;
@@ -623,6 +635,11 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         std::snprintf(name, sizeof(name), "Group%03d", i);
         groupRows.insert(name);
     }
+    // The battle talks' lines: a row for each line of each talk row (417001 to 417030, lines 1 to 4).
+    std::set<std::string> talkRows;
+    for (int row = 417001; row <= 417030; ++row)
+        for (int line = 1; line <= 4; ++line)
+            talkRows.insert("TalkLine" + std::to_string(row) + "_" + std::to_string(line));
     for (const Prefab& prefab : prefabs)
     {
         SCOPED_TRACE(prefab.path);
@@ -640,6 +657,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         if (std::string(prefab.path) == "UI/Localization")
         {
             expected.insert(guideRows.begin(), guideRows.end());
+            expected.insert(talkRows.begin(), talkRows.end());
             expected.insert(dispatchRows.begin(), dispatchRows.end());
             expected.insert(featureRows.begin(), featureRows.end());
             // The unit detail popup's texts.
@@ -3300,12 +3318,9 @@ TEST_F(GameBundleTest, ThePartyRecordPopupAndTheSpecialStagePanelShowFromTheirCo
 // relay hides the panel and the next open finds the same copy again.
 TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLists)
 {
-    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
-    TagManager* tags = Manager<TagManager>(kTagManager);
-    ASSERT_NE(resources, nullptr);
-    ASSERT_NE(tags, nullptr);
-    SetGameManager(kResourceManager, resources);
-    SetGameManager(kTagManager, tags);
+    ResourceManager* resources = nullptr;
+    TagManager* tags = nullptr;
+    ASSERT_TRUE(UseBundlesResourcesAndTags(resources, tags));
     Game::Localization::SetTableLoader(&Game::LanguageTableOf);
     Game::Localization::SetLanguage(cv::Str("en"));
     ASSERT_TRUE(Game::FieldServiceData::get_Instance()->Load(cv::Str(
@@ -3456,6 +3471,86 @@ TEST_F(GameBundleTest, TheFieldServicePanelsDrawOverTheFieldsHudUnderItsBannersA
         }
         EXPECT_GT(checked, 0) << "the window, its title and its close button";
     }
+}
+
+// The tap guide's keywords over the field's interface as the game builds it: a copy of the field
+// scene's interface root (its HUD containers and the field's HUD), with the play HUD's item bar,
+// stop element and gauge made in their containers as the interface manager makes them (copies of
+// their prefabs). Each keyword whose path names a part of that HUD finds a widget a tap reaches (a
+// kit button, the game's press button or an event trigger), and the unit keyword's column is the
+// field's slot column, whose panels (copies of its template) take the action button's press.
+TEST_F(GameBundleTest, TheGuideKeywordsOfTheFieldsHudNameWidgetsATapReaches)
+{
+    using Guide = Game::TapGuideCommand;
+    ResourceManager* resources = nullptr;
+    TagManager* tags = nullptr;
+    ASSERT_TRUE(UseBundlesResourcesAndTags(resources, tags));
+    VexraEngine::GameObject* sceneRoot = nullptr;
+    ForEachSceneObject(m_Bundle.Data("level2"), [&](VexraEngine::GameObject* go) {
+        if (sceneRoot == nullptr && Utf8Of(go->get_name()) == "UIRoot")
+            sceneRoot = go;
+    });
+    ASSERT_NE(sceneRoot, nullptr);
+    std::vector<uint32_t> held;
+    auto copyOf = [&held](VexraEngine::GameObject* original) {
+        auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(original));
+        if (copy != nullptr)
+            held.push_back(cv::NewStrongHandle(copy));
+        return copy;
+    };
+    VexraEngine::GameObject* root = copyOf(sceneRoot);
+    ASSERT_NE(root, nullptr);
+    root->set_name(cv::Str("UIRoot"));
+    EXPECT_EQ(VexraEngine::GameObject::FindWithTag(cv::Str(Game::UIManager::kRootTag)), root);
+    const struct
+    {
+        const char16_t* prefab;
+        const char* container;
+    } parts[] = {
+        {Game::UIManager::kItemBarPath, Game::UIManager::kBarContainer},
+        {Game::UIManager::kGaugeStopPath, Game::UIManager::kBarContainer},
+        {Game::UIManager::kGaugePath, Game::UIManager::kGaugeContainer},
+    };
+    for (const auto& part : parts)
+    {
+        SCOPED_TRACE(Narrow(part.prefab));
+        VexraEngine::GameObject* prefab = NamedPrefabRoot(resources, Narrow(part.prefab));
+        ASSERT_NE(prefab, nullptr);
+        VexraEngine::GameObject* copy = copyOf(prefab);
+        ASSERT_NE(copy, nullptr);
+        VexraEngine::Transform* container = root->get_transform()->Find(cv::Str(part.container));
+        ASSERT_NE(container, nullptr) << part.container;
+        copy->get_transform()->SetParent(container, false);
+    }
+    for (const char* keyword : {"guide_menu", "guide_items", "guide_gauge", "guide_stop", "guide_bar"})
+    {
+        SCOPED_TRACE(keyword);
+        const cv::Str path = Guide::GuidePath(cv::Str(keyword));
+        VexraEngine::Transform* widget = Guide::FindGuidedWidget(path);
+        if (widget == nullptr)
+        {
+            ADD_FAILURE() << "no widget at " << Utf8Of(path);
+            continue;
+        }
+        bool byTrigger = false;
+        EXPECT_NE(Guide::TapList(widget, byTrigger), nullptr)
+            << "nothing on " << Utf8Of(widget->get_gameObject()->get_name()) << " takes a tap";
+    }
+    VexraEngine::Transform* column = Guide::FindGuidedWidget(Guide::GuidePath(cv::Str(Guide::kUnitKeyword)));
+    ASSERT_NE(column, nullptr);
+    EXPECT_EQ(Utf8Of(column->get_gameObject()->get_name()), "FieldSlots");
+    VexraEngine::Transform* slot = root->get_transform()->Find(cv::Str("FieldHud/FieldHudTemplates/FieldSlotTemplate"));
+    ASSERT_NE(slot, nullptr);
+    bool byTrigger = false;
+    EXPECT_NE(Guide::TapList(slot->Find(cv::Str(Guide::kUnitButtonChild)), byTrigger), nullptr)
+        << "the panel's action button takes no tap";
+    for (uint32_t handle : held)
+    {
+        VexraEngine::Object::DestroyImmediate(cv::As<VexraEngine::GameObject>(cv::HandleTarget(handle)));
+        cv::FreeHandle(handle);
+    }
+    SetGameManager(kTagManager, nullptr);
+    SetGameManager(kResourceManager, nullptr);
 }
 
 // The battle scene (the flow's scene 4) is a stage's own: the play controller on the tagged camera

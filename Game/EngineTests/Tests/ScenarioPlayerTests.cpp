@@ -25,6 +25,7 @@
 #include "Game/Server/Transport/ServerRequestManager.h"
 #include "Game/UI/Hub/HubSceneParts.h"
 #include "Game/UI/Popups/DialoguePresenter.h"
+#include "Game/UI/PlayHud/PressScaleButton.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Scenario/ScenarioCommands.h"
 #include "Game/UI/Scenario/SceneObjectController.h"
@@ -740,7 +741,8 @@ TEST_F(ScenarioPlayerTest, AStoredStepThatDoesNotParseOrNamesNoRowStartsTheChapt
 // blocker) at the widget its keyword names under the interface root and waits for that widget's tap:
 // a tap on another button does not continue; the guided one hides the finger, puts the widget back
 // and continues once (its handler removes itself, a second tap does nothing). A widget without a
-// button takes its event trigger's click; the unit keyword points at the lead's panel's button. A
+// button takes its event trigger's click; the unit keyword points at the lead's panel's button, a
+// kit button or the game's press button (whose press continues, as on the field's panels). A
 // keyword the table does not have or without a path hides the finger and continues; a widget not
 // found, one nothing can tap (with a line) and a unit panel without its button continue at once.
 TEST_F(ScenarioPlayerTest, TheGuidedTapPointsItsFingerAtItsWidgetAndOnlyThatWidgetsTapContinues)
@@ -749,11 +751,11 @@ TEST_F(ScenarioPlayerTest, TheGuidedTapPointsItsFingerAtItsWidgetAndOnlyThatWidg
     GameObject* root = MakeGameObject("UI Root");
     Tag(root, "UIRoot");
     GameObject* top = MakeGameObject("HudTop", &TransformOf(root));
-    GameObject* gaugeObject = MakeGameObject("Gauge", &TransformOf(top));
+    GameObject* gaugeObject = MakeGameObject("GaugeButton", &TransformOf(top));
     auto* gauge = AddScript<NGUI::UIButton>(gaugeObject);
     auto* other = AddScript<NGUI::UIButton>(MakeGameObject("Other", &TransformOf(top)));
     GameObject* bottom = MakeGameObject("HudBottom", &TransformOf(root));
-    GameObject* stopObject = MakeGameObject("Stop", &TransformOf(bottom));
+    GameObject* stopObject = MakeGameObject("StopButton", &TransformOf(bottom));
     auto* stop = AddScript<NGUI::UIEventTrigger>(stopObject);
     // The unit panels: the lead's (tagged with its data id) holds the action button.
     GameObject* hud = MakeGameObject("FieldHud", &TransformOf(root));
@@ -767,6 +769,12 @@ TEST_F(ScenarioPlayerTest, TheGuidedTapPointsItsFingerAtItsWidgetAndOnlyThatWidg
     ASSERT_EQ(lead->GetControllerData(), 7001);
     Game::BattleUnitList::get_Instance()->PlayerUnits->Add(lead);
     AddScript<Game::LongTag>(leadPanel)->set_Value(lead->GetControllerData());
+    // Another lead's panel whose action button is the game's press button, as the field's are.
+    GameObject* pressPanel = MakeGameObject("Panel2", &TransformOf(slots));
+    auto* press = AddScript<Game::UIPressScaleButton>(MakeGameObject("ActionButton", &TransformOf(pressPanel)));
+    auto* pressLead = cv::New<Game::BattleUnit>();
+    pressLead->SetController(GameTests::TestUnitController::Make(1, 7002, 60, 60));
+    AddScript<Game::LongTag>(pressPanel)->set_Value(pressLead->GetControllerData());
     // The finger: the pointer with the container its prefab gives (the hand its fourth child).
     Game::HighlightPointer* pointer = Game::HighlightPointer::GetInstance();
     auto child = [](const char* name, VexraEngine::Transform* parent) {
@@ -819,6 +827,7 @@ TEST_F(ScenarioPlayerTest, TheGuidedTapPointsItsFingerAtItsWidgetAndOnlyThatWidg
     } cases[] = {
         {"guide_stop", lead, stopObject, stop->onClick, 0},
         {"guide_left", lead, leadPanel, action->onClick, 0},
+        {"guide_left", pressLead, pressPanel, press->onPress, 0},
         {"guide_nothing", lead, nullptr, nullptr, 0},
         {"guide_none", lead, nullptr, nullptr, 0},
         {"guide_menu", lead, nullptr, nullptr, 0},
@@ -827,7 +836,7 @@ TEST_F(ScenarioPlayerTest, TheGuidedTapPointsItsFingerAtItsWidgetAndOnlyThatWidg
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.keyword);
+        SCOPED_TRACE(testing::Message() << c.keyword << ", lead " << (c.lead != nullptr ? c.lead->GetControllerData() : 0));
         Fresh();
         CapturedLog::Lines().clear();
         // Without the lead no panel is its: the button is looked for in the column itself.
@@ -882,10 +891,10 @@ TEST_F(ScenarioPlayerTest, TheAreaSelectsGuidedTapMarksTheOpenAreaSelectsRecord)
         Tag(root, "UIRoot");
         GameObject* bottom = MakeGameObject("HudBottom", &TransformOf(root));
         cv::List<NGUI::EventDelegate*>* tap = nullptr;
-        for (const char* name : {"Row", "Stop"})
+        for (const char* name : {"Row", "StopButton"})
         {
             GameObject* widget = MakeGameObject(name, &TransformOf(bottom));
-            const bool guided = std::string(name) == (std::string(c.keyword) == "guide_stop" ? "Stop" : "Row");
+            const bool guided = std::string(name) == (std::string(c.keyword) == "guide_stop" ? "StopButton" : "Row");
             if (c.button)
             {
                 auto* button = AddScript<NGUI::UIButton>(widget);

@@ -21,6 +21,7 @@
 #include "Game/Scene/SceneObjects.h"
 #include "Game/UI/Account/NameEntryCommand.h"
 #include "Game/UI/Guide/HighlightPointer.h"
+#include "Game/UI/PlayHud/PressScaleButton.h"
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Manager/UIManager.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
@@ -396,7 +397,7 @@ cv::Str TapGuideCommand::GuidePath(cv::Str keyword)
     return cv::Str(kGuidePaths[number]);
 }
 
-NGUI::UIButton* TapGuideCommand::UnitPanelButton(VexraEngine::Transform* widget, VexraEngine::Transform*& panel)
+VexraEngine::Transform* TapGuideCommand::UnitPanelButton(VexraEngine::Transform* widget, VexraEngine::Transform*& panel)
 {
     BattleUnitList* units = BattleUnitList::get_Instance();
     BattleUnit* lead = units->PlayerUnits != nullptr && units->get_Count() > 0 ? units->GetAt(0) : nullptr;
@@ -412,7 +413,35 @@ NGUI::UIButton* TapGuideCommand::UnitPanelButton(VexraEngine::Transform* widget,
         }
     }
     VexraEngine::Transform* holder = panel->Find(cv::Str(kUnitButtonChild));
-    return IsLiveObject(holder) ? holder->GetComponent<NGUI::UIButton>() : nullptr;
+    return IsLiveObject(holder) ? holder : nullptr;
+}
+
+VexraEngine::Transform* TapGuideCommand::FindGuidedWidget(cv::Str path)
+{
+    VexraEngine::GameObject* root = VexraEngine::GameObject::FindWithTag(cv::Str(UIManager::kRootTag));
+    if (!IsLiveObject(root) || cv::Str::IsNullOrEmpty(path))
+        return nullptr;
+    VexraEngine::Transform* widget = TransformPathHelper::FindChild(root->get_transform(), path);
+    if (!IsLiveObject(widget))
+        widget = root->get_transform()->Find(path);
+    return IsLiveObject(widget) ? widget : nullptr;
+}
+
+cv::List<NGUI::EventDelegate*>* TapGuideCommand::TapList(VexraEngine::Transform* widget, bool& byTrigger)
+{
+    byTrigger = false;
+    if (!IsLiveObject(widget))
+        return nullptr;
+    if (auto* button = widget->GetComponent<NGUI::UIButton>(); IsLiveObject(button))
+        return button->onClick;
+    if (auto* press = widget->GetComponent<UIPressScaleButton>(); IsLiveObject(press))
+        return press->onPress;
+    if (auto* trigger = widget->GetComponent<NGUI::UIEventTrigger>(); IsLiveObject(trigger))
+    {
+        byTrigger = true;
+        return trigger->onClick;
+    }
+    return nullptr;
 }
 
 cv::Coroutine TapGuideCommand::Run()
@@ -427,36 +456,29 @@ cv::Coroutine TapGuideCommand::Run()
         Finish();
         co_return;
     }
-    VexraEngine::GameObject* root = VexraEngine::GameObject::FindWithTag(cv::Str(UIManager::kRootTag));
-    VexraEngine::Transform* widget = nullptr;
-    if (IsLiveObject(root))
-    {
-        widget = TransformPathHelper::FindChild(root->get_transform(), path);
-        if (!IsLiveObject(widget))
-            widget = root->get_transform()->Find(path);
-    }
-    if (!IsLiveObject(widget))
+    VexraEngine::Transform* widget = FindGuidedWidget(path);
+    if (widget == nullptr)
     {
         Finish();
         co_return;
     }
+    bool byTrigger = false;
     if (argument == cv::Str(kUnitKeyword))
     {
         VexraEngine::Transform* panel = nullptr;
-        button = UnitPanelButton(widget, panel);
-        if (!IsLiveObject(button))
+        VexraEngine::Transform* holder = UnitPanelButton(widget, panel);
+        cv::List<NGUI::EventDelegate*>* list = TapList(holder, byTrigger);
+        if (list == nullptr)
         {
             Finish();
             co_return;
         }
-        HighlightPointer::GetInstance()->ShowAt(panel, button->get_transform(), nullptr);
-        handler = NGUI::EventDelegate::Add(button->onClick, cv::Bind<&TapGuideCommand::OnTapped>(this));
-        LockAroundGuide(true);
+        HighlightPointer::GetInstance()->ShowAt(panel, holder, nullptr);
+        WaitForTap(holder, list, byTrigger);
         co_return;
     }
-    button = widget->GetComponent<NGUI::UIButton>();
-    trigger = IsLiveObject(button) ? nullptr : widget->GetComponent<NGUI::UIEventTrigger>();
-    if (!IsLiveObject(button) && !IsLiveObject(trigger))
+    cv::List<NGUI::EventDelegate*>* list = TapList(widget, byTrigger);
+    if (list == nullptr)
     {
         // A widget nothing can tap would hold the story for good.
         Player()->LogContentFault(id, "the guided widget takes no tap; the step ends at once");
@@ -464,8 +486,15 @@ cv::Coroutine TapGuideCommand::Run()
         co_return;
     }
     HighlightPointer::GetInstance()->Show(widget, nullptr);
-    handler = NGUI::EventDelegate::Add(IsLiveObject(button) ? button->onClick : trigger->onClick,
-                                       cv::Bind<&TapGuideCommand::OnTapped>(this));
+    WaitForTap(widget, list, byTrigger);
+}
+
+void TapGuideCommand::WaitForTap(VexraEngine::Transform* widget, cv::List<NGUI::EventDelegate*>* list, bool byTrigger)
+{
+    tapped = widget;
+    tapList = list;
+    tappedByTrigger = byTrigger;
+    handler = NGUI::EventDelegate::Add(list, cv::Bind<&TapGuideCommand::OnTapped>(this));
     LockAroundGuide(true);
 }
 
@@ -489,18 +518,13 @@ void TapGuideCommand::LockAroundGuide(bool locked)
 void TapGuideCommand::OnTapped()
 {
     HighlightPointer::GetInstance()->HideIfShown();
-    if (handler != nullptr)
-    {
-        if (IsLiveObject(button))
-            NGUI::EventDelegate::Remove(button->onClick, handler);
-        else if (IsLiveObject(trigger))
-            NGUI::EventDelegate::Remove(trigger->onClick, handler);
-    }
+    if (handler != nullptr && tapList != nullptr)
+        NGUI::EventDelegate::Remove(tapList, handler);
     const bool first = handler != nullptr;
     handler = nullptr;
     if (!first)
         return;
-    if (!IsLiveObject(button) && IsLiveObject(trigger) && argument == cv::Str(kAreaSelectKeyword))
+    if (tappedByTrigger && argument == cv::Str(kAreaSelectKeyword))
         if (PopupManager* popups = PopupManager::GetInstance(); popups != nullptr && popups->IsRegisteredOpen(kAreaSelectPopup))
             popups->SetSceneEffect(kAreaSelectPopup, true);
     LockAroundGuide(false);

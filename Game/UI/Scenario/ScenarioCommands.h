@@ -174,18 +174,21 @@ public:
 };
 
 // The guide finger on a widget the player must tap (the argument: one of the 13 guide keywords).
-// The widget is its keyword's path under the interface root (kGuidePaths; keyword 1 none, keyword
-// 2 the child named by the lead unit's data id); the unit keyword takes, among the widget's
-// children, the panel tagged with the lead unit's data id (LongTag; the widget itself when none
-// is) and its child kUnitButtonChild's button, the panel lifted and the finger at that button.
+// The widget is its keyword's path under the interface root (kGuidePaths, looked for at every depth
+// by FindGuidedWidget; keyword 1 none, keyword 2 the child named by the lead unit's data id); the
+// unit keyword takes, among the widget's children, the panel tagged with the lead unit's data id
+// (LongTag; the widget itself when none is) and its child kUnitButtonChild, the panel lifted and the
+// finger at that child. A widget takes the tap its TapList names: a kit button's click, else the
+// game's press button's press (the field's unit panels and HUD buttons are press buttons), else an
+// event trigger's click.
 // The finger is the highlight pointer: it lifts the widget onto the front interface layer, and
 // while the guide waits the host's input and the interface are locked (only the front layer takes
 // touches), so only the guided widget takes a tap; the field's taps and every other button do
-// nothing. The tap on its button (or, without one, its event trigger's click) hides the finger,
-// continues the scenario once and removes its handler; the event trigger's tap of kAreaSelectKeyword
-// first marks the open area select's record (kAreaSelectPopup's scene-effect flag). A keyword not in the table or with no path
-// hides the finger and continues; a widget not found, or a unit panel without its button,
-// continues at once; a widget nothing can tap continues with an error line.
+// nothing. That tap hides the finger, continues the scenario once and removes its handler; the
+// event trigger's tap of kAreaSelectKeyword first marks the open area select's record
+// (kAreaSelectPopup's scene-effect flag). A keyword not in the table or with no path hides the
+// finger and continues; a widget not found, or a unit panel without its button, continues at once;
+// a widget nothing can tap continues with an error line.
 class TapGuideCommand final : public ScenarioCommand
 {
 public:
@@ -194,10 +197,13 @@ public:
         "guide_menu",   "guide_none",  "guide_unit",   "guide_items", "guide_gauge",
         "guide_party",  "guide_slots", "guide_stop",   "guide_top",   "guide_left",
         "guide_member", "guide_bar",   "guide_bottom"};
-    // By keyword number; 5 and 10 share the party column's path, 1 has none, 2 is the unit's.
+    // By keyword number; 5 and 10 share the party column's path, 1 has none, 2 is the unit's. The
+    // play HUD's parts are copies of their prefabs inside their containers (HudBottom, HudTop), so
+    // their paths start at the prefab's part: the item bar's first slot, the auto-play gauge's
+    // button, the gauge's stop element's stop and bar buttons.
     static constexpr const char* kGuidePaths[kGuideKeywordCount] = {
-        "FieldHud/FieldControls/FieldMenuButton", "", "", "HudBottom/ItemBar", "HudTop/Gauge", "HudLeft", "HudLeft/Slots",
-        "HudBottom/Stop", "HudTop", "FieldHud/FieldSlots", "HudLeft", "HudBottom/Bar", "HudBottom/Row"};
+        "FieldHud/FieldControls/FieldMenuButton", "", "", "Row/Slot1", "GaugeButton", "HudLeft", "HudLeft/Slots",
+        "StopButton", "HudTop", "FieldHud/FieldSlots", "HudLeft", "StopBarButton", "HudBottom/Row"};
     // The keyword whose widget holds the unit panels, and the panel's child with the button.
     static constexpr const char kUnitKeyword[] = "guide_left";
     static constexpr const char kUnitButtonChild[] = "ActionButton";
@@ -206,8 +212,11 @@ public:
     // its closing sends the backdrop message off as its opening turned it on.
     static constexpr const char kAreaSelectKeyword[] = "guide_bottom";
     static constexpr int32_t kAreaSelectPopup = 5;
-    NGUI::UIButton* button = nullptr;
-    NGUI::UIEventTrigger* trigger = nullptr;
+    // The widget whose tap list holds the handler while the guide waits, that list, and whether it
+    // is an event trigger's.
+    VexraEngine::Transform* tapped = nullptr;
+    cv::List<NGUI::EventDelegate*>* tapList = nullptr;
+    bool tappedByTrigger = false;
     NGUI::EventDelegate* handler = nullptr;
     // The interface was locked before the guide locked it.
     bool uiWasLocked = false;
@@ -216,14 +225,23 @@ public:
     static int32_t GuideKeywordNumber(cv::Str keyword);
     // The widget path of a keyword (empty: none).
     static cv::Str GuidePath(cv::Str keyword);
+    // The widget a path names under the object tagged as the interface root, at any depth (null:
+    // none, or no root).
+    static VexraEngine::Transform* FindGuidedWidget(cv::Str path);
+    // The list a tap on the widget runs: its kit button's clicks, else its press button's presses,
+    // else its event trigger's clicks (null: nothing on it takes a tap); byTrigger says which.
+    static cv::List<NGUI::EventDelegate*>* TapList(VexraEngine::Transform* widget, bool& byTrigger);
     cv::Coroutine Run() override;
     void OnTapped();
-    CV_CLASS(TapGuideCommand, ScenarioCommand, CV_NONSERIALIZED(button, trigger, handler, uiWasLocked), CV_METHODS(OnTapped));
+    CV_CLASS(TapGuideCommand, ScenarioCommand, CV_NONSERIALIZED(tapped, tapList, tappedByTrigger, handler, uiWasLocked),
+             CV_METHODS(OnTapped));
 
 private:
-    // The unit keyword's button: on the lead unit's panel among the widget's children (the widget
-    // itself when none is tagged with it; the panel is set to it), in its child kUnitButtonChild.
-    static NGUI::UIButton* UnitPanelButton(VexraEngine::Transform* widget, VexraEngine::Transform*& panel);
+    // The unit keyword's tapped child: on the lead unit's panel among the widget's children (the
+    // widget itself when none is tagged with it; the panel is set to it), its child kUnitButtonChild.
+    static VexraEngine::Transform* UnitPanelButton(VexraEngine::Transform* widget, VexraEngine::Transform*& panel);
+    // Adds the handler to the widget's tap list and shuts the other taps.
+    void WaitForTap(VexraEngine::Transform* widget, cv::List<NGUI::EventDelegate*>* list, bool byTrigger);
     // Shuts (true) or reopens the taps the guide does not take: the host's input and the interface
     // (whose front layer keeps the lifted widget).
     void LockAroundGuide(bool locked);

@@ -123,12 +123,12 @@ void ScenarioRun::LogGuide()
     for (int32_t i = 0; i < player->nextIndex && i < player->CommandCount(); ++i)
         if (auto* command = cv::As<TapGuideCommand>(player->CommandAt(i)); command != nullptr && command->handler != nullptr)
             guide = command;
-    const bool waiting = guide != nullptr && IsLiveObject(guide->button);
+    const bool waiting = guide != nullptr && IsLiveObject(guide->tapped);
     if (waiting == guideShown)
         return;
     guideShown = waiting;
     if (waiting)
-        GameLog::Info(cv::Str("ScenarioRun: the guide points at ") + guide->button->get_gameObject()->get_name() + cv::Str(" (frame ") +
+        GameLog::Info(cv::Str("ScenarioRun: the guide points at ") + guide->tapped->get_gameObject()->get_name() + cv::Str(" (frame ") +
                       ScenarioRunNumber(VexraEngine::Time::get_frameCount()) + cv::Str(")"));
     else
         GameLog::Info(cv::Str("ScenarioRun: the guided tap is taken (frame ") + ScenarioRunNumber(VexraEngine::Time::get_frameCount()) +
