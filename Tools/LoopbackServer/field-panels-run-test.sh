@@ -36,7 +36,7 @@ cat >"$work/input.txt" <<INPUT
 $((frame + 240)) quit
 INPUT
 scripted_write "$tool" "$builtin"
-scripted_seeded_player "$player" $((frame + 280))
+scripted_player "$player" $((frame + 280))
 scripted_stop
 
 grep -o -E '^(FieldPanelsRun: .*|Message box: .*)' "$work/player.log" >"$work/lines" || true

@@ -33,7 +33,7 @@ SCENE
 printf '%s\n' "$readers" >>"$work/sources/Battle.scene"
 printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" "$quit quit" >"$work/input.txt"
 scripted_write "$tool" "$builtin"
-scripted_seeded_player "$player" "$((quit + 20))"
+scripted_player "$player" "$((quit + 20))"
 scripted_stop
 grep -o -E 'TitleResumeRun: .*|AreaEnterRun: .*|SceneLoader: activating .*|Stage: .*' "$work/player.log" >"$work/lines" || true
 scripted_frames
