@@ -16,6 +16,10 @@
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1202, 1400, 1213, 1400, 1213, 1400
 # and 1400, the commands' codes in order 54, 53, 54, 54.
 #   daily-tasks-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: the screen opens in the game from the side menu's daily button
+# (Game.EveryScreenFromTheHub walks it from home), but this run's checks need the profile's calendar
+# answer and command answers of -5 and 10^9 and a day change on the clock, which the run's driver
+# sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

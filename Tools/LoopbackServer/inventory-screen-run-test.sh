@@ -17,6 +17,10 @@
 # saw the given request codes in order, and each FRAME:NAME frame matches NAME.png beside the
 # game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them all).
 #   inventory-screen-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN FLOW "STARTUP" "CODES" "FRAME:NAME ..."
+# Kept on a test scene: popup 1 opens in the game from the menu bar's "Items"
+# (Game.HubScreensFromTheHub walks it from home), but the equip flow's guide and the sale's marks
+# need a bag of the chosen pieces and a failed sale answer, which the run's driver sets between its
+# keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" flow="$8" startup="$9" codes="${10}"
 read -r -a shots <<<"${11}"

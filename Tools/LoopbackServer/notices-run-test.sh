@@ -21,6 +21,10 @@
 # (the device screen within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
 #   notices-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO PREFERENCES GOLDEN
 #                       REQUESTS
+# Kept on a test scene: the notice list opens in the game from home's notices button
+# (Game.HubScreensFromTheHub walks it), but this run's checks need three starts on one sandbox's
+# preferences against content files of its own (unread, read, changed), which a start from the title
+# does not repeat.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" preferences="$7" golden="$8"
 requests="$9"

@@ -10,6 +10,8 @@
 # renderer and a light flicker without a light log their one line each and the rest plays. No
 # server: the run asks for nothing.
 #   scene-effects-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run renders the scene's effect content alone, which no player path
+# shows.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"
