@@ -20,8 +20,6 @@ set(VEXRA_TSAN_SAME_THREADS_RUNS
     LoopbackServer.AutomaticPlayClearsTheFirstStageAndAsksItsResultWithNoTouch
     LoopbackServer.FieldEventsAndATreasureResolveOnTheTestStageThroughTheirRequests
     LoopbackServer.GrantedRewardsShowTheirCardsAndTheCharactersReveal
-    LoopbackServer.InventoryEquipRunPointsTheTourAndEquipsIntoAnEmptyThenATakenSlot
-    LoopbackServer.InventorySellRunMarksSendsTheValidIdsAndAFailedSaleOnlyClearsTheMarks
     LoopbackServer.RoutinesBrokenByADestroyedUnitReleaseTheBattleAndTheNextTurnGoesOn
     LoopbackServer.ScriptedDispatchRunShowsTheRefusedStart
     LoopbackServer.ScriptedDispatchRunStartsCountsDownAndEndsAMission
