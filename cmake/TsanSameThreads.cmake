@@ -20,8 +20,6 @@ set(VEXRA_TSAN_SAME_THREADS_RUNS
     LoopbackServer.AutomaticPlayClearsTheFirstStageAndAsksItsResultWithNoTouch
     LoopbackServer.FieldEventsAndATreasureResolveOnTheTestStageThroughTheirRequests
     LoopbackServer.GrantedRewardsShowTheirCardsAndTheCharactersReveal
-    LoopbackServer.InventoryEquipRunPointsTheTourAndEquipsIntoAnEmptyThenATakenSlot
-    LoopbackServer.InventorySellRunMarksSendsTheValidIdsAndAFailedSaleOnlyClearsTheMarks
     LoopbackServer.RoutinesBrokenByADestroyedUnitReleaseTheBattleAndTheNextTurnGoesOn
     LoopbackServer.ScriptedDispatchRunShowsTheRefusedStart
     LoopbackServer.ScriptedDispatchRunStartsCountsDownAndEndsAMission
@@ -42,7 +40,6 @@ set(VEXRA_TSAN_SAME_THREADS_RUNS
     LoopbackServer.TheCharacterPointsPopupAsksForARankFrom300AndTheRankingPoolsElevenRows
     LoopbackServer.TheClassChangeListChangesTheClassAndTheRankPopupsPointToEachOther
     LoopbackServer.TheCollectionGridOpensTheEntryListAndActsOnAnotherPlayersEntry
-    LoopbackServer.TheDailyScreenClaimsTodaysRewardStampsItsCellAndClaimsADoneTask
     LoopbackServer.TheDeveloperPanelStaysHiddenWithoutTheDevelopmentSetting
     LoopbackServer.TheDialoguePlaysTheStoryScriptThroughTapsAndCountsItsScore
     LoopbackServer.TheEffectViewersAnswerTapsAndDragsAndTheHueShiftsTheEffect

@@ -12,6 +12,10 @@
 # the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
 # server sees 1204, 1400 and 1400.
 #   board-prize-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 8 opens in the game from the unit detail's board button
+# (Game.MoreScreensFromTheHub walks it from home), but this run's checks need a board page of ten
+# nodes and a raise answered, which the run's driver sets between its keys; the prize box panel has
+# no opener in the game (Game/UI/Screens/Board/README.md).
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

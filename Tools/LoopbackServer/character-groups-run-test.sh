@@ -20,6 +20,9 @@
 # beside the game's sources (within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them), and the
 # server sees 1204, 1205, 1228, 1400 and 1309.
 #   character-groups-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: nothing in the game opens the group list (its run's Game.CharacterGroupRun
+# takes the place of an entry home lacks); popups 75, 76 and 79 open from the list as a player opens
+# them.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

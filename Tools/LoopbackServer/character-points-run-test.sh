@@ -15,6 +15,10 @@
 # the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
 # server sees 1204, the two 1232 and the two 1231.
 #   character-points-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 39 opens in the game from the unit detail's points button
+# (Game.MoreScreensFromTheHub walks it from home), but this run's checks need the leader's points at
+# 299, 300 and 1000 and ranking answers of 25 rows and of 1 MB names within one run, which the run's
+# driver sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

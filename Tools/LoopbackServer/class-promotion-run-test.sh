@@ -11,6 +11,9 @@
 # The run's lines ("ClassPromotionRun: ...") match the golden text and the server sees 1204 and
 # one 1400.
 #   class-promotion-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popups 24, 13 and 57 open from the unit detail, but this run's checks need
+# the leader at chosen levels, ranks and caps within one run, which the run's driver sets between
+# its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -14,6 +14,10 @@
 # beside the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both),
 # and the server sees 1204, 1216, 1216, 1316 and 1216.
 #   collection-entries-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: nothing in the game opens the collection grid; popup 40 opens from it and
+# from the unit detail (Game.EveryScreenFromTheHub walks the latter from home), and this run's
+# checks need the character table's first ten rows and entry answers of seven rows, one of them the
+# player's own, which the run's driver sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

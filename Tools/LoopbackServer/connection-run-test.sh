@@ -10,6 +10,9 @@
 # golden picture in Samples/Game/Goldens/Frames (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
 # rewrites both).
 #   connection-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: the title's copy holds the connection's run (Game.ConnectionRun) in place of
+# the title's own sign-in, pointed at the account server the program prints and claiming at a set
+# tick; home is the game's own.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -14,6 +14,10 @@
 # 1204 1307 1307 1400 1308 in order, and frame 50 (both panels) matches its golden beside the game's
 # sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   detail-panel-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: the detail panels open in the game from the inventory
+# (Game.HubScreensFromTheHub walks a piece's from home), but this run's checks need two panels open
+# side by side, a worn piece without currency and a failed move, which the run's driver sets between
+# its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

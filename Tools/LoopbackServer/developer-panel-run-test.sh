@@ -9,6 +9,8 @@
 # shows the screen without it: it matches developer-panel-hidden.png (the device screen, within 3 a
 # channel; VEXRA_UPDATE_GOLDENS=1 rewrites it and the lines). No server: the panel sends nothing.
 #   developer-panel-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run checks that the panel stays hidden as it wakes; the panel is a
+# development tool that no player path opens.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

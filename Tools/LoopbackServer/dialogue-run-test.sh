@@ -22,6 +22,9 @@
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204. (Only settled states are logged
 # and drawn.)
 #   dialogue-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 4 opens in the game only from guide steps whose replays no home
+# control carries; this run plays a story fixture and three scored messages that no start from the
+# title reaches.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

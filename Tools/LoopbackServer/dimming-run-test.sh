@@ -8,6 +8,9 @@
 # dimming-restored their goldens (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
 # rewrites all three). No server: the run asks for nothing.
 #   dimming-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run checks the dimming rule between two popup layers (popups 11 and 999
+# over one made unit) on a bare screen, so that nothing of a game screen lies under the alphas it
+# reads.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -12,6 +12,8 @@
 # goldens dispatch-list, -selection and -running (the device screen, within 3 a channel; not in the
 # refused run; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server saw the given request codes, in order.
 #   dispatch-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "CODES" [refuse]
+# Kept on a test scene: the dispatch screen has no opener in the game: it is a behaviour placed on a
+# scene object and nothing opens it (Game/UI/Screens/Dispatch/README.md).
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" codes="$8"
 refuse="${9:-}"

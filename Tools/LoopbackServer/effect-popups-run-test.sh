@@ -13,6 +13,9 @@
 # text, the frames their goldens beside the game's sources (within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204.
 #   effect-popups-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popups 43, 58 and 60 open in the game over other screens' results (a feature
+# upgrade or a skill inheritance, an acquisition, a class change); this run checks each popup's
+# timing and looks alone, with success, failure and counts the driver picks.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

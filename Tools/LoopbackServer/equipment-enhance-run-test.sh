@@ -18,6 +18,10 @@
 # golden text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and the three 1400.
 #   equipment-enhance-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 53 opens in the game from the inventory's detail panel
+# (Game.HubScreensFromTheHub walks it from home), but this run's checks need a base at plus level 3
+# with a matching material and three enhancement answers (success, failure, a broken answer), which
+# the run's driver sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

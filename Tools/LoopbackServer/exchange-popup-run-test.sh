@@ -17,6 +17,10 @@
 # both), and the server sees 1204, the stored counts' copy (1319), the event's rows (1402) and the
 # two 1400.
 #   exchange-popup-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 59 opens in the game from the shop's daily step
+# (Game.MoreScreensFromTheHub walks it from home), but this run opens it for each of its five
+# sources, at a limit and with a store that completes and cancels, which the run's driver sets
+# between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -10,6 +10,8 @@
 # the run) its golden feature-grid (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1
 # rewrites both), and the server saw the given request codes, in order.
 #   feature-levels-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "CODES"
+# Kept on a test scene: the feature level grid has no opener in the game: it belongs to the dispatch
+# screen, which nothing opens (Game/UI/Screens/Dispatch/README.md).
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" codes="$8"
 read -r -a codeList <<<"$codes"

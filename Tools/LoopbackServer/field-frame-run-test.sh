@@ -14,6 +14,8 @@
 #     one stage of a kind, the game's draws seeded with SEED (1 by default): the camera turned to FOCUS ("boss", an object kind such as "obj_chest", or
 #     "-" for the field's centre); frame 10 matches stage-field-KIND. The run is played twice and
 #     its two frames and its two logs must be the same (the same seed builds the same field).
+# Kept on a test scene: the run renders the battle field alone (its map, markers and lights), which
+# a player sees only under the field's HUD and the walk.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5" stage="${6:-400001}" focus="${7:--}" kind="${8:-}" seed="${9:-1}"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -8,6 +8,8 @@
 # fade, the empty frame's (the device screen on Mesa in the manual display mode, within 3 a channel, seen
 # from above; VEXRA_UPDATE_GOLDENS=1 rewrites all three). No server: the run asks for nothing.
 #   field-markers-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run renders the field's marker layer over a grid of colliders it builds,
+# which no player path shows alone.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -7,6 +7,8 @@
 # (the device screen on Mesa in the manual display mode, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites
 # all three). No server: the run asks for nothing.
 #   hub-backdrop-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run renders home's 3D backdrop without the hub's interface over it, so
+# that its frames show the backdrop's colours alone.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -11,6 +11,9 @@
 # (with a refused action's box shown) matches the picture (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites it too).
 #   inventory-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN "TICKS" "CODES" [FRAME PICTURE]
+# Kept on a test scene: the inventory opens in the game from the menu bar's "Items"
+# (Game.HubScreensFromTheHub walks it from home), but this run's actions (items used on units,
+# materials combined, refusals) need stacks and units that the run's driver sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" ticks="$8" codes="$9"
 frame="${10:-}" picture="${11:-}"

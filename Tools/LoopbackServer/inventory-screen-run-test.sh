@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The inventory screen (popup 1) through the player's scripted keys against the loopback server:
-# the game bundle's title scene is replaced by a scene whose camera clears to the title's colour and
-# draws no layer, the interface root with its camera in layout units (800 high), a ServerRecordRun
-# (the start-up requests STARTUP: the roster, 1204, the possessions, 1207 and 1208, and in the sale
-# run the master-data patches, 1402, ahead of them) and a Game.InventoryScreenRun of the given
-# flow, which opens popup 1 in mode 0 once the start-up has answered and runs its next step at each
-# key 1 (ticks 60, 90, 120, 150 and 180; Game/UI/Screens/Inventory/InventoryScreenRun.h):
+# The inventory screen (popup 1) through the player's scripted input against the loopback server,
+# opened as a player opens it: the game's own title (its copy signs the session in, makes the run's
+# named profile and sends the start-up requests STARTUP: the roster, 1204, the possessions, 1207 and
+# 1208, and in the sale run the master-data patches, 1402, ahead of them) and a tap to home (tick
+# 5), whose ticket notice (popup 33) the run closes (tick 130) before the menu bar's "Items" opens
+# popup 1 in mode 0 (tick 160). Home's copy carries a Game.InventoryScreenRun of the given flow
+# (Game/UI/Screens/Inventory/InventoryScreenRun.h), which sets the party (and for "equip" the
+# tour's guide) once the start-up has answered, logs the screen once it shows and runs its next
+# step at each key 1 (ticks 220, 250, 280, 310 and 340):
 # - "equip": the tour's pointer at the first bag slot once the key closes its intro, a tap on it
 #   (the pick, then the pointer at the unit's slot of its type), an equip into the empty slot (1307
 #   at once), the second piece into the taken slot (the worn piece shown, nothing sent), the
@@ -13,9 +15,11 @@
 # - "sell": the item tab's sell mode, three slots marked (the one of no sale value refused), the
 #   sale confirmed (1400 action 16 with the two valid ids; the scenario fails it: only the marks
 #   clear), select all twice (marked, then cleared).
-# The run's lines ("InventoryScreenRun: ...", "Message box: ...") match the golden text, the server
-# saw the given request codes in order, and each FRAME:NAME frame matches NAME.png beside the
-# game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them all).
+# Between them home's start asks for the server's parameters (1219), the timed rewards' periods
+# (1214) and the daily tasks (1213), and the step progress's copy (1319) goes out twice. The lines
+# ("InventoryScreenRun: ...", "Message box: ...") match the golden text, the server saw the given
+# request codes in order, and each FRAME:NAME frame matches NAME.png beside the game's sources (the
+# device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them all).
 #   inventory-screen-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN FLOW "STARTUP" "CODES" "FRAME:NAME ..."
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" flow="$8" startup="$9" codes="${10}"
@@ -24,33 +28,32 @@ read -r -a codeList <<<"$codes"
 . "$(dirname "$0")/scripted-run-lib.sh"
 
 scripted_start "$server" "$scenario" "${#codeList[@]}"
-screen="# The inventory runs' test screen.
-MainCamera tag=MainCamera
-+ Camera clearFlags=2 backgroundColor=\"0.8,0.2,0.2\" orthographic=1 orthographicSize=1 cullingMask=0
-UIRoot layer=UI tag=UIRoot
-+ UIRoot fitWidth=1
-UICamera UIRoot @0,0,-10 layer=UI
-+ Camera clearFlags=3 orthographic=1 depth=1 cullingMask=5152
-+ UICamera
-Session
-+ Game.ScenarioSession playerId=7
-ServerRecords
-+ Game.ServerRecordRun address=\"127.0.0.1:$port\" codes=\"$startup\"
-+ Game.InventoryScreenRun flow=\"$flow\"
-FrameReader"
+cp -r "$sources" "$work/sources"
+scripted_title_home "$sources" "$startup"
+printf '%s\n' "# The named profile home's HUD needs." "Profile" "+ Game.UnitListRun capacity=50" \
+  >>"$work/sources/Title.scene"
+readers="# The run (the shipped home carries the hub and its menu bar).
+InventoryRun
++ Game.InventoryScreenRun flow=\"$flow\""
 for shot in "${shots[@]}"; do
-  screen="$screen
+  readers="$readers
 + Sample.Screenshot frame=${shot%%:*} file=\"${shot#*:}.png\""
 done
-scripted_screen "$tool" "$sources" "$builtin" "$screen"
+printf '%s\n' "$readers" >>"$work/sources/Home.scene"
+scripted_write "$tool" "$builtin"
 {
-  for tick in 60 90 120 150 180; do
+  # The title's tap to home; the ticket notice's close (popup 33: the run's profile has not seen
+  # it); the menu bar's "Items": popup 1.
+  printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \
+    "130 touch began finger=1 x=333.5 y=255" "132 touch ended finger=1 x=333.5 y=255" \
+    "160 touch began finger=1 x=488 y=165" "162 touch ended finger=1 x=488 y=165"
+  for tick in 220 250 280 310 340; do
     printf '%s key down code=49\n%s key up code=49\n' "$tick" "$((tick + 1))"
   done
-  printf '230 quit\n'
+  printf '390 quit\n'
 } >"$work/input.txt"
 mkdir -p "$work/sandbox"
-VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 270 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
+VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 430 -screen "$scripted_device_screen" -random-seed "$scripted_seed" \
   -scenario "$work/input.txt" -display-mode manual -unread-frames drop >"$work/player.log" 2>&1 || { cat "$work/player.log"; exit 1; }
 scripted_settled "$work/player.log"
 scripted_stop

@@ -14,6 +14,8 @@
 # match the golden text, the frames theirs (the device screen in the manual display mode, within 3 a
 # channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three). No server: the run asks for nothing.
 #   level-build-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run builds a field level from its layout twice (before and after merging
+# into cells) on a bare stage, which no player path shows.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

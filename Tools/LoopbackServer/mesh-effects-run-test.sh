@@ -11,6 +11,8 @@
 # engine's error is logged and the cube stays whole with its mesh. VEXRA_UPDATE_GOLDENS=1
 # rewrites the goldens. No server: the run asks for nothing.
 #   mesh-effects-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run renders the breakable prop's effects alone, which no player path
+# shows.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

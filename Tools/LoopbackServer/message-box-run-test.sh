@@ -15,6 +15,8 @@
 # text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   message-box-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run shows each kind of message box at times it chooses (notices, two-
+# button and list boxes) over one screen, which no single path of the game opens in a row.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -3,8 +3,8 @@
 # the hub (the game's sources, Samples/Game): the title scene is replaced by a camera that clears
 # and draws no layer, the interface root under the game's root rule (a UIRoot fitting 1280 x 800
 # to the screen, as on the home scene) and a Game.NoticeListRun, which stands in for the hub's
-# banner badge and the list's opener, neither built yet: it asks for the notices as the hub's badge
-# refresh does, logs whether any is unread (HasNews), makes the notice list from its prefab
+# banner badge and the list's opener (home has both: Game.HubScreensFromTheHub opens the list from
+# its notices button): it asks for the notices as the hub's badge refresh does, logs whether any is unread (HasNews), makes the notice list from its prefab
 # (resources/UI/Hub/NoticeList) at frame 20 and logs the rows as they change. The player's
 # command line points the content address at the server ("-content_address", the preferences'
 # argument domain). Three runs of one bundle in one sandbox, whose preferences start with the
@@ -21,6 +21,10 @@
 # (the device screen within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites the goldens).
 #   notices-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO PREFERENCES GOLDEN
 #                       REQUESTS
+# Kept on a test scene: the notice list opens in the game from home's notices button
+# (Game.HubScreensFromTheHub walks it), but this run's checks need three starts on one sandbox's
+# preferences against content files of its own (unread, read, changed), which a start from the title
+# does not repeat.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" preferences="$7" golden="$8"
 requests="$9"

@@ -24,6 +24,8 @@
 # requests (a code a line) the request golden, and the frames theirs beside the game's sources
 # (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   placement-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS
+# Kept on a test scene: the placement board opens in the game on the field before a stage; this run
+# checks the board alone with four units, a layout change and the moves its keys make.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" requests="$8"
 . "$(dirname "$0")/scripted-run-lib.sh"

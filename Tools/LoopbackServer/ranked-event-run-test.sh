@@ -17,6 +17,8 @@
 # the game's sources (the device screen, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both), and the
 # server sees 1204, the two 1221 and the 1309.
 #   ranked-event-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: the ranked event panel has no opener in the game: it is a behaviour placed
+# on a scene object and nothing opens it (Game/UI/Screens/RankedEvent/README.md).
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -15,6 +15,8 @@
 # frame 45 (the two slots) matches recruitment-slots.png, and the server sees 1204, 1212 and
 # four 1400 (47, 48, 49, 50: no 1400 for the refused purchase).
 #   recruitment-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: the recruitment screen has no opener in the game: it is a behaviour placed
+# on its own interface object and nothing opens it (Game/UI/Screens/Character/README.md).
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

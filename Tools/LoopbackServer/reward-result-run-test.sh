@@ -15,6 +15,8 @@
 # for the offer's claim, one for the skip-ads flag), each answered so the connection stays open
 # (a closed one would make the request layer reconnect, and a reconnecting panel hides the offer).
 #   reward-result-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 77 opens in the game over a result; this run checks its video offer
+# (completed, taken, skipped) with a result of three items the driver sets.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -24,6 +24,9 @@
 # both), and the server sees 1204, 1206, 1402, 1400 and 1400. (The introduction is typed out in
 # every frame read.)
 #   reward-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: the rewards show in the game after a stage and from server answers; this run
+# checks a master-data patch adding a character and the grants of one user action, which the run's
+# driver sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -18,6 +18,9 @@
 # with the other player's line printed as typed, its golden beside the game's sources (the device screen,
 # within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites both).
 #   reward-screen-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: nothing in the game opens popup 61 or the chat yet; this run's checks need
+# the used count at 30 and reward answers inside and outside their period, which the run's driver
+# sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -10,6 +10,8 @@
 # ("RouteMapRun: ...") match the golden text, the frames their goldens beside the game's sources
 # (within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites all three).
 #   route-map-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run renders the route map and the field's grid map from a route of
+# twelve nodes it sets, which no start from the title reaches.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -10,6 +10,8 @@
 # frame's height in pixels), and the bands' classes log
 # nothing. No server: the run asks for nothing.
 #   scene-bands-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run renders two of the scene's band shapes alone, which no player path
+# shows.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

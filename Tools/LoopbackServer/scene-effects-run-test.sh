@@ -18,6 +18,8 @@
 # lower third of each frame holds the spot light's warm pool, its middle moving right from frame to
 # frame. No server: the run asks for nothing.
 #   scene-effects-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run renders the scene's effect content alone, which no player path
+# shows.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

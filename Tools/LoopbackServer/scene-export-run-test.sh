@@ -15,6 +15,8 @@
 # Goldens/Runs/scene-export-document.golden
 # (VEXRA_UPDATE_GOLDENS=1 rewrites the three). No server: the run asks for nothing.
 #   scene-export-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES
+# Kept on a test scene: the run checks the scene exporter and the element tree on a sample
+# hierarchy, which no player path shows.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -21,6 +21,10 @@
 # the header refresh's rebuild), the inbox's fetch (1210, answered empty: the screen's badge asks for the
 # inbox it has not loaded) and the two 1400.
 #   shop-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 100 opens in the game from the menu bar's tab 3
+# (Game.EveryScreenFromTheHub walks it from home), but this run's checks need a store that fails its
+# start, then starts, and purchases it completes and cancels, which the run's driver sets between
+# its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -25,6 +25,9 @@
 # sources, within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites it), and the server sees 1204 and
 # one 1400 per action.
 #   skills-class-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popups 2, 11 and 12 open in the game from the unit list
+# (Game.EveryScreenFromTheHub walks the detail from home), but this run's checks need a unit at a
+# chosen skill level and skill answers, which the run's driver sets between its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -33,6 +33,9 @@
 # VEXRA_UPDATE_GOLDENS=1 rewrites both); the server saw the given request codes, in order: CODES is
 # what the start-up data run sends, "SENT|SEEN" when the stage sends more of its own.
 #   stage-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN touch|leave|menu-continue|menu-leave|defeat|auto|served-auto "CODES" [FRAME NAME]...
+# Kept on a test scene: in its auto modes the test stage (TestStage.scene: its fixed map and
+# builder) takes the title's place, so that the auto play walks cells the run names; the touch and
+# leave modes start from the title's copy and go through home.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7" mode="$8" codes="$9"
 shift 9

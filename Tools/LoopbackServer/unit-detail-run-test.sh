@@ -31,6 +31,9 @@
 # a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them), and the server sees 1204, 1205, 1207, one 1304
 # and one 1307.
 #   unit-detail-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 2 opens in the game from the unit list (Game.EveryScreenFromTheHub
+# walks it from home); this run's roster (three units, one of character 100058, bag pieces for each
+# slot) is unit-detail-run.scenario's, not a new player's.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -20,6 +20,9 @@
 # box's text) match the golden, the frames theirs beside the game's sources (within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites them), and the server sees 1204, 1205 and one 1305.
 #   unit-list-party-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 23 opens in the game from the party status (Game.EveryScreenFromTheHub
+# walks it from home); this run's roster of ten units and its parties are unit-list.scenario's, not
+# a new player's.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -11,6 +11,8 @@
 # ("UnitListRun: title W x H pixels"), which must be the same line both times (and a box, not 0 x
 # 0). In the manual display mode on the device screen (scripted_device_screen).
 #   unit-list-size-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO
+# Kept on a test scene: the run compares the list opened alone on this screen with the list opened
+# from home; its second start is from the game's own title.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6"
 . "$(dirname "$0")/scripted-run-lib.sh"

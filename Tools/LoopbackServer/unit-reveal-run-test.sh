@@ -14,6 +14,9 @@
 # text, the frames their goldens beside the game's sources (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204 and the units' 1304.
 #   unit-reveal-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 34 opens in the game after a unit is fed; this run feeds the leader
+# with three units of the roster and checks the reveal's timing, which the run's driver sets between
+# its keys.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -19,6 +19,8 @@
 # theirs beside the game's sources (within 3 a channel; VEXRA_UPDATE_GOLDENS=1 rewrites them), and
 # the server sees 1204, 1205, 1208 and 1400.
 #   unit-timers-run-test.sh SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
+# Kept on a test scene: popup 23's timers (mode 1) and popup 14 need two away units whose timers the
+# roster's answer does not carry; the driver starts them and moves the clock.
 set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -14,6 +14,7 @@
 # popup's frames match their goldens (the device screen, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites both). No server: the run asks for nothing.
 #   viewers-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
+# Kept on a test scene: the run drives the effect viewers, a showcase that no player path opens.
 set -euo pipefail
 player="$1" tool="$2" sources="$3" builtin="$4" golden="$5"
 . "$(dirname "$0")/scripted-run-lib.sh"

@@ -71,6 +71,10 @@
 #include "Game/Scene/IntTag.h"
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 #include "Game/UI/Screens/Collection/CharacterEntryListPanel.h"
+#include "Game/UI/Screens/Character/ClassChangeListScreen.h"
+#include "Game/UI/DetailPanels/MenuScreenParts.h"
+#include "Game/Player/Units/CharacterUnitModel.h"
+#include "Game/Player/Results/RewardManager.h"
 #include "Kits/NGUI/UITexture.h"
 #include "Kits/NGUI/UIWrapContent.h"
 #include "Game/Common/Localization.h"
@@ -866,6 +870,27 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
                              "CodeTrackName1", "CodeTrackName2", "CodeTrackNextLevel",
                              "CodeTrackNoItems", "CodeTrackNoMaterial", "CodeTrackPerItem",
                              "CodeTrackSwitchOff", "CodeTrackSwitchOn", "CodeTrackUseItems"});
+            // The names the screens compose from a table row's id, written by
+            // Tools/MasterData/gen/RowNameTexts.py for the rows without a hand-written one:
+            // "Row<id><Suffix>" (a row written by hand keeps its own object name).
+            Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+            const auto generated = [&](int32_t id, const char* suffix) {
+                const std::string name = "Row" + std::to_string(id) + suffix;
+                if (children.count(name) != 0)
+                    expected.insert(name);
+            };
+            for (Game::CharacterRecord* row : *data->get_CharacterTable()->GetAll())
+                for (const char* suffix : {"Name", "Text", "Intro"})
+                    generated(row->id, suffix);
+            for (Game::CharacterClassRecord* row : *data->get_CharacterClassTable()->GetAll())
+                for (const char* suffix : {"ClassName", "Text"})
+                    generated(row->id, suffix);
+            for (Game::EquipmentRecord* row : *data->get_EquipmentTable()->GetAll())
+                generated(row->id, "Name");
+            for (Game::ItemRecord* row : *data->get_ItemTable()->GetAll())
+                generated(row->id, "Name");
+            for (Game::MaterialRecord* row : *data->get_MaterialTable()->GetAll())
+                generated(row->id, "Name");
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1723,6 +1748,66 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
                     failures.push_back("\"" + text + "\" (" + *files.begin() + ") has no " + language + " text");
     }
     EXPECT_TRUE(failures.empty()) << ::testing::PrintToString(failures);
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
+// The texts the screens compose from a table row's id have their own English and Japanese texts
+// for every row of the shipped tables: a character's name, collection title and introduction (the
+// unit list, the detail, the collection's entry list), a class's name and title (the class change,
+// the character points, the collection's tiles), an equipment piece's, an item's and a material's name (the inventory, the
+// detail panels, the equipment screen, the rewards). A row without them shows its raw key to the
+// player. Items' and materials' descriptions and skills' composed texts are not written yet
+// (Game/UI/README.md's limits).
+TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEveryLanguage)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
+    std::vector<int32_t> characters, classes, pieces, items, materials;
+    for (Game::CharacterRecord* row : *data->get_CharacterTable()->GetAll())
+        characters.push_back(row->id);
+    for (Game::CharacterClassRecord* row : *data->get_CharacterClassTable()->GetAll())
+        classes.push_back(row->id);
+    for (Game::EquipmentRecord* row : *data->get_EquipmentTable()->GetAll())
+        pieces.push_back(row->id);
+    for (Game::ItemRecord* row : *data->get_ItemTable()->GetAll())
+        items.push_back(row->id);
+    for (Game::MaterialRecord* row : *data->get_MaterialTable()->GetAll())
+        materials.push_back(row->id);
+    struct Source
+    {
+        const char* table;
+        const std::vector<int32_t>* ids;
+        cv::Str suffix;
+    };
+    const Source sources[] = {
+        {"characters", &characters, Game::UIManager::TextOf(Game::CharacterUnitModel::nameKeySuffix)},
+        {"characters", &characters, Game::CharacterUnitModel::TextKeySuffix()},
+        {"characters", &characters, Game::UIManager::TextOf(Game::CharacterEntryListPanel::kProfileSuffix)},
+        {"classes", &classes, Game::UIManager::TextOf(Game::RecordListScreen::kClassNameSuffix)},
+        {"classes", &classes, Game::UIManager::TextOf(Game::CharacterCollectionPanel::kTextSuffix)},
+        {"equipment", &pieces, Game::UIManager::TextOf(Game::MenuParts::kNameSuffix)},
+        {"items", &items, Game::RewardManager::NameKeySuffix()},
+        {"materials", &materials, Game::RewardManager::NameKeySuffix()},
+    };
+    for (const Source& source : sources)
+    {
+        EXPECT_GT(source.ids->size(), 10u) << source.table << ": the shipped rows are read";
+        std::vector<std::string> missing;
+        for (int32_t id : *source.ids)
+        {
+            const cv::Str key(cv::ConcatParts({cv::DecimalText(id), source.suffix}));
+            for (const char* language : {"en", "ja"})
+                if (!Game::Localization::HasOwnText(cv::Str(language), key))
+                    missing.push_back(Utf8Of(key) + " " + language);
+        }
+        EXPECT_TRUE(missing.empty()) << source.table << " (" << missing.size() << "): "
+                                     << ::testing::PrintToString(std::vector<std::string>(
+                                            missing.begin(), missing.begin() + std::min<size_t>(missing.size(), 12)));
+    }
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
 }

@@ -9,7 +9,6 @@
 #include "Game/UI/Widgets/ScriptedRunKeys.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
 #include "Game/UI/Screens/Daily/DailyScreenOpener.h"
-#include "Game/UI/Manager/UIManager.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
@@ -114,7 +113,7 @@ void DailyTasksRun::Press(int32_t key)
     switch (key)
     {
         case 1:
-            UIManager::GetInstance()->OnSideButton1Clicked();
+            // The player's tap on the side menu's daily button showed it.
             screen = DailyScreenOpener::Current();
             GameLog::Info(cv::Format(CV_LIT(u"DailyTasksRun: key 1 shown {0} claim 54 in flight {1}"),
                                      ScreenParts::IsLive(screen) ? 1 : 0,
@@ -168,7 +167,7 @@ void DailyTasksRun::Press(int32_t key)
         case 7:
         {
             DailyRewardTaskScreen* before = screen;
-            UIManager::GetInstance()->OnSideButton1Clicked();
+            // The player's second tap on the daily button showed it again.
             screen = DailyScreenOpener::Current();
             GameLog::Info(cv::Format(CV_LIT(u"DailyTasksRun: key 7 shown again {0}, the same copy {1}"),
                                      ScreenParts::IsLive(screen) && screen->get_gameObject()->get_activeSelf() ? 1 : 0,
@@ -183,6 +182,16 @@ void DailyTasksRun::Press(int32_t key)
 
 void DailyTasksRun::Update()
 {
+    // The player opens the screen (and opens it again after key 6 closed it): its lines go out on
+    // the frame it shows.
+    const bool open = DailyScreenOpener::IsShown();
+    if ((shown == 0 || shown == 2) && open)
+    {
+        Press(shown == 0 ? 1 : 7);
+        ++shown;
+    }
+    else if (shown == 1 && !open)
+        shown = 2;
     ScriptedRunKeys::PressOnly(kKeyCount, this, [](void* self, int32_t key) { static_cast<DailyTasksRun*>(self)->Press(key); });
 }
 }  // namespace Game

@@ -17,7 +17,6 @@
 #include "Game/Server/Transport/ServerClient.h"
 #include "Game/Server/Records/UserUnitData.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
-#include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Screens/Inventory/InventoryParts.h"
 #include "Game/UI/Screens/Inventory/InventoryScreen.h"
 #include "Kits/Corvic/Format.h"
@@ -100,6 +99,22 @@ void InventoryScreenRun::Update()
         }
         return;
     }
+    // The player opens popup 1 (home's menu bar); the run starts logging once it shows.
+    if (!opened)
+    {
+        if (InventoryScreen* screen = Screen())
+        {
+            opened = true;
+            if (IsSale())
+            {
+                ClickPart(screen->bagTabRow->GetChild(1));
+                LogSale("opened");
+            }
+            else
+                LogState("opened");
+        }
+        return;
+    }
     if (waiting)
     {
         const int32_t code = IsSale() ? RewardManager::kUserActionRequest : UserStorage::kRequestCode;
@@ -149,18 +164,10 @@ void InventoryScreenRun::Begin()
     roster->AddToCurrentParty(kRunUnit, false);
     roster->AddToCurrentParty(kWearingUnit, false);
     GameSceneManager::GetInstance();
-    if (IsSale())
-    {
-        PopupManager::GetInstance()->ShowPopup1();
-        if (InventoryScreen* screen = Screen())
-            ClickPart(screen->bagTabRow->GetChild(1));
-        LogSale("opened");
-        return;
-    }
-    // Guide 5 as the field's current guide.
-    GameFieldManager::GetOrCreateInstance()->currentGuide = InventoryScreen::kGuide;
-    PopupManager::GetInstance()->ShowPopup1();
-    LogState("opened");
+    // Guide 5 as the field's current guide (the equip flow's tour).
+    if (!IsSale())
+        GameFieldManager::GetOrCreateInstance()->currentGuide = InventoryScreen::kGuide;
+    GameLog::Info(CV_LIT(u"InventoryScreenRun: ready for popup 1"));
 }
 
 bool InventoryScreenRun::IsSale() const { return flow == cv::Str(CV_LIT(u"sell")); }

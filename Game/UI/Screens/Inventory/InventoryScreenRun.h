@@ -1,11 +1,12 @@
 #pragma once
 // A scene behaviour for scripted runs of the inventory screen (popup 1) against a game server. It
-// sits beside a ServerRecordRun that connects and sends the start-up requests (the roster with
+// is placed on home, after a title that connected and sent the start-up requests (the roster with
 // units 900001 and 501, the possessions' equipment, items and materials); once nothing waits it
 // stands in for the rest of the start-up (900001, then 501, as the current party, guide 5 as the
-// field's current guide), opens popup 1 through the popup manager in mode 0 and logs what the
-// screen shows. Each scripted key 1 (49) that goes down runs the next step through the screen's
-// own buttons (their click lists, with the kit's current button set):
+// field's current guide) and logs "ready for popup 1"; the player then opens popup 1 as a player
+// does (home's menu bar, mode 0) and the run logs what the screen shows. Each scripted key 1 (49)
+// that goes down after that runs the next step through the screen's own buttons (their click
+// lists, with the kit's current button set):
 //
 //   1. the key closes the tour's intro; its next pointer is the first bag slot (on tab 0),
 //   2. a tap on the pointed slot as the field's page takes it (the slot's pick, then the tour's
@@ -14,7 +15,7 @@
 //   4. the second piece's pick and the apply button: the slot is taken, the worn piece is shown,
 //   5. the equip question and its confirmation: request 1307 again.
 //
-// With `flow` "sell" the run stands in for the item tab's sale instead: the tab switched to items
+// With `flow` "sell" the run drives the item tab's sale instead: the tab switched to items
 // (the possessions' bag items, one row made to sell for nothing by the server's master patch,
 // answered before the possessions), and the keys: 1. the sell-mode button, 2. the first three
 // slots marked (the free one refused), 3. the sale's question confirmed (action 16 with the two
@@ -49,6 +50,8 @@ public:
 
     int32_t step = 0;
     bool started = false;
+    // Popup 1 shown (the player opened it).
+    bool opened = false;
     bool waiting = false;
     int64_t unitKey = 0;
     // The tour's last pointer target logged.
@@ -57,7 +60,7 @@ public:
     void Awake();
     void Update();
     CV_CLASS(InventoryScreenRun, VexraEngine::MonoBehaviour, CV_SERIALIZED(flow),
-             CV_NONSERIALIZED(step, started, waiting, unitKey, lastAnchor),
+             CV_NONSERIALIZED(step, started, opened, waiting, unitKey, lastAnchor),
              CV_METHODS(Awake, Update));
 
 private:
