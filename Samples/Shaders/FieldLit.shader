@@ -4,6 +4,7 @@
 # flash colour, faded into the fog colour by linear fog.
 shader "Game/FieldLit"
 fallback Standard
+uses 0 72                  # the fallback, path id 72 of the built-in resource file
 property _Color "Color" color 1 1 1 1
 property _MainTex "Albedo" texture white 2
 property _MapColor "Map Color" color 1 1 1 1
