@@ -7,27 +7,18 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/sandbox)
-file(WRITE ${WORK}/input.txt "0 controller-connect profile=extended\n"
-                             "0 controller-connect profile=extended vendor=Second\n"
-                             "4 controller-button index=0 button=a value=1\n"
-                             "6 controller-button index=0 button=a value=0\n"
-                             "8 controller-button index=1 button=a value=1\n"
-                             "10 controller-button index=1 button=x value=1\n"
-                             "12 controller-button index=1 button=a value=0\n"
-                             "12 controller-button index=1 button=x value=0\n14 quit\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env VEXRA_SANDBOX_PATH=${WORK}/sandbox
-                        ${PLAYER} -bundle ${BUNDLE} -nographics -scenario ${WORK}/input.txt
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
-endif()
-refuse_unsettled("${out}${err}")
-string(REGEX MATCHALL "InputProbe on 'Probe': frame: touches \\[\\] \\| keys [^|]*\\| any [^|]*" lines "${out}")
-string(REPLACE "InputProbe on 'Probe': frame: touches [] | " "" lines "${lines}")
-string(REGEX REPLACE " ;" ";" lines "${lines}")
-string(REGEX REPLACE " $" "" lines "${lines}")
+string(CONCAT scenario "0 controller-connect profile=extended\n"
+                       "0 controller-connect profile=extended vendor=Second\n"
+                       "4 controller-button index=0 button=a value=1\n"
+                       "6 controller-button index=0 button=a value=0\n"
+                       "8 controller-button index=1 button=a value=1\n"
+                       "10 controller-button index=1 button=x value=1\n"
+                       "12 controller-button index=1 button=a value=0\n"
+                       "12 controller-button index=1 button=x value=0\n14 quit\n")
+run_input_probe(${PLAYER} ${BUNDLE} ${WORK} "${scenario}" lines)
+# The keys and anyKey of each frame line (no touch comes, the mouse stays).
+list(FILTER lines INCLUDE REGEX "^frame: ")
+list(TRANSFORM lines REPLACE "^frame: touches \\[\\] \\| (keys [^|]*\\| any [^|]*) \\|.*$" "\\1")
 string(REPLACE ";" "\n  " shown "${lines}")
 
 set(expected_order
