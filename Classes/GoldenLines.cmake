@@ -31,6 +31,26 @@ function(refuse_unsettled log)
   endif()
 endfunction()
 
+# Runs the player without graphics on the interaction bundle with the scenario text (written to
+# <work>/input.txt; <work> and its sandbox made afresh) and sets `out` to the lines its input probe
+# printed, without the probe's prefix, one list element each (the test fails when the player ends
+# with an error or a frame does not settle).
+function(run_input_probe player bundle work scenario out)
+  file(REMOVE_RECURSE ${work})
+  file(MAKE_DIRECTORY ${work}/sandbox)
+  file(WRITE ${work}/input.txt "${scenario}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env VEXRA_SANDBOX_PATH=${work}/sandbox
+                          ${player} -bundle ${bundle} -nographics -scenario ${work}/input.txt
+                  RESULT_VARIABLE code OUTPUT_VARIABLE log ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "the player ended with ${code}\n${log}\n${err}")
+  endif()
+  refuse_unsettled("${log}${err}")
+  string(REGEX MATCHALL "InputProbe on 'Probe': [^\n]*" lines "${log}")
+  string(REPLACE "InputProbe on 'Probe': " "" lines "${lines}")
+  set(${out} "${lines}" PARENT_SCOPE)
+endfunction()
+
 # Fails when the log shows any of the texts after the first argument.
 function(refuse_in_log log)
   foreach(unwanted IN LISTS ARGN)

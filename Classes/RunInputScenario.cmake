@@ -15,29 +15,21 @@ include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 cmake_policy(SET CMP0007 NEW)  # empty fields stay list elements
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/sandbox)
-file(WRITE ${WORK}/input.txt "0 controller-connect profile=extended\n"
-                             "4 touch began finger=1 x=50 y=100\n"
-                             "5 touch began finger=2 x=100 y=100\n"
-                             "6 touch began finger=3 x=150 y=100\n"
-                             "8 touch ended finger=1 x=50 y=100\n8 touch ended finger=2 x=100 y=100\n"
-                             "8 touch ended finger=3 x=150 y=100\n"
-                             "10 controller-button index=0 button=a value=1\n"
-                             "12 controller-button index=0 button=a value=0\n"
-                             "14 touch began finger=4 x=100 y=300\n"
-                             "15 touch moved finger=4 x=120 y=310\n"
-                             "16 touch moved finger=4 x=140 y=320\n"
-                             "17 touch ended finger=4 x=140 y=320\n19 quit\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env VEXRA_SANDBOX_PATH=${WORK}/sandbox
-                        ${PLAYER} -bundle ${BUNDLE} -nographics -scenario ${WORK}/input.txt
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
-endif()
-refuse_unsettled("${out}${err}")
-string(REGEX MATCHALL "InputProbe on 'Probe': frame: [^\n]*" lines "${out}")
-string(REPLACE "InputProbe on 'Probe': frame: " "" lines "${lines}")
+string(CONCAT scenario "0 controller-connect profile=extended\n"
+                       "4 touch began finger=1 x=50 y=100\n"
+                       "5 touch began finger=2 x=100 y=100\n"
+                       "6 touch began finger=3 x=150 y=100\n"
+                       "8 touch ended finger=1 x=50 y=100\n8 touch ended finger=2 x=100 y=100\n"
+                       "8 touch ended finger=3 x=150 y=100\n"
+                       "10 controller-button index=0 button=a value=1\n"
+                       "12 controller-button index=0 button=a value=0\n"
+                       "14 touch began finger=4 x=100 y=300\n"
+                       "15 touch moved finger=4 x=120 y=310\n"
+                       "16 touch moved finger=4 x=140 y=320\n"
+                       "17 touch ended finger=4 x=140 y=320\n19 quit\n")
+run_input_probe(${PLAYER} ${BUNDLE} ${WORK} "${scenario}" lines)
+list(FILTER lines INCLUDE REGEX "^frame: ")
+list(TRANSFORM lines REPLACE "^frame: " "")
 string(REPLACE ";" "\n  " shown "${lines}")
 
 # One expected frame: the touches, then the keys held, pressed and released, anyKey and

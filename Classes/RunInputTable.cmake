@@ -12,21 +12,11 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../cmake/ExpectInOrder.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/GoldenLines.cmake)
 
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/sandbox)
-file(WRITE ${WORK}/input.txt "1 accel x=0.5 y=-1 z=0.25\n"
-                             "4 touch began finger=1 x=100 y=75\n"
-                             "6 touch began finger=2 x=200 y=75\n6 touch moved finger=1 x=110 y=75\n"
-                             "8 touch ended finger=1 x=110 y=75\n8 touch ended finger=2 x=200 y=75\n9 quit\n")
-execute_process(COMMAND ${CMAKE_COMMAND} -E env VEXRA_SANDBOX_PATH=${WORK}/sandbox
-                        ${PLAYER} -bundle ${BUNDLE} -nographics -scenario ${WORK}/input.txt
-                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT code EQUAL 0)
-  message(FATAL_ERROR "the player ended with ${code}\n${out}\n${err}")
-endif()
-refuse_unsettled("${out}${err}")
-string(REGEX MATCHALL "InputProbe on 'Probe': [^\n]*" lines "${out}")
-string(REPLACE "InputProbe on 'Probe': " "" lines "${lines}")
+string(CONCAT scenario "1 accel x=0.5 y=-1 z=0.25\n"
+                       "4 touch began finger=1 x=100 y=75\n"
+                       "6 touch began finger=2 x=200 y=75\n6 touch moved finger=1 x=110 y=75\n"
+                       "8 touch ended finger=1 x=110 y=75\n8 touch ended finger=2 x=200 y=75\n9 quit\n")
+run_input_probe(${PLAYER} ${BUNDLE} ${WORK} "${scenario}" lines)
 # The probe's frame lines are the scenario test's (RunInputScenario.cmake).
 list(FILTER lines EXCLUDE REGEX "^frame: ")
 string(REPLACE ";" "\n  " shown "${lines}")

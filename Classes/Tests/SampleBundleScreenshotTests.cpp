@@ -328,6 +328,48 @@ TEST(SampleBundleOnMetal, StartsDrawsRotatesAndEndsOnTheMetalSurface)
 // -capture stores a listed frame and a scenario's capture point through the screenshot path: frame
 // 30 is the picture of the bundle's own frame-30 screenshot, the point at tick 10 a frame of the
 // same size; a frame list or folder the option cannot take ends the player with 2 and the reason.
+// The sample bundle written again with its splash on (m_ShowVexraSplashScreen 1): the player's
+// frames show the splash's background alone, then the engine logo over it, then the logo fading
+// out, then the game, each against its golden (the manual display mode gives every frame 1/60 s).
+TEST(SampleBundleSplash, TheBackgroundTheLogoAndItsFadeComeBeforeTheGame)
+{
+    char pattern[] = "/tmp/vexra-splash-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string sources = sandbox + "/sources";
+    const std::string bundle = sandbox + "/bundle";
+    std::filesystem::copy(std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle", sources, std::filesystem::copy_options::recursive);
+    std::string settings = ReadText(sources + "/player-settings.txt");
+    const std::string off = "m_ShowVexraSplashScreen 0\n";
+    const size_t at = settings.find(off);
+    ASSERT_NE(at, std::string::npos) << settings;
+    std::ofstream(sources + "/player-settings.txt") << settings.replace(at, off.size(), "m_ShowVexraSplashScreen 1\n");
+    const std::string toolLog = sandbox + "/tool.log";
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "bundle", sources, bundle}, {}, toolLog), 0) << ReadText(toolLog);
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "write", std::string(VEXRA_BUILT_SHADERS) + "/builtin-resources.txt",
+                         bundle + "/Data/vexra default resources"},
+                        {}, toolLog),
+              0)
+        << ReadText(toolLog);
+    const std::string log = sandbox + "/player.log";
+    const std::string folder = sandbox + "/frames";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "92", "-screen", "96x72@1",
+                                "-display-mode", "manual", "-capture", folder, "-capture-frames", "2,30,60,90"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    for (const char* frame : {"2", "30", "60", "90"})
+    {
+        SCOPED_TRACE(frame);
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(folder + "/frame-" + frame + ".png", picture, error)) << error << "\n" << output;
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/Bundle/splash-frame-" + frame + ".ppm.txt",
+                                   2);
+    }
+    std::filesystem::remove_all(sandbox);
+}
+
 TEST(CapturePoints, AListedFrameAndAScenarioPointAreStoredInTheCaptureFolder)
 {
     char pattern[] = "/tmp/vexra-capture-XXXXXX";

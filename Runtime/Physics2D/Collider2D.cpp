@@ -337,7 +337,10 @@ void Collider2D::DestroyShapes(DestroyKind kind, bool sendCallbacks)
             manager->MarkColliderContacts(*this);
         b2Body* body = m_Fixtures.front()->GetBody();
         for (b2Fixture* fixture : m_Fixtures)
+        {
+            Physics2DWorld::EndFixtureContacts(*fixture);
             body->DestroyFixture(fixture);
+        }
         m_Fixtures.clear();
         m_Fixtures.shrink_to_fit();
         if (Rigidbody2D* owner = BodyOwner(body); owner != nullptr && owner->GetBody() == body)

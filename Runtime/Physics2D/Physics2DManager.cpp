@@ -132,6 +132,7 @@ void Physics2DManager::Simulate()
     const Physics2DSettings* settings = GetPhysics2DSettings();
     world->Step(dt, settings != nullptr ? settings->GetVelocityIterations() : 8,
                 settings != nullptr ? settings->GetPositionIterations() : 3);
+    Physics2DWorld::UpdateNonDynamicContacts();
 
     SetTransformMessagesEnabled(false);
     const bool rebuild = m_OrderDirty;

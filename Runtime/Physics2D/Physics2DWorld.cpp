@@ -11,14 +11,16 @@
 #include "Runtime/Physics2D/Collider2D.h"
 #include "Runtime/Physics2D/CollisionListener2D.h"
 #include "Runtime/Physics2D/Joint2D.h"
+#include "Runtime/Physics2D/NonDynamicContacts2D.h"
 #include "Runtime/Physics2D/Physics2DManager.h"
 #include "Runtime/Physics2D/Physics2DSettings.h"
 #include "Runtime/Physics2D/Rigidbody2D.h"
 
 namespace
 {
-// A body destroyed with joints on it takes them along: their components drop the pointers.
-class JointDestructionListener2D final : public b2DestructionListener
+// A body destroyed with joints on it takes them along: their components drop the pointers. Its
+// fixtures end their contacts of non-dynamic pairs before they go.
+class WorldDestructionListener2D final : public b2DestructionListener
 {
 public:
     void SayGoodbye(b2Joint* joint) override
@@ -26,7 +28,7 @@ public:
         if (Joint2D* component = GetJointComponent(*joint))
             component->OnJointDestroyedByWorld();
     }
-    void SayGoodbye(b2Fixture*) override {}
+    void SayGoodbye(b2Fixture* fixture) override { Physics2DWorld::EndFixtureContacts(*fixture); }
 };
 
 struct WorldState
@@ -35,7 +37,8 @@ struct WorldState
     b2Body* groundBody = nullptr;
     WorldContactFilter2D contactFilter;
     CollisionListener2D listener;
-    JointDestructionListener2D destructionListener;
+    WorldDestructionListener2D destructionListener;
+    NonDynamicContacts2D nonDynamicContacts;
 };
 
 WorldState* g_World = nullptr;
@@ -60,6 +63,7 @@ void DestroyWorld()
 {
     if (g_World->world == nullptr)
         return;
+    g_World->nonDynamicContacts.Clear();
     g_World->world->DestroyBody(g_World->groundBody);
     g_World->groundBody = nullptr;
     g_World->listener.Clear();
@@ -106,6 +110,20 @@ b2World* GetWorld() { return g_World != nullptr ? g_World->world : nullptr; }
 b2Body* GetGroundBody() { return g_World != nullptr ? g_World->groundBody : nullptr; }
 bool IsInitialized() { return g_World != nullptr; }
 CollisionListener2D* GetListener() { return g_World != nullptr ? &g_World->listener : nullptr; }
+
+void UpdateNonDynamicContacts()
+{
+    if (g_World != nullptr && g_World->world != nullptr)
+        g_World->nonDynamicContacts.Update(*g_World->world, g_World->contactFilter, g_World->listener);
+}
+
+void EndFixtureContacts(const b2Fixture& fixture)
+{
+    if (g_World != nullptr)
+        g_World->nonDynamicContacts.EndFixture(fixture, &g_World->listener);
+}
+
+const NonDynamicContacts2D* GetNonDynamicContacts() { return g_World != nullptr ? &g_World->nonDynamicContacts : nullptr; }
 
 bool RecreateWorldIfEmpty()
 {

@@ -16,12 +16,13 @@ class b2Body;
 class b2Fixture;
 class b2World;
 class CollisionListener2D;
+class NonDynamicContacts2D;
 
 // Decides whether two fixtures may touch: both colliders enabled; two bodies that are not dynamic
 // only through a trigger or a kinematic body's full kinematic contacts; then the layer matrix of
 // the 2D settings and the pairs the manager ignores (fixtures without a collider: Box2D's own
-// filter data rules). (The library itself drops pairs of bodies that are not dynamic before it
-// asks the filter: README.md, Limits.)
+// filter data rules). The library itself drops pairs of bodies that are not dynamic before it
+// asks the filter; the world's pass of those pairs (NonDynamicContacts2D) asks it after each step.
 class WorldContactFilter2D : public b2ContactFilter
 {
 public:
@@ -38,6 +39,15 @@ bool IsInitialized();
 // The world's contact listener (it keeps its pairs across a re-made world), null outside
 // InitializePhysics2D ... CleanupPhysics2D.
 CollisionListener2D* GetListener();
+
+// After a world step, before the listener's report: the contacts of fixture pairs of which
+// neither body is dynamic, found and updated (NonDynamicContacts2D).
+void UpdateNonDynamicContacts();
+// Before a fixture is destroyed: its contacts of such pairs end (the listener hears a touching
+// one end) and are forgotten.
+void EndFixtureContacts(const b2Fixture& fixture);
+// Those contacts, null outside InitializePhysics2D ... CleanupPhysics2D.
+const NonDynamicContacts2D* GetNonDynamicContacts();
 
 // When the world holds only the ground body (no other body, no joint, no fixture on the ground),
 // destroys it and makes a new one with the gravity of the settings in slot 16 ((0, -9.81)

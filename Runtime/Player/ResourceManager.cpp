@@ -314,10 +314,19 @@ Object* BuiltinResourceManager::GetResource(const ClassType* type, const char* n
 
 void BuiltinResourceManager::DestroyAllResources()
 {
+    // The error shader goes last: a shader destroyed before it hands its materials over to it
+    // (Material::ReplaceDestroyedShader), which would otherwise ask for it once it is gone.
+    const int32_t errorShader = GetInstanceID(Shader::GetClassTypeStatic(), "Internal-ErrorShader.shader");
     for (const Resource& resource : m_Resources)
-        if (Object* object = Object::IDToPointer(resource.instanceID))
-            DestroyObject(object);
+        if (resource.instanceID != errorShader)
+            if (Object* object = Object::IDToPointer(resource.instanceID))
+                DestroyObject(object);
+    if (Object* object = Object::IDToPointer(errorShader))
+        DestroyObject(object);
     m_Resources.clear();
+    // What shutdown destroys after this (a bundle's shaders, whose materials ask for the error
+    // shader again) finds no built-in, quietly, as before registration.
+    m_Registered = false;
 }
 
 BuiltinResourceManager& GetBuiltinResourceManager()

@@ -92,10 +92,11 @@ public:
     // Registers the built-in table (instance ids from the persistent manager, nothing loaded).
     void InitializeResources();
     // The resource of exactly that class and name, loaded if needed; null (with an error when a
-    // record exists or registration has finished) otherwise.
+    // record exists or registration has finished and the table is not emptied yet) otherwise.
     Object* GetResource(const ClassType* type, const char* name);
     int32_t GetInstanceID(const ClassType* type, const char* name) const;
-    // Destroys every loaded built-in resource and empties the table.
+    // Destroys every loaded built-in resource (the error shader last) and empties the table; later
+    // lookups return null without a message, as before registration.
     void DestroyAllResources();
     bool IsRegistered() const { return m_Registered; }
     size_t GetResourceCount() const { return m_Resources.size(); }

@@ -199,6 +199,8 @@ struct ScriptingManagers
     // bundle has no tag manager.
     dynamic_array<std::pair<int32_t, core::string> > layers{MemLabel::TempAlloc};
     dynamic_array<core::string> tags{MemLabel::TempAlloc};
+    // The build settings' VR devices, in order ("vrdevice <name>").
+    dynamic_array<core::string> vrDevices{MemLabel::TempAlloc};
     // The transform each script class needs on its object ("require <class> <transform class>"):
     // every object carrying a behaviour of the class is written with that transform, so that no
     // component the class adds when it wakes (the kit's panel adds a canvas, which needs a
@@ -363,6 +365,9 @@ bool WriteGlobalManagers(Produced& produced, const core::string& folder, const d
             for (const core::string& scene : scenes)
                 settings.EditScenes().push_back(scene);
             settings.SetVersion(GetEngineVersionString());
+            if (scripting != nullptr)
+                for (const core::string& device : scripting->vrDevices)
+                    settings.EditEnabledVRDevices().push_back(device);
             // A release build, as a bundle ships: a development build's frames carry the watermark.
             settings.SetFlags(settings.HasShadows(), settings.HasSoftShadows(), settings.HasLocalLightShadows(),
                               settings.IsDynamicBatchingEnabled(), false, settings.UsesOnMouseEvents());
@@ -1730,8 +1735,9 @@ bool ReadInitializeOnLoadList(const core::string& text, const char* sourceName, 
 // scripts' assembly, or that of the namespace's scripts), "layer <8..31>
 // <name>", "tag <name>" (user tags in order), "resource <path>" (its prefab source
 // "resources/<path>.prefab", else its texture or controller source "resources/<path>.texture" or
-// ".controller") and "require <script class> <transform class>" (the objects carrying the class
-// are written with that transform), one a line; "#" starts a comment. A name is given once.
+// ".controller"), "require <script class> <transform class>" (the objects carrying the class
+// are written with that transform) and "vrdevice <name>" (the VR devices the player asks for, in
+// order), one a line; "#" starts a comment. A name is given once.
 bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& scenes,
                        dynamic_array<core::string>& resources, ScriptingManagers& scripting, core::string& error)
 {
@@ -1805,6 +1811,12 @@ bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& sc
                     return fail("the layer is named twice");
             scripting.layers.push_back(std::make_pair(static_cast<int32_t>(index), words[2]));
         }
+        else if (statement == "vrdevice" && nameOnly)
+        {
+            if (listed(scripting.vrDevices, words[1]))
+                return fail("the VR device is listed twice");
+            scripting.vrDevices.push_back(words[1]);
+        }
         else if (statement == "require" && words.size() == 3 && words[1].find('"') == core::string::npos)
         {
             const ClassType* type = FindTypeByName(words[2].c_str());
@@ -1818,7 +1830,8 @@ bool ReadBuildSettings(const core::string& text, dynamic_array<core::string>& sc
         }
         else
             return fail("expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", "
-                        "\"tag <name>\", \"resource <path>\" or \"require <class> <transform class>\"");
+                        "\"tag <name>\", \"resource <path>\", \"require <class> <transform class>\" or "
+                        "\"vrdevice <name>\"");
     }
     if (scenes.empty())
         return fail("no scene is listed");

@@ -6,6 +6,7 @@
 # pass of its own, faded toward black by the same fog.
 shader "Game/FieldLit"
 fallback Standard
+uses 0 72                  # the fallback, path id 72 of the built-in resource file
 property _Color "Color" color 1 1 1 1
 property _MainTex "Albedo" texture white 2
 property _MapColor "Map Color" color 1 1 1 1

@@ -125,13 +125,38 @@ bool BuildShaderObject(ShaderDescription& description, const std::string& descri
             return false;
     }
 
+    // The dependency list is written as stored pointers: entry i goes out as the id i + 1, which
+    // the converter turns into the description's file and path id.
+    class StoredReferences final : public SerializedObjectIdentifierConverter
+    {
+    public:
+        explicit StoredReferences(const std::vector<ShaderReference>& references) : m_References(references) {}
+        SerializedObjectIdentifier InstanceIDToSerializedObjectIdentifier(int32_t instanceID) override
+        {
+            SerializedObjectIdentifier identifier;
+            if (instanceID > 0 && static_cast<size_t>(instanceID) <= m_References.size())
+            {
+                identifier.fileID = m_References[instanceID - 1].fileID;
+                identifier.pathID = m_References[instanceID - 1].pathID;
+            }
+            return identifier;
+        }
+        int32_t SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier&) override { return 0; }
+
+    private:
+        const std::vector<ShaderReference>& m_References;
+    };
+    StoredReferences references(description.uses);
     dynamic_array<uint8_t> written(MemLabel::Serialization);
     MemoryCacheWriter cacher(written);
     StreamedBinaryWrite writer;
-    writer.Init(kNoTransferOptions);
+    writer.Init(kReadWriteFromSerializedFile);
+    writer.SetIdentifierConverter(&references);
     writer.SetCacheWriter(cacher);
     core::string name = description.parsed.m_Name;
     std::vector<PPtr<Shader>> dependencies;
+    for (size_t i = 0; i < description.uses.size(); ++i)
+        dependencies.push_back(PPtr<Shader>::FromInstanceID(static_cast<int32_t>(i + 1)));
     bool baked = true;
     writer.Transfer(name, "m_Name");
     Shader::TransferBody(writer, description.parsed, tables, dependencies, baked);

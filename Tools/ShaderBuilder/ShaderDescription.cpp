@@ -1,5 +1,6 @@
 #include "Tools/ShaderBuilder/ShaderDescription.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -21,6 +22,15 @@ bool ToInt(const std::string& text, int32_t& value)
     const long parsed = std::strtol(text.c_str(), &end, 0);
     value = static_cast<int32_t>(parsed);
     return end != text.c_str() && *end == 0 && parsed >= INT32_MIN && parsed <= INT32_MAX;
+}
+
+bool ToPathID(const std::string& text, int64_t& value)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long long parsed = std::strtoll(text.c_str(), &end, 10);
+    value = static_cast<int64_t>(parsed);
+    return end != text.c_str() && *end == 0 && errno == 0;
 }
 
 // The state value a "state" statement names, or null.
@@ -260,6 +270,14 @@ bool ParseShaderDescription(const std::string& text, ShaderDescription& descript
             shader.m_CustomEditorName = w[1];
         else if (op == "dependency" && w.size() == 3)
             shader.m_Dependencies.push_back(SerializedShaderDependency{core::string(w[1].c_str()), core::string(w[2].c_str())});
+        else if (op == "uses")
+        {
+            ShaderReference reference;
+            if (w.size() != 3 || !ToInt(w[1], reference.fileID) || !ToPathID(w[2], reference.pathID) ||
+                reference.fileID < 0 || reference.pathID == 0)
+                return fail("uses takes a file id (0 or more) and a path id (not 0)");
+            description.uses.push_back(reference);
+        }
         else if (op == "disablenosubshadersmessage" && w.size() == 1)
             shader.m_DisableNoSubshadersMessage = true;
         else if (op == "subshader" && w.size() == 1)

@@ -5,6 +5,11 @@
 //     shader "Hidden/Internal-StencilWrite"      # the shader's name
 //     fallback Standard                          # optional; also: customeditor <name>
 //     dependency BaseMap Standard                # from, to
+//     uses 0 17                                  # a shader its fallback, used passes or
+//                                                # dependencies name, as the persistent pointer
+//                                                # (file id, path id) of the resource file that
+//                                                # ships both: a shader stored as baked finds
+//                                                # those only in this list
 //     disablenosubshadersmessage
 //     property _Color "Main Color" color 1 1 1 1 [gamma]    # color|vector x y z w
 //     property _Cutoff "Cut-off" range 0.5 [gamma]          # float|range value
@@ -64,10 +69,18 @@ struct ShaderPassVariants
     std::vector<ShaderVariantSource> variants;
 };
 
+// A persistent pointer as stored: the file index (0: the same file) and the path id in it.
+struct ShaderReference
+{
+    int32_t fileID = 0;
+    int64_t pathID = 0;
+};
+
 struct ShaderDescription
 {
     SerializedShader parsed;   // everything but the programs
     std::vector<ShaderPassVariants> variants;
+    std::vector<ShaderReference> uses;   // the stored dependency list, in order
 };
 
 // False with "<line>: <reason>" in error for a malformed description.

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/metal/MetalBuffers.h"
 #include "Runtime/GfxDevice/metal/MetalConstantRing.h"
 #include "Runtime/GfxDevice/metal/MetalDynamicVBO.h"
+#include "Runtime/Platform/SystemInformation.h"
 
 using namespace metal;
 
@@ -168,6 +169,7 @@ GfxDevice* CreateGfxDeviceMetal()
         return nullptr;
     ResetFrameIndices();
     InitMetalGraphicsCaps(GetGraphicsCaps(), *device);
+    GetGraphicsCaps().PostInitialize(GetPhysicalMemoryMB());
     auto* metal = VEXRA_NEW(GfxDeviceMetal, MemLabel::GfxDevice)(device);
     // The display surface exists: its surfaces are the first frame's back buffer.
     metal->BeginNextFrame(MetalPlatformMainColorSurface(), MetalPlatformMainDepthSurface());

@@ -13,6 +13,7 @@
 #include "Runtime/GfxDevice/opengles/DataBufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/GfxDevice/opengles/GlErrors.h"
+#include "Runtime/Platform/SystemInformation.h"
 #include "Runtime/VertexData/DynamicVBO.h"
 
 namespace
@@ -238,6 +239,9 @@ bool GfxDeviceGLES::Init(int32_t level)
                  IsGlLevelES(m_Level) ? " ES " : " ", caps.glMajorVersion, caps.glMinorVersion, GetLevelName(m_Level), 1);
     PrintConsole("OpenGL ES device: level %d, renderer \"%s\", version \"%s\"\n", m_Level, m_RendererText.c_str(),
                  m_VersionText.c_str());
+    // The capabilities are complete: their derived flags, then the graphics-device-ready callbacks
+    // (the VR devices register and the build's VR list reaches their manager there).
+    caps.PostInitialize(GetPhysicalMemoryMB());
     // Nothing GL holds is assumed: the device's start states go out with the first use.
     InvalidateState();
     // The native plug-ins hear of the device once it works.

@@ -1,5 +1,6 @@
 // The collision listener's settlement of collider pairs into enter, stay and exit, the script
 // messages it delivers after the step, and scripts that create or destroy colliders while told.
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Objects/BuiltinMessages.h"
 #include "Runtime/Objects/ObjectDestruction.h"
+#include "Runtime/Physics2D/NonDynamicContacts2D.h"
 #include "Runtime/Physics2D/Tests/Physics2DSceneFixture.h"
 #include "Runtime/Serialize/TransferKinds.h"
 
@@ -288,5 +290,104 @@ TEST_F(CollisionListener2DTest, ImmediateDestructionFromAMessageIsRefusedAndDeli
     EXPECT_TRUE(errors.Contains("Destroying GameObjects immediately is not permitted during physics trigger/contact, "
                                 "animation event callbacks or OnValidate. You must use Destroy instead."));
     EXPECT_EQ(Object::IDToPointer(floor->GetInstanceID()), floor);
+}
+
+// Pairs of which neither body is dynamic, which the library itself never makes contacts for: a
+// kinematic body with full kinematic contacts collides with static and kinematic bodies, a trigger
+// on either side triggers, and nothing else touches. Each case: a probed "Floor" (10 x 1 at the
+// origin: a collider alone on the ground, or on a body of the given type) and a probed "Box" body
+// resting into it, one report after one step.
+TEST_F(CollisionListener2DTest, NonDynamicBodiesTouchThroughFullKinematicContactsOrATrigger)
+{
+    constexpr int kNoBody = -1;
+    constexpr int kKinematic = kRigidbodyType2DKinematic;
+    constexpr int kStatic = kRigidbodyType2DStatic;
+    struct Case
+    {
+        const char* what;
+        int floorBody;
+        bool floorFull, floorTrigger;
+        int boxBody;
+        bool boxFull, boxTrigger;
+        Log expected;
+    };
+    const Log collision{"Box:OnCollisionEnter2D:Floor", "Floor:OnCollisionEnter2D:Box"};
+    const Log trigger{"Box:OnTriggerEnter2D:Floor", "Floor:OnTriggerEnter2D:Box"};
+    const Case cases[] = {
+        {"kinematic with full contacts on the ground", kNoBody, false, false, kKinematic, true, false, collision},
+        {"kinematic without them on the ground", kNoBody, false, false, kKinematic, false, false, Log{}},
+        {"kinematic trigger on the ground", kNoBody, false, false, kKinematic, false, true, trigger},
+        {"kinematic on a ground trigger", kNoBody, false, true, kKinematic, false, false, trigger},
+        {"kinematic with full contacts on a static body", kStatic, false, false, kKinematic, true, false, collision},
+        {"two kinematic bodies without them", kKinematic, false, false, kKinematic, false, false, Log{}},
+        {"a kinematic body on one with them", kKinematic, true, false, kKinematic, false, false, collision},
+        {"two kinematic bodies, one a trigger", kKinematic, false, true, kKinematic, false, false, trigger},
+        {"a static body on the ground", kNoBody, false, false, kStatic, true, false, Log{}},
+        {"a static trigger on the ground", kNoBody, false, false, kStatic, false, true, Log{}},
+    };
+    for (const Case& c : cases)
+    {
+        floor = &Make("Floor", c.floorBody == kNoBody ? std::initializer_list<const char*>{"BoxCollider2D", "Contact2DProbe"}
+                                                       : std::initializer_list<const char*>{"Rigidbody2D", "BoxCollider2D",
+                                                                                            "Contact2DProbe"},
+                      Vector3f(0, 0, 0));
+        BoxOf(*floor).SetSize(Vector2f(10, 1));
+        BoxOf(*floor).SetIsTrigger(c.floorTrigger);
+        if (c.floorBody != kNoBody)
+        {
+            BodyOf(*floor).SetBodyType(c.floorBody);
+            BodyOf(*floor).SetUseFullKinematicContacts(c.floorFull);
+            BodyOf(*floor).SetSleepingMode(0);
+        }
+        box = &Make("Box", {"Rigidbody2D", "BoxCollider2D", "Contact2DProbe"}, Vector3f(0, 0.99f, 0));
+        BodyOf(*box).SetBodyType(c.boxBody);
+        BodyOf(*box).SetUseFullKinematicContacts(c.boxFull);
+        BodyOf(*box).SetSleepingMode(0);
+        BoxOf(*box).SetIsTrigger(c.boxTrigger);
+        Steps(1);
+        EXPECT_EQ(TakeLog(), c.expected) << c.what;
+        DestroyObject(box);
+        DestroyObject(floor);
+        TakeLog();
+        EXPECT_EQ(Physics2DWorld::GetNonDynamicContacts()->GetCount(), 0u) << c.what;
+    }
+}
+
+// Such a pair lives as the library's pairs do: it stays while the shapes touch, with contact
+// points and a normal, exits when the box moves away, enters again when it comes back, and a
+// collider turned off ends it within its report.
+TEST_F(CollisionListener2DTest, AKinematicPairStaysExitsAndEndsWithItsCollider)
+{
+    floor = &Make("Floor", {"BoxCollider2D", "Contact2DProbe"}, Vector3f(0, 0, 0));
+    BoxOf(*floor).SetSize(Vector2f(10, 1));
+    box = &Make("Box", {"Rigidbody2D", "BoxCollider2D", "Contact2DProbe"}, Vector3f(0, 0.99f, 0));
+    BodyOf(*box).SetBodyType(kRigidbodyType2DKinematic);
+    BodyOf(*box).SetUseFullKinematicContacts(true);
+    BodyOf(*box).SetSleepingMode(0);
+    Steps(2);
+    EXPECT_EQ(TakeLog(), (Log{"Box:OnCollisionEnter2D:Floor", "Floor:OnCollisionEnter2D:Box", "Box:OnCollisionStay2D:Floor",
+                              "Floor:OnCollisionStay2D:Box"}));
+    EXPECT_EQ(Contact2DProbe::s_PointCount, 2);
+    const Collision2D* pair = Listener().FindPair(BoxOf(*floor), BoxOf(*box));
+    ASSERT_NE(pair, nullptr);
+    ASSERT_FALSE(pair->contacts.empty());
+    // The box has the lower instance id: the normal points from the floor up toward it.
+    EXPECT_NEAR(pair->contacts[0].normal.y, 1.0f, 1e-5f);
+    // 0.01 of overlap and the two boxes' skins of 0.01 each (b2_polygonRadius).
+    EXPECT_NEAR(pair->contacts[0].separations[0], -0.03f, 1e-4f);
+
+    MoveBox(5.0f);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Box:OnCollisionExit2D:Floor", "Floor:OnCollisionExit2D:Box"}));
+    EXPECT_EQ(Physics2DWorld::GetNonDynamicContacts()->GetCount(), 0u);
+    MoveBox(0.99f);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Box:OnCollisionEnter2D:Floor", "Floor:OnCollisionEnter2D:Box"}));
+
+    BoxOf(*box).SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(TakeLog(), (Log{"Box:OnCollisionExit2D:Floor", "Floor:OnCollisionExit2D:Box"}));
+    EXPECT_EQ(Physics2DWorld::GetNonDynamicContacts()->GetCount(), 0u);
+    EXPECT_EQ(Listener().GetPairCount(), 0u);
 }
 }  // namespace

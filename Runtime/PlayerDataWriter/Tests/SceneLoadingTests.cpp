@@ -840,7 +840,7 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
     };
     const char* const kExpected =
         "expected \"scene <name>\", \"assembly <file> [<namespace>]\", \"layer <8..31> <name>\", \"tag <name>\", "
-        "\"resource <path>\" or \"require <class> <transform class>\"";
+        "\"resource <path>\", \"require <class> <transform class>\" or \"vrdevice <name>\"";
     const std::string unknown = std::string("build-settings.txt line 2: ") + kExpected;
     const std::string outside = std::string("build-settings.txt line 1: ") + kExpected;
     const Case cases[] = {
@@ -851,6 +851,8 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheLineOfABadBuildListAndAMissingOr
         {"scene level0\nlayer 32 High\n", "build-settings.txt line 2: a layer index is 8 to 31"},
         {"scene level0\nlayer 8 A\nlayer 9 A\n", "build-settings.txt line 3: the layer is named twice"},
         {"scene level0\ntag A\ntag A\n", "build-settings.txt line 3: the tag is listed twice"},
+        {"scene level0\nvrdevice cardboard\nvrdevice cardboard\n", "build-settings.txt line 3: the VR device is listed twice"},
+        {"scene level0\nvrdevice\n", unknown.c_str()},
         {"scene level0\nassembly A.dll\nassembly B.dll\n", "build-settings.txt line 3: the assembly is given twice"},
         {"scene level0\nassembly A.dll N\nassembly B.dll N\n",
          "build-settings.txt line 3: the namespace's assembly is given twice"},

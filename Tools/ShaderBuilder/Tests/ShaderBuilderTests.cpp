@@ -53,6 +53,53 @@ struct BuiltLayout
     }
 };
 
+// Stored pointers kept as written: the reader hands out id i + 1 for the i-th identifier it meets,
+// the writer turns it back, so a round trip of a shader's dependency list keeps its file and path
+// ids.
+class IdentifierTable final : public SerializedObjectIdentifierConverter
+{
+public:
+    SerializedObjectIdentifier InstanceIDToSerializedObjectIdentifier(int32_t instanceID) override
+    {
+        return instanceID > 0 && static_cast<size_t>(instanceID) <= m_Identifiers.size() ? m_Identifiers[instanceID - 1]
+                                                                                         : SerializedObjectIdentifier();
+    }
+    int32_t SerializedObjectIdentifierToInstanceID(const SerializedObjectIdentifier& identifier) override
+    {
+        m_Identifiers.push_back(identifier);
+        return static_cast<int32_t>(m_Identifiers.size());
+    }
+
+private:
+    std::vector<SerializedObjectIdentifier> m_Identifiers;
+};
+
+bool ReadStored(const Bytes& bytes, BuiltLayout& layout, IdentifierTable& table, bool swapped = false)
+{
+    MemoryCacheReader cacher(bytes.data(), bytes.size());
+    StreamedBinaryRead reader;
+    reader.Init(TransferOptions(kReadWriteFromSerializedFile | (swapped ? kSwapEndianess : kNoTransferOptions)),
+                MemLabel::Serialization);
+    reader.SetIdentifierConverter(&table);
+    reader.InitRead(cacher, 0, bytes.size());
+    reader.Transfer(layout, "Base");
+    const uint64_t end = reader.EndReading();
+    return !reader.HasFailed() && end == bytes.size();
+}
+
+Bytes WriteStored(BuiltLayout& layout, IdentifierTable& table)
+{
+    dynamic_array<uint8_t> bytes(MemLabel::Serialization);
+    MemoryCacheWriter cacher(bytes);
+    StreamedBinaryWrite writer;
+    writer.Init(kReadWriteFromSerializedFile);
+    writer.SetIdentifierConverter(&table);
+    writer.SetCacheWriter(cacher);
+    writer.Transfer(layout, "Base");
+    writer.CompleteWriting();
+    return Bytes(bytes.begin(), bytes.end());
+}
+
 class ShaderBuilderTest : public LumaformTest
 {
 protected:
@@ -132,6 +179,11 @@ TEST(ShaderDescriptionTest, MalformedDescriptionsNameTheirLine)
          "4: a pass's tags are its state's: write statetag LightMode ForwardBase"},
         {"shader A\nsubshader\n  usepass NoSlash\nend\n",
          "3: usepass takes <shader>/<pass> with a shader name under 256 bytes"},
+        {"shader A\nuses 0\n", "2: uses takes a file id (0 or more) and a path id (not 0)"},
+        {"shader A\nuses 0 0\n", "2: uses takes a file id (0 or more) and a path id (not 0)"},
+        {"shader A\nuses -1 17\n", "2: uses takes a file id (0 or more) and a path id (not 0)"},
+        {"shader A\nuses 0 17x\n", "2: uses takes a file id (0 or more) and a path id (not 0)"},
+        {"shader A\nuses 0 99999999999999999999\n", "2: uses takes a file id (0 or more) and a path id (not 0)"},
     };
     for (const Case& c : cases)
     {
@@ -316,13 +368,15 @@ TEST_F(ShaderBuilderTest, BuiltShadersWriteBackByteForByteInBothByteOrders)
     {
         const Bytes bytes = ReadBuilt(name);
         BuiltLayout native;
-        ASSERT_TRUE(ReadRecord(bytes, native)) << name;
-        EXPECT_EQ(WriteRecord(native), bytes) << name;
+        IdentifierTable nativeIds;
+        ASSERT_TRUE(ReadStored(bytes, native, nativeIds)) << name;
+        EXPECT_EQ(WriteStored(native, nativeIds), bytes) << name;
         Bytes big = bytes;
         ASSERT_TRUE(SwapObjectDataByTypeTree(big.data(), big.size(), tree)) << name;
         BuiltLayout swapped;
-        ASSERT_TRUE(ReadRecord(big, swapped, true)) << name;
-        EXPECT_EQ(WriteRecord(swapped), bytes) << name;
+        IdentifierTable swappedIds;
+        ASSERT_TRUE(ReadStored(big, swapped, swappedIds, true)) << name;
+        EXPECT_EQ(WriteStored(swapped, swappedIds), bytes) << name;
     }
 }
 
