@@ -246,8 +246,10 @@ bool IsIdentifierChar(char c)
 
 // The entry points a source declares: "vertex", "fragment" or "kernel" as a word at the start of a
 // declaration, then the identifier right before the declaration's first parenthesis.
-std::vector<std::pair<std::string, MTLFunctionType>> ScanEntryPoints(const std::string& source)
+std::vector<std::pair<std::string, MTLFunctionType>> ScanEntryPoints(const std::string& whole)
 {
+    // An OpenGL ES program's section is not Metal text: only what comes before it declares entries.
+    const std::string source = whole.substr(0, whole.find("\n@@gles-program\n"));
     static constexpr std::pair<const char*, MTLFunctionType> kKeywords[] = {
         {"vertex", MTLFunctionType::Vertex}, {"fragment", MTLFunctionType::Fragment}, {"kernel", MTLFunctionType::Kernel}};
     std::vector<std::pair<std::string, MTLFunctionType>> entries;

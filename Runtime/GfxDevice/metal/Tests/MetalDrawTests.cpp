@@ -40,7 +40,7 @@ protected:
                                            indices, 0);
         device->SetBufferName(indexBuffer, "Indices");
         device->BeginFrame();
-        GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
+        GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
         device->SetShadersThreadable(programs, nullptr, nullptr);
         device->SetRasterState(device->CreateRasterState(GfxRasterState{0, 0, 0.0f}));
     }
@@ -317,7 +317,7 @@ TEST_F(DrawPathTest, DynamicChunksDrawFromTheirPlaceInTheScratchPage)
 TEST_F(DrawPathTest, ADestroyedProgramLeavesItsStageAndIsNotDrawnWith)
 {
     GpuProgramMetal* other = CreateTestProgram(kShaderGpuProgramMetalFS);
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, other};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, other};
     device->SetShadersThreadable(programs, nullptr, nullptr);
     EXPECT_TRUE(device->IsShaderActive(kMetalStageFragment));
     device->DestroyGpuProgram(other);
@@ -357,12 +357,12 @@ TEST_F(DrawPathTest, EveryDrawKeepsItsOwnConstantBlock)
     parameters.AddValueParameter(2000, 0, 0, 0, 4, block, nullptr);   // a float4 at 0
     parameters.FinalizeParameters();
     auto valuesOf = [&](float value) { return OneVectorValues(parameters, value, 1.0f); };
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
-    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, nullptr, &parameters};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
+    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, &parameters};
     auto drawWith = [&](const std::vector<uint8_t>* values) {
         if (values != nullptr)
         {
-            const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, nullptr, values->data()};
+            const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, values->data()};
             device->SetShadersThreadable(programs, blocks, perStage);
         }
         log->clear();
@@ -514,9 +514,9 @@ TEST_F(DrawPathTest, EachStageReadsTheValuesOfItsOwnProgram)
     parameters.FinalizeParameters();
     auto valuesOf = [&](float value) { return OneVectorValues(parameters, value, 0.0f); };
     const std::vector<uint8_t> vertexValues = valuesOf(3.0f), fragmentValues = valuesOf(7.0f);
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
-    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, &parameters, &parameters};
-    const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, vertexValues.data(), fragmentValues.data()};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
+    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {&parameters, &parameters};
+    const uint8_t* perStage[kGfxShaderStageCount] = {vertexValues.data(), fragmentValues.data()};
     device->SetShadersThreadable(programs, blocks, perStage);
     log->clear();
     DrawOneRange();
