@@ -61,7 +61,7 @@ void BM_DeviceDraws1000(benchmark::State& state)
     const VertexStreamSource stream{vertexBuffer, 32};
     DrawBuffersRange range;
     range.indexCount = 6;
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
     for (auto _ : state)
     {
         device->BeginFrame();

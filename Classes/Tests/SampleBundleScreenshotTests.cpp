@@ -259,8 +259,9 @@ TEST(SampleBundleScreenshot, ThePlayerWritesFrame30AsThePNGOfTheGolden)
 // (the kit executes on the CPU): the surface is made once at the screen's size when graphics are
 // ready, a turn to portrait rebuilds it in the new shape, and the frames before and after the turn
 // are read back from the surface and match their goldens; -framehash hashes every presented
-// drawable, and the two frames' pictures are among those hashes. The kit rasterises only its
-// built-in clear and blit, so the frames hold the camera's clear colour over the whole surface.
+// drawable, and the two frames' pictures are among those hashes. The scene's shaders run on Metal
+// as the Metal forms of their OpenGL ES programs (the kit executes them on OpenGL ES), so each
+// frame also matches the OpenGL ES player's picture of the same frame of the same run.
 TEST(SampleBundleOnMetal, StartsDrawsRotatesAndEndsOnTheMetalSurface)
 {
     char pattern[] = "/tmp/vexra-metal-shot-XXXXXX";
@@ -315,6 +316,28 @@ TEST(SampleBundleOnMetal, StartsDrawsRotatesAndEndsOnTheMetalSurface)
         char hash[64];
         std::snprintf(hash, sizeof hash, " hash %08x (%ux%u)\n", FrameHash(rgba), f.width, f.height);
         EXPECT_NE(output.find(hash), std::string::npos) << hash << output;
+    }
+    // The same run on the OpenGL ES device draws the same pictures.
+    const std::string glesFolder = sandbox + "/gles-frames";
+    std::filesystem::create_directories(sandbox + "/gles");
+    const int glesCode = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_SAMPLE_BUNDLE, "-frames", std::to_string(kFrames),
+                                    "-screen", kScreen, "-display-mode", "manual", "-scenario", scenario, "-capture",
+                                    glesFolder, "-capture-frames", "10,30"},
+                                   LeakCheckedEnvironment(sandbox + "/gles"), sandbox + "/gles.log");
+    ASSERT_EQ(glesCode, 0) << ReadText(sandbox + "/gles.log");
+    for (const auto& f : frames)
+    {
+        SCOPED_TRACE(std::string("against OpenGL ES: ") + f.frame);
+        Picture metal, gles;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(folder + "/" + f.frame, metal, error)) << error;
+        ASSERT_TRUE(DecodePNG(glesFolder + "/" + f.frame, gles, error)) << error;
+        ASSERT_EQ(metal.width, gles.width);
+        ASSERT_EQ(metal.height, gles.height);
+        size_t off = 0;
+        for (size_t i = 0; i < metal.rgb.size(); ++i)
+            off += std::abs(int(metal.rgb[i]) - int(gles.rgb[i])) > 2 ? 1 : 0;
+        EXPECT_EQ(off, 0u);
     }
     // -framehash: one line for each presented frame, numbered in turn.
     for (int frame = 1; frame <= kFrames; ++frame)

@@ -5,9 +5,13 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "Kits/Metal/MTLGles.h"
 #include "Kits/Metal/MTLPixels.h"
 
 namespace mtl
@@ -394,6 +398,8 @@ MTLRenderCommandEncoder::~MTLRenderCommandEncoder()
         MTLRelease(bound.buffer);
     for (MTLTexture*& texture : m_FragmentTextures)
         MTLRelease(texture);
+    for (MTLSamplerState*& sampler : m_FragmentSamplers)
+        MTLRelease(sampler);
 }
 
 void MTLRenderCommandEncoder::onEnd()
@@ -461,10 +467,15 @@ void MTLRenderCommandEncoder::setScissorRect(const MTLScissorRect& rect)
                  static_cast<unsigned long long>(rect.height));
 }
 
-void MTLRenderCommandEncoder::setCullMode(MTLCullMode mode) { log().record("setCullMode %d", static_cast<int>(mode)); }
+void MTLRenderCommandEncoder::setCullMode(MTLCullMode mode)
+{
+    m_CullMode = mode;
+    log().record("setCullMode %d", static_cast<int>(mode));
+}
 
 void MTLRenderCommandEncoder::setFrontFacingWinding(bool counterClockwise)
 {
+    m_CounterClockwise = counterClockwise;
     log().record("setFrontFacingWinding %s", counterClockwise ? "CounterClockwise" : "Clockwise");
 }
 
@@ -535,6 +546,8 @@ void MTLRenderCommandEncoder::setFragmentTexture(MTLTexture* texture, uint64_t i
 
 void MTLRenderCommandEncoder::setFragmentSamplerState(MTLSamplerState* sampler, uint64_t index)
 {
+    if (index < 31)
+        MTLAssign(m_FragmentSamplers[index], sampler);
     log().record("setFragmentSamplerState %s %llu", sampler != nullptr ? sampler->logName().c_str() : "-",
                  static_cast<unsigned long long>(index));
 }
@@ -569,6 +582,8 @@ void MTLRenderCommandEncoder::drawPrimitives(MTLPrimitiveType type, uint64_t ver
 {
     log().record("drawPrimitives %d %llu %llu %llu", static_cast<int>(type), static_cast<unsigned long long>(vertexStart),
                  static_cast<unsigned long long>(vertexCount), static_cast<unsigned long long>(instanceCount));
+    if (encodeGlesDraw(type, vertexStart, vertexCount, instanceCount, nullptr, MTLIndexTypeUInt16))
+        return;
     if (vertexStart == 0)
         executeBuiltinDraw(vertexCount, nullptr, 0);
 }
@@ -581,13 +596,141 @@ void MTLRenderCommandEncoder::drawIndexedPrimitives(MTLPrimitiveType type, uint6
                  static_cast<unsigned long long>(indexCount), static_cast<int>(indexType),
                  indexBuffer != nullptr ? indexBuffer->logName().c_str() : "-",
                  static_cast<unsigned long long>(indexBufferOffset), static_cast<unsigned long long>(instanceCount));
-    if (indexBuffer == nullptr || indexType != MTLIndexTypeUInt16 || indexBufferOffset + indexCount * 2 > indexBuffer->length())
+    const uint64_t indexBytes = indexType == MTLIndexTypeUInt32 ? 4 : 2;
+    if (indexBuffer == nullptr || indexBufferOffset + indexCount * indexBytes > indexBuffer->length())
+        return;
+    if (encodeGlesDraw(type, 0, indexCount, instanceCount,
+                       static_cast<const uint8_t*>(indexBuffer->contents()) + indexBufferOffset, indexType))
+        return;
+    if (indexType != MTLIndexTypeUInt16)
         return;
     const auto* indices = reinterpret_cast<const uint16_t*>(static_cast<const uint8_t*>(indexBuffer->contents()) + indexBufferOffset);
     uint64_t vertices = 0;
     for (uint64_t i = 0; i < indexCount; ++i)
         vertices = std::max<uint64_t>(vertices, indices[i] + 1u);
     executeBuiltinDraw(vertices, indices, indexCount);
+}
+
+bool MTLRenderCommandEncoder::encodeGlesDraw(MTLPrimitiveType type, uint64_t vertexStart, uint64_t count,
+                                             uint64_t instances, const uint8_t* indices, MTLIndexType indexType)
+{
+    if (m_Pipeline == nullptr || m_Pipeline->descriptor().vertexFunction == nullptr ||
+        m_Pipeline->descriptor().vertexFunction->glesProgram() == nullptr)
+        return false;
+    const MTLRenderPipelineDescriptor& pipeline = m_Pipeline->descriptor();
+    auto draw = std::make_shared<MTLGlesDraw>();
+    draw->program = pipeline.vertexFunction->glesProgram();
+    const MTLGlesProgram& program = *draw->program;
+    std::vector<MTLObject*> kept;
+    for (int32_t i = 0; i < 8; ++i)
+        draw->color[i] = {Keep(kept, m_Color[i].texture), m_Color[i].level, m_Color[i].slice};
+    draw->depth = {Keep(kept, m_Depth.texture), m_Depth.level, m_Depth.slice};
+    const MTLRenderPipelineColorAttachmentDescriptor& blend = pipeline.colorAttachments[0];
+    draw->blending = blend.blendingEnabled;
+    draw->sourceRGB = blend.sourceRGBBlendFactor;
+    draw->destinationRGB = blend.destinationRGBBlendFactor;
+    draw->sourceAlpha = blend.sourceAlphaBlendFactor;
+    draw->destinationAlpha = blend.destinationAlphaBlendFactor;
+    draw->rgbOperation = blend.rgbBlendOperation;
+    draw->alphaOperation = blend.alphaBlendOperation;
+    draw->writeMask = static_cast<uint32_t>(blend.writeMask);
+    if (m_DepthStencil != nullptr)
+    {
+        draw->depthCompare = m_DepthStencil->depthCompareFunction();
+        draw->depthWrite = m_DepthStencil->depthWriteEnabled();
+    }
+    draw->cullMode = m_CullMode;
+    draw->counterClockwise = m_CounterClockwise;
+    draw->viewport = m_Viewport;
+    draw->scissor = m_Scissor;
+    draw->hasScissor = m_HasScissor;
+    draw->primitive = type;
+    draw->vertexStart = vertexStart;
+    draw->count = count;
+    draw->instances = instances;
+    draw->indexed = indices != nullptr;
+    draw->indexType = indexType;
+    // The vertices the draw reads: up to its last index (or vertex) from each stream's start.
+    uint64_t vertices = vertexStart + count;
+    if (indices != nullptr)
+    {
+        const uint64_t size = indexType == MTLIndexTypeUInt32 ? 4 : 2;
+        draw->indices.assign(indices, indices + count * size);
+        vertices = 0;
+        for (uint64_t i = 0; i < count; ++i)
+        {
+            uint32_t index = 0;
+            std::memcpy(&index, indices + i * size, static_cast<size_t>(size));
+            vertices = std::max<uint64_t>(vertices, uint64_t{index} + 1);
+        }
+    }
+    auto bytesOf = [&](uint64_t index, uint64_t wanted) {
+        std::vector<uint8_t> bytes;
+        if (index >= 31)
+            return bytes;
+        const BoundBuffer& bound = m_VertexBuffers[index];
+        const uint8_t* from = nullptr;
+        uint64_t available = 0;
+        if (bound.buffer != nullptr && bound.offset <= bound.buffer->length())
+        {
+            from = static_cast<const uint8_t*>(bound.buffer->contents()) + bound.offset;
+            available = bound.buffer->length() - bound.offset;
+        }
+        else if (bound.buffer == nullptr)
+        {
+            from = bound.bytes.data();
+            available = bound.bytes.size();
+        }
+        if (from != nullptr)
+            bytes.assign(from, from + std::min(wanted, available));
+        return bytes;
+    };
+    for (const MTLGlesProgram::Attribute& a : program.attributes)
+    {
+        MTLGlesDraw::Stream stream;
+        const MTLVertexDescriptor* layout = pipeline.vertexDescriptor;
+        if (layout != nullptr && a.location < MTLVertexDescriptor::kMaxAttributes &&
+            layout->attributes[a.location].format != MTLVertexFormatInvalid)
+        {
+            const MTLVertexDescriptor::Attribute& attribute = layout->attributes[a.location];
+            const MTLVertexDescriptor::Layout& l = layout->layouts[attribute.bufferIndex % MTLVertexDescriptor::kMaxAttributes];
+            stream.format = attribute.format;
+            stream.offset = static_cast<uint32_t>(attribute.offset);
+            stream.stride = static_cast<uint32_t>(l.stride);
+            stream.constant = l.stepFunction == MTLVertexStepFunctionConstant || l.stride == 0;
+            const uint64_t wanted = stream.constant ? attribute.offset + 16 : vertices * l.stride + attribute.offset + 16;
+            stream.bytes = bytesOf(attribute.bufferIndex, wanted);
+        }
+        draw->attributes.push_back(std::move(stream));
+    }
+    for (const MTLGlesProgram::Buffer& b : program.buffers)
+        draw->buffers.push_back(bytesOf(static_cast<uint64_t>(b.index), static_cast<uint64_t>(b.size)));
+    for (const MTLGlesProgram::Texture& t : program.textures)
+    {
+        MTLGlesDraw::Sampled sampled;
+        sampled.texture = Keep(kept, m_FragmentTextures[t.index]);
+        const int32_t samplerIndex = t.sampler >= 0 ? t.sampler : t.index;
+        if (const MTLSamplerState* sampler = m_FragmentSamplers[samplerIndex])
+        {
+            const MTLSamplerDescriptor& d = *sampler->descriptor();
+            sampled.minFilter = d.minFilter;
+            sampled.magFilter = d.magFilter;
+            sampled.mipFilter = d.mipFilter;
+            sampled.s = d.sAddressMode;
+            sampled.t = d.tAddressMode;
+        }
+        draw->textures.push_back(sampled);
+    }
+    MTLDevice* device = m_Buffer->device();
+    const std::string name = pipeline.vertexFunction->name();
+    m_Buffer->addWork([draw, kept, device, name] {
+        std::string error;
+        if (!MTLExecuteGlesDraw(*draw, error))
+            device->log().record("gles draw %s not run: %s", name.c_str(), error.c_str());
+        for (MTLObject* object : kept)
+            object->release();
+    });
+    return true;
 }
 
 const uint8_t* MTLRenderCommandEncoder::vertexBufferBytes(uint64_t index) const

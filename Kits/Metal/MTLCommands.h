@@ -121,6 +121,10 @@ private:
     };
     void onEnd() override;
     void executeBuiltinDraw(uint64_t vertexCount, const uint16_t* indices, uint64_t indexCount);
+    // A draw of a pipeline whose functions carry an OpenGL ES program (MTLGles.h): its inputs are
+    // copied now and it runs with the command buffer's work. False when the pipeline has none.
+    bool encodeGlesDraw(MTLPrimitiveType type, uint64_t vertexStart, uint64_t count, uint64_t instances,
+                        const uint8_t* indices, MTLIndexType indexType);
     const uint8_t* vertexBufferBytes(uint64_t index) const;
 
     struct Attachment
@@ -141,6 +145,9 @@ private:
     bool m_HasScissor = false;
     BoundBuffer m_VertexBuffers[31];
     MTLTexture* m_FragmentTextures[31] = {};
+    MTLSamplerState* m_FragmentSamplers[31] = {};
+    MTLCullMode m_CullMode = MTLCullModeNone;
+    bool m_CounterClockwise = false;
 };
 
 class MTLBlitCommandEncoder final : public MTLCommandEncoder

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Kits/Metal/MTLCommands.h"
+#include "Kits/Metal/MTLGles.h"
 
 namespace mtl
 {
@@ -124,6 +125,10 @@ uint64_t MTLTexture::imageBytes(uint64_t level) const
 
 uint8_t* MTLTexture::texelData(uint64_t level, uint64_t slice)
 {
+    MTLTexture* storage = this;
+    while (storage->m_Parent != nullptr)
+        storage = storage->m_Parent;
+    ++storage->m_Writes;
     return const_cast<uint8_t*>(static_cast<const MTLTexture*>(this)->texelData(level, slice));
 }
 
@@ -232,8 +237,9 @@ MTLSamplerState::MTLSamplerState(MTLDevice* device, const MTLSamplerDescriptor& 
 
 MTLSamplerState::~MTLSamplerState() { m_Descriptor->release(); }
 
-MTLFunction::MTLFunction(MTLDevice* device, std::string name, MTLFunctionType type, MTLBuiltinShader builtin)
-    : MTLResource(device, "Function"), m_Name(std::move(name)), m_Type(type), m_Builtin(builtin)
+MTLFunction::MTLFunction(MTLDevice* device, std::string name, MTLFunctionType type, MTLBuiltinShader builtin,
+                         std::shared_ptr<const MTLGlesProgram> gles)
+    : MTLResource(device, "Function"), m_Name(std::move(name)), m_Type(type), m_Builtin(builtin), m_Gles(std::move(gles))
 {
 }
 
@@ -246,8 +252,10 @@ bool IsIdentifierChar(char c)
 
 // The entry points a source declares: "vertex", "fragment" or "kernel" as a word at the start of a
 // declaration, then the identifier right before the declaration's first parenthesis.
-std::vector<std::pair<std::string, MTLFunctionType>> ScanEntryPoints(const std::string& source)
+std::vector<std::pair<std::string, MTLFunctionType>> ScanEntryPoints(const std::string& whole)
 {
+    // An OpenGL ES program's section is not Metal text: only what comes before it declares entries.
+    const std::string source = whole.substr(0, whole.find("\n@@gles-program\n"));
     static constexpr std::pair<const char*, MTLFunctionType> kKeywords[] = {
         {"vertex", MTLFunctionType::Vertex}, {"fragment", MTLFunctionType::Fragment}, {"kernel", MTLFunctionType::Kernel}};
     std::vector<std::pair<std::string, MTLFunctionType>> entries;
@@ -286,8 +294,11 @@ bool Declares(const std::vector<std::pair<std::string, MTLFunctionType>>& entrie
 }
 }  // namespace
 
-MTLLibrary::MTLLibrary(MTLDevice* device, std::string source)
-    : MTLResource(device, "Library"), m_Entries(ScanEntryPoints(source)), m_Builtin(MTLBuiltinShader::None)
+MTLLibrary::MTLLibrary(MTLDevice* device, std::string source, std::shared_ptr<const MTLGlesProgram> gles)
+    : MTLResource(device, "Library"),
+      m_Entries(ScanEntryPoints(source)),
+      m_Builtin(MTLBuiltinShader::None),
+      m_Gles(std::move(gles))
 {
     // The two shader sets the kit executes: the final blit (a textured quad sampling a half
     // texture) and the clear (a coloured quad).
@@ -306,7 +317,7 @@ MTLFunction* MTLLibrary::newFunctionWithName(const std::string& name)
         if (entry.first == name)
         {
             m_Device->log().record("newFunctionWithName %s", name.c_str());
-            return new MTLFunction(m_Device, name, entry.second, m_Builtin);
+            return new MTLFunction(m_Device, name, entry.second, m_Builtin, m_Gles);
         }
     }
     m_Device->log().record("newFunctionWithName %s: none", name.c_str());
@@ -451,7 +462,16 @@ MTLLibrary* MTLDevice::newLibraryWithSource(const std::string& source, const MTL
         }
         break;
     }
-    auto* library = new MTLLibrary(this, source);
+    std::string glesError;
+    std::shared_ptr<const MTLGlesProgram> gles = MTLParseGlesProgram(source, glesError);
+    if (!glesError.empty())
+    {
+        m_Log.record("newLibraryWithSource failed: %s", glesError.c_str());
+        if (error != nullptr && *error == nullptr)
+            *error = new NSError("Compilation failed", glesError);
+        return nullptr;
+    }
+    auto* library = new MTLLibrary(this, source, std::move(gles));
     if (library->entryPoints().empty())
     {
         library->release();

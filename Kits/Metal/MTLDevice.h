@@ -13,7 +13,9 @@
 // Creation of libraries, pipelines, depth-stencil states and samplers is recorded in the device's
 // command log (MTLCommandLog.h) in a fixed text form; the objects carry what they were made from
 // so that the encoders can record and, for the built-in shader sets, execute their draws.
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -108,8 +110,12 @@ public:
     // Bytes of one (level, slice) image: width x height x depth x samples pixels.
     uint64_t imageBytes(uint64_t level) const;
     uint64_t sliceCount() const;
+    // How many times the CPU side took the texels for writing (views count on their parent's):
+    // a copy held elsewhere is in step while the count stays.
+    uint64_t writeCount() const { return m_Parent != nullptr ? m_Parent->writeCount() : m_Writes.load(); }
 
 private:
+    std::atomic<uint64_t> m_Writes{0};
     MTLTextureType m_Type;
     MTLPixelFormat m_Format;
     uint64_t m_Width, m_Height, m_Depth, m_Levels, m_ArrayLength, m_Samples;
@@ -154,24 +160,30 @@ public:
 enum class MTLBuiltinShader : uint8_t { None, FinalBlit, Clear };
 enum class MTLFunctionType : uint8_t { Vertex, Fragment, Kernel };
 
+struct MTLGlesProgram;
+
 class MTLFunction final : public MTLResource
 {
 public:
-    MTLFunction(MTLDevice* device, std::string name, MTLFunctionType type, MTLBuiltinShader builtin);
+    MTLFunction(MTLDevice* device, std::string name, MTLFunctionType type, MTLBuiltinShader builtin,
+                std::shared_ptr<const MTLGlesProgram> gles = nullptr);
     const std::string& name() const { return m_Name; }
     MTLFunctionType functionType() const { return m_Type; }
     MTLBuiltinShader builtin() const { return m_Builtin; }
+    // The OpenGL ES program its library's source carries (MTLGles.h), or null.
+    const std::shared_ptr<const MTLGlesProgram>& glesProgram() const { return m_Gles; }
 
 private:
     std::string m_Name;
     MTLFunctionType m_Type;
     MTLBuiltinShader m_Builtin;
+    std::shared_ptr<const MTLGlesProgram> m_Gles;
 };
 
 class MTLLibrary final : public MTLResource
 {
 public:
-    MTLLibrary(MTLDevice* device, std::string source);
+    MTLLibrary(MTLDevice* device, std::string source, std::shared_ptr<const MTLGlesProgram> gles = nullptr);
     // The function of an entry point the source declares (+1), or null.
     MTLFunction* newFunctionWithName(const std::string& name);
     const std::vector<std::pair<std::string, MTLFunctionType>>& entryPoints() const { return m_Entries; }
@@ -180,6 +192,7 @@ public:
 private:
     std::vector<std::pair<std::string, MTLFunctionType>> m_Entries;
     MTLBuiltinShader m_Builtin;
+    std::shared_ptr<const MTLGlesProgram> m_Gles;
 };
 
 class MTLVertexDescriptor final : public MTLObject

@@ -141,6 +141,11 @@ void SubProgram::CreateGpuProgram()
         return;   // a vertex stage without code stays without a program: the variant fails
     GfxDevice& device = GetGfxDevice();
     GpuProgramCreationOutput output;
+    // The vertex inputs the programs read, by channel (a device that binds attributes by index
+    // takes them from here).
+    for (int32_t channel = 0; channel < 8; ++channel)
+        if (m_Channels[channel] != 0xFF)
+            output.bindings[channel] = m_Channels[channel];
     const core::string source(reinterpret_cast<const char*>(m_Source.data()), m_Source.size());
     GpuProgram* program = device.CreateGpuProgram(m_GpuProgramType, source, output);
     if (program == nullptr)

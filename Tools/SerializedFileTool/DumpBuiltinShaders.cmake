@@ -22,8 +22,8 @@ foreach(order little big)
                    "m_Name (string) = \"VexraSplash-cube.png\"" "m_Name (string) = \"icosphere.fbx\"" "m_Name (string) = \"pyramid.fbx\"" "m_PixelsToUnits (float) = 100" "m_PathID (SInt64) = 10403"
                    "m_Name (string) = \"UIControls/Standard.png\"" "m_Name (string) = \"UIControls/ViewMask.png\""
                    "m_PathID (SInt64) = 10916"
-                   "name (string) = \"_StencilRef\"" "first (string) = \"RenderType\"" "platforms (vector) count 1"
-                   "data (unsigned int) = 9" "m_ShaderIsBaked (bool) = 1")
+                   "name (string) = \"_StencilRef\"" "first (string) = \"RenderType\"" "platforms (vector) count 2"
+                   "data (unsigned int) = 9" "data (unsigned int) = 14" "m_ShaderIsBaked (bool) = 1")
     string(FIND "${dump}" "${expected}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "dump of ${out} lacks '${expected}':\n${dump}")

@@ -162,10 +162,8 @@ std::string StageSource(const std::string& fileText, const ShaderVariantSource& 
 // Reflection of a linked program into the sub-program's lists.
 void Reflect(GLuint program, const std::string& vertexSource, SerializedSubProgram& sub)
 {
-    int32_t location = 0;
-    for (const VertexAttribute& attribute : kVertexAttributes)
-        if (vertexSource.find(attribute.name) != std::string::npos)
-            sub.AddChannel(attribute.channel, kFirstVertexInputTarget + location++);
+    for (const GlslVertexInput& input : GlslCompiler::VertexInputs(vertexSource))
+        sub.AddChannel(input.channel, kFirstVertexInputTarget + input.location);
 
     GLint blockCount = 0;
     gl.getProgramiv(program, GL_ACTIVE_UNIFORM_BLOCKS, &blockCount);
@@ -242,6 +240,15 @@ void Reflect(GLuint program, const std::string& vertexSource, SerializedSubProgr
 }
 }  // namespace
 
+std::vector<GlslVertexInput> GlslCompiler::VertexInputs(const std::string& text)
+{
+    std::vector<GlslVertexInput> inputs;
+    for (const VertexAttribute& attribute : kVertexAttributes)
+        if (text.find(attribute.name) != std::string::npos)
+            inputs.push_back(GlslVertexInput{attribute.name, attribute.channel, static_cast<int32_t>(inputs.size())});
+    return inputs;
+}
+
 bool GlslCompiler::Open(std::string& error)
 {
     if (!m_Context.Create())
@@ -295,10 +302,8 @@ bool GlslCompiler::Build(const std::string& file, const std::string& fileText, c
     const GLuint linked = gl.createProgram();
     gl.attachShader(linked, vertex);
     gl.attachShader(linked, fragment);
-    int32_t location = 0;
-    for (const VertexAttribute& attribute : kVertexAttributes)
-        if (vertexSource.find(attribute.name) != std::string::npos)
-            gl.bindAttribLocation(linked, static_cast<GLuint>(location++), attribute.name);
+    for (const GlslVertexInput& input : VertexInputs(vertexSource))
+        gl.bindAttribLocation(linked, static_cast<GLuint>(input.location), input.name);
     gl.linkProgram(linked);
     gl.deleteShader(vertex);
     gl.deleteShader(fragment);

@@ -3,12 +3,23 @@
 // a surfaceless OpenGL ES context, as the device does at run time, with its vertex attributes bound
 // the way the device binds them; a failure names the GLSL file and line. A linked variant's inputs,
 // uniforms, uniform blocks and samplers fill the sub-program its binary entry is written from.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Runtime/GfxDevice/opengles/EglSurfacelessContext.h"
 #include "Tools/ShaderBuilder/ShaderDescription.h"
 
 struct SerializedSubProgram;
+
+// A vertex attribute a program's text uses: its name, the vertex channel it reads and the input
+// location the device binds it to.
+struct GlslVertexInput
+{
+    const char* name;
+    int32_t channel;
+    int32_t location;
+};
 
 class GlslCompiler
 {
@@ -22,6 +33,10 @@ public:
     // The sub-program of a variant stored without the check: code, type and keywords, the
     // position at input slot 0.
     static void Unchecked(const std::string& fileText, const ShaderVariantSource& variant, SerializedSubProgram& program);
+
+    // The device's vertex attributes the text uses, at the locations it binds them to (in turn,
+    // in its binding order).
+    static std::vector<GlslVertexInput> VertexInputs(const std::string& text);
 
     // Compiles both stages of the file with the keywords defined, links them and reflects the
     // program into program (code, program type, keywords, channels, parameters, bindings). False

@@ -62,6 +62,26 @@ bool Compress(const std::vector<uint8_t>& data, ShaderBlobTables& tables, uint32
     tables.compressedBlob.insert(tables.compressedBlob.end(), compressed.begin(), compressed.begin() + size);
     return true;
 }
+
+// Adds a variant's two stages to the pass and their entries to the platform's data. Every
+// platform's data holds an entry at every index a sub-program names; the other platforms' places
+// stay empty.
+void AddStages(std::map<uint32_t, std::vector<std::vector<uint8_t>>>& entries, SerializedPass& pass, uint32_t platform,
+               const SerializedSubProgram& vertex, const SerializedSubProgram& fragment)
+{
+    size_t total = 0;
+    for (const auto& [known, other] : entries)
+        total = std::max(total, other.size());
+    std::vector<std::vector<uint8_t>>& list = entries[platform];
+    const uint32_t vertexIndex = static_cast<uint32_t>(total);
+    for (auto& [known, other] : entries)
+        other.resize(total + 2);
+    WriteBinaryShaderData(vertex, list[vertexIndex]);
+    WriteBinaryShaderData(fragment, list[vertexIndex + 1]);
+    pass.m_ProgramMask |= (1u << kSerializedStageVertex) | (1u << kSerializedStageFragment);
+    pass.m_Programs[kSerializedStageVertex].m_SubPrograms.push_back(StoredStage(vertex, vertexIndex));
+    pass.m_Programs[kSerializedStageFragment].m_SubPrograms.push_back(StoredStage(fragment, vertexIndex + 1));
+}
 }  // namespace
 
 bool BuildShaderObject(ShaderDescription& description, const std::string& descriptionFolder, GlslCompiler& compiler,
@@ -73,6 +93,9 @@ bool BuildShaderObject(ShaderDescription& description, const std::string& descri
     for (const ShaderPassVariants& passVariants : description.variants)
     {
         SerializedPass& pass = description.parsed.m_SubShaders[passVariants.subShader].m_Passes[passVariants.pass];
+        bool ownMetal = false;
+        for (const ShaderVariantSource& variant : passVariants.variants)
+            ownMetal = ownMetal || variant.level == GlslLevel::Metal;
         for (const ShaderVariantSource& variant : passVariants.variants)
         {
             const std::string path = variant.file[0] == '/' ? variant.file : descriptionFolder + "/" + variant.file;
@@ -99,20 +122,15 @@ bool BuildShaderObject(ShaderDescription& description, const std::string& descri
                 fragment.m_Code.clear();
                 fragment.m_Channels = ParserBindChannels();
             }
-            // Every platform's data holds an entry at every index a sub-program names; the other
-            // platforms' places stay empty.
-            size_t total = 0;
-            for (const auto& [platform, other] : entries)
-                total = std::max(total, other.size());
-            std::vector<std::vector<uint8_t>>& list = entries[PlatformOf(variant.level)];
-            const uint32_t vertexIndex = static_cast<uint32_t>(total);
-            for (auto& [platform, other] : entries)
-                other.resize(total + 2);
-            WriteBinaryShaderData(reflected, list[vertexIndex]);
-            WriteBinaryShaderData(fragment, list[vertexIndex + 1]);
-            pass.m_ProgramMask |= (1u << kSerializedStageVertex) | (1u << kSerializedStageFragment);
-            pass.m_Programs[kSerializedStageVertex].m_SubPrograms.push_back(StoredStage(reflected, vertexIndex));
-            pass.m_Programs[kSerializedStageFragment].m_SubPrograms.push_back(StoredStage(fragment, vertexIndex + 1));
+            AddStages(entries, pass, PlatformOf(variant.level), reflected, fragment);
+            // A pass without Metal variants of its own runs its OpenGL ES 3 programs on Metal too.
+            if (variant.level == GlslLevel::ES3 && !variant.unchecked && !ownMetal)
+            {
+                SerializedSubProgram metalVertex;
+                SerializedSubProgram metalFragment;
+                BuildMetalFormOfGlsl(reflected, metalVertex, metalFragment);
+                AddStages(entries, pass, kShaderCompilerPlatformMetal, metalVertex, metalFragment);
+            }
         }
     }
 

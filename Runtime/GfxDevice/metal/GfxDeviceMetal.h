@@ -211,7 +211,8 @@ public:
     // Level 0, slice 0 of a registered texture into target.
     void BlitTextureID(TextureID source, mtl::MTLTexture* target);
 
-    // The draw path. Programs of a pass: stage 1 vertex, 2 fragment (stage 0 is compute's).
+    // The draw path. Programs of a pass in the shader system's stage order (kShaderVertex,
+    // kShaderFragment); the device keeps them as its stage 1 vertex, 2 fragment (0 is compute's).
     void SetShadersThreadable(GpuProgram* const* programs, const GpuProgramParameters* const* parameters,
                               const uint8_t* const* values) override;
     void SetInvertProjectionMatrix(bool invert) override;

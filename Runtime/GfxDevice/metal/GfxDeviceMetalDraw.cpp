@@ -81,10 +81,15 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
 {
     EnsureRenderPass();
     m_Ring->NewLayout();
+    // The shader system hands its arrays in its own stage order (kShaderVertex, kShaderFragment,
+    // then the stages Metal has none of); the device keeps them by its stage index.
+    const uint8_t* stageValues[kGfxShaderStageCount] = {};
     for (int32_t stage = 1; stage < kGfxShaderStageCount; ++stage)
     {
-        m_Programs[stage] = programs != nullptr ? static_cast<GpuProgramMetal*>(programs[stage]) : nullptr;
-        m_Parameters[stage] = parameters != nullptr ? parameters[stage] : nullptr;
+        const int32_t from = stage == kMetalStageVertex ? kShaderVertex : stage == kMetalStageFragment ? kShaderFragment : -1;
+        m_Programs[stage] = programs != nullptr && from >= 0 ? static_cast<GpuProgramMetal*>(programs[from]) : nullptr;
+        m_Parameters[stage] = parameters != nullptr && from >= 0 ? parameters[from] : nullptr;
+        stageValues[stage] = values != nullptr && from >= 0 ? values[from] : nullptr;
         if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr)
             continue;
         const auto& buffers = m_Parameters[stage]->GetConstantBuffers();
@@ -94,10 +99,10 @@ void GfxDeviceMetal::SetShadersThreadable(GpuProgram* const* programs, const Gpu
     m_Ring->FinishLayout();
     for (int32_t stage = 1; stage < kGfxShaderStageCount; ++stage)
     {
-        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr || values == nullptr || values[stage] == nullptr)
+        if (m_Programs[stage] == nullptr || m_Parameters[stage] == nullptr || stageValues[stage] == nullptr)
             continue;
         // The value buffer is the parameter block's size (what the shader system prepared for it).
-        const uint8_t* start = values[stage];
+        const uint8_t* start = stageValues[stage];
         ApplyGpuProgramParameters(*m_Programs[stage], *m_Parameters[stage], start,
                                   start + m_Parameters[stage]->GetValueBufferSize(), *this, RingBlockOf, m_Ring);
     }

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "Kits/Metal/MTLDevice.h"
@@ -10,6 +11,7 @@
 #include "Runtime/GfxDevice/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/metal/GfxDeviceMetal.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 
 namespace
 {
@@ -34,6 +36,70 @@ bool GpuProgramMetal::GetEntryPoint(mtl::MTLLibrary& library, const char* name)
         PrintConsole("Metal: Failed to get shader entry point '%s'\n", name);
         return false;
     }
+    return true;
+}
+
+bool GpuProgramMetal::ReadBindingTable(const char* source, size_t length)
+{
+    const std::string text(source, length);
+    const size_t start = text.find("\n@@gles-program\n");
+    if (start == std::string::npos)
+        return true;
+    const size_t end = text.find("\n@@source\n", start);
+    std::istringstream lines(text.substr(start + 16, end == std::string::npos ? std::string::npos : end - start - 15));
+    // Filled in place (read once, at creation); only a whole table makes it the program's.
+    GpuProgramParameters& parameters = m_Parameters;
+    std::vector<int32_t> used;
+    std::vector<int32_t> buffers;   // the parameters' index of each table buffer
+    std::string line;
+    while (std::getline(lines, line))
+    {
+        std::istringstream fields(line);
+        std::string kind, name;
+        fields >> kind;
+        bool read = true;
+        if (kind == "@@buffer")
+        {
+            int32_t index = -1, size = 0, block = 0;
+            read = static_cast<bool>(fields >> index >> size >> block >> name) && index == static_cast<int32_t>(buffers.size()) &&
+                   size > 0;
+            if (read)
+                buffers.push_back(m_Stage == kMetalStageVertex
+                                      ? parameters.AddConstantBuffer(ShaderPropertyName::Find(name.c_str()), size, 0)
+                                      : -1);
+        }
+        else if (kind == "@@uniform")
+        {
+            int32_t buffer = -1, offset = 0, type = 0, rows = 0, columns = 0, count = 0;
+            read = static_cast<bool>(fields >> buffer >> offset >> type >> rows >> columns >> count >> name) &&
+                   buffer >= 0 && static_cast<size_t>(buffer) < buffers.size() && offset >= 0 && rows >= 1 &&
+                   rows <= 4 && columns >= 1 && columns <= 4 && count >= 0;
+            if (read && m_Stage == kMetalStageVertex)
+            {
+                const int32_t nameID = ShaderPropertyName::Find(name.c_str());
+                if (rows > 1)
+                    parameters.AddMatrixParameter(nameID, offset, count, type, rows, columns, buffers[buffer], &used);
+                else
+                    parameters.AddValueParameter(nameID, offset, count, type, columns, buffers[buffer], &used);
+            }
+        }
+        else if (kind == "@@texture")
+        {
+            int32_t index = -1, sampler = -1, dimension = 0;
+            read = static_cast<bool>(fields >> index >> sampler >> dimension >> name) && index >= 0 && index < 31;
+            if (read && m_Stage == kMetalStageFragment)
+                parameters.AddTextureParameter(ShaderPropertyName::Find(name.c_str()), index, sampler, dimension, &used);
+        }
+        else if (kind != "@@attribute")
+            read = false;
+        if (!read)
+        {
+            ErrorString(("Metal: refused a program's binding table line '" + line + "'").c_str());
+            return false;
+        }
+    }
+    parameters.FinalizeParameters();
+    m_HasParameters = true;
     return true;
 }
 
@@ -112,8 +178,10 @@ GpuProgram* CreateGpuProgramMetal(int32_t programType, const core::string& blob,
     if (terminator == nullptr)
         return refuse("its entry point's name has no terminator");
     const char* entry = reinterpret_cast<const char*>(bytes + kBlobHeaderBytes);
-    CreateFromLumaformSource(*program, programType, entry, reinterpret_cast<const char*>(bytes + sourceOffset),
-                             size - sourceOffset);
+    const char* source = reinterpret_cast<const char*>(bytes + sourceOffset);
+    if (CreateFromLumaformSource(*program, programType, entry, source, size - sourceOffset) &&
+        !program->ReadBindingTable(source, size - sourceOffset))
+        program->m_NotSupported = true;
     return program;
 }
 
@@ -225,7 +293,8 @@ const uint8_t* ApplyGpuProgramParameters(const GpuProgramMetal& program, const G
         uint8_t* block = destination != nullptr ? destination(userData, stage, static_cast<int32_t>(i)) : nullptr;
         at = WalkValueList(buffers[i].values, at, end, block, buffers[i].size);
     }
-    at = ApplyTextureSection(at, end, device, stage);
+    // Textures go to the device by its own stage index (1 vertex, 2 fragment).
+    at = ApplyTextureSection(at, end, device, program.GetStage());
     // Buffer bindings: (index, handle) pairs up to -1; a handle other than 0 is a compute buffer
     // bound for the program's stage.
     auto* metal = device.GetRendererType() == kGfxRendererMetal ? static_cast<GfxDeviceMetal*>(&device) : nullptr;

@@ -13,6 +13,7 @@
 
 #include "Runtime/Core/Containers/String.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
 
 namespace mtl
 {
@@ -22,7 +23,6 @@ class MTLLibrary;
 }  // namespace mtl
 struct ValueParameter;
 class GfxDevice;
-class GpuProgramParameters;
 
 enum : int32_t { kMetalStageVertex = 1, kMetalStageFragment = 2 };
 
@@ -39,10 +39,19 @@ public:
     // Stores the function of name from library (dropping a previous one); prints "Metal: Failed to
     // get shader entry point '<name>'" and fails when the library has none.
     bool GetEntryPoint(mtl::MTLLibrary& library, const char* name);
+    // The parameters a source's binding table gives (null for a source without one).
+    const GpuProgramParameters* GetProgramParameters() const override { return m_HasParameters ? &m_Parameters : nullptr; }
+    // Reads the binding table of an OpenGL ES program's Metal form (see the shader builder's
+    // BuildMetalFormOfGlsl): the vertex stage takes its constant buffers and their values, the
+    // fragment stage its textures. A source without the table leaves the program without
+    // parameters; a malformed line is refused with an error (false) and nothing is kept.
+    bool ReadBindingTable(const char* source, size_t length);
 
     int32_t m_Stage = 0;
 
 private:
+    GpuProgramParameters m_Parameters;
+    bool m_HasParameters = false;
     mtl::MTLFunction* m_Function = nullptr;
     core::string m_Name;
 };

@@ -4,9 +4,11 @@
 // property references that make a pass rebuild its states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -326,6 +328,38 @@ TEST_F(RuntimeShaderTest, StageParametersShareOneBufferAndPointAfterItsLastMove)
     for (SubProgram* sub : subPrograms)
         if (sub != nullptr)
             VEXRA_DELETE(sub, MemLabel::Shader);
+    SetGpuProgramFactories(nullptr);
+}
+
+// The vertex inputs a sub-program binds reach the device as the creation's input bindings (a
+// device that binds attributes by index, Metal, lays its pipelines' inputs out from them);
+// channels without a binding stay -1.
+namespace
+{
+int32_t s_SeenBindings[8];
+GpuProgram* RecordBindings(int32_t, const core::string& source, GpuProgramCreationOutput& output)
+{
+    std::copy(output.bindings, output.bindings + 8, s_SeenBindings);
+    return VEXRA_NEW(StageProgram, MemLabel::GfxDevice)(source);
+}
+}  // namespace
+
+TEST_F(RuntimeShaderTest, ChannelBindingsReachTheDeviceAsInputBindings)
+{
+    static const GpuProgramFactories factories{&RecordBindings, nullptr};
+    SetGpuProgramFactories(&factories);
+    GetGraphicsCaps().supportedShaderTypes[0] = 4;   // the caps are restored after the test
+    GetGraphicsCaps().supportedShaderTypeCount = 1;
+    std::fill(s_SeenBindings, s_SeenBindings + 8, 99);
+    const std::string text("vertex");
+    SubProgram* sub = VEXRA_NEW(SubProgram, MemLabel::Shader)("Bound", 4, std::vector<uint8_t>(text.begin(), text.end()),
+                                                              ShaderKeywordSet(), kStageVertex, nullptr);
+    sub->SetChannelBinding(0, 0);   // position at input 0
+    sub->SetChannelBinding(3, 2);   // first texture coordinate at input 2
+    sub->CreateGpuProgram();
+    ASSERT_NE(sub->GetGpuProgram(), nullptr);
+    EXPECT_EQ(std::vector<int32_t>(s_SeenBindings, s_SeenBindings + 8), (std::vector<int32_t>{0, -1, -1, 2, -1, -1, -1, -1}));
+    VEXRA_DELETE(sub, MemLabel::Shader);
     SetGpuProgramFactories(nullptr);
 }
 

@@ -8,6 +8,9 @@
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GpuProgram.h"
+#include "Runtime/GfxDevice/GpuProgramParameters.h"
+#include "Runtime/ShaderProperties/BuiltinShaderParams.h"
+#include "Runtime/ShaderProperties/FastPropertyName.h"
 #include "Runtime/GfxDevice/metal/GpuProgramMetal.h"
 #include "Kits/Metal/MTLDevice.h"
 #include "Runtime/GfxDevice/SpyGfxDevice.h"
@@ -314,7 +317,8 @@ TEST_F(ShaderBuilderTest, TheFixtureHoldsKeywordVariantsBlocksAndBothLevels)
     BuiltLayout layout;
     const Bytes bytes = ReadBuilt("Fixture");
     ASSERT_TRUE(ReadRecord(bytes, layout));
-    EXPECT_EQ(layout.tables.platforms, (std::vector<uint32_t>{5, 9}));
+    // Each OpenGL ES 3 variant is followed by its Metal form.
+    EXPECT_EQ(layout.tables.platforms, (std::vector<uint32_t>{5, 9, kShaderCompilerPlatformMetal}));
     const SerializedSubShader& sub = layout.parsed.m_SubShaders.at(0);
     EXPECT_EQ(sub.m_LOD, 300);
     ASSERT_EQ(sub.m_Passes.size(), 3u);
@@ -323,10 +327,15 @@ TEST_F(ShaderBuilderTest, TheFixtureHoldsKeywordVariantsBlocksAndBothLevels)
     EXPECT_EQ(sub.m_Passes[2].m_UseName, "Standard/FORWARD");
     EXPECT_EQ(sub.m_Passes[0].m_State.culling.name.GetName(), std::string("_Cull"));
     const auto& vertex = sub.m_Passes[0].m_Programs[kSerializedStageVertex].m_SubPrograms;
-    ASSERT_EQ(vertex.size(), 3u);
+    ASSERT_EQ(vertex.size(), 5u);
+    const int32_t types[] = {kShaderGpuProgramGLES, kShaderGpuProgramMetalVS, kShaderGpuProgramGLES,
+                             kShaderGpuProgramMetalVS, 5};
+    for (size_t i = 0; i < vertex.size(); ++i)
+        EXPECT_EQ(vertex[i].m_GpuProgramType, types[i]) << i;
     EXPECT_TRUE(vertex[0].m_KeywordSet.IsEmpty());
-    EXPECT_TRUE(vertex[1].m_KeywordSet.IsEnabled(ShaderKeywords::GetIndex("FIXTURE_TINT")));
-    EXPECT_EQ(vertex[2].m_GpuProgramType, 5);
+    EXPECT_TRUE(vertex[1].m_KeywordSet.IsEmpty());
+    EXPECT_TRUE(vertex[2].m_KeywordSet.IsEnabled(ShaderKeywords::GetIndex("FIXTURE_TINT")));
+    EXPECT_TRUE(vertex[3].m_KeywordSet.IsEnabled(ShaderKeywords::GetIndex("FIXTURE_TINT")));
     EXPECT_EQ(layout.parsed.m_PropInfo.m_Props.size(), 4u);
     EXPECT_EQ(layout.parsed.m_PropInfo.m_Props[1].m_Flags, kSerializedPropertyGammaFlag);
     EXPECT_EQ(layout.parsed.m_Dependencies.at(0).to, "Standard");
@@ -334,7 +343,7 @@ TEST_F(ShaderBuilderTest, TheFixtureHoldsKeywordVariantsBlocksAndBothLevels)
     // On the OpenGL ES 3 device: the level-2 variants parse, the level-1 one has no entry here.
     Shader* shader = ReadShader(bytes);
     SerializedSubProgram* tinted = Entry(*shader, shader->GetParsedForm().m_SubShaders[0].m_Passes[0]
-                                                      .m_Programs[kSerializedStageVertex].m_SubPrograms[1]);
+                                                      .m_Programs[kSerializedStageVertex].m_SubPrograms[2]);
     ASSERT_NE(tinted, nullptr);
     EXPECT_TRUE(tinted->m_KeywordSet.IsEnabled(ShaderKeywords::GetIndex("FIXTURE_TINT")));
     ASSERT_EQ(tinted->m_ConstantBuffers.size(), 1u);
@@ -349,7 +358,7 @@ TEST_F(ShaderBuilderTest, TheFixtureHoldsKeywordVariantsBlocksAndBothLevels)
     EXPECT_EQ(tinted->m_ConstantBufferBindings[0].m_Name, "FixtureBlock");
     DestroyBinaryShaderData(tinted);
     const SerializedSubProgram& es2 =
-        shader->GetParsedForm().m_SubShaders[0].m_Passes[0].m_Programs[kSerializedStageVertex].m_SubPrograms[2];
+        shader->GetParsedForm().m_SubShaders[0].m_Passes[0].m_Programs[kSerializedStageVertex].m_SubPrograms[4];
     const uint8_t* begin = nullptr;
     const uint8_t* end = nullptr;
     ASSERT_TRUE(FindProgramDataEntry(shader->GetDecompressedBlob().data(), shader->GetDecompressedBlob().size(),
@@ -420,7 +429,9 @@ TEST_F(ShaderBuilderTest, DamagedBuiltShadersAreRefusedCleanly)
     };
     const Case cases[] = {
         {"unequal table lengths", [](BuiltLayout& l) { l.tables.decompressedLengths.push_back(1); }, "program blob table is corrupt"},
-        {"an offset past the blob", [](BuiltLayout& l) { l.tables.offsets[0] = 1; }, "reaches past the compressed data"},
+        {"an offset past the blob",
+         [](BuiltLayout& l) { l.tables.offsets[0] = static_cast<uint32_t>(l.tables.compressedBlob.size() - 1); },
+         "reaches past the compressed data"},
         {"a 4 GiB decompressed length", [](BuiltLayout& l) { l.tables.decompressedLengths[0] = 0xFFFFFFFFu; },
          "more decompressed bytes"},
         {"corrupt LZ4", [](BuiltLayout& l) { std::memset(l.tables.compressedBlob.data() + 1, 0xF0, 8); },
@@ -535,6 +546,97 @@ TEST_F(ShaderBuilderTest, MetalVariantsCarryAProgramBlobPerStage)
                                          stages[2].m_BlobIndex, begin, end));
         EXPECT_EQ(begin, end);
     }
+    for (Shader* read : m_Shaders)
+        Object::Delete(read);
+    m_Shaders.clear();
+    SetGfxDevice(m_Device);
+    SetMetalProgramDevice(nullptr);
+    mtl::MTLRelease(kit);
+}
+
+// The Metal form of an OpenGL ES 3 variant: both stages' blobs carry one source (the entry points
+// the kit scans for, the binding table, the stored program), and the device reads the table into
+// the parameters it fills constant buffers and textures by: the loose uniforms packed into
+// "VexraGlobals" (the world matrix its built-in), the text's block at its compiler offsets, the
+// texture on the fragment stage.
+TEST_F(ShaderBuilderTest, OpenGLESVariantsCarryAMetalFormWithTheirBindingTable)
+{
+    SpyGfxDevice metal(kGfxRendererMetal);
+    SetGfxDevice(&metal);
+    mtl::MTLSetDefaultDeviceAvailable(true);
+    mtl::MTLDevice* kit = mtl::MTLCreateSystemDefaultDevice();
+    ASSERT_NE(kit, nullptr);
+    SetMetalProgramDevice(kit);
+    Shader* shader = ReadShader(ReadBuilt("Fixture"));
+    const SerializedPass& pass = shader->GetParsedForm().m_SubShaders.at(0).m_Passes.at(0);
+    SerializedSubProgram* vertex = Entry(*shader, pass.m_Programs[kSerializedStageVertex].m_SubPrograms.at(3));
+    SerializedSubProgram* fragment = Entry(*shader, pass.m_Programs[kSerializedStageFragment].m_SubPrograms.at(3));
+    ASSERT_NE(vertex, nullptr);
+    ASSERT_NE(fragment, nullptr);
+    const std::string vertexBlob(vertex->m_Code.begin(), vertex->m_Code.end());
+    const std::string fragmentBlob(fragment->m_Code.begin(), fragment->m_Code.end());
+    EXPECT_EQ(std::string(vertexBlob.c_str() + 4), "vexraGlslVertex");
+    EXPECT_EQ(std::string(fragmentBlob.c_str() + 4), "vexraGlslFragment");
+    const std::string source = vertexBlob.substr(4 + std::strlen("vexraGlslVertex") + 1);
+    EXPECT_EQ(fragmentBlob.substr(4 + std::strlen("vexraGlslFragment") + 1), source);
+    const size_t table = source.find("@@gles-program\n");
+    const size_t program = source.find("@@source\n");
+    ASSERT_NE(table, std::string::npos);
+    ASSERT_NE(program, std::string::npos);
+    EXPECT_EQ(source.substr(table, program - table),
+              "@@gles-program\n"
+              "@@attribute 0 in_POSITION0\n"
+              "@@attribute 1 in_NORMAL0\n"
+              "@@attribute 2 in_TEXCOORD0\n"
+              "@@buffer 0 96 0 VexraGlobals\n"
+              "@@uniform 0 0 0 4 4 0 vexra_ObjectToWorld\n"
+              "@@uniform 0 64 0 1 4 0 _Color\n"
+              "@@uniform 0 80 0 1 1 0 _Cutoff\n"
+              "@@buffer 1 80 1 FixtureBlock\n"
+              "@@uniform 1 0 0 4 4 0 vexra_MatrixVP\n"
+              "@@uniform 1 64 0 1 4 0 _Offset\n"
+              "@@texture 0 0 2 _MainTex\n");
+    EXPECT_EQ(source.substr(program + 9).rfind("#version 300 es\n#define FIXTURE_TINT 1\n", 0), 0u);
+    // The vertex stage reads the three inputs at their locations.
+    ASSERT_EQ(vertex->m_Channels.m_Channels.size(), 3u);
+    EXPECT_EQ(vertex->m_Channels.m_Channels[2].source, 3);
+    EXPECT_EQ(vertex->m_Channels.m_Channels[2].target, 14);
+
+    struct Case
+    {
+        int32_t type;
+        const std::string* blob;
+        size_t constantBuffers, textures;
+    };
+    const Case cases[] = {{kShaderGpuProgramMetalVS, &vertexBlob, 2, 0}, {kShaderGpuProgramMetalFS, &fragmentBlob, 0, 1}};
+    for (const Case& c : cases)
+    {
+        GpuProgramCreationOutput output;
+        auto* made = static_cast<GpuProgramMetal*>(CreateGpuProgramMetal(c.type, core::string(c.blob->data(), c.blob->size()), output));
+        ASSERT_TRUE(made->IsSupported()) << c.type;
+        ASSERT_NE(made->GetFunction(), nullptr) << c.type;
+        const GpuProgramParameters* parameters = made->GetProgramParameters();
+        ASSERT_NE(parameters, nullptr) << c.type;
+        ASSERT_EQ(parameters->GetConstantBuffers().size(), c.constantBuffers) << c.type;
+        ASSERT_EQ(parameters->GetTextures().size(), c.textures) << c.type;
+        if (c.constantBuffers != 0)
+        {
+            EXPECT_EQ(parameters->GetConstantBuffers()[0].size, 96);
+            EXPECT_EQ(parameters->GetConstantBuffers()[1].size, 80);
+            EXPECT_EQ(parameters->GetBuiltinMatrix(kShaderInstanceMatObjectToWorld).index, 0);
+            const auto& globals = parameters->GetConstantBuffers()[0].values;
+            ASSERT_EQ(globals.size(), 2u);   // the world matrix is the draw's own
+            EXPECT_EQ(globals[0].index + globals[1].index, 64 + 80);
+        }
+        else
+        {
+            EXPECT_EQ(parameters->GetTextures()[0].nameID, ShaderPropertyName::Find("_MainTex"));
+            EXPECT_EQ(parameters->GetTextures()[0].bindIndex, 0);
+        }
+        VEXRA_DELETE(made, MemLabel::GfxDevice);
+    }
+    DestroyBinaryShaderData(vertex);
+    DestroyBinaryShaderData(fragment);
     for (Shader* read : m_Shaders)
         Object::Delete(read);
     m_Shaders.clear();

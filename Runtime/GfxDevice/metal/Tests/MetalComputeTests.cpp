@@ -153,7 +153,7 @@ TEST_F(ComputeTest, RandomWriteTargetsAreBoundBeforeEachDrawAndReadsWaitForTheir
 {
     GpuProgramMetal* vertex = CreateTestProgram(kShaderGpuProgramMetalVS);
     GpuProgramMetal* fragment = CreateTestProgram(kShaderGpuProgramMetalFS);
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
     device->SetShadersThreadable(programs, nullptr, nullptr);
     const TextureID texture = device->CreateTextureID();
     const uint8_t pixel[4] = {1, 2, 3, 4};

@@ -40,7 +40,7 @@ protected:
                                            indices, 0);
         device->SetBufferName(indexBuffer, "Indices");
         device->BeginFrame();
-        GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
+        GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
         device->SetShadersThreadable(programs, nullptr, nullptr);
         device->SetRasterState(device->CreateRasterState(GfxRasterState{0, 0, 0.0f}));
     }
@@ -317,7 +317,7 @@ TEST_F(DrawPathTest, DynamicChunksDrawFromTheirPlaceInTheScratchPage)
 TEST_F(DrawPathTest, ADestroyedProgramLeavesItsStageAndIsNotDrawnWith)
 {
     GpuProgramMetal* other = CreateTestProgram(kShaderGpuProgramMetalFS);
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, other};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, other};
     device->SetShadersThreadable(programs, nullptr, nullptr);
     EXPECT_TRUE(device->IsShaderActive(kMetalStageFragment));
     device->DestroyGpuProgram(other);
@@ -350,6 +350,42 @@ std::vector<uint8_t> OneVectorValues(const GpuProgramParameters& parameters, flo
 }
 }  // namespace
 
+// The textures in a program's values go to its own stage: the shader system hands the programs in
+// its stage order (vertex first), and a fragment program's texture is a fragment texture, a vertex
+// program's a vertex texture (an unknown id binds the black fallback).
+TEST_F(DrawPathTest, ProgramTexturesBindOnTheProgramsOwnStage)
+{
+    GpuProgramParameters parameters;
+    parameters.AddTextureParameter(3000, 3, 3, 2, nullptr);
+    parameters.FinalizeParameters();
+    // No global values, no constant buffer; one texture at unit 3; no buffer bindings.
+    const std::vector<uint32_t> words = {kValueSectionEnd, 1u, 3u, 3u, 4242u, 0xFFFFFFFFu};
+    std::vector<uint8_t> values(std::max<size_t>(parameters.GetValueBufferSize(), words.size() * 4), 0);
+    std::memcpy(values.data(), words.data(), words.size() * 4);
+    struct Case
+    {
+        bool onVertex;
+        const char* bound;
+        const char* other;
+    };
+    const Case cases[] = {{false, "setFragmentTexture VexraBlack 3", "setVertexTexture"},
+                          {true, "setVertexTexture VexraBlack 3", "setFragmentTexture"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bound);
+        GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
+        const GpuProgramParameters* blocks[kGfxShaderStageCount] = {};
+        const uint8_t* perStage[kGfxShaderStageCount] = {};
+        blocks[c.onVertex ? kShaderVertex : kShaderFragment] = &parameters;
+        perStage[c.onVertex ? kShaderVertex : kShaderFragment] = values.data();
+        log->clear();
+        device->SetShadersThreadable(programs, blocks, perStage);
+        DrawOneRange();
+        EXPECT_NE(Lines({c.bound}), "") << log->text();
+        EXPECT_EQ(Lines({c.other}), "") << log->text();
+    }
+}
+
 TEST_F(DrawPathTest, EveryDrawKeepsItsOwnConstantBlock)
 {
     GpuProgramParameters parameters;
@@ -357,12 +393,12 @@ TEST_F(DrawPathTest, EveryDrawKeepsItsOwnConstantBlock)
     parameters.AddValueParameter(2000, 0, 0, 0, 4, block, nullptr);   // a float4 at 0
     parameters.FinalizeParameters();
     auto valuesOf = [&](float value) { return OneVectorValues(parameters, value, 1.0f); };
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
-    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, nullptr, &parameters};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
+    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, &parameters};
     auto drawWith = [&](const std::vector<uint8_t>* values) {
         if (values != nullptr)
         {
-            const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, nullptr, values->data()};
+            const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, values->data()};
             device->SetShadersThreadable(programs, blocks, perStage);
         }
         log->clear();
@@ -514,9 +550,9 @@ TEST_F(DrawPathTest, EachStageReadsTheValuesOfItsOwnProgram)
     parameters.FinalizeParameters();
     auto valuesOf = [&](float value) { return OneVectorValues(parameters, value, 0.0f); };
     const std::vector<uint8_t> vertexValues = valuesOf(3.0f), fragmentValues = valuesOf(7.0f);
-    GpuProgram* programs[kGfxShaderStageCount] = {nullptr, vertex, fragment};
-    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {nullptr, &parameters, &parameters};
-    const uint8_t* perStage[kGfxShaderStageCount] = {nullptr, vertexValues.data(), fragmentValues.data()};
+    GpuProgram* programs[kGfxShaderStageCount] = {vertex, fragment};
+    const GpuProgramParameters* blocks[kGfxShaderStageCount] = {&parameters, &parameters};
+    const uint8_t* perStage[kGfxShaderStageCount] = {vertexValues.data(), fragmentValues.data()};
     device->SetShadersThreadable(programs, blocks, perStage);
     log->clear();
     DrawOneRange();
