@@ -420,6 +420,73 @@ TEST_F(UIKitShrinkingFrame, ADrawCallThatLosesAWidgetDrawsOnlyTheRest)
     ExpectPixels(Draw(), cases);
 }
 
+// A clipping panel nested in another, already drawn, whose widgets are switched off and on again
+// between frames (an entry's button hidden as a list marks it done, a mark shown in its place):
+// each next frame shows the panel as its widgets now stand, the draw call's mesh refilled in place.
+// A list's refresh that switches every child of the panel's object off before it shows its entries
+// again switches the panel's own draw-call objects off too: the panel shows them again as it
+// refills them (before, the canvas skipped their inactive renderers and kept the old drawing). A
+// suite of its own (the fixture's atlas is made once a process).
+class UIKitSwitchedFrame : public UIKitPanelFrame
+{
+};
+
+TEST_F(UIKitSwitchedFrame, WidgetsSwitchedOffAndOnUnderADrawnPanelShowTheChangeInTheNextFrame)
+{
+    if (!m_Started)
+        GTEST_SKIP() << "no OpenGL ES device";
+    NGUI::UIPanel* outer = MakePanel("Window", 0);
+    UI::Canvas& inner = MakeCanvas("List", &*static_cast<GameObject*>(outer->get_gameObject()->m_CachedPtr));
+    auto* panel = Managed(inner.GetGameObject())->AddComponent<NGUI::UIPanel>();
+    panel->set_depth(1);
+    panel->set_clipping(NGUI::UIPanel::kSoftClip);
+    panel->SetRect(0, 0, 120, 120);
+    NGUI::UISprite* red = MakeSprite(panel, "red", -30, 0, 30, 30, 0);
+    NGUI::UISprite* green = MakeSprite(panel, "green", 30, 0, 30, 30, 1);
+    NGUI::UISprite* mark = MakeSprite(panel, "blue", 0, 40, 20, 20, 2);
+    mark->get_gameObject()->SetActive(false);
+    struct Step
+    {
+        const char* what;
+        bool everyChildOff;  // every child of the panel's object switched off first
+        bool greenShown, markShown, greenEnabled;
+        uint8_t green, blue;
+    };
+    const Step steps[] = {
+        {"first frame: red and green", false, true, false, true, 255, 0},
+        {"green's object switched off, the mark's on", false, false, true, true, 0, 255},
+        {"green's object on again, the mark's off", false, true, false, true, 255, 0},
+        {"green's widget disabled", false, true, false, false, 0, 0},
+        {"green's widget enabled, the mark shown", false, true, true, true, 255, 255},
+        {"a refresh: every child off, then red and the mark on", true, false, true, true, 0, 255},
+        {"a refresh: every child off, then red and green on", true, true, false, true, 255, 0},
+        {"a refresh that shows the same widgets again", true, true, false, true, 255, 0},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.everyChildOff)
+        {
+            VexraEngine::Transform* list = panel->get_transform();
+            for (int32_t i = 0; i < list->get_childCount(); ++i)
+                list->GetChild(i)->get_gameObject()->SetActive(false);
+            red->get_gameObject()->SetActive(true);
+        }
+        green->get_gameObject()->SetActive(step.greenShown);
+        green->set_enabled(step.greenEnabled);
+        mark->get_gameObject()->SetActive(step.markShown);
+        panel->LateUpdate();
+        outer->LateUpdate();
+        const std::vector<uint8_t> pixels = Draw();
+        const PixelCase cases[] = {
+            {"the red sprite", -30, 0, 255, 0, 0},
+            {"the green sprite", 30, 0, 0, step.green, 0},
+            {"the mark", 0, 40, 0, 0, step.blue},
+        };
+        SCOPED_TRACE(step.what);
+        ExpectPixels(pixels, cases);
+    }
+}
+
 // A panel with a label, a sprite and a button (its background sprite and a collider of its size)
 // matches its golden image; the event camera turns the scripted touch going down and up over the
 // button into one click, whose list runs once with the button as `UIButton.current`, while a

@@ -4,6 +4,11 @@
 
 namespace NGUI
 {
+namespace
+{
+cv::Str DrawObjectName() { return CV_LIT(u"_UIDrawCall"); }
+}  // namespace
+
 UIDrawCall::UIDrawCall()
     : widgets(cv::New<cv::List<UIWidget*>>()),
       verts(cv::New<cv::List<Vector3f>>()),
@@ -49,13 +54,16 @@ void UIDrawCall::Apply(VexraEngine::GameObject* parent)
     if (!IsAlive(mObject))
     {
         mObject = cv::New<VexraEngine::GameObject>();
-        mObject->Construct(CV_LIT(u"_UIDrawCall"));
+        mObject->Construct(DrawObjectName());
         mObject->get_transform()->SetParent(parent->get_transform(), false);
         mObject->set_layer(parent->get_layer());
         mRenderer = mObject->AddComponent<VexraEngine::CanvasRenderer>();
     }
     if (!IsAlive(mRenderer))
         return;
+    // Shown again, its renderer rejoins its canvas's list with every change marked.
+    if (!mObject->get_activeSelf())
+        mObject->SetActive(true);
     if (!IsAlive(mMesh))
     {
         mMesh = cv::New<VexraEngine::Mesh>();
@@ -78,6 +86,14 @@ void UIDrawCall::Apply(VexraEngine::GameObject* parent)
     mRenderer->SetMaterial(material, texture);
     ApplyClip();
     ++applyCount;
+}
+
+bool UIDrawCall::IsSwitchedOff() const { return IsAlive(mObject) && !mObject->get_activeSelf(); }
+
+bool UIDrawCall::IsDrawCallObject(VexraEngine::Transform* child)
+{
+    return IsAlive(child) && child->get_gameObject()->get_name() == DrawObjectName() &&
+           child->GetComponent<VexraEngine::CanvasRenderer>() != nullptr;
 }
 
 void UIDrawCall::ApplyClip()

@@ -6,6 +6,8 @@
 // renderer gets a mesh of the quads (two triangles each, positions, texture coordinates and
 // colours), the material and the texture, and the panel's clip as its rect clipping. Without an
 // engine object under the panel (the kit's own tests) it keeps the geometry and draws nothing.
+// The draw's object is the panel's: one switched off from outside is shown again at the next
+// apply, which the panel makes at its next update (UIPanel::NeedsRebuild).
 // Main thread only.
 #include <cstdint>
 
@@ -53,8 +55,15 @@ public:
     void AddQuad(const Vector3f corners[4], const Vector2f texCoords[4], ColorRGBA32 color);
     int32_t get_quadCount() const { return verts->get_Count() / 4; }
     // Gives the geometry, material, texture and clip to the renderer on the panel's child object
-    // `name`, made on first use under `parent` (none: kept here only).
+    // "_UIDrawCall", made on first use under `parent` (none: kept here only), and shows that object
+    // again when something switched it off (a list's refresh that hides every child of its root).
     void Apply(VexraEngine::GameObject* parent);
+    // The draw's object exists and was switched off from outside: its renderer draws nothing new
+    // (the canvas skips inactive renderers) until the panel applies the draw again.
+    bool IsSwitchedOff() const;
+    // Whether the object is one of the panel's draw objects (for code that walks a panel's
+    // children as its own entries).
+    static bool IsDrawCallObject(VexraEngine::Transform* child);
     // Gives the renderer the clip alone (none made yet: kept here only).
     void ApplyClip();
     // Destroys the renderer's object and the mesh.

@@ -239,6 +239,10 @@ bool UIPanel::NeedsRebuild()
             }
         }
     }
+    // A draw object switched off from outside is applied again (and so shown).
+    for (UIDrawCall* call : *drawCalls)
+        if (call->IsSwitchedOff())
+            needed = true;
     return needed;
 }
 
@@ -296,7 +300,14 @@ void UIPanel::Rebuild()
         }
         if (clean)
         {
-            if (mClipMoved)
+            if (call->IsSwitchedOff())
+            {
+                call->clipped = clipped;
+                call->clipRect = clipRect;
+                call->clipSoftness = mClipSoftness;
+                call->Apply(owner);
+            }
+            else if (mClipMoved)
             {
                 call->clipped = clipped;
                 call->clipRect = clipRect;

@@ -24,7 +24,10 @@
 #include "Game/UI/Field/FieldServicePanels.h"
 #include "Game/UI/MessageBoxes/MessageBoxManager.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UISprite.h"
+#include "Kits/NGUI/UITexture.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Kits/Corvic/Scanned.h"
 
@@ -196,6 +199,56 @@ TEST_F(FieldServicePanelTest, TheShopBuysAnEntryOnceAfterItsPriceAndStoresTheAns
     EXPECT_FALSE(shop->BuyEntry(0)) << "a second purchase of the entry";
     Step(2);
     EXPECT_EQ(m_Server->SeenCount(), again);
+}
+
+// The list's kit panel keeps its draw objects beside the entries, made at its first draw after the
+// first entries. A refill after that draw switches only the entries off and on (the draw objects
+// stay shown), and a list that grows makes its new entry from the prefab instead of taking a draw
+// object for it. Before, the refill switched the draw objects off (a bought entry kept its old
+// drawing) and the third entry was a draw object.
+TEST_F(FieldServicePanelTest, AListRefilledAfterItsPanelDrewSwitchesOnlyItsEntries)
+{
+    constexpr const char kTwo[] =
+        R"({"mode":2,"shop":[)"
+        R"({"state":{"id":7,"restoreA":0,"restoreB":0,"price":100,"bought":0},"definition":{"key":"potion"}},)"
+        R"({"state":{"id":8,"restoreA":0,"restoreB":0,"price":300,"bought":0},"definition":{"key":"ether"}}]})";
+    ASSERT_TRUE(FieldServiceData::get_Instance()->Load(cv::Str(kTwo)));
+    auto* shop = MakePanel<Game::FieldShopPanel>("Shop");
+    auto* panel = shop->listRoot->get_gameObject()->AddComponent<NGUI::UIPanel>();
+    shop->listRoot = shop->get_transform()->GetChild(0);  // its canvas made it a rect transform
+    // A swatch of the entry that draws with a material, so that the panel makes a draw object.
+    auto* swatch = MakeSceneChild(shop->entryPrefab->get_transform(), "Swatch")->AddComponent<NGUI::UITexture>();
+    swatch->set_material(NewMaterial("Swatch"));
+    shop->Open();
+    panel->LateUpdate();
+    auto drawObjects = [&] {
+        std::vector<bool> shown;
+        for (int32_t i = 0; i < shop->listRoot->get_childCount(); ++i)
+            if (NGUI::UIDrawCall::IsDrawCallObject(shop->listRoot->GetChild(i)))
+                shown.push_back(shop->listRoot->GetChild(i)->get_gameObject()->get_activeSelf());
+        return shown;
+    };
+    auto entries = [&] {
+        std::vector<std::string> prices;
+        for (int32_t i = 0; i < shop->listRoot->get_childCount(); ++i)
+        {
+            Transform* child = shop->listRoot->GetChild(i);
+            if (!NGUI::UIDrawCall::IsDrawCallObject(child) && child->get_gameObject()->get_activeSelf())
+                prices.push_back(LabelOf(child, 3));
+        }
+        return prices;
+    };
+    ASSERT_EQ(drawObjects(), std::vector<bool>{true}) << "the swatches' draw";
+    EXPECT_EQ(entries(), (std::vector<std::string>{"100", "300"}));
+
+    ASSERT_TRUE(FieldServiceData::get_Instance()->Load(cv::Str(kRecord)));
+    shop->Refresh();
+    EXPECT_EQ(drawObjects(), std::vector<bool>{true}) << "the refill leaves the draw object shown";
+    EXPECT_EQ(entries(), (std::vector<std::string>{"100", "100", "5000"})) << "the third entry made from the prefab";
+    panel->LateUpdate();
+    EXPECT_EQ(drawObjects(), std::vector<bool>{true});
+    ASSERT_EQ(panel->drawCalls->get_Count(), 1);
+    EXPECT_EQ(panel->drawCalls->get_Item(0)->widgets->get_Count(), 3) << "the three swatches";
 }
 
 TEST_F(FieldServicePanelTest, AShopAnswerOutsideThePlaySceneChangesNothing)

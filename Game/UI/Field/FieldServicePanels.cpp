@@ -29,6 +29,8 @@
 #include "Kits/NGUI/EventDelegate.h"
 #include "Kits/NGUI/NGUITools.h"
 #include "Kits/NGUI/UIButton.h"
+#include "Kits/NGUI/UIDrawCall.h"
+#include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIScrollView.h"
 #include "Kits/NGUI/UISprite.h"
@@ -51,6 +53,23 @@ bool Live(const VexraEngine::Object* object) { return object != nullptr && !obje
 Transform* ChildAt(Transform* parent, int32_t index)
 {
     return Live(parent) && index >= 0 && index < parent->get_childCount() ? parent->GetChild(index) : nullptr;
+}
+
+// Entry i of a list: the i-th child of the list's root that is not one of the draw objects its kit
+// panel keeps beside the entries (made at the panel's first draw, after the first entries).
+Transform* EntryChild(Transform* listRoot, int32_t index)
+{
+    if (!Live(listRoot) || index < 0)
+        return nullptr;
+    for (int32_t i = 0, seen = 0; i < listRoot->get_childCount(); ++i)
+    {
+        Transform* child = listRoot->GetChild(i);
+        if (NGUI::UIDrawCall::IsDrawCallObject(child))
+            continue;
+        if (seen++ == index)
+            return child;
+    }
+    return nullptr;
 }
 
 Transform* Named(Transform* parent, cv::Str name) { return Live(parent) ? parent->Find(name) : nullptr; }
@@ -89,7 +108,7 @@ template <class Offset>
 Transform* EntryAt(Transform* listRoot, GameObject* prefab, int32_t index, NGUI::EventDelegate::Callback* tap,
                    Offset offset)
 {
-    if (Transform* existing = ChildAt(listRoot, index))
+    if (Transform* existing = EntryChild(listRoot, index))
     {
         existing->get_gameObject()->SetActive(true);
         return existing;
@@ -117,7 +136,8 @@ void HideAll(Transform* listRoot)
     if (!Live(listRoot))
         return;
     for (int32_t i = 0; i < listRoot->get_childCount(); ++i)
-        listRoot->GetChild(i)->get_gameObject()->SetActive(false);
+        if (!NGUI::UIDrawCall::IsDrawCallObject(listRoot->GetChild(i)))
+            listRoot->GetChild(i)->get_gameObject()->SetActive(false);
 }
 
 // The index on the button being clicked; -1 outside a click.
@@ -381,7 +401,7 @@ void FieldCraftPanel::Refresh()
     MasterDataRegistry* registry = MasterDataRegistry::get_Instance();
     for (int32_t i = 0; i < count; ++i)
     {
-        const bool made = FieldSvc::ChildAt(listRoot, i) == nullptr;
+        const bool made = FieldSvc::EntryChild(listRoot, i) == nullptr;
         Transform* entry = FieldSvc::EntryAt(listRoot, entryPrefab, i, cv::Bind<&FieldCraftPanel::OnClickEntry>(this), [&] {
             return GameSceneManager::CenteredColumnOffset(count, i, kSpacing);
         });
@@ -637,6 +657,33 @@ void OpenPanel(GameObject* object, bool fresh)
         panel->Initialize();
     panel->Open();
 }
+
+// A window shown while another one shows (a sibling under the root) draws over it: the last child,
+// its kit panels one depth up; alone, at its prefab's depths.
+void RaiseOverOthers(Transform* root, Transform* shown)
+{
+    bool over = false;
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+    {
+        Transform* other = root->GetChild(i);
+        if (other != shown && other->get_gameObject()->get_activeSelf() && Live(other->GetComponent<FieldServiceWindow>()))
+            over = true;
+    }
+    auto* window = shown->GetComponent<FieldServiceWindow>();
+    if (!Live(window))
+        return;
+    const int32_t raise = over ? 1 : 0;
+    if (raise != window->raised)
+    {
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        shown->get_gameObject()->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        for (NGUI::UIPanel* kitPanel : *panels)
+            kitPanel->set_depth(kitPanel->get_depth() + raise - window->raised);
+        window->raised = raise;
+    }
+    if (over)
+        shown->SetSiblingIndex(root->get_childCount() - 1);
+}
 }  // namespace FieldSvc
 
 FieldServiceWindow* FieldServiceWindow::Show(int32_t kind)
@@ -666,6 +713,7 @@ FieldServiceWindow* FieldServiceWindow::Show(int32_t kind)
         made = copy->get_transform();
     }
     GameObject* panel = made->get_gameObject();
+    FieldSvc::RaiseOverOthers(root->get_transform(), made);
     panel->SetActive(true);
     switch (kind)
     {
