@@ -867,6 +867,35 @@ TEST_F(SequenceSpawnerTest, RecordStoresTheLayoutByHandAndSkipsAChildThatNamesNo
     EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child Extra names no entry"), 1u);
     EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child 9 names no entry"), 1u);
 }
+
+// The layout is stored with the spawner: a copy (made through its stored form, as a loaded scene
+// or prefab is read) holds every entry with its values and its prefab, the one without a prefab
+// too.
+TEST_F(SequenceSpawnerTest, ACopyOfTheSpawnerHoldsItsRecordedLayout)
+{
+    VexraEngine::GameObject* prefab = MakePrefab();
+    Game::PrefabSequenceSpawner* spawner =
+        MakeSpawner({Entry(0.25f, prefab, Vector3f(1, 2, 3), 4), Entry(0.5f, nullptr, Vector3f(5, 6, 7), 8)});
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(spawner->get_gameObject()));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<Game::PrefabSequenceSpawner>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->entries, nullptr);
+    ASSERT_EQ(copied->entries->get_Count(), spawner->entries->get_Count());
+    for (int32_t i = 0; i < spawner->entries->get_Count(); ++i)
+    {
+        const Game::UiRecord02* from = (*spawner->entries)[i];
+        const Game::UiRecord02* to = (*copied->entries)[i];
+        ASSERT_NE(to, nullptr) << "entry " << i;
+        EXPECT_NE(to, from) << "entry " << i << " is a record of the copy's own";
+        EXPECT_EQ(to->delay, from->delay) << "entry " << i;
+        EXPECT_EQ(to->prefab, from->prefab) << "entry " << i;
+        EXPECT_LT(Distance(to->position, from->position), 1e-6f) << "entry " << i;
+        EXPECT_LT(Distance(to->rotation, from->rotation), 1e-6f) << "entry " << i;
+        EXPECT_LT(Distance(to->scale, from->scale), 1e-6f) << "entry " << i;
+        EXPECT_EQ(to->sortingOrder, from->sortingOrder) << "entry " << i;
+    }
+}
 class TurbulenceTest : public SceneEffectsTest
 {
 protected:
