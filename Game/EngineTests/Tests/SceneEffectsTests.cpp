@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -42,6 +45,8 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/CameraClasses.h"
 #include "ScriptingAPI/RendererClasses.h"
@@ -894,6 +899,73 @@ TEST_F(SequenceSpawnerTest, ACopyOfTheSpawnerHoldsItsRecordedLayout)
         EXPECT_LT(Distance(to->rotation, from->rotation), 1e-6f) << "entry " << i;
         EXPECT_LT(Distance(to->scale, from->scale), 1e-6f) << "entry " << i;
         EXPECT_EQ(to->sortingOrder, from->sortingOrder) << "entry " << i;
+    }
+}
+// A spawner's layout given in a scene source as a list of records: the bundle writer stores it
+// and the loaded scene's spawner holds each record with its values, the reference to the scene's
+// object resolved and the reference a record leaves out null, whatever the order of its fields.
+class SpawnerSourceTest : public BindingsTest
+{
+protected:
+    void TearDown() override
+    {
+        if (m_Loaded)
+            scenetest::UnloadWrittenBundle(m_Bundle);
+        BindingsTest::TearDown();
+    }
+    SampleBundleFolder m_Bundle;
+    bool m_Loaded = false;
+};
+
+TEST_F(SpawnerSourceTest, TheLoadedSpawnerHoldsTheRecordsItsSourceGives)
+{
+    char folder[] = "/tmp/vexra-spawner-source-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string sources = folder;
+    const char* const scene =
+        "Sequence\n"
+        "+ Game.PrefabSequenceSpawner entries=records:"
+        "{delay=0.25;prefab=*\"Tile\";position=vector:1,2,3;sortingOrder=4},"
+        "{sortingOrder=-2;position=vector:4,5,6;delay=0.5},"
+        "{delay=1.5;position=vector:0,0,0;sortingOrder=0;prefab=*\"Tile\"}\n"
+        "Tile\n";
+    const char* const settings = "assembly Game.dll\nscene level0\n";
+    std::ofstream(sources + "/level0.scene") << scene;
+    std::ofstream(sources + "/build-settings.txt") << settings;
+    core::string error;
+    const bool written = m_Bundle.Create(core::string(sources.c_str()), error);
+    std::filesystem::remove_all(sources);
+    ASSERT_TRUE(written) << error.c_str();
+    m_Loaded = true;
+    ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+    GameObject* sequence = scenetest::FindByName("Sequence");
+    GameObject* tile = scenetest::FindByName("Tile");
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_NE(tile, nullptr);
+    auto* spawner = static_cast<VexraEngine::GameObject*>(Wrap(sequence))->GetComponent<Game::PrefabSequenceSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_NE(spawner->entries, nullptr);
+    ASSERT_EQ(spawner->entries->get_Count(), 3);
+    auto* tileObject = static_cast<VexraEngine::GameObject*>(Wrap(tile));
+    const struct
+    {
+        float delay;
+        VexraEngine::GameObject* prefab;
+        Vector3f position;
+        int32_t order;
+    } expected[] = {{0.25f, tileObject, Vector3f(1, 2, 3), 4},
+                    {0.5f, nullptr, Vector3f(4, 5, 6), -2},
+                    {1.5f, tileObject, Vector3f(0, 0, 0), 0}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const Game::UiRecord02* entry = (*spawner->entries)[i];
+        ASSERT_NE(entry, nullptr) << "entry " << i;
+        EXPECT_EQ(entry->delay, expected[i].delay) << "entry " << i;
+        EXPECT_EQ(entry->prefab, expected[i].prefab) << "entry " << i;
+        EXPECT_LT(VexraEngine::Vector3::Distance(entry->position, expected[i].position), 1e-6f) << "entry " << i;
+        EXPECT_EQ(entry->sortingOrder, expected[i].order) << "entry " << i;
+        EXPECT_LT(VexraEngine::Vector3::Distance(entry->scale, Vector3f(1, 1, 1)), 1e-6f)
+            << "entry " << i << ": a field no record names keeps its default";
     }
 }
 class TurbulenceTest : public SceneEffectsTest
