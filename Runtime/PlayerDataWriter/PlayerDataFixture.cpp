@@ -706,7 +706,10 @@ const char* FieldKindName(const ScriptField& field)
         case ScriptField::kInt: return "an int";
         case ScriptField::kFloat: return "a float";
         case ScriptField::kString: return "a quoted string";
-        case ScriptField::kVector: return field.intValue == 2 ? "a two-number vector" : field.intValue == 3 ? "a three-number vector" : "a four-number vector";
+        case ScriptField::kVector:
+            return field.intValue == 2   ? "a two-number vector"
+                   : field.intValue == 3 ? "a three-number vector"
+                                         : "a four-number vector";
         case ScriptField::kObject: return "an object *\"...\"";
         case ScriptField::kAsset: return "an asset &\"...\"";
         default: return "a list, a curve or a layer mask";
