@@ -45,6 +45,7 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
 #include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "ScriptingAPI/ParticleSystemClasses.h"
@@ -907,6 +908,14 @@ TEST_F(SequenceSpawnerTest, ACopyOfTheSpawnerHoldsItsRecordedLayout)
 class SpawnerSourceTest : public BindingsTest
 {
 protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        // The test's load starts on a loading manager of its own: an operation an earlier test
+        // queued (an unload of unused assets) would otherwise run first and take the bundle's
+        // script assets.
+        ReleasePreloadManager();
+    }
     void TearDown() override
     {
         if (m_Loaded)
@@ -919,16 +928,17 @@ protected:
 
 TEST_F(SpawnerSourceTest, TheLoadedSpawnerHoldsTheRecordsItsSourceGives)
 {
+    // Names no other test gives its objects: the lookups go by name.
     char folder[] = "/tmp/vexra-spawner-source-XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
     const std::string sources = folder;
     const char* const scene =
-        "Sequence\n"
+        "WrittenSequence\n"
         "+ Game.PrefabSequenceSpawner entries=records:"
-        "{delay=0.25;prefab=*\"Tile\";position=vector:1,2,3;sortingOrder=4},"
+        "{delay=0.25;prefab=*\"WrittenTile\";position=vector:1,2,3;sortingOrder=4},"
         "{sortingOrder=-2;position=vector:4,5,6;delay=0.5},"
-        "{delay=1.5;position=vector:0,0,0;sortingOrder=0;prefab=*\"Tile\"}\n"
-        "Tile\n";
+        "{delay=1.5;position=vector:0,0,0;sortingOrder=0;prefab=*\"WrittenTile\"}\n"
+        "WrittenTile\n";
     const char* const settings = "assembly Game.dll\nscene level0\n";
     std::ofstream(sources + "/level0.scene") << scene;
     std::ofstream(sources + "/build-settings.txt") << settings;
@@ -938,8 +948,8 @@ TEST_F(SpawnerSourceTest, TheLoadedSpawnerHoldsTheRecordsItsSourceGives)
     ASSERT_TRUE(written) << error.c_str();
     m_Loaded = true;
     ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
-    GameObject* sequence = scenetest::FindByName("Sequence");
-    GameObject* tile = scenetest::FindByName("Tile");
+    GameObject* sequence = scenetest::FindByName("WrittenSequence");
+    GameObject* tile = scenetest::FindByName("WrittenTile");
     ASSERT_NE(sequence, nullptr);
     ASSERT_NE(tile, nullptr);
     auto* spawner = static_cast<VexraEngine::GameObject*>(Wrap(sequence))->GetComponent<Game::PrefabSequenceSpawner>();
