@@ -1384,6 +1384,37 @@ TEST_F(ParticleMotionTest, TheColourSetterGivesEachGroupsSystemsItsGradientAndMo
     EXPECT_EQ(log.CountOf("Moved: no particle system or target to move"), 1u);
     ExpectPositions({Vector3f(1, 2, 3)}, "nothing moved");
 }
+
+// The groups are stored with the setter: a copy (made through its stored form, as a loaded scene
+// or prefab is read) holds each group of its own, with the same systems and gradient colours.
+TEST_F(ParticleMotionTest, ACopyOfTheColourSetterHoldsItsGroups)
+{
+    VexraEngine::ParticleSystem* system = MakeSceneChild(nullptr, "Grouped")->AddComponent<VexraEngine::ParticleSystem>();
+    auto* setter = Make<Game::ParticleColorSetter>("Colours", [&](Game::ParticleColorSetter* s) {
+        s->groups = cv::Array<Game::ParticleColorGroup*>::New(1);
+        auto* group = cv::New<Game::ParticleColorGroup>();
+        group->systems = cv::Array<VexraEngine::ParticleSystem*>::New(1);
+        (*group->systems)[0] = system;
+        group->gradient = VexraEngine::Gradient::Create();
+        const ::Gradient::ColorKey green[] = {{ColorRGBAf(0, 1, 0, 1), 0.0f}, {ColorRGBAf(0, 1, 0, 1), 1.0f}};
+        static_cast<::Gradient*>(group->gradient->m_Ptr)->SetColorKeys(green, 2);
+        (*s->groups)[0] = group;
+    });
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(setter->get_gameObject()));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<Game::ParticleColorSetter>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->groups, nullptr);
+    ASSERT_EQ(copied->groups->Length(), 1);
+    const Game::ParticleColorGroup* group = (*copied->groups)[0];
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(group, (*setter->groups)[0]) << "a group of the copy's own";
+    ASSERT_NE(group->systems, nullptr);
+    ASSERT_EQ(group->systems->Length(), 1);
+    EXPECT_EQ((*group->systems)[0], system);
+    ASSERT_NE(group->gradient, nullptr);
+    EXPECT_EQ(static_cast<::Gradient*>(group->gradient->m_Ptr)->Evaluate(0.5f), ColorRGBAf(0, 1, 0, 1));
+}
 class CurveFlowTest : public ParticleMotionTest
 {
 protected:
