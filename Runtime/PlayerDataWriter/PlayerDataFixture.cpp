@@ -686,11 +686,164 @@ bool ParseAssetList(const core::string& text, std::vector<core::string>* files)
     }
 }
 
+bool ParseField(const core::string& word, ScriptField& field, core::string* reason = nullptr);
+
+// The end of the run of text from at that stops before the first of stops outside double quotes
+// (the text's size when none comes).
+size_t EndOutsideQuotes(const core::string& text, size_t at, const char* stops)
+{
+    bool quoted = false;
+    for (; at < text.size(); ++at)
+    {
+        if (text[at] == '"')
+            quoted = !quoted;
+        else if (!quoted && std::strchr(stops, text[at]) != nullptr)
+            return at;
+    }
+    return text.size();
+}
+
+// What a kind of field is called in the reasons a list of records gives.
+const char* FieldKindName(const ScriptField& field)
+{
+    switch (field.kind)
+    {
+        case ScriptField::kInt: return "an int";
+        case ScriptField::kFloat: return "a float";
+        case ScriptField::kString: return "a quoted string";
+        case ScriptField::kVector:
+            return field.intValue == 2   ? "a two-number vector"
+                   : field.intValue == 3 ? "a three-number vector"
+                                         : "a four-number vector";
+        case ScriptField::kObject: return "an object *\"...\"";
+        case ScriptField::kAsset: return "an asset &\"...\"";
+        default: return "a list, a curve or a layer mask";
+    }
+}
+
+// The records of a records:... field's list, {name=value;name=value;...} each (the values as a
+// behaviour's fields are given, but for lists, curves and masks), separated by single commas;
+// "records:" alone is an empty list. Every record names the same fields with the same kinds but
+// for references, which a record may leave out (a null reference). The fields go into
+// field.records in the order the records first name them, their count into field.intValue.
+// False with the reason.
+bool ParseRecordList(const core::string& text, ScriptField& field, core::string& reason)
+{
+    std::vector<std::vector<ScriptField>> given;
+    size_t at = 0;
+    while (at < text.size())
+    {
+        const int number = static_cast<int>(given.size()) + 1;
+        if (text[at] != '{')
+        {
+            reason = Format("record %d of '%s' does not start with '{'", number, field.name.c_str());
+            return false;
+        }
+        const size_t close = EndOutsideQuotes(text, at + 1, "}");
+        if (close == text.size())
+        {
+            reason = Format("record %d of '%s' is not closed by '}'", number, field.name.c_str());
+            return false;
+        }
+        given.emplace_back();
+        for (size_t start = at + 1; start < close;)
+        {
+            const size_t end = std::min(EndOutsideQuotes(text, start, ";"), close);
+            const core::string word(text.c_str() + start, end - start);
+            ScriptField value;
+            if (!ParseField(word, value))
+            {
+                reason = Format("record %d of '%s': '%s' is not name=value with an int, a float, a quoted string, a "
+                                "vector, &\"file\" or *\"object\"",
+                                number, field.name.c_str(), word.c_str());
+                return false;
+            }
+            if (value.kind != ScriptField::kInt && value.kind != ScriptField::kFloat && value.kind != ScriptField::kString &&
+                value.kind != ScriptField::kVector && value.kind != ScriptField::kObject && value.kind != ScriptField::kAsset)
+            {
+                reason = Format("record %d of '%s': the field '%s' is %s, which a record does not hold", number,
+                                field.name.c_str(), value.name.c_str(), FieldKindName(value));
+                return false;
+            }
+            for (const ScriptField& earlier : given.back())
+                if (earlier.name == value.name)
+                {
+                    reason = Format("record %d of '%s' names '%s' twice", number, field.name.c_str(), value.name.c_str());
+                    return false;
+                }
+            given.back().push_back(value);
+            start = end + 1;
+            if (end + 1 == close)
+            {
+                reason = Format("record %d of '%s' ends with ';'", number, field.name.c_str());
+                return false;
+            }
+        }
+        at = close + 1;
+        if (at == text.size())
+            break;
+        if (text[at] != ',' || at + 1 == text.size())
+        {
+            reason = Format("record %d of '%s' is followed by something else than ',' and the next record", number,
+                            field.name.c_str());
+            return false;
+        }
+        ++at;
+    }
+    // The layout: every field some record names, in the order they are first named, with its kind
+    // from the first record naming it.
+    std::vector<const ScriptField*> layout;
+    for (const std::vector<ScriptField>& record : given)
+        for (const ScriptField& value : record)
+        {
+            bool known = false;
+            for (const ScriptField* seen : layout)
+                known = known || seen->name == value.name;
+            if (!known)
+                layout.push_back(&value);
+        }
+    field.records.clear();
+    for (size_t r = 0; r < given.size(); ++r)
+        for (const ScriptField* shape : layout)
+        {
+            const ScriptField* found = nullptr;
+            for (const ScriptField& value : given[r])
+                if (value.name == shape->name)
+                    found = &value;
+            const bool reference = shape->kind == ScriptField::kObject || shape->kind == ScriptField::kAsset;
+            if (found == nullptr && !reference)
+            {
+                reason = Format("record %d of '%s' leaves out '%s' (only a reference may be left out)",
+                                static_cast<int>(r) + 1, field.name.c_str(), shape->name.c_str());
+                return false;
+            }
+            if (found != nullptr && (found->kind != shape->kind ||
+                                     (found->kind == ScriptField::kVector && found->intValue != shape->intValue)))
+            {
+                reason = Format("record %d of '%s': '%s' is %s where an earlier record's is %s", static_cast<int>(r) + 1,
+                                field.name.c_str(), shape->name.c_str(), FieldKindName(*found), FieldKindName(*shape));
+                return false;
+            }
+            ScriptField value;
+            if (found != nullptr)
+                value = *found;
+            else
+            {
+                value.name = shape->name;
+                value.kind = shape->kind;   // no text: a null reference
+            }
+            field.records.push_back(value);
+        }
+    field.intValue = static_cast<int32_t>(given.size());
+    return true;
+}
+
 // "name=value": an int, a float (with a point or an exponent), a quoted string, &"file", a
 // reference to the asset made from that file, or *"Name" / *"Name:Class", a reference to the game
 // object of that name in the same file or to its component of the class (a script class with its
-// namespace, or an engine class), resolved once the whole file is read (ResolveObjectReferences).
-bool ParseField(const core::string& word, ScriptField& field)
+// namespace, or an engine class), resolved once the whole file is read (ResolveObjectReferences);
+// records:{...},{...} a list of records (ParseRecordList), whose reason goes into reason.
+bool ParseField(const core::string& word, ScriptField& field, core::string* reason)
 {
     const size_t equals = word.find('=');
     if (equals == core::string::npos || equals == 0)
@@ -728,6 +881,16 @@ bool ParseField(const core::string& word, ScriptField& field)
         field.kind = ScriptField::kAssets;
         field.text = core::string(value + 7, length - 7);
         return ParseAssetList(field.text, nullptr);
+    }
+    if (length >= 8 && std::strncmp(value, "records:", 8) == 0)
+    {
+        field.kind = ScriptField::kRecords;
+        core::string why;
+        if (ParseRecordList(core::string(value + 8, length - 8), field, why))
+            return true;
+        if (reason != nullptr)
+            *reason = why;
+        return false;
     }
     if (length > 7 && std::strncmp(value, "layers:", 7) == 0)
     {
@@ -791,6 +954,8 @@ bool ResolveLayerMask(ScriptField& field, const TagManager& names, core::string&
     return true;
 }
 
+void WriteScriptField(RawObjectBuilder& raw, const ScriptField& field, const SceneAssets& assets);
+
 // A behaviour's stored form: the engine fields, then the script's fields in source order.
 void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scriptFileIndex, int64_t scriptPathID,
                     const ScriptBehaviour& behaviour, const SceneAssets& assets)
@@ -800,91 +965,116 @@ void BuildBehaviour(RawObjectBuilder& raw, int64_t gameObjectPathID, int32_t scr
     raw.PPtr("m_Script", "PPtr<MonoScript>", scriptFileIndex, scriptPathID);
     raw.String("m_Name", "");
     for (const ScriptField& field : behaviour.fields)
+        WriteScriptField(raw, field, assets);
+}
+
+// A script field's stored form (its value as the field's type stores it).
+void WriteScriptField(RawObjectBuilder& raw, const ScriptField& field, const SceneAssets& assets)
+{
+    if (field.kind == ScriptField::kInt)
+        raw.Int(field.name.c_str(), field.intValue);
+    else if (field.kind == ScriptField::kFloat)
+        raw.Float(field.name.c_str(), field.floatValue);
+    else if (field.kind == ScriptField::kVector)
     {
-        if (field.kind == ScriptField::kInt)
-            raw.Int(field.name.c_str(), field.intValue);
-        else if (field.kind == ScriptField::kFloat)
-            raw.Float(field.name.c_str(), field.floatValue);
-        else if (field.kind == ScriptField::kVector)
-        {
-            // The engine's stored vectors: "Vector2f" (x, y), "Vector3f" (and z), "Vector4f" (and w).
-            static const char* const kVectorTypes[] = {"Vector2f", "Vector3f", "Vector4f"};
-            static const char* const kAxes[] = {"x", "y", "z", "w"};
-            raw.BeginStruct(kVectorTypes[field.intValue - 2], field.name.c_str());
-            for (int32_t axis = 0; axis < field.intValue; ++axis)
-                raw.Float(kAxes[axis], field.vector[axis]);
-            raw.EndStruct();
-        }
-        else if (field.kind == ScriptField::kMask)
-            raw.BeginStruct("BitField", field.name.c_str()).UInt("m_Bits", static_cast<uint32_t>(field.intValue)).EndStruct();
-        else if (field.kind == ScriptField::kStrings)
-        {
-            std::vector<core::string> texts;
-            ParseStringList(field.text, &texts);
-            std::vector<const char*> values;
-            for (const core::string& text : texts)
-                values.push_back(text.c_str());
-            raw.StringArray(field.name.c_str(), values.data(), values.size());
-        }
-        else if (field.kind == ScriptField::kAssets)
-        {
-            // An array of pointers, each element typed as its first asset's reference is.
-            struct Place
-            {
-                int32_t fileIndex = 0;
-                int64_t pathID = 0;
-            };
-            std::vector<core::string> files;
-            ParseAssetList(field.text, &files);
-            std::vector<Place> places(files.size());
-            const char* typeName = "PPtr<Object>";
-            for (size_t index = 0; index < files.size(); ++index)
-            {
-                const char* own = "PPtr<Object>";
-                assets.AssetReference(files[index], places[index].fileIndex, places[index].pathID, own);
-                if (index == 0)
-                    typeName = own;
-            }
-            raw.StructArray(
-                field.name.c_str(), typeName, places.size(),
-                [](RawObjectBuilder& element, size_t index, const void* context) {
-                    const Place& place = (*static_cast<const std::vector<Place>*>(context))[index];
-                    element.Int("m_FileID", place.fileIndex).SInt64("m_PathID", place.pathID);
-                },
-                &places);
-        }
-        else if (field.kind == ScriptField::kCurve)
-        {
-            // The curve's stored form: its keys, then clamped ends and the default rotation order.
-            std::vector<std::array<float, 4>> keys;
-            ParseCurveKeys(field.text, &keys);
-            raw.BeginStruct("AnimationCurve", field.name.c_str());
-            raw.StructArray(
-                "m_Curve", "Keyframe", keys.size(),
-                [](RawObjectBuilder& element, size_t index, const void* context) {
-                    const std::array<float, 4>& key = (*static_cast<const std::vector<std::array<float, 4>>*>(context))[index];
-                    element.Float("time", key[0]).Float("value", key[1]).Float("inSlope", key[2]).Float("outSlope", key[3]);
-                },
-                &keys);
-            raw.Int("m_PreInfinity", 2).Int("m_PostInfinity", 2).Int("m_RotationOrder", 4).EndStruct();
-        }
-        else if (field.kind == ScriptField::kObject)
-        {
-            // Path ids are the file's own (file index 0); the game object, or a component.
-            const bool component = field.text.find(':') != core::string::npos;
-            raw.PPtr(field.name.c_str(), component ? "PPtr<Component>" : "PPtr<GameObject>", 0, field.objectPathID);
-        }
-        else if (field.kind == ScriptField::kAsset)
+        // The engine's stored vectors: "Vector2f" (x, y), "Vector3f" (and z), "Vector4f" (and w).
+        static const char* const kVectorTypes[] = {"Vector2f", "Vector3f", "Vector4f"};
+        static const char* const kAxes[] = {"x", "y", "z", "w"};
+        raw.BeginStruct(kVectorTypes[field.intValue - 2], field.name.c_str());
+        for (int32_t axis = 0; axis < field.intValue; ++axis)
+            raw.Float(kAxes[axis], field.vector[axis]);
+        raw.EndStruct();
+    }
+    else if (field.kind == ScriptField::kMask)
+        raw.BeginStruct("BitField", field.name.c_str()).UInt("m_Bits", static_cast<uint32_t>(field.intValue)).EndStruct();
+    else if (field.kind == ScriptField::kStrings)
+    {
+        std::vector<core::string> texts;
+        ParseStringList(field.text, &texts);
+        std::vector<const char*> values;
+        for (const core::string& text : texts)
+            values.push_back(text.c_str());
+        raw.StringArray(field.name.c_str(), values.data(), values.size());
+    }
+    else if (field.kind == ScriptField::kAssets)
+    {
+        // An array of pointers, each element typed as its first asset's reference is.
+        struct Place
         {
             int32_t fileIndex = 0;
             int64_t pathID = 0;
-            const char* typeName = "PPtr<Object>";
-            assets.AssetReference(field.text, fileIndex, pathID, typeName);   // made when the source was read
-            raw.PPtr(field.name.c_str(), typeName, fileIndex, pathID);
+        };
+        std::vector<core::string> files;
+        ParseAssetList(field.text, &files);
+        std::vector<Place> places(files.size());
+        const char* typeName = "PPtr<Object>";
+        for (size_t index = 0; index < files.size(); ++index)
+        {
+            const char* own = "PPtr<Object>";
+            assets.AssetReference(files[index], places[index].fileIndex, places[index].pathID, own);
+            if (index == 0)
+                typeName = own;
         }
-        else
-            raw.String(field.name.c_str(), field.text.c_str());
+        raw.StructArray(
+            field.name.c_str(), typeName, places.size(),
+            [](RawObjectBuilder& element, size_t index, const void* context) {
+                const Place& place = (*static_cast<const std::vector<Place>*>(context))[index];
+                element.Int("m_FileID", place.fileIndex).SInt64("m_PathID", place.pathID);
+            },
+            &places);
     }
+    else if (field.kind == ScriptField::kCurve)
+    {
+        // The curve's stored form: its keys, then clamped ends and the default rotation order.
+        std::vector<std::array<float, 4>> keys;
+        ParseCurveKeys(field.text, &keys);
+        raw.BeginStruct("AnimationCurve", field.name.c_str());
+        raw.StructArray(
+            "m_Curve", "Keyframe", keys.size(),
+            [](RawObjectBuilder& element, size_t index, const void* context) {
+                const std::array<float, 4>& key = (*static_cast<const std::vector<std::array<float, 4>>*>(context))[index];
+                element.Float("time", key[0]).Float("value", key[1]).Float("inSlope", key[2]).Float("outSlope", key[3]);
+            },
+            &keys);
+        raw.Int("m_PreInfinity", 2).Int("m_PostInfinity", 2).Int("m_RotationOrder", 4).EndStruct();
+    }
+    else if (field.kind == ScriptField::kRecords)
+    {
+        // An array of the records' class, each element the record's fields in the layout's
+        // order (the element's class name is not known here: the reader matches by name).
+        struct Records
+        {
+            const ScriptField* field;
+            const SceneAssets* assets;
+        };
+        const Records records{&field, &assets};
+        raw.StructArray(
+            field.name.c_str(), "Generic Mono", static_cast<size_t>(field.intValue),
+            [](RawObjectBuilder& element, size_t index, const void* context) {
+                const Records& list = *static_cast<const Records*>(context);
+                const size_t count = list.field->records.size() / static_cast<size_t>(list.field->intValue);
+                for (size_t f = 0; f < count; ++f)
+                    WriteScriptField(element, list.field->records[index * count + f], *list.assets);
+                element.Align();
+            },
+            &records);
+    }
+    else if (field.kind == ScriptField::kObject)
+    {
+        // Path ids are the file's own (file index 0); the game object, or a component.
+        const bool component = field.text.find(':') != core::string::npos;
+        raw.PPtr(field.name.c_str(), component ? "PPtr<Component>" : "PPtr<GameObject>", 0, field.objectPathID);
+    }
+    else if (field.kind == ScriptField::kAsset)
+    {
+        int32_t fileIndex = 0;
+        int64_t pathID = 0;
+        const char* typeName = "PPtr<Object>";
+        assets.AssetReference(field.text, fileIndex, pathID, typeName);   // made when the source was read
+        raw.PPtr(field.name.c_str(), typeName, fileIndex, pathID);
+    }
+    else
+        raw.String(field.name.c_str(), field.text.c_str());
 }
 
 // A parsed scene source: its game objects (made) and the script behaviours to add to them.
@@ -1154,8 +1344,14 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
         for (size_t w = 2; w < words.size(); ++w)
         {
             ScriptField field;
-            if (!ParseField(words[w], field))
+            core::string why;
+            if (!ParseField(words[w], field, &why))
             {
+                if (!why.empty())
+                {
+                    error = Format("%s line %d: %s", sourceName, lineNumber, why.c_str());
+                    return false;
+                }
                 error = Format("%s line %d: '%s' is not name=value with an int, a float, a quoted string, &\"file\" "
                                "or *\"object\"",
                                sourceName, lineNumber, words[w].c_str());
@@ -1198,6 +1394,25 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
             {
                 error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
                 return false;
+            }
+            if (field.kind == ScriptField::kRecords)
+            {
+                if (!behaviourFields)
+                {
+                    error = Format("%s line %d: only a script behaviour's field is a list of records '%s'", sourceName,
+                                   lineNumber, field.name.c_str());
+                    return false;
+                }
+                for (ScriptField& value : field.records)
+                {
+                    value.where = Format("%s line %d", sourceName, lineNumber);
+                    if (value.kind == ScriptField::kAsset && !value.text.empty() &&
+                        !scene.assets.ReferencedAssetFromFile(value.text, reason))
+                    {
+                        error = Format("%s line %d: %s", sourceName, lineNumber, reason.c_str());
+                        return false;
+                    }
+                }
             }
             if (field.kind == ScriptField::kAssets)
             {
@@ -1432,42 +1647,64 @@ bool ParseScene(Produced& produced, const core::string& text, const char* source
 // is read: exactly one object of the name, holding a component of the class when one is named (a
 // behaviour of that script class, or an engine component of that class or derived from it).
 // False with the field's file and line.
+bool ResolveObjectReference(SceneSource& source, ScriptField& field, core::string& error);
+
+// The *"Name[:Class]" fields of a behaviour and of its lists of records (a record's null
+// reference names nothing).
+template <class Behaviour, class Visit>
+bool ForEachObjectField(Behaviour& behaviour, Visit&& visit)
+{
+    for (auto& field : behaviour.fields)
+    {
+        if (field.kind == ScriptField::kObject && !visit(field))
+            return false;
+        if (field.kind == ScriptField::kRecords)
+            for (auto& value : field.records)
+                if (value.kind == ScriptField::kObject && !value.text.empty() && !visit(value))
+                    return false;
+    }
+    return true;
+}
+
 bool ResolveObjectReferences(SceneSource& source, core::string& error)
 {
     for (ScriptBehaviour& behaviour : source.behaviours)
-        for (ScriptField& field : behaviour.fields)
+        if (!ForEachObjectField(behaviour, [&](ScriptField& field) { return ResolveObjectReference(source, field, error); }))
+            return false;
+    return true;
+}
+
+// One *"Name[:Class]" field (ResolveObjectReferences).
+bool ResolveObjectReference(SceneSource& source, ScriptField& field, core::string& error)
+{
+    const size_t colon = field.text.find(':');
+    const core::string name(field.text.c_str(), colon == core::string::npos ? field.text.size() : colon);
+    const core::string className(colon == core::string::npos ? "" : field.text.c_str() + colon + 1);
+    int32_t found = -1, count = 0;
+    for (size_t i = 0; i < source.made.size(); ++i)
+        if (name == source.made[i]->GetName())
         {
-            if (field.kind != ScriptField::kObject)
-                continue;
-            const size_t colon = field.text.find(':');
-            const core::string name(field.text.c_str(), colon == core::string::npos ? field.text.size() : colon);
-            const core::string className(colon == core::string::npos ? "" : field.text.c_str() + colon + 1);
-            int32_t found = -1, count = 0;
-            for (size_t i = 0; i < source.made.size(); ++i)
-                if (name == source.made[i]->GetName())
-                {
-                    found = static_cast<int32_t>(i);
-                    ++count;
-                }
-            if (count != 1)
-            {
-                error = count == 0 ? Format("%s: no game object '%s' in the file", field.where.c_str(), name.c_str())
-                                   : Format("%s: %d game objects are named '%s'", field.where.c_str(), count, name.c_str());
-                return false;
-            }
-            bool holds = className.empty();
-            for (size_t b = 0; b < source.behaviours.size() && !holds; ++b)
-                holds = source.ownerOfBehaviour[b] == found && source.behaviours[b].className == className;
-            const ClassType* type = holds ? nullptr : FindTypeByName(className.c_str());
-            if (!holds && type != nullptr && type->IsDerivedFrom(Component::GetClassTypeStatic()))
-                holds = source.made[found]->QueryComponentByType(type) != nullptr;
-            if (!holds)
-            {
-                error = Format("%s: the game object '%s' has no %s", field.where.c_str(), name.c_str(), className.c_str());
-                return false;
-            }
-            field.objectIndex = found;
+            found = static_cast<int32_t>(i);
+            ++count;
         }
+    if (count != 1)
+    {
+        error = count == 0 ? Format("%s: no game object '%s' in the file", field.where.c_str(), name.c_str())
+                           : Format("%s: %d game objects are named '%s'", field.where.c_str(), count, name.c_str());
+        return false;
+    }
+    bool holds = className.empty();
+    for (size_t b = 0; b < source.behaviours.size() && !holds; ++b)
+        holds = source.ownerOfBehaviour[b] == found && source.behaviours[b].className == className;
+    const ClassType* type = holds ? nullptr : FindTypeByName(className.c_str());
+    if (!holds && type != nullptr && type->IsDerivedFrom(Component::GetClassTypeStatic()))
+        holds = source.made[found]->QueryComponentByType(type) != nullptr;
+    if (!holds)
+    {
+        error = Format("%s: the game object '%s' has no %s", field.where.c_str(), name.c_str(), className.c_str());
+        return false;
+    }
+    field.objectIndex = found;
     return true;
 }
 
@@ -1498,10 +1735,12 @@ bool GiveRequiredTransforms(SceneSource& source, const ScriptingManagers& script
 // Whether a behaviour names an object of its file (a *"Name[:Class]" field).
 bool NamesObjectsOfItsFile(const ScriptBehaviour& behaviour)
 {
-    for (const ScriptField& field : behaviour.fields)
-        if (field.kind == ScriptField::kObject)
-            return true;
-    return false;
+    bool names = false;
+    ForEachObjectField(behaviour, [&](const ScriptField&) {
+        names = true;
+        return false;
+    });
+    return names;
 }
 
 // The path ids of a scene file's objects, once every behaviour is in its game object's component
@@ -1544,16 +1783,13 @@ void PlaceSceneObjects(SceneSource& source, ScenePathIDs& ids)
             if (pathID == 0)
                 pathID = ids.next++;
     for (ScriptBehaviour& behaviour : source.behaviours)
-        for (ScriptField& field : behaviour.fields)
-        {
-            if (field.kind != ScriptField::kObject)
-                continue;
+        ForEachObjectField(behaviour, [&](ScriptField& field) {
             VEXRA_ASSERT(field.objectIndex >= 0 && static_cast<size_t>(field.objectIndex) < source.made.size());
             const GameObject& gameObject = *source.made[field.objectIndex];
             field.objectPathID = ids.objectPathID[field.objectIndex];
             const size_t colon = field.text.find(':');
             if (colon == core::string::npos)
-                continue;
+                return true;
             const core::string className(field.text.c_str() + colon + 1);
             int32_t scriptID = 0;
             for (size_t b = 0; b < source.behaviours.size() && scriptID == 0; ++b)
@@ -1569,7 +1805,8 @@ void PlaceSceneObjects(SceneSource& source, ScenePathIDs& ids)
                     break;
                 }
             }
-        }
+            return true;
+        });
 }
 
 // A stored type stands for every object of its script type, the first one's layout for them all: two
@@ -1583,6 +1820,16 @@ core::string LayoutKey(const core::string& className, const dynamic_array<Script
         key += Format(" %s:%d", field.name.c_str(), static_cast<int>(field.kind));
         if (field.kind == ScriptField::kVector)
             key += Format("/%d", field.intValue);   // a Vector2 and a Vector3 of one name are two layouts
+        if (field.kind == ScriptField::kRecords && field.intValue > 0)
+        {
+            // The records' own layout: the first record's fields (every record has the same).
+            key += " {";
+            const size_t count = field.records.size() / static_cast<size_t>(field.intValue);
+            for (size_t f = 0; f < count; ++f)
+                key += Format(" %s:%d/%d", field.records[f].name.c_str(), static_cast<int>(field.records[f].kind),
+                              field.records[f].kind == ScriptField::kVector ? field.records[f].intValue : 0);
+            key += " }";
+        }
     }
     return key;
 }

@@ -70,6 +70,7 @@ struct SceneFieldValue
         kVector,  // vector:x,y[,z[,w]]: a Vector2, 3 or 4 of that many finite numbers, in vector, the count in intValue
         kStrings, // strings:"a","b",...: an array of texts (none after the colon: an empty one), the list in text
         kAssets,  // assets:&"a.clip",&"b.clip",...: an array of references to the assets of those files, the list in text
+        kRecords, // records:{a=1;b=*"X"},{a=2},...: an array of serialized records, in records (see below)
     };
     core::string name;
     Kind kind = kInt;
@@ -83,6 +84,10 @@ struct SceneFieldValue
     core::string where;
     int32_t objectIndex = -1;
     int64_t objectPathID = 0;
+    // kRecords: the records' fields, record after record, each record with the same fields in the
+    // same order (intValue records of records.size() / intValue fields each); a reference a
+    // record leaves out is a null reference (a kObject or kAsset field with no text).
+    std::vector<SceneFieldValue> records;
 };
 
 class AnimatorController;

@@ -5,16 +5,23 @@
 # away that faces the camera and pops from 0.2 to its full size, above them a grey lit quad
 # under a directional light that the showcase assembly's light flicker pulses, and below them a
 # floor where the follow spotlight hangs over a marker walking along +x (the camera draws
-# forward: the lit shader's base pass, and its additive pass for the spot light's pool). Frames
-# 12, 24 (the spotlight's) and 34 (the pulse at its peak) match their goldens
+# forward: the lit shader's base pass, and its additive pass for the spot light's pool). Between
+# the two quads the prefab sequence spawner plays back its recorded layout (a list of serialized
+# records in its prefab): a turning tile of the whole sheet at 0.1 s, an entry naming no prefab at
+# 0.2 s (its one warning; the rest spawns on), a burst of pale blue sparks at 0.3 s and a smaller
+# tile at 0.5 s, each at its entry's world position, turn and scale. Frames
+# 12 (the first tile and the sparks' start), 24 (the spotlight's) and 34 (the pulse at its peak)
+# match their goldens
 # (each also shows the turbulence's 500 stirred particles on the upper left and the particles
 # the curve flow carries along its arch on the upper right; the device screen on Mesa in the
 # manual display mode, within 3 a channel;
 # VEXRA_UPDATE_GOLDENS=1 rewrites them and the lines' golden); a render-queue setter without a
-# renderer, a light flicker without a light, a velocity curve without its objects and the root
-# height's effect on a material without its property log their one line each and the rest plays; the trace's lines every 10 frames (the facing sprite's rotation
-# and scale, the sheet's offset, the flicker's intensity, the spotlight's place and the stirred
-# and carried particles' first and mean positions) match the lines' golden; the
+# renderer, a light flicker without a light, a velocity curve without its objects, the root
+# height's effect on a material without its property and the spawner's entry without a prefab
+# log their one line each and the rest plays; the trace's lines every 10 frames (the facing sprite's rotation
+# and scale, the sheet's offset, the flicker's intensity, the spotlight's place, the stirred
+# and carried particles' first and mean positions, and the spawned children's names and places)
+# match the lines' golden; the
 # lower third of each frame holds the spot light's warm pool, its middle moving right from frame to
 # frame. No server: the run asks for nothing.
 #   scene-effects-run-test.sh PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES GOLDEN
@@ -36,9 +43,10 @@ Cam @0,0.5,-3 ^10,0,0 tag=MainCamera
 < Effects/InScene/SpotFloor @0,-0.7,-0.6
 < Effects/InScene/Turbulence @-1.6,0.9,0.5
 < Effects/InScene/CurveFlow @1.7,1.1,0.5
+< Effects/InScene/SequenceSpawner
 # The trace of the effects every 10 frames.
 Trace
-+ Game.SceneEffectsRun every=10 facing=*\"FacingQuad:Transform\" sheet=*\"SheetQuad:MeshRenderer\" flicker=*\"FlickerLamp:Light\" spotlight=*\"Spotlight:Transform\" stirred=*\"Turbulence:ParticleSystem\" carried=*\"Carried:ParticleSystem\"
++ Game.SceneEffectsRun every=10 facing=*\"FacingQuad:Transform\" sheet=*\"SheetQuad:MeshRenderer\" flicker=*\"FlickerLamp:Light\" spotlight=*\"Spotlight:Transform\" stirred=*\"Turbulence:ParticleSystem\" carried=*\"Carried:ParticleSystem\" spawner=*\"SequenceSpawner:Transform\"
 # Bad content: a render-queue setter on an object without a renderer.
 NoRenderer
 + Game.SceneMaterialBehaviour01
@@ -54,7 +62,7 @@ NoHeightProperty
 + MeshRenderer materials=\"resources/Effects/InScene/lit.material\"
 + Game.RootHeightMaterialParameter
 $readers"
-scripted_frame_run "$player" 40 "$golden" '^(SceneMaterialBehaviour01|SceneCameraBehaviour01|SpriteSheetAnimator|ScriptLightFlicker|RootHeightMaterialParameter|NoCurvePoints)[^(]*|^SceneEffectsRun: .*'
+scripted_frame_run "$player" 40 "$golden" '^(PrefabSequenceSpawner|SceneMaterialBehaviour01|SceneCameraBehaviour01|SpriteSheetAnimator|ScriptLightFlicker|RootHeightMaterialParameter|NoCurvePoints)[^(]*|^SceneEffectsRun: .*'
 /usr/bin/python3 - "$work/sandbox/Documents" <<'CHECK'
 import sys
 from PIL import Image

@@ -35,6 +35,7 @@
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Player/RuntimeSceneManager.h"
+#include "Runtime/Player/PreloadManager.h"
 #include "Runtime/Player/ResourceManager.h"
 #include "Runtime/TimeAndInput/Tests/ManagerSlots.h"
 #include "Runtime/TimeAndInput/TimeManager.h"
@@ -129,6 +130,9 @@ protected:
         SetGameManager(kResourceManager, nullptr);
         Object::Delete(m_Resources);
         m_Time.Destroy();
+        // The scene changes queue an unload of the unused assets on the loading manager: left
+        // there, it would run at the next test's first load (and take that test's assets).
+        ReleasePreloadManager();
     }
 
     static DelayedCallClock TimeClock()

@@ -12,6 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -42,6 +45,9 @@
 #include "Runtime/Particles/ParticleSystem.h"
 #include "Runtime/ShaderProperties/ShaderPropertySheet.h"
 #include "Runtime/Particles/ParticleEmitter.h"
+#include "Runtime/Player/PreloadManager.h"
+#include "Runtime/PlayerDataWriter/PlayerDataFixture.h"
+#include "Runtime/PlayerDataWriter/Tests/SceneTestSupport.h"
 #include "ScriptingAPI/ParticleSystemClasses.h"
 #include "ScriptingAPI/CameraClasses.h"
 #include "ScriptingAPI/RendererClasses.h"
@@ -867,6 +873,111 @@ TEST_F(SequenceSpawnerTest, RecordStoresTheLayoutByHandAndSkipsAChildThatNamesNo
     EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child Extra names no entry"), 1u);
     EXPECT_EQ(log.CountOf("PrefabSequenceSpawner: the child 9 names no entry"), 1u);
 }
+
+// The layout is stored with the spawner: a copy (made through its stored form, as a loaded scene
+// or prefab is read) holds every entry with its values and its prefab, the one without a prefab
+// too.
+TEST_F(SequenceSpawnerTest, ACopyOfTheSpawnerHoldsItsRecordedLayout)
+{
+    VexraEngine::GameObject* prefab = MakePrefab();
+    Game::PrefabSequenceSpawner* spawner =
+        MakeSpawner({Entry(0.25f, prefab, Vector3f(1, 2, 3), 4), Entry(0.5f, nullptr, Vector3f(5, 6, 7), 8)});
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(spawner->get_gameObject()));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<Game::PrefabSequenceSpawner>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->entries, nullptr);
+    ASSERT_EQ(copied->entries->get_Count(), spawner->entries->get_Count());
+    for (int32_t i = 0; i < spawner->entries->get_Count(); ++i)
+    {
+        const Game::UiRecord02* from = (*spawner->entries)[i];
+        const Game::UiRecord02* to = (*copied->entries)[i];
+        ASSERT_NE(to, nullptr) << "entry " << i;
+        EXPECT_NE(to, from) << "entry " << i << " is a record of the copy's own";
+        EXPECT_EQ(to->delay, from->delay) << "entry " << i;
+        EXPECT_EQ(to->prefab, from->prefab) << "entry " << i;
+        EXPECT_LT(Distance(to->position, from->position), 1e-6f) << "entry " << i;
+        EXPECT_LT(Distance(to->rotation, from->rotation), 1e-6f) << "entry " << i;
+        EXPECT_LT(Distance(to->scale, from->scale), 1e-6f) << "entry " << i;
+        EXPECT_EQ(to->sortingOrder, from->sortingOrder) << "entry " << i;
+    }
+}
+// A spawner's layout given in a scene source as a list of records: the bundle writer stores it
+// and the loaded scene's spawner holds each record with its values, the reference to the scene's
+// object resolved and the reference a record leaves out null, whatever the order of its fields.
+class SpawnerSourceTest : public BindingsTest
+{
+protected:
+    void SetUp() override
+    {
+        BindingsTest::SetUp();
+        // The test's load starts on a loading manager of its own: an operation an earlier test
+        // queued (an unload of unused assets) would otherwise run first and take the bundle's
+        // script assets.
+        ReleasePreloadManager();
+    }
+    void TearDown() override
+    {
+        if (m_Loaded)
+            scenetest::UnloadWrittenBundle(m_Bundle);
+        BindingsTest::TearDown();
+    }
+    SampleBundleFolder m_Bundle;
+    bool m_Loaded = false;
+};
+
+TEST_F(SpawnerSourceTest, TheLoadedSpawnerHoldsTheRecordsItsSourceGives)
+{
+    // Names no other test gives its objects: the lookups go by name.
+    char folder[] = "/tmp/vexra-spawner-source-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string sources = folder;
+    const char* const scene =
+        "WrittenSequence\n"
+        "+ Game.PrefabSequenceSpawner entries=records:"
+        "{delay=0.25;prefab=*\"WrittenTile\";position=vector:1,2,3;sortingOrder=4},"
+        "{sortingOrder=-2;position=vector:4,5,6;delay=0.5},"
+        "{delay=1.5;position=vector:0,0,0;sortingOrder=0;prefab=*\"WrittenTile\"}\n"
+        "WrittenTile\n";
+    const char* const settings = "assembly Game.dll\nscene level0\n";
+    std::ofstream(sources + "/level0.scene") << scene;
+    std::ofstream(sources + "/build-settings.txt") << settings;
+    core::string error;
+    const bool written = m_Bundle.Create(core::string(sources.c_str()), error);
+    std::filesystem::remove_all(sources);
+    ASSERT_TRUE(written) << error.c_str();
+    m_Loaded = true;
+    ASSERT_TRUE(scenetest::LoadFirstScene(m_Bundle));
+    GameObject* sequence = scenetest::FindByName("WrittenSequence");
+    GameObject* tile = scenetest::FindByName("WrittenTile");
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_NE(tile, nullptr);
+    auto* spawner = static_cast<VexraEngine::GameObject*>(Wrap(sequence))->GetComponent<Game::PrefabSequenceSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    ASSERT_NE(spawner->entries, nullptr);
+    ASSERT_EQ(spawner->entries->get_Count(), 3);
+    auto* tileObject = static_cast<VexraEngine::GameObject*>(Wrap(tile));
+    const struct
+    {
+        float delay;
+        VexraEngine::GameObject* prefab;
+        Vector3f position;
+        int32_t order;
+    } expected[] = {{0.25f, tileObject, Vector3f(1, 2, 3), 4},
+                    {0.5f, nullptr, Vector3f(4, 5, 6), -2},
+                    {1.5f, tileObject, Vector3f(0, 0, 0), 0}};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        const Game::UiRecord02* entry = (*spawner->entries)[i];
+        ASSERT_NE(entry, nullptr) << "entry " << i;
+        EXPECT_EQ(entry->delay, expected[i].delay) << "entry " << i;
+        EXPECT_EQ(entry->prefab, expected[i].prefab) << "entry " << i;
+        EXPECT_LT(VexraEngine::Vector3::Distance(entry->position, expected[i].position), 1e-6f) << "entry " << i;
+        EXPECT_EQ(entry->sortingOrder, expected[i].order) << "entry " << i;
+        EXPECT_LT(VexraEngine::Vector3::Distance(entry->scale, Vector3f(1, 1, 1)), 1e-6f)
+            << "entry " << i << ": a field no record names keeps its default";
+    }
+}
 class TurbulenceTest : public SceneEffectsTest
 {
 protected:
@@ -1272,6 +1383,37 @@ TEST_F(ParticleMotionTest, TheColourSetterGivesEachGroupsSystemsItsGradientAndMo
     lost->Update();
     EXPECT_EQ(log.CountOf("Moved: no particle system or target to move"), 1u);
     ExpectPositions({Vector3f(1, 2, 3)}, "nothing moved");
+}
+
+// The groups are stored with the setter: a copy (made through its stored form, as a loaded scene
+// or prefab is read) holds each group of its own, with the same systems and gradient colours.
+TEST_F(ParticleMotionTest, ACopyOfTheColourSetterHoldsItsGroups)
+{
+    VexraEngine::ParticleSystem* system = MakeSceneChild(nullptr, "Grouped")->AddComponent<VexraEngine::ParticleSystem>();
+    auto* setter = Make<Game::ParticleColorSetter>("Colours", [&](Game::ParticleColorSetter* s) {
+        s->groups = cv::Array<Game::ParticleColorGroup*>::New(1);
+        auto* group = cv::New<Game::ParticleColorGroup>();
+        group->systems = cv::Array<VexraEngine::ParticleSystem*>::New(1);
+        (*group->systems)[0] = system;
+        group->gradient = VexraEngine::Gradient::Create();
+        const ::Gradient::ColorKey green[] = {{ColorRGBAf(0, 1, 0, 1), 0.0f}, {ColorRGBAf(0, 1, 0, 1), 1.0f}};
+        static_cast<::Gradient*>(group->gradient->m_Ptr)->SetColorKeys(green, 2);
+        (*s->groups)[0] = group;
+    });
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(setter->get_gameObject()));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<Game::ParticleColorSetter>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_NE(copied->groups, nullptr);
+    ASSERT_EQ(copied->groups->Length(), 1);
+    const Game::ParticleColorGroup* group = (*copied->groups)[0];
+    ASSERT_NE(group, nullptr);
+    EXPECT_NE(group, (*setter->groups)[0]) << "a group of the copy's own";
+    ASSERT_NE(group->systems, nullptr);
+    ASSERT_EQ(group->systems->Length(), 1);
+    EXPECT_EQ((*group->systems)[0], system);
+    ASSERT_NE(group->gradient, nullptr);
+    EXPECT_EQ(static_cast<::Gradient*>(group->gradient->m_Ptr)->Evaluate(0.5f), ColorRGBAf(0, 1, 0, 1));
 }
 class CurveFlowTest : public ParticleMotionTest
 {

@@ -150,7 +150,8 @@ public:
              CV_SERIALIZED(particleSystem, radius), CV_NONSERIALIZED(buffer), CV_METHODS(Start, Update));
 };
 
-// One colour group: a reference nothing reads, the systems and their gradient.
+// One colour group: a reference nothing reads, the systems and their gradient (a serialized
+// record: the setter's groups are stored with it).
 class ParticleColorGroup final : public System::Object
 {
 public:
@@ -158,7 +159,8 @@ public:
     cv::Array<VexraEngine::ParticleSystem*>* systems = nullptr;
     VexraEngine::Gradient* gradient = nullptr;
 
-    CV_CLASS(ParticleColorGroup, System::Object, CV_SERIALIZED(label, systems, gradient));
+    CV_CLASS(ParticleColorGroup, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
+             CV_SERIALIZED(label, systems, gradient));
 };
 
 class ParticleColorSetter final : public VexraEngine::MonoBehaviour

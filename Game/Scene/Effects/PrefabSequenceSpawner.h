@@ -19,7 +19,7 @@
 
 namespace Game
 {
-// One spawn of the sequence (a serialized record).
+// One spawn of the sequence (a serialized record: the spawner's list is stored with it).
 class UiRecord02 final : public System::Object
 {
 public:
@@ -31,7 +31,7 @@ public:
     int32_t sortingLayerId = 0;
     int32_t sortingOrder = 0;
 
-    CV_CLASS(UiRecord02, System::Object,
+    CV_CLASS(UiRecord02, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
              CV_SERIALIZED(delay, prefab, position, rotation, scale, sortingLayerId, sortingOrder));
 };
 

@@ -15,6 +15,15 @@ std::string VectorText(const Vector3f& v)
     return text;
 }
 
+// An object's name as ASCII text (other units as '?').
+std::string AsciiName(cv::Str name)
+{
+    std::string text;
+    for (int32_t i = 0; i < name.Length(); ++i)
+        text += name[i] < 128 ? static_cast<char>(name[i]) : '?';
+    return text;
+}
+
 // The first and the mean position of the system's live particles ("none" without a system,
 // "empty" without particles).
 std::string ParticlesText(VexraEngine::ParticleSystem* system)
@@ -66,6 +75,24 @@ void SceneEffectsRun::LateUpdate()
         line += " flicker none";
     line += " spot=" + (VexraEngine::Object::op_Implicit(spotlight) ? VectorText(spotlight->get_position()) : "none");
     line += " stirred " + ParticlesText(stirred) + " carried " + ParticlesText(carried);
+    if (VexraEngine::Object::op_Implicit(spawner))
+    {
+        // The spawner's active children (what it spawned; its inactive templates are left out).
+        line += " spawned";
+        int32_t shown = 0;
+        for (int32_t i = 0; i < spawner->get_childCount(); ++i)
+        {
+            VexraEngine::Transform* child = spawner->GetChild(i);
+            if (!child->get_gameObject()->get_activeSelf())
+                continue;
+            line += " " + AsciiName(child->get_name()) + "@" + VectorText(child->get_position());
+            ++shown;
+        }
+        if (shown == 0)
+            line += " nothing";
+    }
+    else
+        line += " spawned none";
     VexraEngine::Debug::Log(cv::Str(line.c_str()), this);
 }
 }  // namespace Game

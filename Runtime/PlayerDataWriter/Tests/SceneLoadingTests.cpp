@@ -808,6 +808,42 @@ TEST_F(SceneLoadingTest, TheBundleWriterNamesTheFileAndLineOfABadSourceLine)
          "level0.scene line 2: only a script behaviour's field is a list of assets 'depth'"},
         {"Root\n+ Sample.Spinner clips=assets:&\"missing.clip\"\n",
          "level0.scene line 2: cannot read the animation clip 'missing.clip'"},
+        // Lists of records: {name=value;...} items, one comma between each two, every record with
+        // the same fields of the same kinds (a reference may be left out), no lists inside.
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1\n",
+         "level0.scene line 2: record 1 of 'entries' is not closed by '}'"},
+        {"Root\n+ Sample.Spinner entries=records:delay=0.1\n",
+         "level0.scene line 2: record 1 of 'entries' does not start with '{'"},
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1},\n",
+         "level0.scene line 2: record 1 of 'entries' is followed by something else than ',' and the next record"},
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1},{delay=0.2}{delay=0.3}\n",
+         "level0.scene line 2: record 2 of 'entries' is followed by something else than ',' and the next record"},
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1;}\n",
+         "level0.scene line 2: record 1 of 'entries' ends with ';'"},
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1;;at=1}\n",
+         "level0.scene line 2: record 1 of 'entries': '' is not name=value with an int, a float, a quoted string, a "
+         "vector, &\"file\" or *\"object\""},
+        {"Root\n+ Sample.Spinner entries=records:{label=\"a;b}c\";delay=fast}\n",
+         "level0.scene line 2: record 1 of 'entries': 'delay=fast' is not name=value with an int, a float, a quoted "
+         "string, a vector, &\"file\" or *\"object\""},
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1;delay=0.2}\n",
+         "level0.scene line 2: record 1 of 'entries' names 'delay' twice"},
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1},{prefab=*\"Root\"}\n",
+         "level0.scene line 2: record 2 of 'entries' leaves out 'delay' (only a reference may be left out)"},
+        {"Root\n+ Sample.Spinner entries=records:{delay=0.1},{delay=2}\n",
+         "level0.scene line 2: record 2 of 'entries': 'delay' is an int where an earlier record's is a float"},
+        {"Root\n+ Sample.Spinner entries=records:{at=vector:1,2},{at=vector:1,2,3}\n",
+         "level0.scene line 2: record 2 of 'entries': 'at' is a three-number vector where an earlier record's is a "
+         "two-number vector"},
+        {"Root\n+ Sample.Spinner entries=records:{names=strings:\"a\"}\n",
+         "level0.scene line 2: record 1 of 'entries': the field 'names' is a list, a curve or a layer mask, which a "
+         "record does not hold"},
+        {"Root\n+ Sample.Spinner entries=records:{prefab=*\"Root\"},{prefab=*\"Nowhere\"}\n",
+         "level0.scene line 2: no game object 'Nowhere' in the file"},
+        {"Root\n+ Sample.Spinner entries=records:{clip=&\"missing.clip\"}\n",
+         "level0.scene line 2: cannot read the animation clip 'missing.clip'"},
+        {"Root\n+ Camera depth=records:{delay=1}\n",
+         "level0.scene line 2: only a script behaviour's field is a list of records 'depth'"},
     };
     const std::string sources = std::string(m_Bundle.folder.c_str()) + "/sources";
     const core::string out((std::string(m_Bundle.folder.c_str()) + "/out").c_str());
