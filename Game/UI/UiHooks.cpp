@@ -219,7 +219,7 @@ void InstallUiHooks()
         if (!FieldMessageDisplay::CloseStageMenuOnField())
             GameSceneManager::ShowQuitConfirmation();
     };
-    FieldStageLinks::SetScenarioEntries(&SceneObjectController::FindStageStep, &SceneObjectController::RunStageStep);
+    FieldStageLinks::SetScenarioEntries(&SceneObjectController::FindMapStep, &SceneObjectController::RunStageStep);
     stage.makeBattleTalk = &BattleTalkManager::MakeForStage;
     stage.sayBattleTalk = &BattleTalkManager::SayOnStage;
     // A battle turn's begin closes the open popups unless the chat popup is one of them.

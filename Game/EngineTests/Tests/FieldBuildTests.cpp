@@ -23,6 +23,7 @@
 #include "Game/Flow/Field/FieldStageLinks.h"
 #include "Game/Flow/Field/ServedStageBuilder.h"
 #include "Game/Player/Profile/DataRecordSet.h"
+#include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Units/EnemyUnitModel.h"
 #include "Game/Player/Roster/PartyCollection.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
@@ -38,6 +39,7 @@
 #include "Game/Scene/Field/FieldNames.h"
 #include "Game/Scene/GridCellTile.h"
 #include "Game/Scene/SceneObjects.h"
+#include "Game/UI/Scenario/SceneObjectController.h"
 #include "Game/UI/Screens/Misc/AreaSelectRules.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Runtime/Core/Math/Random.h"
@@ -195,7 +197,7 @@ FieldBuildLink StageLink()
     link.firstRecordEventValue = [] { return Rec().eventValue; };
     link.poolRecordId = [] { return Rec().poolId; };
     link.addMissionSlot = [](int32_t k) { Rec().missionAdds.push_back(k); };
-    link.findScenarioStep = [] { return Rec().scenarioStep; };
+    link.findScenarioStep = [](cv::Str) { return Rec().scenarioStep; };
     link.scenarioPassed = [](int32_t n) { return n <= Rec().passedUpTo; };
     link.blockCell = [](GridCell c) {
         Rec().blocked.push_back(c);
@@ -1131,7 +1133,26 @@ struct StageBuild
     bool ready = false;
     int32_t units = 0;
     bool boss = false;
+    // The map the builder asked a scenario of (empty: none asked), the step it ran (0: none), and
+    // the event markers it placed.
+    std::string scenarioMap;
+    int32_t scenarioStep = 0;
+    int32_t markers = 0;
 };
+
+// The builder's scenario entries during a stage build: the scenario player's own find, a run that
+// only records its step (the commands stay unplayed).
+StageBuild& BuildingStage()
+{
+    static StageBuild build;
+    return build;
+}
+int32_t FindRecordedMapStep(cv::Str map)
+{
+    BuildingStage().scenarioMap = Utf8Of(map);
+    return Game::SceneObjectController::FindMapStep(map);
+}
+void RecordStageStep(int32_t step) { BuildingStage().scenarioStep = step; }
 
 class FieldStageGoldenTest : public FieldBuildTest
 {
@@ -1257,6 +1278,8 @@ protected:
         Game::SeededRandomSource source(static_cast<uint64_t>(stage->id));
         Game::RandomUtil::SetSource(&source);
         GetGlobalRand().SetSeed(static_cast<uint32_t>(stage->id));
+        BuildingStage() = StageBuild{};
+        Game::FieldStageLinks::SetScenarioEntries(&FindRecordedMapStep, &RecordStageStep);
         Game::FieldStageLinks::Install(stage->id);
         SceneBehaviour07* field = Field();
         field->exitSign = Place(Names::kExitSignPrefab)->get_transform();
@@ -1270,6 +1293,10 @@ protected:
         result.ready = field->fieldReady;
         result.units = field->units->get_Count();
         result.boss = Game::IsLiveObject(field->bossTransform);
+        result.scenarioMap = BuildingStage().scenarioMap;
+        result.scenarioStep = BuildingStage().scenarioStep;
+        result.markers = field->eventMarkers->get_Count();
+        Game::FieldStageLinks::SetScenarioEntries(nullptr, nullptr);
         if (Game::IsLiveObject(field->mapRoot))
             VexraEngine::Object::DestroyImmediate(field->mapRoot->get_gameObject());
         Game::FieldStageLinks::Clear();
@@ -1305,7 +1332,9 @@ TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithS
 // Every stage row of the areas the area select lists, and every extra stage their runs can draw:
 // each map its pool can give has its prefab in the group of the stage's theme, and the stage's
 // field builds from its rows without an error line, ready, with the drawn enemies on the field
-// (the extra enemy, a boss, on its own place). Under collector stress the field is built for the
+// (the extra enemy, a boss, on its own place). A story area's stage is an event stage: it asks the
+// scenario of its map, and the scenario's placements stand instead of the drawn enemies (its
+// units come with the scenario). Under collector stress the field is built for the
 // first stage of each kind only (its theme, whether its boss always comes, whether a run draws it
 // as an extra): the others take the same paths over other rows and maps, and their 424 builds were
 // half of their shard's time, nearly all of it collections.
@@ -1327,12 +1356,15 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
         if (extraPools.count(Utf8Of(row->poolKey)) != 0)
             extraStages.insert(row->stageId);
     const bool underStress = cv::GetGCStress() != 0;
+    constexpr int32_t kFirstStoryStage = 610001, kPrologueFirstRow = 611001;
+    Game::SceneObjectController::SetProgress(0);
     std::set<std::string> shapesBuilt;
-    bool firstAreaSeen = false, bossSeen = false, extraSeen = false;
+    bool firstAreaSeen = false, bossSeen = false, extraSeen = false, storySeen = false;
     for (Game::StageRecord* stage : *stages->GetAll())
     {
         const int32_t area = stage->areaNumber;
         const bool extra = extraStages.count(stage->id) != 0;
+        const bool story = area >= Rules::kFirstSpecialArea && area <= Rules::kLastSpecialArea;
         if (!shippedArea(area) && !extra)
             continue;
         extraSeen = extraSeen || extra;
@@ -1344,11 +1376,27 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
         for (Game::StageMapRecord* map : *maps)
             EXPECT_NE(Load(group + Utf8Of(map->mapKey)), nullptr) << "stage " << stage->id << ": " << group << Utf8Of(map->mapKey);
         firstAreaSeen = firstAreaSeen || area == Rules::kFirstMainArea;
-        if (underStress && !shapesBuilt.insert(group + (alwaysBoss ? " boss" : "") + (extra ? " extra" : "")).second)
+        if (underStress && !shapesBuilt.insert(group + (alwaysBoss ? " boss" : "") + (extra ? " extra" : "") + (story ? " story" : "")).second)
             continue;
         const StageBuild build = BuildThroughStageLinks(stage);
         EXPECT_TRUE(build.errors.empty()) << "stage " << stage->id << ": " << build.errors.front();
         EXPECT_TRUE(build.ready) << "stage " << stage->id;
+        EXPECT_EQ(!build.scenarioMap.empty(), story) << "stage " << stage->id << ": a scenario is asked on story stages only";
+        EXPECT_EQ(build.scenarioStep != 0, story) << "stage " << stage->id << ": its map " << build.scenarioMap;
+        storySeen = storySeen || story;
+        if (stage->id == kFirstStoryStage)
+        {
+            // The first chapter's story begins on the first story area's first stage, at its
+            // prologue's first row.
+            EXPECT_EQ(build.scenarioMap, "scene_prologue");
+            EXPECT_EQ(build.scenarioStep, kPrologueFirstRow);
+        }
+        if (story)
+        {
+            EXPECT_EQ(build.units, 0) << "stage " << stage->id;
+            EXPECT_EQ(build.markers, 1) << "stage " << stage->id << ": the first scenario's marker";
+            continue;
+        }
         EXPECT_GE(build.units, stage->enemyCountMin + (alwaysBoss ? 1 : 0)) << "stage " << stage->id;
         EXPECT_LE(build.units, stage->enemyCountMax + 1) << "stage " << stage->id;
         EXPECT_TRUE(build.boss || !alwaysBoss) << "stage " << stage->id << ": its boss stands on the field";
@@ -1356,6 +1404,7 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
     }
     EXPECT_TRUE(firstAreaSeen);
     EXPECT_TRUE(bossSeen);
+    EXPECT_TRUE(storySeen);
 
 }
 
@@ -1599,5 +1648,30 @@ TEST_F(ServedStageRevealTest, TheLinksEventStageTestFollowsTheStageDatasFirstVal
     }
     records->SetFirstValue(kept);
     Game::FieldStageLinks::Clear();
+}
+
+// The event test also reads the stage the field is built for: a story area's stage (past 599999)
+// is an event stage, a main area's is not, and none is in the mode that turns the chains off.
+TEST_F(ServedStageRevealTest, TheLinksEventStageTestReadsTheStageTheFieldIsBuiltFor)
+{
+    Game::DataRecordSet::get_Instance()->SetFirstValue(0);
+    Game::UserProfile* profile = StartReadyProfile();
+    const int32_t keptMode = profile->GetModeCode();
+    const struct
+    {
+        int32_t stageId, modeCode;
+        bool eventStage;
+    } cases[] = {{400001, 1, false}, {610001, 1, true}, {610004, 2, true}, {610001, 3, false}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stageId << " mode " << c.modeCode);
+        profile->SetModeCode(c.modeCode);
+        Game::FieldStageLinks::Install(c.stageId);
+        ASSERT_NE(SceneBehaviour07::BuildLink().isEventStage, nullptr);
+        EXPECT_EQ(SceneBehaviour07::BuildLink().isEventStage(), c.eventStage);
+        EXPECT_EQ(SceneBehaviour07::ViewLink().isEventStage(), c.eventStage);
+        Game::FieldStageLinks::Clear();
+    }
+    profile->SetModeCode(keptMode);
 }
 }  // namespace FieldBuildTests

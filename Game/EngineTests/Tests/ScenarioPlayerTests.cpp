@@ -711,6 +711,31 @@ TEST_F(ScenarioPlayerTest, AStagesScenarioStartsAtTheStoredStepOfTheChapterOrIts
     EXPECT_GE(SceneObjectController::GetStoredStepId(), inside1);
     Fresh();
 }
+// The field builder asks for the scenario of a stage's map: the first row whose scene key is the
+// map's name in the current chapter, else that scenario's first row in any chapter; a map no row
+// names has none.
+TEST_F(ScenarioPlayerTest, AStagesMapNamesItsScenarioFirstInTheCurrentChapter)
+{
+    const struct
+    {
+        int32_t progress;
+        const char16_t* map;
+        int32_t step;
+    } cases[] = {
+        {0, u"scene_prologue", 611001}, {0, u"scene_forest", 611081},  {2, u"scene_harbor", 611178},
+        {0, u"scene_harbor", 611178},   {3, u"scene_prologue", 611001}, {0, u"map_field_01", 0},
+        {0, u"", 0},
+    };
+    for (const auto& c : cases)
+    {
+        const cv::Str map(cv::NewString(c.map, static_cast<int32_t>(std::char_traits<char16_t>::length(c.map))));
+        SCOPED_TRACE(testing::Message() << "progress " << c.progress << " map " << Utf8Of(map));
+        SceneObjectController::SetProgress(c.progress);
+        EXPECT_EQ(SceneObjectController::FindMapStep(map), c.step);
+    }
+    EXPECT_EQ(SceneObjectController::FindMapStep(cv::Str()), 0) << "no map name";
+    SceneObjectController::SetProgress(0);
+}
 // The stored step is the device's: a text that is no number reads as 0 and an id no row has as the
 // chapter's first row, each with one error line however often it is read; the store is mended.
 TEST_F(ScenarioPlayerTest, AStoredStepThatDoesNotParseOrNamesNoRowStartsTheChaptersFirstRowWithOneLine)

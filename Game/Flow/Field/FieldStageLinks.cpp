@@ -265,9 +265,17 @@ FieldLink MakeFieldLink()
     return link;
 }
 
+// The current stage data's first-value test: the data set's first record past its limit, or the
+// stage the field is built for past it (the story areas' stages, from 600000 on), as the area
+// run's special-chain test reads it. An event stage starts its scenario as it builds.
+bool IsEventStage()
+{
+    return DataRecordSet::get_Instance()->CheckFirstValueLimit() || AreaRunManager::IsChainStage(CurrentStage());
+}
+
 struct StageScenarioEntries
 {
-    int32_t (*findStep)() = nullptr;
+    int32_t (*findStep)(cv::Str mapName) = nullptr;
     void (*runStep)(int32_t step) = nullptr;
 };
 
@@ -281,8 +289,7 @@ FieldBuildLink MakeBuildLink()
 {
     FieldBuildLink link;
     FieldStageLinks::SetGridEntries(link);
-    // An event stage (the current stage data's first-value test) starts its scenario as it builds.
-    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
+    link.isEventStage = &IsEventStage;
     link.findScenarioStep = ScenarioEntries().findStep;
     link.runScenarioStep = ScenarioEntries().runStep;
     link.exitObject = []() -> VexraEngine::Transform* {
@@ -291,6 +298,12 @@ FieldBuildLink MakeBuildLink()
                                                                 : nullptr;
     };
     link.putOnCell = [](VexraEngine::Transform* t, GridCell c) { t->set_position(GameSceneManager::WorldOfCell(c)); };
+    // A marker the builders name by its stage object row (the scenario placements'): its model the
+    // row's, as the stage's drawn objects have (null for an id the table lacks).
+    link.makeObjectRef = [](int32_t kind, int32_t id) -> FieldObjectRef* {
+        StageObjectRecord* row = MasterDataRegistry::get_Instance()->get_StageObjectTable()->Get(id);
+        return row != nullptr ? FieldObjectRef::Make(kind, id, row->key2) : nullptr;
+    };
     link.findMapRecord = [](bool, cv::Str, int32_t* timeOfDay, int32_t* fogEnd) {
         StageMapRecord* map = Draw().map;
         if (map == nullptr)
@@ -334,7 +347,7 @@ FieldViewLink MakeViewLink()
 {
     FieldViewLink link;
     link.standingPosition = &StandingPosition;
-    link.isEventStage = [] { return DataRecordSet::get_Instance()->CheckFirstValueLimit(); };
+    link.isEventStage = &IsEventStage;
     link.cellFree = [](GridCell c) { return Grid()->IsCellFree(c); };
     link.popFreeCell = [] {
         return Grid()->freeCells->get_Count() > 0 ? Grid()->TakeRandomFreeCell() : GridCell::Invalid();
@@ -389,7 +402,7 @@ VexraEngine::Transform* FieldStageLinks::PartyView(int32_t index)
     return IsLiveObject(body) ? body : nullptr;
 }
 
-void FieldStageLinks::SetScenarioEntries(int32_t (*findStep)(), void (*runStep)(int32_t step))
+void FieldStageLinks::SetScenarioEntries(int32_t (*findStep)(cv::Str mapName), void (*runStep)(int32_t step))
 {
     ScenarioEntries() = StageScenarioEntries{findStep, runStep};
 }

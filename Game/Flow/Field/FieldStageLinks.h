@@ -27,8 +27,9 @@
 // message display bind to the battle units, so the stage (ServedStageBuilder) shows them once it
 // stands them and the display entry stays unset. The battle unit list is cleared when the field
 // goes, and the builders' first unit is the field's first unit view. The event stage test of the
-// builders and the views is the current stage data's first-value test
-// (DataRecordSet::CheckFirstValueLimit). Entries this layer has no service for yet (the mission
+// builders and the views is the current stage data's first-value test: the data set's first value
+// past its limit (DataRecordSet::CheckFirstValueLimit), or the stage the field is built for past it
+// (AreaRunManager::IsChainStage: the story areas' stages, whose maps carry their scenarios). Entries this layer has no service for yet (the mission
 // progress, the scenario's passed and held tests, the event and formation data) stay unset; the
 // field then does without them (FieldLink.h, FieldBuildLink.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
@@ -66,7 +67,7 @@ public:
     // the scenario player above this layer sets; the next Install takes them. Unset: none.
     // The body of the party member the field made a view of at the index (null: none made, or gone).
     static VexraEngine::Transform* PartyView(int32_t index);
-    static void SetScenarioEntries(int32_t (*findStep)(), void (*runStep)(int32_t step));
+    static void SetScenarioEntries(int32_t (*findStep)(cv::Str mapName), void (*runStep)(int32_t step));
     CV_CLASS(FieldStageLinks, VexraEngine::MonoBehaviour, CV_SERIALIZED(stageId), CV_METHODS(Awake, OnDestroy));
 };
 

@@ -506,6 +506,13 @@ bool AreaRunManager::CheckSpecialChain(int32_t above) const
     return !HasRequestText();
 }
 
+bool AreaRunManager::IsChainStage(StageRecord* stage)
+{
+    if (ModeText(UserProfile::get_Instance()->GetModeCode()) == cv::Str(CV_LIT(kChainsOffModeText)))
+        return false;
+    return IsStageAbove599999(stage);
+}
+
 bool AreaRunManager::IsRunSpecialMap() const
 {
     if (ModeText(UserProfile::get_Instance()->GetModeCode()) == cv::Str(CV_LIT(kChainsOffModeText)))

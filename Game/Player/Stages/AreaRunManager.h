@@ -123,6 +123,9 @@ public:
     bool CheckFirstValueLimit() const { return CheckSpecialChain(599999); }
     bool IsAbove430000() const { return CheckSpecialChain(430000); }
     bool IsRunSpecialMap() const;
+    // The special-chain test of a given stage (a field built for a stage it names rather than the
+    // run's): false in the chains-off mode, else whether the stage is past 599999 (none: false).
+    static bool IsChainStage(StageRecord* stage);
     static bool IsStageAbove599999(StageRecord* stage);
     static bool IsIdAbove599999(int32_t id) { return id > 599999; }
     static bool IsStageAbove430000(StageRecord* stage);

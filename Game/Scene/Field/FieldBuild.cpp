@@ -180,12 +180,12 @@ void SceneBehaviour07::BuildStandardField(VexraEngine::Transform* root)
         fogColour = GetFogColour(timeIndex);
         buildStep = 3;
         startArea = SetupMapRoot(root, cv::Str(FieldNames::kVariantContainer), fogEnd);
-        // 4: an event stage's scenario step.
+        // 4: an event stage's scenario step (the scenario of the stage's map).
         buildStep = 4;
         const bool eventStage = build.isEventStage != nullptr && build.isEventStage();
         int32_t scenarioStep = 0;
         if (eventStage && build.findScenarioStep != nullptr)
-            scenarioStep = build.findScenarioStep();
+            scenarioStep = build.findScenarioStep(GetMapName());
         if (scenarioStep != 0 && build.runScenarioStep != nullptr)
             build.runScenarioStep(scenarioStep);
         // 5: the exit sign at the exit object.

@@ -91,9 +91,10 @@ struct FieldBuildLink
     // The mission progress: a slot's value and one more in it.
     int32_t (*missionSlot)(int32_t slot) = nullptr;
     void (*addMissionSlot)(int32_t slot) = nullptr;
-    // The scenario step of the stage (0: none), selected and run; whether a scenario was passed;
-    // the user's progress against the first scenario's threshold; the first scenario's material held.
-    int32_t (*findScenarioStep)() = nullptr;
+    // The scenario step of the stage whose map is named (0: none), selected and run; whether a
+    // scenario was passed; the user's progress against the first scenario's threshold; the first
+    // scenario's material held.
+    int32_t (*findScenarioStep)(cv::Str mapName) = nullptr;
     void (*runScenarioStep)(int32_t step) = nullptr;
     bool (*scenarioPassed)(int32_t scenario) = nullptr;
     bool (*scenarioThresholdReached)() = nullptr;

@@ -237,6 +237,19 @@ int32_t SceneObjectController::FindStageStep()
     return stored != nullptr && stored->episode == chapter ? stored->id : first;
 }
 
+int32_t SceneObjectController::FindMapStep(cv::Str mapName)
+{
+    if (cv::Str::IsNullOrEmpty(mapName))
+        return 0;
+    const int32_t chapter = GetCurrentChapter();
+    ScenarioStepTable* table = ScenarioRows();
+    ScenarioStepRecord* row = table->Find(
+        [mapName, chapter](ScenarioStepRecord* r) { return r != nullptr && r->sceneKey == mapName && r->episode == chapter; });
+    if (row == nullptr)
+        row = table->Find([mapName](ScenarioStepRecord* r) { return r != nullptr && r->sceneKey == mapName; });
+    return row != nullptr ? row->id : 0;
+}
+
 void SceneObjectController::RunStageStep(int32_t step)
 {
     SceneObjectController* player = get_Instance();

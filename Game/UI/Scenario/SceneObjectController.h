@@ -109,6 +109,10 @@ public:
     // is logged and replaced by the chapter's first row), and its run.
     static int32_t FindStageStep();
     static void RunStageStep(int32_t step);
+    // The field builder's find entry: the first row of the scenario named as the stage's map (its
+    // scene key the map's name) and of the current chapter, else the first row of that scenario in
+    // any chapter; 0 when no row names the map (the stage has no scenario).
+    static int32_t FindMapStep(cv::Str mapName);
 
     // --- Host forwarding ----------------------------------------------------------------------------
     void ResolveHost();

@@ -117,6 +117,8 @@ def stage_maps():
 # The exit anchor of every map, and on a stage map the goal tile under it (the field's base layer,
 # which the play field's scan takes as the goal).
 EXIT = (40, 16)
+# The maps of the story's stages are named as their scenarios' scene keys.
+SCENARIO_MAP_PREFIX = 'scene_'
 
 
 def stage_map_prefab(name, number):
@@ -143,6 +145,11 @@ def stage_map_prefab(name, number):
              '+ BoxCollider sizeX=1 sizeY=0.2 sizeZ=1 centerY=-0.1',
              'Variants %s @%s' % (name, world(30, 30)), 'V0 Variants @%s' % world(*start), 'Anchors ' + name]
     lines += ['Anchor%d Anchors @%s' % (i, world(*cell)) for i, cell in enumerate([(20, 20), (40, 20), (20, 40), (40, 40)], 1)]
+    if name.startswith(SCENARIO_MAP_PREFIX):
+        # A story map (its scenario's scene key is its name): the scenario placements' first two
+        # anchors, on the first two of the layout's.
+        lines.append('Scenario ' + name)
+        lines += ['Anchor%d Scenario @%s' % (i, world(*cell)) for i, cell in enumerate([(20, 20), (40, 20)], 1)]
     lines.append('ExitAnchor %s @%s' % (name, world(*EXIT)))
     return '\n'.join(lines) + '\n'
 
