@@ -1,7 +1,7 @@
 # The player's start on a bundle loads only the shared libraries its first frame uses: run for one
 # frame with the dynamic loader listing every object it opens (LD_DEBUG=files), the list must name
 # the GL libraries (so the listing worked) and none of the video back end's libraries, which are
-# opened when the first clip is.
+# opened when the first clip is, nor the audio decoders', opened when the first sound is.
 #   cmake -DPLAYER=<vexra-player> -DBUNDLE=<folder> -DSCREEN=<w>x<h>@<scale> -DWORK=<folder> -P RunStartupLibraries.cmake
 cmake_policy(SET CMP0007 NEW)
 file(REMOVE_RECURSE "${WORK}")
@@ -22,7 +22,7 @@ list(REMOVE_DUPLICATES opened)
 if(NOT opened MATCHES "file=libEGL")
   message(FATAL_ERROR "the loader's listing names no EGL library; it was:\n${err}")
 endif()
-foreach(library libavformat libavcodec libswscale libavutil)
+foreach(library libavformat libavcodec libswscale libavutil libsndfile libopenmpt)
   if(opened MATCHES "file=${library}\\.")
     message(FATAL_ERROR "the player loaded ${library} before its first frame on ${BUNDLE}; it loaded: ${opened}")
   endif()
