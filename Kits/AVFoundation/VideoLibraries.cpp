@@ -1,9 +1,8 @@
 #include "Kits/AVFoundation/VideoLibraries.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
-#include <type_traits>
+
+#include "Kits/SharedLibrary/SharedLibrary.h"
 
 namespace av
 {
@@ -45,42 +44,27 @@ VideoLibraryNames VideoLibrarySonames()
 bool LoadVideoEntryPoints(const VideoLibraryNames& names, VideoEntryPoints& table, std::string& failure)
 {
     table = VideoEntryPoints{};
+    failure.clear();
     void* libraries[4] = {};
     const char* sonames[4] = {names.util, names.scale, names.codec, names.format};
     for (int i = 0; i < 4; ++i)
     {
         // Kept open for the rest of the process: the sources hold the libraries' objects.
-        libraries[i] = dlopen(sonames[i], RTLD_NOW | RTLD_LOCAL);
+        libraries[i] = sharedlib::Open(sonames[i], failure);
         if (libraries[i] == nullptr)
         {
-            const char* reason = dlerror();
-            failure = reason != nullptr ? reason : std::string(sonames[i]) + " was not found";
             for (int opened = 0; opened < i; ++opened)
-                dlclose(libraries[opened]);
+                sharedlib::Close(libraries[opened]);
             return false;
         }
     }
-    bool complete = true;
-    auto look = [&](auto& entry, const char* name) {
-        void* address = nullptr;
-        for (void* library : libraries)
-            if ((address = dlsym(library, name)) != nullptr)
-                break;
-        if (address == nullptr)
-        {
-            failure += failure.empty() ? "missing " : ", ";
-            failure += name;
-            complete = false;
-            return;
-        }
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(address);
-    };
+    sharedlib::EntryLookup look(libraries, 4, failure);
 #define VEXRA_VIDEO_LOOK(name) look(table.name, #name);
     VEXRA_VIDEO_ENTRIES(VEXRA_VIDEO_LOOK)
 #undef VEXRA_VIDEO_LOOK
-    if (!complete)
+    if (!look.Complete())
         table = VideoEntryPoints{};
-    return complete;
+    return look.Complete();
 }
 
 const VideoEntryPoints* VideoLibraries(std::string& failure)

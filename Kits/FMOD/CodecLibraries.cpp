@@ -1,9 +1,8 @@
 #include "Kits/FMOD/CodecLibraries.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
-#include <type_traits>
+
+#include "Kits/SharedLibrary/SharedLibrary.h"
 
 namespace fmodkit
 {
@@ -12,35 +11,21 @@ namespace
 #define VEXRA_CODEC_STRING(text) #text
 #define VEXRA_CODEC_SONAME(stem, major) "lib" stem ".so." VEXRA_CODEC_STRING(major)
 
-// Opens soname and fills each entry through fill(library, failure); on any miss the library is
-// closed again and the entries are reset by the caller.
+// Opens soname and fills each entry through fill(look); on any miss the library is closed again
+// and the entries are reset by the caller.
 template <class Fill>
 bool OpenCodecLibrary(const char* soname, std::string& failure, Fill fill)
 {
     failure.clear();
-    void* library = dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+    void* library = sharedlib::Open(soname, failure);
     if (library == nullptr)
-    {
-        const char* reason = dlerror();
-        failure = reason != nullptr ? reason : std::string(soname) + " was not found";
         return false;
-    }
-    bool complete = true;
-    fill([&](auto& entry, const char* name) {
-        void* address = dlsym(library, name);
-        if (address == nullptr)
-        {
-            failure += failure.empty() ? "missing " : ", ";
-            failure += name;
-            complete = false;
-            return;
-        }
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(address);
-    });
+    sharedlib::EntryLookup look(&library, 1, failure);
+    fill(look);
     // Kept open for the rest of the process when complete: sounds hold the library's objects.
-    if (!complete)
-        dlclose(library);
-    return complete;
+    if (!look.Complete())
+        sharedlib::Close(library);
+    return look.Complete();
 }
 
 template <class Table>
@@ -63,7 +48,7 @@ const char* OpenmptSoname() { return VEXRA_CODEC_SONAME("openmpt", OPENMPT_API_V
 bool LoadSndfileEntryPoints(const char* soname, SndfileEntryPoints& table, std::string& failure)
 {
     table = SndfileEntryPoints{};
-    const bool ok = OpenCodecLibrary(soname, failure, [&](auto look) { VEXRA_SNDFILE_ENTRIES(VEXRA_CODEC_LOOK) });
+    const bool ok = OpenCodecLibrary(soname, failure, [&](sharedlib::EntryLookup& look) { VEXRA_SNDFILE_ENTRIES(VEXRA_CODEC_LOOK) });
     if (!ok)
         table = SndfileEntryPoints{};
     return ok;
@@ -72,7 +57,7 @@ bool LoadSndfileEntryPoints(const char* soname, SndfileEntryPoints& table, std::
 bool LoadOpenmptEntryPoints(const char* soname, OpenmptEntryPoints& table, std::string& failure)
 {
     table = OpenmptEntryPoints{};
-    const bool ok = OpenCodecLibrary(soname, failure, [&](auto look) { VEXRA_OPENMPT_ENTRIES(VEXRA_CODEC_LOOK) });
+    const bool ok = OpenCodecLibrary(soname, failure, [&](sharedlib::EntryLookup& look) { VEXRA_OPENMPT_ENTRIES(VEXRA_CODEC_LOOK) });
     if (!ok)
         table = OpenmptEntryPoints{};
     return ok;
