@@ -1,10 +1,7 @@
 #include "Kits/AVFoundation/AVMediaSource.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -12,6 +9,8 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <mutex>
+
+#include "Kits/AVFoundation/VideoLibraries.h"
 
 namespace av
 {
@@ -29,10 +28,10 @@ int Interrupted(void* opaque)
     return cancelled != nullptr && cancelled->load() ? 1 : 0;
 }
 
-std::string AvError(int code)
+std::string AvError(const VideoEntryPoints& video, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof(text));
+    video.av_strerror(code, text, sizeof(text));
     return text;
 }
 
@@ -60,23 +59,22 @@ uint32_t SubTypeOf(AVCodecID codec)
 AVMediaSource::AVMediaSource(const NSURL& url, AVAssetResourceLoader* loader, const std::atomic<bool>* cancelled)
     : m_URL(url), m_Loader(loader), m_Cancelled(cancelled)
 {
-    // Failures come back through error(); the libraries' own lines would only repeat them.
-    static std::once_flag s_Quiet;
-    std::call_once(s_Quiet, [] { av_log_set_level(AV_LOG_QUIET); });
 }
 
 AVMediaSource::~AVMediaSource()
 {
-    sws_freeContext(m_Scaler);
-    av_frame_free(&m_Frame);
-    av_frame_free(&m_Next);
-    av_packet_free(&m_Packet);
-    avcodec_free_context(&m_Video);
-    avformat_close_input(&m_Format);
+    if (m_Lib == nullptr)
+        return;   // never opened: the libraries made nothing of it
+    m_Lib->sws_freeContext(m_Scaler);
+    m_Lib->av_frame_free(&m_Frame);
+    m_Lib->av_frame_free(&m_Next);
+    m_Lib->av_packet_free(&m_Packet);
+    m_Lib->avcodec_free_context(&m_Video);
+    m_Lib->avformat_close_input(&m_Format);
     if (m_IO != nullptr)
     {
-        av_freep(&m_IO->buffer);
-        avio_context_free(&m_IO);
+        m_Lib->av_freep(&m_IO->buffer);
+        m_Lib->avio_context_free(&m_IO);
     }
 }
 
@@ -167,7 +165,14 @@ int64_t AVMediaSource::seekCustom(int64_t offset, int whence)
 
 bool AVMediaSource::open()
 {
-    m_Format = avformat_alloc_context();
+    std::string failure;
+    m_Lib = VideoLibraries(failure);
+    if (m_Lib == nullptr)
+    {
+        m_Error = "cannot open " + m_URL.absoluteString() + ": the video libraries could not be loaded: " + failure;
+        return false;
+    }
+    m_Format = m_Lib->avformat_alloc_context();
     m_Format->interrupt_callback = AVIOInterruptCB{&Interrupted, const_cast<std::atomic<bool>*>(m_Cancelled)};
     std::string location;
     if (m_URL.isFileURL())
@@ -180,22 +185,22 @@ bool AVMediaSource::open()
         std::vector<uint8_t> first;
         if (!askLoader(true, 0, 2, first))
             return false;
-        auto* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
-        m_IO = avio_alloc_context(buffer, kIOBufferSize, 0, this, &ReadPacket, nullptr, &Seek);
+        auto* buffer = static_cast<uint8_t*>(m_Lib->av_malloc(kIOBufferSize));
+        m_IO = m_Lib->avio_alloc_context(buffer, kIOBufferSize, 0, this, &ReadPacket, nullptr, &Seek);
         m_Format->pb = m_IO;
         m_Format->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
-    int result = avformat_open_input(&m_Format, location.empty() ? nullptr : location.c_str(), nullptr, nullptr);
+    int result = m_Lib->avformat_open_input(&m_Format, location.empty() ? nullptr : location.c_str(), nullptr, nullptr);
     if (result < 0)
     {
         m_Format = nullptr;   // freed by the failed open
         if (m_Error.empty())
-            m_Error = "cannot open " + m_URL.absoluteString() + ": " + AvError(result);
+            m_Error = "cannot open " + m_URL.absoluteString() + ": " + AvError(*m_Lib, result);
         return false;
     }
-    if ((result = avformat_find_stream_info(m_Format, nullptr)) < 0)
+    if ((result = m_Lib->avformat_find_stream_info(m_Format, nullptr)) < 0)
     {
-        m_Error = "cannot read the streams of " + m_URL.absoluteString() + ": " + AvError(result);
+        m_Error = "cannot read the streams of " + m_URL.absoluteString() + ": " + AvError(*m_Lib, result);
         return false;
     }
     if (m_Format->duration != AV_NOPTS_VALUE && m_Format->duration > 0)
@@ -242,7 +247,7 @@ bool AVMediaSource::open()
             track.mediaType = "soun";
             track.channelCount = p->ch_layout.nb_channels;
             track.sampleRate = p->sample_rate;
-            const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0);
+            const AVDictionaryEntry* language = m_Lib->av_dict_get(stream->metadata, "language", nullptr, 0);
             track.languageCode = language != nullptr && std::strlen(language->value) == 3 ? language->value : "und";
         }
         else
@@ -259,21 +264,21 @@ bool AVMediaSource::open()
         if (track.trackID == m_VideoStream && track.duration > 0)
             m_Duration = track.duration;
     const AVCodecParameters* p = m_Format->streams[m_VideoStream]->codecpar;
-    const AVCodec* codec = avcodec_find_decoder(p->codec_id);
+    const AVCodec* codec = m_Lib->avcodec_find_decoder(p->codec_id);
     if (codec == nullptr)
     {
         m_Error = "no decoder for the video of " + m_URL.absoluteString();
         return false;
     }
-    m_Video = avcodec_alloc_context3(codec);
-    if (avcodec_parameters_to_context(m_Video, p) < 0 || avcodec_open2(m_Video, codec, nullptr) < 0)
+    m_Video = m_Lib->avcodec_alloc_context3(codec);
+    if (m_Lib->avcodec_parameters_to_context(m_Video, p) < 0 || m_Lib->avcodec_open2(m_Video, codec, nullptr) < 0)
     {
         m_Error = "cannot decode the video of " + m_URL.absoluteString();
         return false;
     }
-    m_Frame = av_frame_alloc();
-    m_Next = av_frame_alloc();
-    m_Packet = av_packet_alloc();
+    m_Frame = m_Lib->av_frame_alloc();
+    m_Next = m_Lib->av_frame_alloc();
+    m_Packet = m_Lib->av_packet_alloc();
     m_Opened = true;
     return true;
 }
@@ -284,7 +289,7 @@ bool AVMediaSource::decodeNext()
         return false;
     while (true)
     {
-        const int received = avcodec_receive_frame(m_Video, m_Next);
+        const int received = m_Lib->avcodec_receive_frame(m_Video, m_Next);
         if (received == 0)
         {
             const int64_t pts = m_Next->best_effort_timestamp != AV_NOPTS_VALUE ? m_Next->best_effort_timestamp : m_Next->pts;
@@ -308,45 +313,45 @@ bool AVMediaSource::decodeNext()
         if (received != AVERROR(EAGAIN))
         {
             m_Failed = true;
-            m_Error = "cannot decode " + m_URL.absoluteString() + ": " + AvError(received);
+            m_Error = "cannot decode " + m_URL.absoluteString() + ": " + AvError(*m_Lib, received);
             return false;
         }
-        const int read = av_read_frame(m_Format, m_Packet);
+        const int read = m_Lib->av_read_frame(m_Format, m_Packet);
         if (read == AVERROR_EOF)
         {
-            avcodec_send_packet(m_Video, nullptr);
+            m_Lib->avcodec_send_packet(m_Video, nullptr);
             continue;
         }
         if (read < 0)
         {
             m_Failed = true;
-            m_Error = "cannot read " + m_URL.absoluteString() + ": " + AvError(read);
+            m_Error = "cannot read " + m_URL.absoluteString() + ": " + AvError(*m_Lib, read);
             return false;
         }
         if (m_Packet->stream_index == m_VideoStream)
         {
-            const int sent = avcodec_send_packet(m_Video, m_Packet);
+            const int sent = m_Lib->avcodec_send_packet(m_Video, m_Packet);
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA)
             {
-                av_packet_unref(m_Packet);
+                m_Lib->av_packet_unref(m_Packet);
                 m_Failed = true;
-                m_Error = "cannot decode " + m_URL.absoluteString() + ": " + AvError(sent);
+                m_Error = "cannot decode " + m_URL.absoluteString() + ": " + AvError(*m_Lib, sent);
                 return false;
             }
         }
-        av_packet_unref(m_Packet);
+        m_Lib->av_packet_unref(m_Packet);
     }
 }
 
 bool AVMediaSource::seekTo(double seconds)
 {
     const auto target = static_cast<int64_t>(std::max(0.0, seconds) / m_TimeBase);
-    if (av_seek_frame(m_Format, m_VideoStream, target, AVSEEK_FLAG_BACKWARD) < 0)
-        av_seek_frame(m_Format, m_VideoStream, 0, AVSEEK_FLAG_BACKWARD);
-    avcodec_flush_buffers(m_Video);
+    if (m_Lib->av_seek_frame(m_Format, m_VideoStream, target, AVSEEK_FLAG_BACKWARD) < 0)
+        m_Lib->av_seek_frame(m_Format, m_VideoStream, 0, AVSEEK_FLAG_BACKWARD);
+    m_Lib->avcodec_flush_buffers(m_Video);
     m_Ended = false;
     m_FrameTime = m_NextTime = -1;
-    av_frame_unref(m_Frame);
+    m_Lib->av_frame_unref(m_Frame);
     return decodeNext();
 }
 
@@ -385,14 +390,14 @@ double AVMediaSource::frameTimeAt(double seconds)
     {
         if (!seekTo(seconds))
             return -1;
-        av_frame_move_ref(m_Frame, m_Next);
+        m_Lib->av_frame_move_ref(m_Frame, m_Next);
         m_FrameTime = m_NextTime;
         decodeNext();
     }
     while (!m_Failed && m_NextTime >= 0 && m_NextTime <= seconds + epsilon)
     {
-        av_frame_unref(m_Frame);
-        av_frame_move_ref(m_Frame, m_Next);
+        m_Lib->av_frame_unref(m_Frame);
+        m_Lib->av_frame_move_ref(m_Frame, m_Next);
         m_FrameTime = m_NextTime;
         decodeNext();
     }
@@ -409,7 +414,7 @@ double AVMediaSource::nextFrameTime()
 CVPixelBuffer* AVMediaSource::convert()
 {
     const int w = m_Frame->width, h = m_Frame->height;
-    m_Scaler = sws_getCachedContext(m_Scaler, w, h, static_cast<AVPixelFormat>(m_Frame->format), w, h, AV_PIX_FMT_BGRA,
+    m_Scaler = m_Lib->sws_getCachedContext(m_Scaler, w, h, static_cast<AVPixelFormat>(m_Frame->format), w, h, AV_PIX_FMT_BGRA,
                                     SWS_POINT, nullptr, nullptr, nullptr);
     if (m_Scaler == nullptr)
     {
@@ -428,7 +433,7 @@ CVPixelBuffer* AVMediaSource::convert()
         return nullptr;
     uint8_t* planes[4] = {buffer->baseAddress(), nullptr, nullptr, nullptr};
     int strides[4] = {static_cast<int>(buffer->bytesPerRow()), 0, 0, 0};
-    sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, h, planes, strides);
+    m_Lib->sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, h, planes, strides);
     return buffer;
 }
 
@@ -476,6 +481,12 @@ bool AppendSamples(const AVFrame* frame, std::vector<float>& out)
 
 bool AVMediaSource::decodeAudio(std::vector<std::vector<float>>& tracks)
 {
+    if (m_Lib == nullptr)
+    {
+        if (m_Error.empty())
+            m_Error = "cannot decode the audio of " + m_URL.absoluteString() + ": the source was not opened";
+        return false;
+    }
     struct Decoder
     {
         int stream = -1;
@@ -495,10 +506,10 @@ bool AVMediaSource::decodeAudio(std::vector<std::vector<float>>& tracks)
         const double seconds = std::min(std::max(track.duration, m_Duration), 3600.0) + 1.0;
         decoder.limit = static_cast<size_t>(seconds * track.sampleRate) * static_cast<size_t>(track.channelCount);
         const AVCodecParameters* p = m_Format->streams[track.trackID]->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(p->codec_id);
-        decoder.context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-        if (decoder.context == nullptr || avcodec_parameters_to_context(decoder.context, p) < 0 ||
-            avcodec_open2(decoder.context, codec, nullptr) < 0)
+        const AVCodec* codec = m_Lib->avcodec_find_decoder(p->codec_id);
+        decoder.context = codec != nullptr ? m_Lib->avcodec_alloc_context3(codec) : nullptr;
+        if (decoder.context == nullptr || m_Lib->avcodec_parameters_to_context(decoder.context, p) < 0 ||
+            m_Lib->avcodec_open2(decoder.context, codec, nullptr) < 0)
         {
             m_Error = "cannot decode the audio of " + m_URL.absoluteString();
             ok = false;
@@ -506,12 +517,12 @@ bool AVMediaSource::decodeAudio(std::vector<std::vector<float>>& tracks)
         decoders.push_back(decoder);
     }
     tracks.assign(decoders.size(), {});
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
-    if (ok && !decoders.empty() && av_seek_frame(m_Format, -1, 0, AVSEEK_FLAG_BACKWARD) < 0)
-        avformat_seek_file(m_Format, -1, INT64_MIN, 0, 0, 0);
+    AVPacket* packet = m_Lib->av_packet_alloc();
+    AVFrame* frame = m_Lib->av_frame_alloc();
+    if (ok && !decoders.empty() && m_Lib->av_seek_frame(m_Format, -1, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        m_Lib->avformat_seek_file(m_Format, -1, INT64_MIN, 0, 0, 0);
     auto drain = [&](size_t k) {
-        while (ok && avcodec_receive_frame(decoders[k].context, frame) == 0)
+        while (ok && m_Lib->avcodec_receive_frame(decoders[k].context, frame) == 0)
         {
             if (frame->ch_layout.nb_channels != decoders[k].channels ||
                 tracks[k].size() + static_cast<size_t>(frame->nb_samples) * decoders[k].channels > decoders[k].limit ||
@@ -520,45 +531,45 @@ bool AVMediaSource::decodeAudio(std::vector<std::vector<float>>& tracks)
                 m_Error = "an audio track longer than its duration or of another layout in " + m_URL.absoluteString();
                 ok = false;
             }
-            av_frame_unref(frame);
+            m_Lib->av_frame_unref(frame);
         }
     };
     while (ok && !decoders.empty())
     {
-        const int read = av_read_frame(m_Format, packet);
+        const int read = m_Lib->av_read_frame(m_Format, packet);
         if (read == AVERROR_EOF)
             break;
         if (read < 0)
         {
-            m_Error = "cannot read " + m_URL.absoluteString() + ": " + AvError(read);
+            m_Error = "cannot read " + m_URL.absoluteString() + ": " + AvError(*m_Lib, read);
             ok = false;
             break;
         }
         for (size_t k = 0; k < decoders.size(); ++k)
             if (packet->stream_index == decoders[k].stream && decoders[k].context != nullptr)
             {
-                avcodec_send_packet(decoders[k].context, packet);   // damaged packets are skipped
+                m_Lib->avcodec_send_packet(decoders[k].context, packet);   // damaged packets are skipped
                 drain(k);
             }
-        av_packet_unref(packet);
+        m_Lib->av_packet_unref(packet);
     }
     for (size_t k = 0; k < decoders.size(); ++k)
     {
         if (ok && decoders[k].context != nullptr)
         {
-            avcodec_send_packet(decoders[k].context, nullptr);
+            m_Lib->avcodec_send_packet(decoders[k].context, nullptr);
             drain(k);
         }
-        avcodec_free_context(&decoders[k].context);
+        m_Lib->avcodec_free_context(&decoders[k].context);
     }
-    av_frame_free(&frame);
-    av_packet_free(&packet);
+    m_Lib->av_frame_free(&frame);
+    m_Lib->av_packet_free(&packet);
     // The container moved: the next frame asked for seeks the video again.
     if (m_Video != nullptr)
     {
-        avcodec_flush_buffers(m_Video);
-        av_frame_unref(m_Frame);
-        av_frame_unref(m_Next);
+        m_Lib->avcodec_flush_buffers(m_Video);
+        m_Lib->av_frame_unref(m_Frame);
+        m_Lib->av_frame_unref(m_Next);
         m_FrameTime = m_NextTime = -1;
         m_Ended = false;
     }

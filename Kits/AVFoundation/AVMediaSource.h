@@ -1,6 +1,6 @@
 #pragma once
 // The kit's container and decoder behind assets and player items (libavformat, libavcodec and
-// libswscale): opens a file path, a network URL or the resource loader's bytes, lists the tracks,
+// libswscale, opened with the first source that opens: VideoLibraries.h): opens a file path, a network URL or the resource loader's bytes, lists the tracks,
 // and decodes the first video track into 32-bit BGRA pixel buffers at given times.
 #include <atomic>
 #include <cstdint>
@@ -18,6 +18,8 @@ struct SwsContext;
 
 namespace av
 {
+struct VideoEntryPoints;
+
 class AVMediaSource
 {
 public:
@@ -63,6 +65,7 @@ private:
     CVPixelBuffer* convert();
 
     NSURL m_URL;
+    const VideoEntryPoints* m_Lib = nullptr;   // set by open(): the video libraries' entries
     AVAssetResourceLoader* m_Loader;
     const std::atomic<bool>* m_Cancelled;
     std::string m_Error;

@@ -1,12 +1,11 @@
 // Byte ranges of files and memory, and the decoders over them: libsndfile for PCM, ADPCM, FLAC,
 // Ogg Vorbis, Opus and MPEG layer III; libopenmpt for tracker modules.
-#include <sndfile.h>
-#include <libopenmpt/libopenmpt.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
+#include "Kits/FMOD/CodecLibraries.h"
 #include "Kits/FMOD/Internal.h"
 
 namespace fmodkit
@@ -183,19 +182,21 @@ namespace
 class SndfileDecoder final : public Decoder
 {
 public:
-    explicit SndfileDecoder(ByteSource* source) : m_Source(source) {}
+    explicit SndfileDecoder(ByteSource* source) : m_Lib(Sndfile()), m_Source(source) {}
     ~SndfileDecoder() override
     {
         if (m_File != nullptr)
-            sf_close(m_File);
+            m_Lib->sf_close(m_File);
         Delete(m_Source);
     }
 
     bool Open()
     {
         static SF_VIRTUAL_IO io = {&Length, &SeekCb, &ReadCb, &WriteCb, &Tell};
+        if (m_Lib == nullptr)
+            return false;
         SF_INFO info{};
-        m_File = sf_open_virtual(&io, SFM_READ, &info, this);
+        m_File = m_Lib->sf_open_virtual(&io, SFM_READ, &info, this);
         if (m_File == nullptr || info.channels <= 0 || info.channels > 8 || info.samplerate <= 0 ||
             info.samplerate > 768000 || info.frames < 0)
             return false;
@@ -229,19 +230,19 @@ public:
     void ReleaseSource()
     {
         if (m_File != nullptr)
-            sf_close(m_File);
+            m_Lib->sf_close(m_File);
         m_File = nullptr;
         m_Source = nullptr;
     }
 
     size_t Read(float* out, size_t count) override
     {
-        sf_count_t n = sf_readf_float(m_File, out, sf_count_t(count));
-        if (n < 0 || (n < sf_count_t(count) && sf_error(m_File) != SF_ERR_NO_ERROR))
+        sf_count_t n = m_Lib->sf_readf_float(m_File, out, sf_count_t(count));
+        if (n < 0 || (n < sf_count_t(count) && m_Lib->sf_error(m_File) != SF_ERR_NO_ERROR))
             failed = true;
         return n < 0 ? 0 : size_t(n);
     }
-    bool Seek(uint64_t frame) override { return sf_seek(m_File, sf_count_t(frame), SEEK_SET) >= 0; }
+    bool Seek(uint64_t frame) override { return m_Lib->sf_seek(m_File, sf_count_t(frame), SEEK_SET) >= 0; }
 
 private:
     static sf_count_t Length(void* user) { return sf_count_t(static_cast<SndfileDecoder*>(user)->m_Source->Size()); }
@@ -267,6 +268,7 @@ private:
     static sf_count_t WriteCb(const void*, sf_count_t, void*) { return 0; }
     static sf_count_t Tell(void* user) { return sf_count_t(static_cast<SndfileDecoder*>(user)->m_Position); }
 
+    const SndfileEntryPoints* m_Lib;   // null when the library cannot be loaded: nothing opens
     ByteSource* m_Source;
     SNDFILE* m_File = nullptr;
     uint64_t m_Position = 0;
@@ -279,14 +281,14 @@ public:
     ~TrackerDecoder() override
     {
         if (m_Module != nullptr)
-            openmpt_module_destroy(m_Module);
+            m_Lib->openmpt_module_destroy(m_Module);
     }
 
     bool Open(ByteSource* source)
     {
         // Modules are small: the whole range is read (bounded) and handed over.
         const uint64_t size = source->Size();
-        bool ok = size > 0 && size <= (64u << 20);
+        bool ok = m_Lib != nullptr && size > 0 && size <= (64u << 20);
         if (ok)
         {
             Vector<uint8_t, FMOD_MEMORY_STREAM_FILE> bytes(size_t(size), 0);
@@ -294,8 +296,8 @@ public:
             if (ok)
             {
                 int error = 0;
-                m_Module = openmpt_module_create_from_memory2(bytes.data(), bytes.size(), openmpt_log_func_silent,
-                                                              nullptr, openmpt_error_func_ignore, nullptr, &error,
+                m_Module = m_Lib->openmpt_module_create_from_memory2(bytes.data(), bytes.size(), m_Lib->openmpt_log_func_silent,
+                                                              nullptr, m_Lib->openmpt_error_func_ignore, nullptr, &error,
                                                               nullptr, nullptr);
                 ok = m_Module != nullptr;
             }
@@ -305,7 +307,7 @@ public:
             return false;
         channels = 2;
         rate = 48000;
-        double seconds = openmpt_module_get_duration_seconds(m_Module);
+        double seconds = m_Lib->openmpt_module_get_duration_seconds(m_Module);
         // The song's length is the sound's length (none when the module gives none): it bounds
         // what a sample decodes.
         frames = seconds > 0 && seconds < 86400.0 ? uint64_t(std::ceil(seconds * rate)) : 0;
@@ -317,15 +319,16 @@ public:
 
     size_t Read(float* out, size_t count) override
     {
-        return openmpt_module_read_interleaved_float_stereo(m_Module, rate, count, out);
+        return m_Lib->openmpt_module_read_interleaved_float_stereo(m_Module, rate, count, out);
     }
     bool Seek(uint64_t frame) override
     {
-        openmpt_module_set_position_seconds(m_Module, double(frame) / rate);
+        m_Lib->openmpt_module_set_position_seconds(m_Module, double(frame) / rate);
         return true;
     }
 
 private:
+    const OpenmptEntryPoints* m_Lib = Openmpt();   // null when the library cannot be loaded
     openmpt_module* m_Module = nullptr;
 };
 }  // namespace
@@ -411,7 +414,7 @@ FMOD_RESULT OpenDecoder(ByteSource* source, FMOD_SOUND_TYPE type, const FMOD_CRE
         if (type != FMOD_SOUND_TYPE_UNKNOWN)
         {
             Delete(source);
-            return FMOD_ERR_FORMAT;
+            return Sndfile() == nullptr ? FMOD_ERR_PLUGIN_MISSING : FMOD_ERR_FORMAT;
         }
     }
     TrackerDecoder* t = New<TrackerDecoder>();
@@ -423,7 +426,7 @@ FMOD_RESULT OpenDecoder(ByteSource* source, FMOD_SOUND_TYPE type, const FMOD_CRE
     if (!t->Open(source))
     {
         Delete(t);
-        return FMOD_ERR_FORMAT;
+        return Openmpt() == nullptr ? FMOD_ERR_PLUGIN_MISSING : FMOD_ERR_FORMAT;
     }
     *out = t;
     return FMOD_OK;

@@ -171,18 +171,46 @@ SubProgram* BuildSubProgram(const SerializedSubProgram& parsed, int32_t stage, P
     return subProgram;
 }
 
+namespace
+{
+thread_local int32_t t_DeviceProgramsOnFirstUse = 0;
+// Set while the runtime shader being built has another subshader or a fallback to turn to.
+thread_local bool t_BuildingShaderWithAlternative = false;
+
+// Keeps the flag for one runtime shader's build (nested builds of dependencies set their own).
+class ShaderAlternativeScope
+{
+public:
+    explicit ShaderAlternativeScope(bool hasAlternative) : m_Saved(t_BuildingShaderWithAlternative)
+    {
+        t_BuildingShaderWithAlternative = hasAlternative;
+    }
+    ~ShaderAlternativeScope() { t_BuildingShaderWithAlternative = m_Saved; }
+    ShaderAlternativeScope(const ShaderAlternativeScope&) = delete;
+    ShaderAlternativeScope& operator=(const ShaderAlternativeScope&) = delete;
+
+private:
+    bool m_Saved;
+};
+}  // namespace
+
+DeviceProgramsOnFirstUse::DeviceProgramsOnFirstUse() { ++t_DeviceProgramsOnFirstUse; }
+DeviceProgramsOnFirstUse::~DeviceProgramsOnFirstUse() { --t_DeviceProgramsOnFirstUse; }
+bool DeviceProgramsOnFirstUse::IsActive() { return t_DeviceProgramsOnFirstUse > 0; }
+
 Program* BuildProgram(const SerializedProgram& parsed, int32_t stage, int32_t gpuProgramID,
                       PropertyIdSet* readProperties, Shader* shader)
 {
     Program* program = VEXRA_NEW(Program, MemLabel::Shader)(parsed.m_SubPrograms.size(), stage);
     program->SetGpuProgramID(gpuProgramID);
-    bool first = true;
+    bool first = !DeviceProgramsOnFirstUse::IsActive() || t_BuildingShaderWithAlternative;
     for (const SerializedSubProgram& stored : parsed.m_SubPrograms)
     {
         SubProgram* subProgram = BuildSubProgram(stored, stage, readProperties, shader);
         if (subProgram == nullptr)
             continue;
-        // Only the first variant of a stage is made on the device at load; the others when used.
+        // Only the first variant of a stage is made on the device at load (none inside a
+        // DeviceProgramsOnFirstUse scope); the others when used.
         if (first)
             subProgram->CreateGpuProgram();
         first = false;
@@ -432,6 +460,10 @@ RuntimeShader* BuildRuntimeShader(const SerializedShader& parsed, ShaderDependen
     runtime->m_DefaultProperties = defaults;
 
     runtime->m_SubShaders.reserve(parsed.m_SubShaders.size());
+    // A shader that can turn to another subshader or a fallback keeps its first variants made at
+    // load even in a first-use scope: a variant the device cannot run must be found while that
+    // choice is still made (at first draw it would only give the error shader).
+    const ShaderAlternativeScope alternative(parsed.m_SubShaders.size() > 1 || !parsed.m_FallbackName.empty());
     for (const SerializedSubShader& stored : parsed.m_SubShaders)
         if (SubShader* subShader = BuildSubShader(stored, dependencies, flags, shader))
             runtime->m_SubShaders.push_back(subShader);

@@ -52,6 +52,23 @@ Shader* FindUsedShader(const core::string& name, ShaderDependencyList& dependenc
 
 Program* BuildProgram(const SerializedProgram& parsed, int32_t stage, int32_t gpuProgramID, PropertyIdSet* readProperties,
                       Shader* shader);
+// BuildProgram makes the device program of a stage's first variant at once, so that a variant the
+// device cannot run is dropped at load and the shader's other subshader or fallback chosen then.
+// While a scope of this kind lives on a thread, the programs of the shaders that thread builds
+// with no such alternative (one subshader, no fallback) make none: every variant's device program
+// is made when a pass first selects it. A variant that then fails draws the error shader's pass
+// and the shader goes to the error shader, as it would have at load. For shaders loaded before
+// anything draws with them, such as the player's always-included shaders; scopes nest.
+class DeviceProgramsOnFirstUse
+{
+public:
+    DeviceProgramsOnFirstUse();
+    ~DeviceProgramsOnFirstUse();
+    DeviceProgramsOnFirstUse(const DeviceProgramsOnFirstUse&) = delete;
+    DeviceProgramsOnFirstUse& operator=(const DeviceProgramsOnFirstUse&) = delete;
+    // True while a scope lives on the calling thread.
+    static bool IsActive();
+};
 SubProgram* BuildSubProgram(const SerializedSubProgram& parsed, int32_t stage, PropertyIdSet* readProperties,
                             Shader* shader);
 bool CheckGpuProgramType(int32_t type);

@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/GfxDeviceHooks.h"
 #include "Runtime/GfxDevice/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Lumaform/RuntimeShaderBuilder.h"
 #include "Runtime/Lumaform/ScriptMapper.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Materials/Material.h"
@@ -461,9 +462,14 @@ bool InitializeEngineGraphics()
         builtins->InitializeResources();
     // What the first managers reference (the graphics settings' always-included shaders), held back
     // while they loaded without a device, loads now, once, and is built for the device; before
-    // anything asks for a shader (the missing-material's error shader among the callbacks).
+    // anything asks for a shader (the missing-material's error shader among the callbacks). Nothing
+    // draws with them yet: their device programs are made when a pass first draws with one (or a
+    // preloaded collection's warm-up does), not here.
     if (PathNamePersistentManager* manager = GetPathNamePersistentManager())
+    {
+        const Lumaform::DeviceProgramsOnFirstUse onFirstUse;
         manager->LoadHeldReferences();
+    }
     // The deferred paths' light volumes are built-in meshes.
     SetDeferredLightMeshLookup(&FindBuiltinLightMesh);
     s_EngineGraphicsInitialized = true;

@@ -23,6 +23,7 @@
 #include "Runtime/Lumaform/GrabPass.h"
 #include "Runtime/Lumaform/PassApplication.h"
 #include "Runtime/Lumaform/RuntimeShader.h"
+#include "Runtime/Lumaform/RuntimeShaderBuilder.h"
 #include "Runtime/Lumaform/Shader.h"
 #include "Runtime/Lumaform/Tests/FullScreenTriangle.h"
 #include "Runtime/Lumaform/ShaderScripting.h"
@@ -309,6 +310,74 @@ TEST_F(RuntimeShaderDraw, AShaderThatCannotRunUsesItsFallbackOrTheErrorShader)
     EXPECT_EQ(Draw(*shader, Keywords({"BLUE_ON"})), kBlue);
     // The error shader itself is not supported.
     EXPECT_FALSE(Shader::GetErrorShader()->GetIsSupported());
+}
+
+namespace
+{
+// The number of variants of the shader's first pass (every stage) that hold a device program.
+size_t VariantsMadeOnTheDevice(Shader& shader)
+{
+    const Lumaform::Pass* pass = shader.GetRuntimeShader()->GetActiveSubShader().GetPass(0);
+    size_t made = 0;
+    for (int32_t stage = 0; stage < Lumaform::kStageCount; ++stage)
+        if (const Lumaform::Program* program = pass->m_State.GetProgram(stage))
+            for (size_t i = 0; i < program->GetSubProgramCount(); ++i)
+                made += program->GetSubProgram(i)->GetGpuProgram() != nullptr ? 1 : 0;
+    return made;
+}
+}  // namespace
+
+TEST_F(RuntimeShaderDraw, InAFirstUseScopeNoVariantIsMadeOnTheDeviceUntilAPassDrawsWithIt)
+{
+    // Loaded plainly, each stage's first variant is made at load (vertex and fragment).
+    Shader* eager = Load("Keywords");
+    EXPECT_EQ(VariantsMadeOnTheDevice(*eager), 2u);
+    EXPECT_FALSE(Lumaform::DeviceProgramsOnFirstUse::IsActive());
+    Shader* deferred = nullptr;
+    {
+        const Lumaform::DeviceProgramsOnFirstUse outer;
+        {
+            const Lumaform::DeviceProgramsOnFirstUse nested;
+        }
+        EXPECT_TRUE(Lumaform::DeviceProgramsOnFirstUse::IsActive()) << "scopes nest";
+        deferred = Load("Keywords");
+    }
+    EXPECT_FALSE(Lumaform::DeviceProgramsOnFirstUse::IsActive());
+    ASSERT_TRUE(deferred->GetIsSupported());
+    EXPECT_EQ(VariantsMadeOnTheDevice(*deferred), 0u);
+    // The first draw makes the variant it selects, in both stages, and draws as the eager one does.
+    EXPECT_EQ(Draw(*deferred, Keywords({"RED_ON"})), kRed);
+    EXPECT_EQ(VariantsMadeOnTheDevice(*deferred), 2u);
+    EXPECT_EQ(Draw(*deferred, Keywords({})), Draw(*eager, Keywords({})));
+    EXPECT_EQ(Draw(*deferred, Keywords({"BLUE_ON"})), kBlue);
+    EXPECT_EQ(VariantsMadeOnTheDevice(*deferred), 6u);
+}
+
+TEST_F(RuntimeShaderDraw, InAFirstUseScopeAShaderThatCannotRunDrawsAsItWouldHaveWhenCheckedAtLoad)
+{
+    Load("Keywords");
+    Shader* withFallback = nullptr;
+    Shader* alone = nullptr;
+    {
+        const Lumaform::DeviceProgramsOnFirstUse onFirstUse;
+        withFallback = Load("AllBroken");
+        LogCapture log;
+        alone = Load("NoFallback");
+        EXPECT_FALSE(log.Contains("Shader Unsupported")) << "nothing was made on the device to find it out";
+    }
+    // A shader with a fallback is still checked at load: its broken subshader is gone, the
+    // fallback's draws.
+    EXPECT_TRUE(withFallback->GetIsSupported());
+    EXPECT_EQ(withFallback->GetRuntimeShader()->GetSubShaderCount(), 1u);
+    EXPECT_EQ(Draw(*withFallback, Keywords({"BLUE_ON"})), kBlue);
+    // A shader with nothing to turn to finds its broken variant at its first draw, which draws the
+    // error shader's pass; it is then replaced by the error shader, as the check at load would have.
+    EXPECT_EQ(VariantsMadeOnTheDevice(*alone), 0u);
+    EXPECT_EQ(Draw(*alone, m_Context), kMagenta);
+    Shader::ProcessQueuedShaders();
+    EXPECT_FALSE(alone->GetIsSupported());
+    EXPECT_EQ(alone->GetRuntimeShader(), Shader::GetDefaultRuntimeShader());
+    EXPECT_EQ(Draw(*alone, m_Context), kMagenta);
 }
 
 TEST_F(RuntimeShaderDraw, AFallbackChainKeepsItsSubshaderOrderAndAUsePassDrawsTheOtherShadersPass)

@@ -1,11 +1,9 @@
 #include "Runtime/Platform/WebConnection/CurlEntryPoints.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 #include <string>
-#include <type_traits>
 
+#include "Kits/SharedLibrary/SharedLibrary.h"
 #include "Runtime/Core/Startup/Log.h"
 
 namespace
@@ -71,25 +69,10 @@ bool s_CurlAvailable = false;
 // Every entry by its exported name, or the missing entries with the reason in failure.
 bool LookUpCurl(CurlEntryPoints& table, std::string& failure)
 {
-    void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+    void* library = sharedlib::Open("libcurl.so.4", failure);
     if (library == nullptr)
-    {
-        const char* reason = dlerror();
-        failure = reason != nullptr ? reason : "libcurl.so.4 was not found";
         return false;
-    }
-    bool complete = true;
-    auto look = [&](auto& entry, const char* name) {
-        void* address = dlsym(library, name);
-        if (address == nullptr)
-        {
-            failure += failure.empty() ? "missing " : ", ";
-            failure += name;
-            complete = false;
-            return;
-        }
-        entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(address);
-    };
+    sharedlib::EntryLookup look(&library, 1, failure);
     look(table.global_init, "curl_global_init");
     look(table.version_info, "curl_version_info");
     look(table.easy_init, "curl_easy_init");
@@ -113,7 +96,7 @@ bool LookUpCurl(CurlEntryPoints& table, std::string& failure)
     look(table.free, "curl_free");
     look(table.slist_append, "curl_slist_append");
     look(table.slist_free_all, "curl_slist_free_all");
-    return complete;
+    return look.Complete();
 }
 
 void OpenCurlOnce()
