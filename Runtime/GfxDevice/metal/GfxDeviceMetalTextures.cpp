@@ -38,6 +38,8 @@ UploadFormat UploadFormatOf(int32_t format)
         case kTexFormatBGRA32: return {mtl::MTLPixelFormatBGRA8Unorm, kTexFormatBGRA32};
         case kTexFormatRGBAHalf: return {mtl::MTLPixelFormatRGBA16Float, kTexFormatRGBAHalf};
         case kTexFormatRFloat: return {mtl::MTLPixelFormatR32Float, kTexFormatRFloat};
+        // 16-bit red goes in as 32-bit float (exact): the image area converts it to nothing else.
+        case kTexFormatR16: return {mtl::MTLPixelFormatR32Float, kTexFormatRFloat};
         case kTexFormatRGBAFloat: return {mtl::MTLPixelFormatRGBA32Float, kTexFormatRGBAFloat};
         case 62: return {mtl::MTLPixelFormatRG8Unorm, 62};
         case 63: return {mtl::MTLPixelFormatR8Unorm, 63};
@@ -231,6 +233,17 @@ void GfxDeviceMetal::UploadTextureElements(TextureID id, int32_t dimension, cons
                         {
                             ErrorString("Metal: texture upload refused: a level could not be decoded");
                             return;
+                        }
+                        continue;
+                    }
+                    if (format == kTexFormatR16)
+                    {
+                        for (int64_t i = 0; i < static_cast<int64_t>(w) * h; ++i)
+                        {
+                            uint16_t value;
+                            std::memcpy(&value, slice + 2 * i, 2);
+                            const float red = static_cast<float>(value) / 65535.0f;
+                            std::memcpy(target + 4 * i, &red, 4);
                         }
                         continue;
                     }

@@ -305,8 +305,8 @@ TEST_F(ReadbackTest, GrabsCopyTheRectangleWhateverTheDestinationFormat)
 
 namespace
 {
-// Formats without a kit pixel format go in as RGBA8 converted by the image area; a format
-// nothing converts is still refused.
+// Formats without a kit pixel format go in as RGBA8 converted by the image area (16-bit red as
+// 32-bit float); a format nothing converts is still refused.
 TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
 {
     struct Case
@@ -339,6 +339,21 @@ TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
         std::vector<uint8_t> pixels(12);
         ASSERT_TRUE(texture.getBytes(pixels.data(), 12, 0, mtl::MTLRegionMake2D(0, 0, 3, 1), 0, 0));
         EXPECT_EQ(expected, pixels);
+        device->DeleteTexture(id);
+    }
+    // 16-bit red, which the image area converts to nothing, goes in as 32-bit float.
+    {
+        const uint16_t reds[3] = {0, 32768, 65535};
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, reinterpret_cast<const uint8_t*>(reds), sizeof(reds), kTexFormatR16, 3, 1, 1, 0);
+        ASSERT_NE(nullptr, device->FindTexture(id));
+        mtl::MTLTexture& texture = *device->FindTexture(id)->texture;
+        EXPECT_EQ(mtl::MTLPixelFormatR32Float, texture.pixelFormat());
+        float values[3] = {};
+        ASSERT_TRUE(texture.getBytes(values, sizeof(values), 0, mtl::MTLRegionMake2D(0, 0, 3, 1), 0, 0));
+        EXPECT_EQ(0.0f, values[0]);
+        EXPECT_FLOAT_EQ(32768.0f / 65535.0f, values[1]);
+        EXPECT_EQ(1.0f, values[2]);
         device->DeleteTexture(id);
     }
     LogCapture log;
