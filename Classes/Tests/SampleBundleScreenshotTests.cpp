@@ -443,6 +443,27 @@ TEST(GUIBundleScreenshot, TheSampleWindowInTheDefaultSkinMatchesItsGolden)
     std::filesystem::remove_all(sandbox);
 }
 
+// On Metal (-metal-kit) the GUI sample's window, its boxes and its text from the dynamic font's
+// glyphs, is the OpenGL ES player's picture: the same golden, the same tolerance.
+TEST(GUIBundleScreenshot, OnMetalTheSampleWindowMatchesTheSameGolden)
+{
+    char pattern[] = "/tmp/vexra-gui-metal-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_BUNDLE, "-frames", "25", "-screen", kGUIScreen,
+                                "-display-mode", "fast", "-metal-kit"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    ASSERT_NE(output.find("Initializing Metal device caps"), std::string::npos) << output;
+    Picture picture;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gui-bundle.png", picture, error)) << error << "\n" << output;
+    ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/GUIBundle/gui-bundle.ppm.txt", 8);
+    std::filesystem::remove_all(sandbox);
+}
+
 // The player output's lines that start with the prefix, against the golden text of that name in
 // Classes/Tests/Golden (VEXRA_UPDATE_GOLDENS=1 writes it); the lines.
 std::string ExpectLogLinesMatchGolden(const std::string& output, const std::string& prefix, const char* goldenName)

@@ -53,6 +53,36 @@ UploadFormat UploadFormatOf(int32_t format)
     }
 }
 
+// Rows of texels from the stored format into the upload format UploadFormatOf gave: 16-bit red
+// exactly into 32-bit float, the rest by the image area's converter.
+class UploadRowConverter
+{
+public:
+    UploadRowConverter(int32_t format, int32_t uploadFormat)
+        : m_Red16(format == kTexFormatR16), m_Rows(format, uploadFormat)
+    {
+    }
+    void Convert(const uint8_t* from, uint8_t* to, int32_t width)
+    {
+        if (!m_Red16)
+        {
+            m_Rows.Convert(to, from, width);
+            return;
+        }
+        for (int32_t i = 0; i < width; ++i)
+        {
+            uint16_t value;
+            std::memcpy(&value, from + 2 * i, 2);
+            const float red = static_cast<float>(value) / 65535.0f;
+            std::memcpy(to + 4 * i, &red, 4);
+        }
+    }
+
+private:
+    bool m_Red16;
+    ImageRowConverter m_Rows;
+};
+
 // The sRGB pixel format of a linear one where the kit has it (RGBA8 and BGRA8), else the format.
 mtl::MTLPixelFormat SRGBPixelFormat(mtl::MTLPixelFormat format)
 {
@@ -236,21 +266,10 @@ void GfxDeviceMetal::UploadTextureElements(TextureID id, int32_t dimension, cons
                         }
                         continue;
                     }
-                    if (format == kTexFormatR16)
-                    {
-                        for (int64_t i = 0; i < static_cast<int64_t>(w) * h; ++i)
-                        {
-                            uint16_t value;
-                            std::memcpy(&value, slice + 2 * i, 2);
-                            const float red = static_cast<float>(value) / 65535.0f;
-                            std::memcpy(target + 4 * i, &red, 4);
-                        }
-                        continue;
-                    }
-                    ImageRowConverter rows(format, upload.uploadFormat);
+                    UploadRowConverter converter(format, upload.uploadFormat);
                     const int32_t sourceRow = GetRowBytesFromWidthAndFormat(w, format);
                     for (int32_t y = 0; y < h; ++y)
-                        rows.Convert(target + rowBytes * y, slice + static_cast<int64_t>(sourceRow) * y, w);
+                        converter.Convert(slice + static_cast<int64_t>(sourceRow) * y, target + rowBytes * y, w);
                 }
                 source = converted.data();
             }
@@ -294,17 +313,31 @@ void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* da
                           uploadFlags);
 }
 
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t, const RectInt& rect,
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t mipLevel, const RectInt& rect,
                                             int32_t format)
 {
     const MetalTextureRecord* record = FindTexture(texture);
     if (record == nullptr || record->texture == nullptr || data == nullptr || rect.width <= 0 || rect.height <= 0 ||
-        rect.x < 0 || rect.y < 0 || IsCompressedTextureFormat(format))
+        rect.x < 0 || rect.y < 0 || mipLevel < 0 || IsCompressedTextureFormat(format))
         return;
-    const auto rowBytes = static_cast<uint64_t>(GetRowBytesFromWidthAndFormat(rect.width, format));
+    // The rectangle goes in as the whole texture's upload did: a format the kit lacks is
+    // converted row by row into the one its texture was made in.
+    const UploadFormat upload = UploadFormatOf(format);
+    const auto sourceRow = static_cast<uint64_t>(GetRowBytesFromWidthAndFormat(rect.width, format));
+    const auto rowBytes = static_cast<uint64_t>(GetRowBytesFromWidthAndFormat(rect.width, upload.uploadFormat));
+    std::vector<uint8_t> converted;
+    const uint8_t* rows = data;
+    if (upload.pixelFormat != mtl::MTLPixelFormatInvalid && upload.uploadFormat != format)
+    {
+        converted.resize(rowBytes * static_cast<uint64_t>(rect.height));
+        UploadRowConverter converter(format, upload.uploadFormat);
+        for (int32_t y = 0; y < rect.height; ++y)
+            converter.Convert(data + sourceRow * y, converted.data() + rowBytes * y, rect.width);
+        rows = converted.data();
+    }
     record->texture->replaceRegion(mtl::MTLRegionMake2D(static_cast<uint64_t>(rect.x), static_cast<uint64_t>(rect.y),
                                                         static_cast<uint64_t>(rect.width), static_cast<uint64_t>(rect.height)),
-                                   0, 0, data, rowBytes, 0);
+                                   static_cast<uint64_t>(mipLevel), 0, rows, rowBytes, 0);
 }
 
 void GfxDeviceMetal::GenerateMips(TextureID texture)

@@ -356,6 +356,22 @@ TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
         EXPECT_EQ(1.0f, values[2]);
         device->DeleteTexture(id);
     }
+    // A rectangle of a converted format (the dynamic font's alpha-only glyphs) is converted the
+    // same way into its texture.
+    {
+        const uint8_t alpha[4] = {0x10, 0x20, 0x30, 0x40};
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, alpha, sizeof(alpha), kTexFormatAlpha8, 2, 2, 1, 0);
+        ASSERT_NE(nullptr, device->FindTexture(id));
+        const uint8_t glyph[1] = {0xC0};
+        device->UploadTextureSubData2D(id, glyph, 0, RectInt{1, 1, 1, 1}, kTexFormatAlpha8);
+        std::vector<uint8_t> expected(16), pixels(16);
+        const uint8_t after[4] = {0x10, 0x20, 0x30, 0xC0};
+        ImageRowConverter(kTexFormatAlpha8, kTexFormatRGBA32).Convert(expected.data(), after, 4);
+        ASSERT_TRUE(device->FindTexture(id)->texture->getBytes(pixels.data(), 8, 0, mtl::MTLRegionMake2D(0, 0, 2, 2), 0, 0));
+        EXPECT_EQ(expected, pixels);
+        device->DeleteTexture(id);
+    }
     LogCapture log;
     const TextureID id = device->CreateTextureID();
     const uint8_t bytes[16] = {};
