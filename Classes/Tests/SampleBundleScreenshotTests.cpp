@@ -792,6 +792,28 @@ void MeanOf(const Picture& picture, const int columns[2], float mean[3])
 }
 }  // namespace
 
+// On Metal (-metal-kit) the lit box is the OpenGL ES player's picture: the same golden, the same
+// tolerance (the irradiance arrives there in the shared-exponent format the Metal device takes).
+TEST(GIBundleScreenshot, OnMetalTheLitBoxMatchesTheSameGolden)
+{
+    char pattern[] = "/tmp/vexra-gi-metal-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "46", "-screen", "64x48@1",
+                                "-display-mode", "manual", "-metal-kit"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    ASSERT_NE(output.find("Initializing Metal device caps"), std::string::npos) << output;
+    EXPECT_EQ(output.find("texture upload refused"), std::string::npos) << output;
+    Picture lit;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box.png", lit, error)) << error << "\n" << output;
+    ExpectPictureMatchesGolden(lit, std::string(VEXRA_SOURCE_DIR) + "/Samples/GIBundle/gi-box.ppm.txt", 3);
+    std::filesystem::remove_all(sandbox);
+}
+
 TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLight)
 {
     char pattern[] = "/tmp/vexra-gi-shot-XXXXXX";

@@ -1,10 +1,12 @@
 // The Metal device's textures: uploads of every dimension from engine pixel data (compressed
 // formats the GPU lacks decoded in software), copies, and the read-backs of rendered pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "Kits/Metal/MTLCommands.h"
+#include "Runtime/Core/Math/Half.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -40,6 +42,8 @@ UploadFormat UploadFormatOf(int32_t format)
         case kTexFormatRFloat: return {mtl::MTLPixelFormatR32Float, kTexFormatRFloat};
         // 16-bit red goes in as 32-bit float (exact): the image area converts it to nothing else.
         case kTexFormatR16: return {mtl::MTLPixelFormatR32Float, kTexFormatRFloat};
+        // Shared-exponent colour goes in as half floats (its 9-bit mantissas fit them).
+        case kTexFormatRGB9e5Float: return {mtl::MTLPixelFormatRGBA16Float, kTexFormatRGBAHalf};
         case kTexFormatRGBAFloat: return {mtl::MTLPixelFormatRGBA32Float, kTexFormatRGBAFloat};
         case 62: return {mtl::MTLPixelFormatRG8Unorm, 62};
         case 63: return {mtl::MTLPixelFormatR8Unorm, 63};
@@ -54,16 +58,36 @@ UploadFormat UploadFormatOf(int32_t format)
 }
 
 // Rows of texels from the stored format into the upload format UploadFormatOf gave: 16-bit red
-// exactly into 32-bit float, the rest by the image area's converter.
+// exactly into 32-bit float, shared-exponent colour into half floats (alpha 1), the rest by the
+// image area's converter.
 class UploadRowConverter
 {
 public:
     UploadRowConverter(int32_t format, int32_t uploadFormat)
-        : m_Red16(format == kTexFormatR16), m_Rows(format, uploadFormat)
+        : m_Red16(format == kTexFormatR16), m_SharedExponent(format == kTexFormatRGB9e5Float), m_Rows(format, uploadFormat)
     {
     }
     void Convert(const uint8_t* from, uint8_t* to, int32_t width)
     {
+        if (m_SharedExponent)
+        {
+            for (int32_t i = 0; i < width; ++i)
+            {
+                uint32_t packed;
+                std::memcpy(&packed, from + 4 * i, 4);
+                // Nine bits each of red, green and blue from bit 0, the exponent (bias 15) on top.
+                const float scale = std::ldexp(1.0f, static_cast<int32_t>(packed >> 27) - 15 - 9);
+                const float rgba[4] = {static_cast<float>(packed & 0x1FF) * scale,
+                                       static_cast<float>((packed >> 9) & 0x1FF) * scale,
+                                       static_cast<float>((packed >> 18) & 0x1FF) * scale, 1.0f};
+                for (int32_t c = 0; c < 4; ++c)
+                {
+                    const Half half = FloatToHalfFast(rgba[c]);
+                    std::memcpy(to + 8 * i + 2 * c, &half, 2);
+                }
+            }
+            return;
+        }
         if (!m_Red16)
         {
             m_Rows.Convert(to, from, width);
@@ -80,6 +104,7 @@ public:
 
 private:
     bool m_Red16;
+    bool m_SharedExponent;
     ImageRowConverter m_Rows;
 };
 

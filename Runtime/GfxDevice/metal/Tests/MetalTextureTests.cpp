@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Metal/MTLPixels.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
@@ -354,6 +355,21 @@ TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
         EXPECT_EQ(0.0f, values[0]);
         EXPECT_FLOAT_EQ(32768.0f / 65535.0f, values[1]);
         EXPECT_EQ(1.0f, values[2]);
+        device->DeleteTexture(id);
+    }
+    // Shared-exponent colour goes in as half floats: exponent 16 scales the mantissas by 1/256.
+    {
+        const uint32_t packed = (16u << 27) | (0u << 18) | (128u << 9) | 256u;
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, reinterpret_cast<const uint8_t*>(&packed), 4, kTexFormatRGB9e5Float, 1, 1, 1, 0);
+        ASSERT_NE(nullptr, device->FindTexture(id));
+        mtl::MTLTexture& texture = *device->FindTexture(id)->texture;
+        EXPECT_EQ(mtl::MTLPixelFormatRGBA16Float, texture.pixelFormat());
+        uint16_t halves[4] = {};
+        ASSERT_TRUE(texture.getBytes(halves, sizeof(halves), 0, mtl::MTLRegionMake2D(0, 0, 1, 1), 0, 0));
+        const float expected[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+        for (int32_t c = 0; c < 4; ++c)
+            EXPECT_EQ(expected[c], mtl::MTLHalfToFloat(halves[c])) << c;
         device->DeleteTexture(id);
     }
     // A rectangle of a converted format (the dynamic font's alpha-only glyphs) is converted the
