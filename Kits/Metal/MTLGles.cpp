@@ -128,6 +128,9 @@ public:
         const MTLTexture* owner = nullptr;
     };
     std::map<std::pair<std::pair<const MTLDevice*, uint32_t>, uint64_t>, Depth> depths;
+    // OpenGL textures of kit textures that went, deleted at the next draw (the context is current
+    // only then).
+    std::vector<GLuint> forgotten;
 
 private:
     bool Create(std::string& error)
@@ -485,11 +488,17 @@ GLuint DepthFor(const MTLGlesDraw::Target& target)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     depth.owner = &texture;
     depth.writes = texture.writeCount();
+    texture.markGlesDepth();
     return depth.texture;
 }
 
 bool Execute(const MTLGlesDraw& draw, std::string& error)
 {
+    if (!Gles().forgotten.empty())
+    {
+        glDeleteTextures(static_cast<GLsizei>(Gles().forgotten.size()), Gles().forgotten.data());
+        Gles().forgotten.clear();
+    }
     const MTLGlesProgram& program = *draw.program;
     const GLuint linked = LinkProgram(program, error);
     if (linked == 0)
@@ -705,6 +714,23 @@ bool Execute(const MTLGlesDraw& draw, std::string& error)
     return drawn;
 }
 }  // namespace
+
+void MTLGlesForgetTexture(const MTLTexture* texture)
+{
+    std::lock_guard<std::mutex> lock(s_GlesMutex);
+    auto& depths = Gles().depths;
+    for (auto entry = depths.begin(); entry != depths.end();)
+    {
+        if (entry->second.owner != texture)
+        {
+            ++entry;
+            continue;
+        }
+        if (entry->second.texture != 0)
+            Gles().forgotten.push_back(entry->second.texture);
+        entry = depths.erase(entry);
+    }
+}
 
 bool MTLExecuteGlesDraw(const MTLGlesDraw& draw, std::string& error)
 {

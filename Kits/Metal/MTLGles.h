@@ -123,4 +123,6 @@ struct MTLGlesDraw
 
 // Runs the draw; false with the reason (no OpenGL ES context, a GLSL error) when it could not.
 bool MTLExecuteGlesDraw(const MTLGlesDraw& draw, std::string& error);
+// Drops what the OpenGL side keeps for a texture that goes (its depth), freed at the next draw.
+void MTLGlesForgetTexture(const MTLTexture* texture);
 }  // namespace mtl
