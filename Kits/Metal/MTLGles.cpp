@@ -184,11 +184,18 @@ GlesContext& Gles()
 
 GLuint CompileStage(GLenum stage, const std::string& source, const char* define, std::string& error)
 {
-    // The stage's define goes right after the "#version" line.
+    // The stage's define goes right after the "#version" line. The vertex stage's own main runs
+    // under another name: the real one moves its depth from Metal's clip range (0 to w) to
+    // OpenGL's (-w to w), so clipping and the depth values are Metal's.
     const size_t lineEnd = source.find('\n');
-    const std::string text = lineEnd == std::string::npos
-                                 ? source
-                                 : source.substr(0, lineEnd + 1) + "#define " + define + " 1\n" + source.substr(lineEnd + 1);
+    const bool vertex = stage == GL_VERTEX_SHADER;
+    std::string text = lineEnd == std::string::npos
+                           ? source
+                           : source.substr(0, lineEnd + 1) + "#define " + define + " 1\n" +
+                                 (vertex ? "#define main vexraGlslVertexMain\n" : "") + source.substr(lineEnd + 1);
+    if (vertex && lineEnd != std::string::npos)
+        text += "\n#undef main\nvoid main()\n{\n    vexraGlslVertexMain();\n"
+                "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n}\n";
     const GLuint shader = glCreateShader(stage);
     const char* pointer = text.c_str();
     const GLint length = static_cast<GLint>(text.size());
