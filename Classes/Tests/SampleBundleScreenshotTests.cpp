@@ -464,25 +464,34 @@ TEST(SampleBundleLog, TheMainJobLoadsEveryShaderAfterTheDeviceAndNoneIsUnsupport
 // edges); the shutdown frees nothing twice.
 constexpr const char* kGUIScreen = "190x160@1";
 
+// On both devices: with -metal-kit the window, its boxes and its text from the dynamic font's
+// glyphs, is the same picture.
 TEST(GUIBundleScreenshot, TheSampleWindowInTheDefaultSkinMatchesItsGolden)
 {
-    char pattern[] = "/tmp/vexra-gui-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string sandbox = pattern;
-    const std::string log = sandbox + "/player.log";
-    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_BUNDLE, "-frames", "25", "-screen", kGUIScreen,
-                                "-display-mode", "fast"},
-                               LeakCheckedEnvironment(sandbox), log);
-    const std::string output = ReadText(log);
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("GUISample on 'GUI': skin 'GameSkin'"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Could not free memory"), std::string::npos) << output;
-    const std::string shot = sandbox + "/Documents/gui-bundle.png";
-    Picture picture;
-    std::string error;
-    ASSERT_TRUE(DecodePNG(shot, picture, error)) << error << "\n" << output;
-    ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/GUIBundle/gui-bundle.ppm.txt", 8);
-    std::filesystem::remove_all(sandbox);
+    for (const bool metal : {false, true})
+    {
+        SCOPED_TRACE(metal ? "-metal-kit" : "OpenGL ES");
+        char pattern[] = "/tmp/vexra-gui-shot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string sandbox = pattern;
+        const std::string log = sandbox + "/player.log";
+        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_GUI_BUNDLE, "-frames", "25",
+                                              "-screen", kGUIScreen, "-display-mode", "fast"};
+        if (metal)
+            arguments.push_back("-metal-kit");
+        const int code = RunPlayer(arguments, LeakCheckedEnvironment(sandbox), log);
+        const std::string output = ReadText(log);
+        ASSERT_EQ(code, 0) << output;
+        EXPECT_NE(output.find("GUISample on 'GUI': skin 'GameSkin'"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Could not free memory"), std::string::npos) << output;
+        const std::string shot = sandbox + "/Documents/gui-bundle.png";
+        Picture picture;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(shot, picture, error)) << error << "\n" << output;
+        EXPECT_EQ(output.find("Initializing Metal device caps") != std::string::npos, metal) << output;
+        ExpectPictureMatchesGolden(picture, std::string(VEXRA_SOURCE_DIR) + "/Samples/GUIBundle/gui-bundle.ppm.txt", 8);
+        std::filesystem::remove_all(sandbox);
+    }
 }
 
 // The player output's lines that start with the prefix, against the golden text of that name in
@@ -816,61 +825,71 @@ void MeanOf(const Picture& picture, const int columns[2], float mean[3])
 }
 }  // namespace
 
+// On both devices: with -metal-kit the irradiance arrives in the shared-exponent format the Metal
+// device takes, and the pictures are the same.
 TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLight)
 {
-    char pattern[] = "/tmp/vexra-gi-shot-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string sandbox = pattern;
-    const std::string log = sandbox + "/player.log";
-    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "46", "-screen", "64x48@1",
-                                "-display-mode", "manual"},
-                               LeakCheckedEnvironment(sandbox), log);
-    const std::string output = ReadText(log);
-    ASSERT_EQ(code, 0) << output;
-    EXPECT_NE(output.find("LightSwitch on 'Lamp': light off at frame 31"), std::string::npos) << output;
-    EXPECT_NE(output.find("Glow on 'Wall': emission 0 0.6 0 at frame 38"), std::string::npos) << output;
-    // The probe at the box centre, lit by the GI at frame 30: its ambient term's red above its blue
-    // by 5 percent (the wall's red against the blue sky it also sees).
-    const std::string probeLine = "ProbeReport on 'Centre': ambient ";
-    const size_t probeAt = output.find(probeLine);
-    ASSERT_NE(probeAt, std::string::npos) << output;
-    float ambient[3] = {0, 0, 0};
-    ASSERT_EQ(std::sscanf(output.c_str() + probeAt + probeLine.size(), "%f %f %f", &ambient[0], &ambient[1], &ambient[2]), 3)
-        << output.substr(probeAt, 80);
-    EXPECT_GT(ambient[0], 0.05f) << "the centre probe is lit";
-    EXPECT_GT(ambient[0], 1.05f * ambient[2]) << ambient[0] << " " << ambient[1] << " " << ambient[2];
-    EXPECT_EQ(output.find("Error adding Enlighten"), std::string::npos) << output;
-    EXPECT_EQ(output.find("Failed opening GI file"), std::string::npos) << output;
-    EXPECT_EQ(output.find("is missing."), std::string::npos) << output;
+    for (const bool metal : {false, true})
+    {
+        SCOPED_TRACE(metal ? "-metal-kit" : "OpenGL ES");
+        char pattern[] = "/tmp/vexra-gi-shot-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        const std::string sandbox = pattern;
+        const std::string log = sandbox + "/player.log";
+        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "46",
+                                              "-screen", "64x48@1", "-display-mode", "manual"};
+        if (metal)
+            arguments.push_back("-metal-kit");
+        const int code = RunPlayer(arguments, LeakCheckedEnvironment(sandbox), log);
+        const std::string output = ReadText(log);
+        ASSERT_EQ(code, 0) << output;
+        EXPECT_NE(output.find("LightSwitch on 'Lamp': light off at frame 31"), std::string::npos) << output;
+        EXPECT_NE(output.find("Glow on 'Wall': emission 0 0.6 0 at frame 38"), std::string::npos) << output;
+        // The probe at the box centre, lit by the GI at frame 30: its ambient term's red above its blue
+        // by 5 percent (the wall's red against the blue sky it also sees).
+        const std::string probeLine = "ProbeReport on 'Centre': ambient ";
+        const size_t probeAt = output.find(probeLine);
+        ASSERT_NE(probeAt, std::string::npos) << output;
+        float ambient[3] = {0, 0, 0};
+        ASSERT_EQ(std::sscanf(output.c_str() + probeAt + probeLine.size(), "%f %f %f", &ambient[0], &ambient[1], &ambient[2]), 3)
+            << output.substr(probeAt, 80);
+        EXPECT_GT(ambient[0], 0.05f) << "the centre probe is lit";
+        EXPECT_GT(ambient[0], 1.05f * ambient[2]) << ambient[0] << " " << ambient[1] << " " << ambient[2];
+        EXPECT_EQ(output.find("Error adding Enlighten"), std::string::npos) << output;
+        EXPECT_EQ(output.find("Failed opening GI file"), std::string::npos) << output;
+        EXPECT_EQ(output.find("is missing."), std::string::npos) << output;
 
-    Picture lit, dark;
-    std::string error;
-    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box.png", lit, error)) << error << "\n" << output;
-    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-dark.png", dark, error)) << error << "\n" << output;
-    ASSERT_EQ(lit.width, 64u);
-    ASSERT_EQ(lit.height, 48u);
-    ExpectPictureMatchesGolden(lit, std::string(VEXRA_SOURCE_DIR) + "/Samples/GIBundle/gi-box.ppm.txt", 3);
+        Picture lit, dark;
+        std::string error;
+        ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box.png", lit, error)) << error << "\n" << output;
+        ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-dark.png", dark, error)) << error << "\n" << output;
+        ASSERT_EQ(lit.width, 64u);
+        ASSERT_EQ(lit.height, 48u);
+        ExpectPictureMatchesGolden(lit, std::string(VEXRA_SOURCE_DIR) + "/Samples/GIBundle/gi-box.ppm.txt", 3);
 
-    float near[3], far[3], off[3];
-    MeanOf(lit, kGINearWall, near);
-    MeanOf(lit, kGIFarSide, far);
-    EXPECT_GT(near[1], 40.0f) << "the floor is lit";
-    EXPECT_GT(near[0], 1.2f * near[1]) << near[0] << " " << near[1];
-    EXPECT_GT(near[0] / near[1], far[0] / far[1] + 0.1f) << far[0] << " " << far[1];
-    MeanOf(dark, kGINearWall, off);
-    EXPECT_LT(off[0], 0.1f * near[0]) << "within six frames of the light going off";
-    EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
-    EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
+        float near[3], far[3], off[3];
+        MeanOf(lit, kGINearWall, near);
+        MeanOf(lit, kGIFarSide, far);
+        EXPECT_GT(near[1], 40.0f) << "the floor is lit";
+        EXPECT_GT(near[0], 1.2f * near[1]) << near[0] << " " << near[1];
+        EXPECT_GT(near[0] / near[1], far[0] / far[1] + 0.1f) << far[0] << " " << far[1];
+        MeanOf(dark, kGINearWall, off);
+        EXPECT_LT(off[0], 0.1f * near[0]) << "within six frames of the light going off";
+        EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
+        EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
 
-    // The wall's green emission, set by its script at frame 38, is on the floor by frame 44 (the GI
-    // solves run beside the frames; one frame was too few on a loaded machine).
-    Picture glow;
-    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-glow.png", glow, error)) << error << "\n" << output;
-    float glowNear[3], glowFar[3];
-    MeanOf(glow, kGINearWall, glowNear);
-    MeanOf(glow, kGIFarSide, glowFar);
-    EXPECT_GT(glowNear[1], off[1] + 20.0f) << "green " << glowNear[1] << " after the emission, " << off[1] << " before";
-    EXPECT_GT(glowNear[1], 2.0f * glowNear[0]) << glowNear[0] << " " << glowNear[1];
-    EXPECT_GT(glowNear[1], glowFar[1]) << "the floor nearer the wall takes more of its glow";
-    std::filesystem::remove_all(sandbox);
+        // The wall's green emission, set by its script at frame 38, is on the floor by frame 44 (the GI
+        // solves run beside the frames; one frame was too few on a loaded machine).
+        Picture glow;
+        ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-glow.png", glow, error)) << error << "\n" << output;
+        float glowNear[3], glowFar[3];
+        MeanOf(glow, kGINearWall, glowNear);
+        MeanOf(glow, kGIFarSide, glowFar);
+        EXPECT_GT(glowNear[1], off[1] + 20.0f) << "green " << glowNear[1] << " after the emission, " << off[1] << " before";
+        EXPECT_GT(glowNear[1], 2.0f * glowNear[0]) << glowNear[0] << " " << glowNear[1];
+        EXPECT_GT(glowNear[1], glowFar[1]) << "the floor nearer the wall takes more of its glow";
+        EXPECT_EQ(output.find("Initializing Metal device caps") != std::string::npos, metal) << output;
+        EXPECT_EQ(output.find("texture upload refused"), std::string::npos) << output;
+        std::filesystem::remove_all(sandbox);
+    }
 }

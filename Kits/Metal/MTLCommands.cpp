@@ -239,6 +239,22 @@ MTLRenderPassAttachmentDescriptor::~MTLRenderPassAttachmentDescriptor()
 
 namespace
 {
+// The bytes one vertex attribute of a format takes.
+uint64_t VertexFormatBytes(MTLVertexFormat format)
+{
+    switch (format)
+    {
+        case MTLVertexFormatUChar2: return 2;
+        case MTLVertexFormatUChar3: return 3;
+        case MTLVertexFormatHalf3: return 6;
+        case MTLVertexFormatHalf4:
+        case MTLVertexFormatFloat2: return 8;
+        case MTLVertexFormatFloat3: return 12;
+        case MTLVertexFormatFloat4: return 16;
+        default: return 4;
+    }
+}
+
 // Keeps a texture alive until the command buffer's work has run.
 MTLTexture* Keep(std::vector<MTLObject*>& kept, MTLTexture* texture)
 {
@@ -664,6 +680,7 @@ bool MTLRenderCommandEncoder::encodeGlesDraw(MTLPrimitiveType type, uint64_t ver
             vertices = std::max<uint64_t>(vertices, uint64_t{index} + 1);
         }
     }
+    bool shortStream = false;
     auto bytesOf = [&](uint64_t index, uint64_t wanted) {
         std::vector<uint8_t> bytes;
         if (index >= 31)
@@ -698,10 +715,22 @@ bool MTLRenderCommandEncoder::encodeGlesDraw(MTLPrimitiveType type, uint64_t ver
             stream.offset = static_cast<uint32_t>(attribute.offset);
             stream.stride = static_cast<uint32_t>(l.stride);
             stream.constant = l.stepFunction == MTLVertexStepFunctionConstant || l.stride == 0;
-            const uint64_t wanted = stream.constant ? attribute.offset + 16 : vertices * l.stride + attribute.offset + 16;
-            stream.bytes = bytesOf(attribute.bufferIndex, wanted);
+            // The bytes the draw reads: the last vertex's attribute ends the range.
+            const uint64_t last = stream.constant || vertices == 0 ? 0 : vertices - 1;
+            const uint64_t needed = last * l.stride + attribute.offset + VertexFormatBytes(attribute.format);
+            stream.bytes = bytesOf(attribute.bufferIndex, stream.constant ? attribute.offset + 16 : needed);
+            shortStream = shortStream || stream.bytes.size() < needed;
         }
         draw->attributes.push_back(std::move(stream));
+    }
+    if (shortStream)
+    {
+        // A draw past the end of its vertices is refused rather than read beyond them.
+        log().record("gles draw %s refused: a vertex stream is shorter than the draw reads",
+                     pipeline.vertexFunction->name().c_str());
+        for (MTLObject* object : kept)
+            object->release();
+        return true;
     }
     for (const MTLGlesProgram::Buffer& b : program.buffers)
         draw->buffers.push_back(bytesOf(static_cast<uint64_t>(b.index), static_cast<uint64_t>(b.size)));

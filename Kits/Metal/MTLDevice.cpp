@@ -112,7 +112,12 @@ MTLTexture::MTLTexture(MTLDevice* device, const MTLTextureDescriptor& d)
         m_LevelBytes[level].assign(imageBytes(level) * sliceCount(), 0);
 }
 
-MTLTexture::~MTLTexture() { MTLRelease(m_Parent); }
+MTLTexture::~MTLTexture()
+{
+    if (m_GlesDepth)
+        MTLGlesForgetTexture(this);
+    MTLRelease(m_Parent);
+}
 
 uint64_t MTLTexture::levelDepth(uint64_t level) const { return m_Depth >> level ? m_Depth >> level : 1; }
 

@@ -113,9 +113,13 @@ public:
     // How many times the CPU side took the texels for writing (views count on their parent's):
     // a copy held elsewhere is in step while the count stays.
     uint64_t writeCount() const { return m_Parent != nullptr ? m_Parent->writeCount() : m_Writes.load(); }
+    // Set once an OpenGL ES draw keeps depth for the texture (MTLGles.h), which forgets it when the
+    // texture goes.
+    void markGlesDepth() const { m_GlesDepth = true; }
 
 private:
     std::atomic<uint64_t> m_Writes{0};
+    mutable std::atomic<bool> m_GlesDepth{false};
     MTLTextureType m_Type;
     MTLPixelFormat m_Format;
     uint64_t m_Width, m_Height, m_Depth, m_Levels, m_ArrayLength, m_Samples;

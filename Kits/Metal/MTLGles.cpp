@@ -128,6 +128,9 @@ public:
         const MTLTexture* owner = nullptr;
     };
     std::map<std::pair<std::pair<const MTLDevice*, uint32_t>, uint64_t>, Depth> depths;
+    // OpenGL textures of kit textures that went, deleted at the next draw (the context is current
+    // only then).
+    std::vector<GLuint> forgotten;
 
 private:
     bool Create(std::string& error)
@@ -181,11 +184,18 @@ GlesContext& Gles()
 
 GLuint CompileStage(GLenum stage, const std::string& source, const char* define, std::string& error)
 {
-    // The stage's define goes right after the "#version" line.
+    // The stage's define goes right after the "#version" line. The vertex stage's own main runs
+    // under another name: the real one moves its depth from Metal's clip range (0 to w) to
+    // OpenGL's (-w to w), so clipping and the depth values are Metal's.
     const size_t lineEnd = source.find('\n');
-    const std::string text = lineEnd == std::string::npos
-                                 ? source
-                                 : source.substr(0, lineEnd + 1) + "#define " + define + " 1\n" + source.substr(lineEnd + 1);
+    const bool vertex = stage == GL_VERTEX_SHADER;
+    std::string text = lineEnd == std::string::npos
+                           ? source
+                           : source.substr(0, lineEnd + 1) + "#define " + define + " 1\n" +
+                                 (vertex ? "#define main vexraGlslVertexMain\n" : "") + source.substr(lineEnd + 1);
+    if (vertex && lineEnd != std::string::npos)
+        text += "\n#undef main\nvoid main()\n{\n    vexraGlslVertexMain();\n"
+                "    gl_Position.z = 2.0 * gl_Position.z - gl_Position.w;\n}\n";
     const GLuint shader = glCreateShader(stage);
     const char* pointer = text.c_str();
     const GLint length = static_cast<GLint>(text.size());
@@ -485,11 +495,17 @@ GLuint DepthFor(const MTLGlesDraw::Target& target)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     depth.owner = &texture;
     depth.writes = texture.writeCount();
+    texture.markGlesDepth();
     return depth.texture;
 }
 
 bool Execute(const MTLGlesDraw& draw, std::string& error)
 {
+    if (!Gles().forgotten.empty())
+    {
+        glDeleteTextures(static_cast<GLsizei>(Gles().forgotten.size()), Gles().forgotten.data());
+        Gles().forgotten.clear();
+    }
     const MTLGlesProgram& program = *draw.program;
     const GLuint linked = LinkProgram(program, error);
     if (linked == 0)
@@ -705,6 +721,23 @@ bool Execute(const MTLGlesDraw& draw, std::string& error)
     return drawn;
 }
 }  // namespace
+
+void MTLGlesForgetTexture(const MTLTexture* texture)
+{
+    std::lock_guard<std::mutex> lock(s_GlesMutex);
+    auto& depths = Gles().depths;
+    for (auto entry = depths.begin(); entry != depths.end();)
+    {
+        if (entry->second.owner != texture)
+        {
+            ++entry;
+            continue;
+        }
+        if (entry->second.texture != 0)
+            Gles().forgotten.push_back(entry->second.texture);
+        entry = depths.erase(entry);
+    }
+}
 
 bool MTLExecuteGlesDraw(const MTLGlesDraw& draw, std::string& error)
 {

@@ -20,7 +20,9 @@
 //                                              <sampler> (-1: the texture's index) sampled as
 //                                              <name>; dimension 2 (other dimensions read black)
 //
-// A draw uploads its colour attachments (rows flipped: the kit's row 0 is the top, OpenGL's the
+// The vertex stage's clip-space depth is Metal's (0 to w): the kit maps it to OpenGL's range
+// after the program's main, so clipping and stored depth follow Metal (the viewport's near and far
+// apply as given). A draw uploads its colour attachments (rows flipped: the kit's row 0 is the top, OpenGL's the
 // bottom) and bound textures, applies the vertex layout, constants, samplers, viewport, scissor,
 // blending, depth test and culling, draws, and reads the colour attachments back into the
 // textures. Depth lives on the OpenGL side between draws, uploaded again only when the CPU wrote
@@ -123,4 +125,6 @@ struct MTLGlesDraw
 
 // Runs the draw; false with the reason (no OpenGL ES context, a GLSL error) when it could not.
 bool MTLExecuteGlesDraw(const MTLGlesDraw& draw, std::string& error);
+// Drops what the OpenGL side keeps for a texture that goes (its depth), freed at the next draw.
+void MTLGlesForgetTexture(const MTLTexture* texture);
 }  // namespace mtl

@@ -218,6 +218,58 @@ TEST_F(GlesKitFixture, DepthTestsAgainstEarlierDrawsAndTheNextPassClear)
     depth->release();
 }
 
+// Clip-space depth is Metal's, 0 to w: a triangle in front of 0 is clipped away, one inside the
+// range and one at its far end draw.
+TEST_F(GlesKitFixture, DepthOutsideMetalsClipRangeIsClipped)
+{
+    ASSERT_NE(pipeline, nullptr);
+    const std::vector<float> whole = {-1, -1, 0, 0, 3, -1, 0, 0, -1, 3, 0, 0};
+    struct Case
+    {
+        float depth;
+        bool drawn;
+    };
+    const Case cases[] = {{-0.5f, false}, {0.25f, true}, {1.0f, true}, {1.5f, false}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.depth);
+        mtl::MTLTexture* target = Texture(mtl::MTLPixelFormatBGRA8Unorm, 4, 4);
+        Pass(target, nullptr, {{whole, {0, 0, 1, 1}, c.depth}}, mtl::MTLCullModeNone, false);
+        EXPECT_EQ(Pixel(target, 2, 2), c.drawn ? (std::vector<int>{255, 0, 0, 255}) : (std::vector<int>{0, 0, 0, 255}));
+        target->release();
+    }
+}
+
+// A draw reading more vertices than its stream holds is refused (logged, nothing drawn), not
+// run over bytes past the stream.
+TEST_F(GlesKitFixture, ADrawPastItsVerticesIsRefused)
+{
+    ASSERT_NE(pipeline, nullptr);
+    mtl::MTLTexture* target = Texture(mtl::MTLPixelFormatBGRA8Unorm, 4, 4);
+    mtl::MTLRenderPassDescriptor* pass = mtl::MTLRenderPassDescriptor::renderPassDescriptor();
+    pass->colorAttachments[0].setTexture(target);
+    pass->colorAttachments[0].loadAction = mtl::MTLLoadActionClear;
+    pass->colorAttachments[0].storeAction = mtl::MTLStoreActionStore;
+    mtl::MTLCommandBuffer* commands = queue->commandBuffer();
+    mtl::MTLRenderCommandEncoder* encoder = commands->renderCommandEncoderWithDescriptor(pass);
+    encoder->setRenderPipelineState(pipeline);
+    const float globals[8] = {1, 1, 1, 1, 0};
+    const float triangle[12] = {-1, -1, 0, 0, 3, -1, 0, 0, -1, 3, 0, 0};
+    encoder->setVertexBytes(globals, sizeof(globals), 0);
+    encoder->setVertexBytes(triangle, sizeof(triangle), 1);
+    encoder->drawPrimitives(mtl::MTLPrimitiveTypeTriangle, 0, 6);
+    encoder->endEncoding();
+    commands->commit();
+    commands->waitUntilCompleted();
+    commands->release();
+    pass->release();
+    EXPECT_NE(device->log().text().find("gles draw glesVertex refused: a vertex stream is shorter than the draw reads"),
+              std::string::npos)
+        << device->log().text();
+    EXPECT_EQ(Pixel(target, 1, 1), (std::vector<int>{0, 0, 0, 255}));
+    target->release();
+}
+
 // A malformed OpenGL ES section makes no library and says which line.
 TEST_F(GlesKitFixture, AMalformedSectionIsRefusedWithItsLine)
 {

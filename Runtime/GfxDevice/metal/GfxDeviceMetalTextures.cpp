@@ -1,10 +1,12 @@
 // The Metal device's textures: uploads of every dimension from engine pixel data (compressed
 // formats the GPU lacks decoded in software), copies, and the read-backs of rendered pixels.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "Kits/Metal/MTLCommands.h"
+#include "Runtime/Core/Math/Half.h"
 #include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -38,6 +40,10 @@ UploadFormat UploadFormatOf(int32_t format)
         case kTexFormatBGRA32: return {mtl::MTLPixelFormatBGRA8Unorm, kTexFormatBGRA32};
         case kTexFormatRGBAHalf: return {mtl::MTLPixelFormatRGBA16Float, kTexFormatRGBAHalf};
         case kTexFormatRFloat: return {mtl::MTLPixelFormatR32Float, kTexFormatRFloat};
+        // 16-bit red goes in as 32-bit float (exact): the image area converts it to nothing else.
+        case kTexFormatR16: return {mtl::MTLPixelFormatR32Float, kTexFormatRFloat};
+        // Shared-exponent colour goes in as half floats (its 9-bit mantissas fit them).
+        case kTexFormatRGB9e5Float: return {mtl::MTLPixelFormatRGBA16Float, kTexFormatRGBAHalf};
         case kTexFormatRGBAFloat: return {mtl::MTLPixelFormatRGBA32Float, kTexFormatRGBAFloat};
         case 62: return {mtl::MTLPixelFormatRG8Unorm, 62};
         case 63: return {mtl::MTLPixelFormatR8Unorm, 63};
@@ -50,6 +56,57 @@ UploadFormat UploadFormatOf(int32_t format)
             return {mtl::MTLPixelFormatInvalid, 0};
     }
 }
+
+// Rows of texels from the stored format into the upload format UploadFormatOf gave: 16-bit red
+// exactly into 32-bit float, shared-exponent colour into half floats (alpha 1), the rest by the
+// image area's converter.
+class UploadRowConverter
+{
+public:
+    UploadRowConverter(int32_t format, int32_t uploadFormat)
+        : m_Red16(format == kTexFormatR16), m_SharedExponent(format == kTexFormatRGB9e5Float), m_Rows(format, uploadFormat)
+    {
+    }
+    void Convert(const uint8_t* from, uint8_t* to, int32_t width)
+    {
+        if (m_SharedExponent)
+        {
+            for (int32_t i = 0; i < width; ++i)
+            {
+                uint32_t packed;
+                std::memcpy(&packed, from + 4 * i, 4);
+                // Nine bits each of red, green and blue from bit 0, the exponent (bias 15) on top.
+                const float scale = std::ldexp(1.0f, static_cast<int32_t>(packed >> 27) - 15 - 9);
+                const float rgba[4] = {static_cast<float>(packed & 0x1FF) * scale,
+                                       static_cast<float>((packed >> 9) & 0x1FF) * scale,
+                                       static_cast<float>((packed >> 18) & 0x1FF) * scale, 1.0f};
+                for (int32_t c = 0; c < 4; ++c)
+                {
+                    const Half half = FloatToHalfFast(rgba[c]);
+                    std::memcpy(to + 8 * i + 2 * c, &half, 2);
+                }
+            }
+            return;
+        }
+        if (!m_Red16)
+        {
+            m_Rows.Convert(to, from, width);
+            return;
+        }
+        for (int32_t i = 0; i < width; ++i)
+        {
+            uint16_t value;
+            std::memcpy(&value, from + 2 * i, 2);
+            const float red = static_cast<float>(value) / 65535.0f;
+            std::memcpy(to + 4 * i, &red, 4);
+        }
+    }
+
+private:
+    bool m_Red16;
+    bool m_SharedExponent;
+    ImageRowConverter m_Rows;
+};
 
 // The sRGB pixel format of a linear one where the kit has it (RGBA8 and BGRA8), else the format.
 mtl::MTLPixelFormat SRGBPixelFormat(mtl::MTLPixelFormat format)
@@ -234,10 +291,10 @@ void GfxDeviceMetal::UploadTextureElements(TextureID id, int32_t dimension, cons
                         }
                         continue;
                     }
-                    ImageRowConverter rows(format, upload.uploadFormat);
+                    UploadRowConverter converter(format, upload.uploadFormat);
                     const int32_t sourceRow = GetRowBytesFromWidthAndFormat(w, format);
                     for (int32_t y = 0; y < h; ++y)
-                        rows.Convert(target + rowBytes * y, slice + static_cast<int64_t>(sourceRow) * y, w);
+                        converter.Convert(slice + static_cast<int64_t>(sourceRow) * y, target + rowBytes * y, w);
                 }
                 source = converted.data();
             }
@@ -281,17 +338,31 @@ void GfxDeviceMetal::UploadTextureCubeArray(TextureID texture, const uint8_t* da
                           uploadFlags);
 }
 
-void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t, const RectInt& rect,
+void GfxDeviceMetal::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int32_t mipLevel, const RectInt& rect,
                                             int32_t format)
 {
     const MetalTextureRecord* record = FindTexture(texture);
     if (record == nullptr || record->texture == nullptr || data == nullptr || rect.width <= 0 || rect.height <= 0 ||
-        rect.x < 0 || rect.y < 0 || IsCompressedTextureFormat(format))
+        rect.x < 0 || rect.y < 0 || mipLevel < 0 || IsCompressedTextureFormat(format))
         return;
-    const auto rowBytes = static_cast<uint64_t>(GetRowBytesFromWidthAndFormat(rect.width, format));
+    // The rectangle goes in as the whole texture's upload did: a format the kit lacks is
+    // converted row by row into the one its texture was made in.
+    const UploadFormat upload = UploadFormatOf(format);
+    const auto sourceRow = static_cast<uint64_t>(GetRowBytesFromWidthAndFormat(rect.width, format));
+    const auto rowBytes = static_cast<uint64_t>(GetRowBytesFromWidthAndFormat(rect.width, upload.uploadFormat));
+    std::vector<uint8_t> converted;
+    const uint8_t* rows = data;
+    if (upload.pixelFormat != mtl::MTLPixelFormatInvalid && upload.uploadFormat != format)
+    {
+        converted.resize(rowBytes * static_cast<uint64_t>(rect.height));
+        UploadRowConverter converter(format, upload.uploadFormat);
+        for (int32_t y = 0; y < rect.height; ++y)
+            converter.Convert(data + sourceRow * y, converted.data() + rowBytes * y, rect.width);
+        rows = converted.data();
+    }
     record->texture->replaceRegion(mtl::MTLRegionMake2D(static_cast<uint64_t>(rect.x), static_cast<uint64_t>(rect.y),
                                                         static_cast<uint64_t>(rect.width), static_cast<uint64_t>(rect.height)),
-                                   0, 0, data, rowBytes, 0);
+                                   static_cast<uint64_t>(mipLevel), 0, rows, rowBytes, 0);
 }
 
 void GfxDeviceMetal::GenerateMips(TextureID texture)

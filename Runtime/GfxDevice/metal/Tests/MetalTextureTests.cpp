@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Metal/MTLPixels.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Image/ImageBlit.h"
 #include "Runtime/Image/ImageFormat.h"
@@ -305,8 +306,8 @@ TEST_F(ReadbackTest, GrabsCopyTheRectangleWhateverTheDestinationFormat)
 
 namespace
 {
-// Formats without a kit pixel format go in as RGBA8 converted by the image area; a format
-// nothing converts is still refused.
+// Formats without a kit pixel format go in as RGBA8 converted by the image area (16-bit red as
+// 32-bit float); a format nothing converts is still refused.
 TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
 {
     struct Case
@@ -338,6 +339,52 @@ TEST_F(TextureTest, FormatsTheKitLacksArriveConvertedToRgba8)
         EXPECT_EQ(mtl::MTLPixelFormatRGBA8Unorm, texture.pixelFormat());
         std::vector<uint8_t> pixels(12);
         ASSERT_TRUE(texture.getBytes(pixels.data(), 12, 0, mtl::MTLRegionMake2D(0, 0, 3, 1), 0, 0));
+        EXPECT_EQ(expected, pixels);
+        device->DeleteTexture(id);
+    }
+    // 16-bit red, which the image area converts to nothing, goes in as 32-bit float.
+    {
+        const uint16_t reds[3] = {0, 32768, 65535};
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, reinterpret_cast<const uint8_t*>(reds), sizeof(reds), kTexFormatR16, 3, 1, 1, 0);
+        ASSERT_NE(nullptr, device->FindTexture(id));
+        mtl::MTLTexture& texture = *device->FindTexture(id)->texture;
+        EXPECT_EQ(mtl::MTLPixelFormatR32Float, texture.pixelFormat());
+        float values[3] = {};
+        ASSERT_TRUE(texture.getBytes(values, sizeof(values), 0, mtl::MTLRegionMake2D(0, 0, 3, 1), 0, 0));
+        EXPECT_EQ(0.0f, values[0]);
+        EXPECT_FLOAT_EQ(32768.0f / 65535.0f, values[1]);
+        EXPECT_EQ(1.0f, values[2]);
+        device->DeleteTexture(id);
+    }
+    // Shared-exponent colour goes in as half floats: exponent 16 scales the mantissas by 1/256.
+    {
+        const uint32_t packed = (16u << 27) | (0u << 18) | (128u << 9) | 256u;
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, reinterpret_cast<const uint8_t*>(&packed), 4, kTexFormatRGB9e5Float, 1, 1, 1, 0);
+        ASSERT_NE(nullptr, device->FindTexture(id));
+        mtl::MTLTexture& texture = *device->FindTexture(id)->texture;
+        EXPECT_EQ(mtl::MTLPixelFormatRGBA16Float, texture.pixelFormat());
+        uint16_t halves[4] = {};
+        ASSERT_TRUE(texture.getBytes(halves, sizeof(halves), 0, mtl::MTLRegionMake2D(0, 0, 1, 1), 0, 0));
+        const float expected[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+        for (int32_t c = 0; c < 4; ++c)
+            EXPECT_EQ(expected[c], mtl::MTLHalfToFloat(halves[c])) << c;
+        device->DeleteTexture(id);
+    }
+    // A rectangle of a converted format (the dynamic font's alpha-only glyphs) is converted the
+    // same way into its texture.
+    {
+        const uint8_t alpha[4] = {0x10, 0x20, 0x30, 0x40};
+        const TextureID id = device->CreateTextureID();
+        device->UploadTexture2D(id, alpha, sizeof(alpha), kTexFormatAlpha8, 2, 2, 1, 0);
+        ASSERT_NE(nullptr, device->FindTexture(id));
+        const uint8_t glyph[1] = {0xC0};
+        device->UploadTextureSubData2D(id, glyph, 0, RectInt{1, 1, 1, 1}, kTexFormatAlpha8);
+        std::vector<uint8_t> expected(16), pixels(16);
+        const uint8_t after[4] = {0x10, 0x20, 0x30, 0xC0};
+        ImageRowConverter(kTexFormatAlpha8, kTexFormatRGBA32).Convert(expected.data(), after, 4);
+        ASSERT_TRUE(device->FindTexture(id)->texture->getBytes(pixels.data(), 8, 0, mtl::MTLRegionMake2D(0, 0, 2, 2), 0, 0));
         EXPECT_EQ(expected, pixels);
         device->DeleteTexture(id);
     }
