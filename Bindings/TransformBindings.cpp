@@ -163,7 +163,9 @@ int32_t Transform_GetSiblingIndex(ScriptingObject* self)
 ScriptingObject* Transform_Find(ScriptingObject* self, ScriptingStringPtr name)
 {
     Transform& transform = ThisTransform(&self);
-    const core::string path = ScriptingStringToCoreString(&name);
+    // Converted into a buffer on the stack, with no second copy into a string: a search through a
+    // subtree by name calls this once a node.
+    const ScriptingStringUTF8 path(name);
     return Wrap(transform.FindRelativeTransformWithPath(path.c_str(), false));
 }
 
