@@ -119,13 +119,16 @@ void BM_FromJson(benchmark::State& state)
 }
 BENCHMARK(BM_FromJson)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-void BM_RapidJsonDomParse(benchmark::State& state)
+using PeerDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::CrtAllocator>;
+
+// The peer's parse of a fresh copy of the text with the options, the tree then handed to use.
+// The tree of this text takes about three times its bytes; the buffer is touched once before
+// timing so that every iteration parses into memory already mapped.
+template <unsigned Flags, class Use>
+void PeerParses(benchmark::State& state, Use use)
 {
-    using PeerDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::CrtAllocator>;
     const std::string& text = Document();
     std::string copy;
-    // The tree of this text takes about three times its bytes; the buffer is touched once before
-    // timing so that every iteration parses into memory already mapped.
     std::string buffer(text.size() * 4, '\0');
     rapidjson::CrtAllocator stackAllocator;
     for (auto _ : state)
@@ -133,10 +136,15 @@ void BM_RapidJsonDomParse(benchmark::State& state)
         copy = text;
         rapidjson::MemoryPoolAllocator<> pool(buffer.data(), buffer.size(), 64 * 1024, nullptr);
         PeerDocument document(&pool, 1024 * 1024, &stackAllocator);
-        document.ParseInsitu(copy.data());
-        benchmark::DoNotOptimize(document.IsObject());
+        document.ParseInsitu<Flags>(copy.data());
+        use(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+}
+
+void BM_RapidJsonDomParse(benchmark::State& state)
+{
+    PeerParses<rapidjson::kParseDefaultFlags>(state, [](PeerDocument& document) { benchmark::DoNotOptimize(document.IsObject()); });
 }
 BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -152,17 +160,7 @@ constexpr unsigned kReaderParseFlags =
 // field walk; what this costs over the bare parse is the options and the objects.
 void BM_SameWorkByHand(benchmark::State& state)
 {
-    using PeerDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::CrtAllocator>;
-    const std::string& text = Document();
-    std::string copy;
-    std::string buffer(text.size() * 4, '\0');
-    rapidjson::CrtAllocator stackAllocator;
-    for (auto _ : state)
-    {
-        copy = text;
-        rapidjson::MemoryPoolAllocator<> pool(buffer.data(), buffer.size(), 64 * 1024, nullptr);
-        PeerDocument document(&pool, 1024 * 1024, &stackAllocator);
-        document.ParseInsitu<kReaderParseFlags>(copy.data());
+    PeerParses<kReaderParseFlags>(state, [](PeerDocument& document) {
         auto* catalog = cv::New<Bench::Catalog>();
         catalog->title = cv::Str(document["title"].GetString());
         const rapidjson::Value& items = document["items"];
@@ -181,8 +179,7 @@ void BM_SameWorkByHand(benchmark::State& state)
             (*catalog->items)[static_cast<int32_t>(i)] = item;
         }
         benchmark::DoNotOptimize(catalog);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
+    });
 }
 BENCHMARK(BM_SameWorkByHand)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }  // namespace
