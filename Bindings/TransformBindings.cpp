@@ -16,8 +16,16 @@ RectTransform& SelfRect(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<RectTransform>(self);
 }
+// A transform's wrapper once made is held strongly by its object and read here without a call
+// (a walk over a hierarchy asks for one a child); the first one is made by WrapperForObject.
 ScriptingObject* Wrap(Transform* transform)
 {
+    if (transform != nullptr)
+    {
+        const ScriptingObjectHandle& handle = transform->GetScriptingHandle();
+        if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
+            return static_cast<ScriptingObject*>(handle.object);
+    }
     return Scripting::WrapperForObject(transform);
 }
 }  // namespace
