@@ -4,7 +4,8 @@
 //   the walk along it, arrival, the strike's hit, settling and the end of the turn), its routine
 //   stepped frame by frame by a play controller that does nothing else, against the route search
 //   alone for the same start and goal (the breadth-first finder over the same grid and blocked
-//   cells); goal: at most 2x.
+//   cells); goal: at most 2x. The strike's hit alone is measured beside them (the turn over it is
+//   a ratio of its own), which tells how much of the turn is the calculator's work.
 // Repetitions interleave at random so that both sides of the pair see the same load.
 #include <benchmark/benchmark.h>
 
@@ -20,6 +21,7 @@
 #include "Game/Battle/CellAction.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Units/EnemyUnitModel.h"
+#include "Game/Scene/Effects/DamageCalculator.h"
 
 namespace Game
 {
@@ -147,6 +149,10 @@ void BM_AutomaticTurn(benchmark::State& state)
         f.unit->SetCell(kStart);
         f.unit->moveTarget = Vector3f(float(kStart.x), 0.0f, float(kStart.y));
         f.entry->Reset();
+        // Each turn strikes a defender whose calculator holds no earlier hit, as in a battle's
+        // first turns: a history kept across millions of iterations measured the collector
+        // marking it, not the turn.
+        f.opponent->Calculator->history->Clear();
         machine->StartTurn(f.unit, 0, true);
         while (f.stage->routine != nullptr)
             if (!f.stage->routine->MoveNext())
@@ -166,6 +172,21 @@ void BM_RouteSearchAlone(benchmark::State& state)
 }
 BENCHMARK(BM_RouteSearchAlone)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The strike's hit alone, as the turn makes it on arrival (the attacker's and the defender's
+// records, the calculator's result kept): the share of the turn that the route search leaves out.
+void BM_StrikeAlone(benchmark::State& state)
+{
+    TurnFixture& f = Fixture();
+    f.unit->SetCell(kGoal);
+    const int32_t distance = GridCell::GridDistance(kGoal, kOpponentCell);
+    for (auto _ : state)
+    {
+        f.opponent->Calculator->history->Clear();
+        benchmark::DoNotOptimize(DamageSkill::ComputeHit(f.unit, f.opponent, 1, distance));
+    }
+}
+BENCHMARK(BM_StrikeAlone)->Repetitions(9)->ReportAggregatesOnly(true);
+
 void RegisterBenchmarkClasses(cv::Image* image)
 {
     Game::RegisterGameAssembly(image);
@@ -174,7 +195,7 @@ void RegisterBenchmarkClasses(cv::Image* image)
 
 int RunPairs(int argc, char** argv)
 {
-    return RunInterleavedComparisons("BattleTurnBenchmark", argc, argv, {{"BM_AutomaticTurn", "BM_RouteSearchAlone"}});
+    return RunInterleavedComparisons("BattleTurnBenchmark", argc, argv, {{"BM_AutomaticTurn", "BM_RouteSearchAlone"}, {"BM_AutomaticTurn", "BM_StrikeAlone"}});
 }
 }  // namespace
 

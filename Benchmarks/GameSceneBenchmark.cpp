@@ -1,7 +1,8 @@
 // The scene layer's child search and text reader, each against its peer measured in the same run:
 // - TransformPathHelper::FindChild of the last leaf of a 2,000-node hierarchy (a tree of fan-out 5,
 //   the name found last in the depth-first order) against a plain recursive walk over the same
-//   native transforms comparing names; goal: at most 1.5x.
+//   native transforms comparing names; goal: at most 1.5x. The same nodes visited through the
+//   managed interface with no name compared are set against the plain walk too (FindChild's floor).
 // - TextAssetByteReader::ReadDictionary of a 1 MB key/value file against std::getline over the
 //   same bytes, splitting each line at its first "=", trimming both sides and storing the pair in
 //   a std::unordered_map; goal: at most 3x.
@@ -94,6 +95,26 @@ void BM_PlainRecursiveWalk(benchmark::State& state)
 }
 BENCHMARK(BM_PlainRecursiveWalk)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The managed interface's share of FindChild: every node visited through the script-facing
+// transform (its child count, each child's wrapper) as FindChild visits them, with no name
+// compared. FindChild costs this plus its Find a parent (the names compared natively).
+int32_t CountThroughWrappers(VexraEngine::Transform* node)
+{
+    const int32_t count = node->get_childCount();
+    int32_t visited = 1;
+    for (int32_t i = 0; i < count; ++i)
+        visited += CountThroughWrappers(node->GetChild(i));
+    return visited;
+}
+
+void BM_ManagedChildWalk(benchmark::State& state)
+{
+    auto* root = static_cast<VexraEngine::Transform*>(Scripting::WrapperForObject(gRoot));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CountThroughWrappers(root));
+}
+BENCHMARK(BM_ManagedChildWalk)->Repetitions(9)->ReportAggregatesOnly(true);
+
 void BM_ReadDictionary(benchmark::State& state)
 {
     auto* bytes = static_cast<cv::Array<uint8_t>*>(cv::HandleTarget(gKeptBytes));
@@ -141,6 +162,8 @@ int main(int argc, char** argv)
     return RunGameBenchmarks(argc, argv, {.program = "GameSceneBenchmark", .prepare = &Prepare, .run = [](int count, char** values) {
                                               return RunInterleavedComparisons(
                                                   "GameSceneBenchmark", count, values,
-                                                  {{"BM_FindChild", "BM_PlainRecursiveWalk"}, {"BM_ReadDictionary", "BM_GetlineSplit"}});
+                                                  {{"BM_FindChild", "BM_PlainRecursiveWalk"},
+                                                   {"BM_ManagedChildWalk", "BM_PlainRecursiveWalk"},
+                                                   {"BM_ReadDictionary", "BM_GetlineSplit"}});
                                           }});
 }

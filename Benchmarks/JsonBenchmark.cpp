@@ -4,7 +4,9 @@
 // the parse and not the C heap returning and regrowing its top. The ratio of the two times is the
 // cost of the lenient field walk over the parse itself. Before timing, every field FromJson read
 // is compared with the value in the peer's tree; the pair's median ratio is printed at the end
-// (Benchmarks/InterleavedComparison.h).
+// (Benchmarks/InterleavedComparison.h). A second pair sets FromJson against the same work written
+// by hand (the peer's parse with the reader's options, then the same script objects filled from
+// the peer's tree), which tells the walk's own cost from the work both must do.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -117,13 +119,16 @@ void BM_FromJson(benchmark::State& state)
 }
 BENCHMARK(BM_FromJson)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
-void BM_RapidJsonDomParse(benchmark::State& state)
+using PeerDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::CrtAllocator>;
+
+// The peer's parse of a fresh copy of the text with the options, the tree then handed to use.
+// The tree of this text takes about three times its bytes; the buffer is touched once before
+// timing so that every iteration parses into memory already mapped.
+template <unsigned Flags, class Use>
+void PeerParses(benchmark::State& state, Use use)
 {
-    using PeerDocument = rapidjson::GenericDocument<rapidjson::UTF8<>, rapidjson::MemoryPoolAllocator<>, rapidjson::CrtAllocator>;
     const std::string& text = Document();
     std::string copy;
-    // The tree of this text takes about three times its bytes; the buffer is touched once before
-    // timing so that every iteration parses into memory already mapped.
     std::string buffer(text.size() * 4, '\0');
     rapidjson::CrtAllocator stackAllocator;
     for (auto _ : state)
@@ -131,12 +136,52 @@ void BM_RapidJsonDomParse(benchmark::State& state)
         copy = text;
         rapidjson::MemoryPoolAllocator<> pool(buffer.data(), buffer.size(), 64 * 1024, nullptr);
         PeerDocument document(&pool, 1024 * 1024, &stackAllocator);
-        document.ParseInsitu(copy.data());
-        benchmark::DoNotOptimize(document.IsObject());
+        document.ParseInsitu<Flags>(copy.data());
+        use(document);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
+
+void BM_RapidJsonDomParse(benchmark::State& state)
+{
+    PeerParses<rapidjson::kParseDefaultFlags>(state, [](PeerDocument& document) { benchmark::DoNotOptimize(document.IsObject()); });
+}
 BENCHMARK(BM_RapidJsonDomParse)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The reader's own parse options (Runtime/Serialize/Json/JsonTransfer.cpp): iterative, so that a
+// deep text cannot exhaust the stack; full precision, so that a double reads back as written; NaN
+// and the infinities as bare tokens.
+constexpr unsigned kReaderParseFlags =
+    rapidjson::kParseIterativeFlag | rapidjson::kParseFullPrecisionFlag | rapidjson::kParseNanAndInfFlag;
+
+// The same work as FromJson written plainly: the peer's tree of the text parsed with the reader's
+// options, then the catalog's script objects made and filled from it by hand (each item, its
+// name and its tags), as FromJson returns them. What FromJson costs over this is its lenient
+// field walk; what this costs over the bare parse is the options and the objects.
+void BM_SameWorkByHand(benchmark::State& state)
+{
+    PeerParses<kReaderParseFlags>(state, [](PeerDocument& document) {
+        auto* catalog = cv::New<Bench::Catalog>();
+        catalog->title = cv::Str(document["title"].GetString());
+        const rapidjson::Value& items = document["items"];
+        catalog->items = cv::Array<Bench::Item*>::New(static_cast<int32_t>(items.Size()));
+        for (rapidjson::SizeType i = 0; i < items.Size(); ++i)
+        {
+            const rapidjson::Value& peer = items[i];
+            auto* item = cv::New<Bench::Item>();
+            item->id = peer["id"].GetInt();
+            item->name = cv::Str(peer["name"].GetString());
+            item->weight = static_cast<float>(peer["weight"].GetDouble());
+            const rapidjson::Value& tags = peer["tags"];
+            item->tags = cv::Array<int32_t>::New(static_cast<int32_t>(tags.Size()));
+            for (rapidjson::SizeType t = 0; t < tags.Size(); ++t)
+                (*item->tags)[static_cast<int32_t>(t)] = tags[t].GetInt();
+            (*catalog->items)[static_cast<int32_t>(i)] = item;
+        }
+        benchmark::DoNotOptimize(catalog);
+    });
+}
+BENCHMARK(BM_SameWorkByHand)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }  // namespace
 
 int main(int argc, char** argv)
@@ -168,5 +213,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "JsonBenchmark: FromJson's objects differ from the peer's tree\n");
         return 1;
     }
-    return RunInterleavedComparisons("JsonBenchmark", argc, argv, {{"BM_FromJson", "BM_RapidJsonDomParse"}});
+    return RunInterleavedComparisons("JsonBenchmark", argc, argv, {{"BM_FromJson", "BM_RapidJsonDomParse"}, {"BM_FromJson", "BM_SameWorkByHand"}});
 }

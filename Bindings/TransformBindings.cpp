@@ -16,8 +16,16 @@ RectTransform& SelfRect(ScriptingObject* const* self)
 {
     return *ScriptingObjectToNative<RectTransform>(self);
 }
+// A transform's wrapper once made is held strongly by its object and read here without a call
+// (a walk over a hierarchy asks for one a child); the first one is made by WrapperForObject.
 ScriptingObject* Wrap(Transform* transform)
 {
+    if (transform != nullptr)
+    {
+        const ScriptingObjectHandle& handle = transform->GetScriptingHandle();
+        if (handle.kind == kScriptingHandleStrongCached && handle.object != nullptr)
+            return static_cast<ScriptingObject*>(handle.object);
+    }
     return Scripting::WrapperForObject(transform);
 }
 }  // namespace
@@ -163,7 +171,9 @@ int32_t Transform_GetSiblingIndex(ScriptingObject* self)
 ScriptingObject* Transform_Find(ScriptingObject* self, ScriptingStringPtr name)
 {
     Transform& transform = ThisTransform(&self);
-    const core::string path = ScriptingStringToCoreString(&name);
+    // Converted into a buffer on the stack, with no second copy into a string: a search through a
+    // subtree by name calls this once a node.
+    const ScriptingStringUTF8 path(name);
     return Wrap(transform.FindRelativeTransformWithPath(path.c_str(), false));
 }
 

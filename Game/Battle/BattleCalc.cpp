@@ -159,6 +159,9 @@ void WritePattern(Sink& sink, int32_t pattern, GridCell centre)
 
 float StatOf(IBattleController* unit, cv::Str name)
 {
+    // A skill whose amount scales with no stat (most of them) names none: an empty text.
+    if (cv::Str::IsNullOrEmpty(name))
+        return 0;
     if (name == RowText(&StatTexts::kStat01))
         return static_cast<float>(unit->GetStatA());
     if (name == RowText(&StatTexts::kStat02))

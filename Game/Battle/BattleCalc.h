@@ -48,9 +48,10 @@ public:
     cv::List<GridCell>* GetTargetCells(int32_t pattern, GridCell origin, BattleUnit* actor);
 
     static int32_t GetBaseValue(SkillRecord* skill, int32_t level, int32_t block);
-    // A missing skill or controller is a caller error (NullReferenceException).
-    float GetEffectValue(IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block);
-    int32_t GetEffectValueInt(IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block);
+    // A missing skill or controller is a caller error (NullReferenceException). Static (the
+    // calculator keeps no state): a caller that computes many values needs no instance lookup.
+    static float GetEffectValue(IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block);
+    static int32_t GetEffectValueInt(IBattleController* unit, SkillRecord* skill, int32_t level, int32_t block);
     // NullReferenceException for a missing skill.
     static int32_t GetKindByName(SkillRecord* skill);
 

@@ -229,9 +229,8 @@ constexpr const System::String* kRuleTexts[] = {
 // a character unit its parameter totals 1 to 3, for an enemy its primary values).
 float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int32_t level)
 {
-    BattleCalc* calculator = BattleCalc::get_Instance();
     const int32_t channel = amount == Amount::Exact1 || amount == Amount::Int1 ? 1 : 2;
-    const float value = calculator->GetEffectValue(model, skill, level, channel);
+    const float value = BattleCalc::GetEffectValue(model, skill, level, channel);
     switch (amount)
     {
     case Amount::Exact1:
@@ -475,11 +474,14 @@ void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRe
     if (entry < 1 || entry > int32_t(std::size(kAppliers)) || model == nullptr || skill == nullptr)
         return;
     const Applier& applier = kAppliers[entry - 1];
+    // The side's record is found once (a search of both unit lists): the steps change no list.
+    StatBlock* side = nullptr;
     for (int32_t i = 0; i < applier.count; ++i)
     {
         const Step& step = applier.steps[i];
-        StatBlock* record = step.target == Target::Own && !toSide ? model->GetBonuses()
-                                                       : BattleUnitList::get_Instance()->GetSideBonus(model);
+        if (side == nullptr && (step.target != Target::Own || toSide))
+            side = BattleUnitList::get_Instance()->GetSideBonus(model);
+        StatBlock* record = step.target == Target::Own && !toSide ? model->GetBonuses() : side;
         const float x = AmountOf(step.amount, model, skill, level);
         float& slot = (*record->values)[step.slot];
         slot = step.op == Op::Set ? x : step.op == Op::Add ? slot + x : slot - x;

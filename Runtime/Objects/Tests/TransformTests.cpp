@@ -531,6 +531,29 @@ TEST_F(TransformTest, FindByPathMatchesWholeNames)
     EXPECT_EQ(std::string(GetHierarchyPath(b->QueryComponent<Transform>()).c_str()), "Root/a/b");
 }
 
+// Siblings whose names share a head: a segment finds the sibling of exactly its name, whichever of
+// the longer or shorter ones comes first.
+TEST_F(TransformTest, FindTellsApartSiblingsWhoseNamesShareAHead)
+{
+    GameObject* root = MakeGameObject("Root");
+    GameObject* handR = MakeGameObject("Hand_R", &TransformOf(root));
+    GameObject* hand = MakeGameObject("Hand", &TransformOf(root));
+    GameObject* han = MakeGameObject("Han", &TransformOf(root));
+    GameObject* finger = MakeGameObject("Finger", &TransformOf(hand));
+    const struct
+    {
+        const char* path;
+        GameObject* found;
+    } cases[] = {
+        {"Hand", hand},           {"Hand_R", handR},  {"Han", han},   {"Ha", nullptr},
+        {"Hand_", nullptr},       {"Hand_RR", nullptr}, {"Hand/Finger", finger},
+        {"Hand_R/Finger", nullptr}, {"Han/Finger", nullptr},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TransformOf(root).FindRelativeTransformWithPath(c.path), c.found != nullptr ? &TransformOf(c.found) : nullptr)
+            << c.path;
+}
+
 TEST_F(TransformTest, SerializedFormAndLinksExcluded)
 {
     GameObject* g = MakeGameObject("G");

@@ -496,9 +496,15 @@ struct FindDepthScope
     ~FindDepthScope() { --gFindDepth; }
 };
 
+// Stops at the first byte that differs (a shorter name at its terminator): a search compares the
+// segment with every sibling's name, most of them short and different early, so none is measured
+// first and no library call is made for a few bytes.
 bool NameEquals(const char* name, const char* segment, size_t length)
 {
-    return std::strlen(name) == length && std::memcmp(name, segment, length) == 0;
+    size_t i = 0;
+    while (i < length && name[i] == segment[i])
+        ++i;
+    return i == length && name[length] == '\0';
 }
 }  // namespace
 
@@ -511,8 +517,11 @@ Transform* Transform::FindRelativeTransformWithPath(const char* path, bool activ
         return this;
     if (path[0] == '/')
         return FindActiveTransformWithPath(path);
-    const char* slash = std::strchr(path, '/');
-    const size_t length = slash != nullptr ? static_cast<size_t>(slash - path) : std::strlen(path);
+    // The first segment's length and the slash after it, in one pass over the (short) segment.
+    size_t length = 0;
+    while (path[length] != '\0' && path[length] != '/')
+        ++length;
+    const char* slash = path[length] == '/' ? path + length : nullptr;
     if (length == 2 && path[0] == '.' && path[1] == '.')
     {
         if (slash == nullptr)
