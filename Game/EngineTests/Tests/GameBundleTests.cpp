@@ -72,6 +72,7 @@
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 #include "Game/UI/Screens/Collection/CharacterEntryListPanel.h"
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
+#include "Game/UI/Screens/Character/SkillListPanel.h"
 #include "Game/UI/DetailPanels/MenuScreenParts.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Results/RewardManager.h"
@@ -888,9 +889,15 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             for (Game::EquipmentRecord* row : *data->get_EquipmentTable()->GetAll())
                 generated(row->id, "Name");
             for (Game::ItemRecord* row : *data->get_ItemTable()->GetAll())
-                generated(row->id, "Name");
+                for (const char* suffix : {"Name", "Desc"})
+                    generated(row->id, suffix);
             for (Game::MaterialRecord* row : *data->get_MaterialTable()->GetAll())
-                generated(row->id, "Name");
+                for (const char* suffix : {"Name", "Desc"})
+                    generated(row->id, suffix);
+            // The names and descriptions of the skills a class or a character holds.
+            for (Game::SkillRecord* row : *data->get_SkillTable()->GetAll())
+                for (const char* suffix : {"Name", "Desc"})
+                    generated(row->id, suffix);
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1756,9 +1763,10 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
 // for every row of the shipped tables: a character's name, collection title and introduction (the
 // unit list, the detail, the collection's entry list), a class's name and title (the class change,
 // the character points, the collection's tiles), an equipment piece's, an item's and a material's name (the inventory, the
-// detail panels, the equipment screen, the rewards). A row without them shows its raw key to the
-// player. Items' and materials' descriptions and skills' composed texts are not written yet
-// (Game/UI/README.md's limits).
+// detail panels, the equipment screen, the rewards), an item's and a material's description (the
+// detail panels), and the name and description of every skill a class or a character holds (the
+// skill list, the unit detail, the skill inheritance). A row without them shows its raw key to the
+// player.
 TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEveryLanguage)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
@@ -1767,10 +1775,19 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
     Game::Localization::SetTableLoader(&Game::LanguageTableOf);
     Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
     std::vector<int32_t> characters, classes, pieces, items, materials;
+    std::set<int32_t> heldSkills;
     for (Game::CharacterRecord* row : *data->get_CharacterTable()->GetAll())
+    {
         characters.push_back(row->id);
+        heldSkills.insert({row->skillIdA, row->skillIdB, row->skillIdC});
+    }
     for (Game::CharacterClassRecord* row : *data->get_CharacterClassTable()->GetAll())
+    {
         classes.push_back(row->id);
+        heldSkills.insert(row->skillId);
+    }
+    heldSkills.erase(0);
+    const std::vector<int32_t> skills(heldSkills.begin(), heldSkills.end());
     for (Game::EquipmentRecord* row : *data->get_EquipmentTable()->GetAll())
         pieces.push_back(row->id);
     for (Game::ItemRecord* row : *data->get_ItemTable()->GetAll())
@@ -1792,6 +1809,10 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
         {"equipment", &pieces, Game::UIManager::TextOf(Game::MenuParts::kNameSuffix)},
         {"items", &items, Game::RewardManager::NameKeySuffix()},
         {"materials", &materials, Game::RewardManager::NameKeySuffix()},
+        {"item descriptions", &items, Game::UIManager::TextOf(Game::MenuParts::kDescriptionSuffix)},
+        {"material descriptions", &materials, Game::UIManager::TextOf(Game::MenuParts::kDescriptionSuffix)},
+        {"held skills' names", &skills, Game::UIManager::TextOf(Game::SkillListPanel::kNameSuffix)},
+        {"held skills' descriptions", &skills, Game::UIManager::TextOf(Game::SkillListPanel::kDescriptionSuffix)},
     };
     for (const Source& source : sources)
     {
