@@ -72,6 +72,7 @@
 #include "Game/UI/Screens/Collection/CharacterCollectionPanel.h"
 #include "Game/UI/Screens/Collection/CharacterEntryListPanel.h"
 #include "Game/UI/Screens/Character/ClassChangeListScreen.h"
+#include "Game/UI/Screens/Character/SkillListPanel.h"
 #include "Game/UI/DetailPanels/MenuScreenParts.h"
 #include "Game/Player/Units/CharacterUnitModel.h"
 #include "Game/Player/Results/RewardManager.h"
@@ -594,23 +595,17 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "CostBlock", "LockBlock", "LevelUpButton", "ResetButton", "NextButton", "PrevButton", "CloseButton",
           "SkillGuideTargetA", "SkillGuideTargetB", "Window", "Backdrop"}},
     };
-    // The guides' texts (Samples/Game's guide rows), on top of the table's other rows.
+    // The guides' texts written by hand (Samples/Game's guide rows), on top of the table's other
+    // rows; the pages Tools/MasterData/gen/GuideTexts.py writes ("Guide<kind name><page>",
+    // "Guide<kind name>Complete") are added below.
     const std::set<std::string> guideRows = {
         "GuideHeading", "GuideCompleteHeading", "GuideSkip", "GuideHub", "GuideHub1", "GuideHubComplete",
-        "GuideMenuBar", "GuideMenuBarComplete", "GuideMapPanel", "GuideMapPanelComplete", "GuideUnitLevel",
-        "GuideUnitLevelComplete", "GuideSideMenu", "GuideSideMenuComplete", "GuideTabBar",
+        "GuideMenuBar", "GuideMenuBarComplete", "GuideMapPanel", "GuideMapPanelComplete", "GuideTabBar",
         "GuideTabBarComplete", "GuideCounters", "GuideCountersComplete", "GuideStatusPanel",
         "GuideStatusPanelComplete", "GuideItemBar", "GuideItemBarComplete", "GuideBattle",
         "GuideBattleComplete", "GuideStageIntro", "GuideStageIntroComplete", "GuideWalk", "GuideWalkComplete",
-        "GuideTurnChange", "GuideTurnChangeComplete", "GuideSkill", "GuideSkillComplete", "GuideRecruit",
-        "GuideRecruitComplete", "GuideReward", "GuideRewardComplete", "GuideShop", "GuideShopComplete",
-        "GuideParty", "GuidePartyComplete", "GuideEquipment", "GuideEquipmentComplete", "GuideDraw",
-        "GuideDrawComplete", "GuideQuest", "GuideQuest1", "GuideQuestComplete", "GuideRanking", "GuideRankingComplete",
-        "GuideContinueOffer", "GuideContinueOfferComplete", "GuideFriends", "GuideFriendsComplete",
-        "GuideMail", "GuideMailComplete", "GuideOptions", "GuideOptionsComplete", "GuideCollection",
-        "GuideCollectionComplete", "GuideAutoGauge", "GuideAutoGaugeComplete", "GuideCombine",
-        "GuideCombineComplete", "GuideEntryButton", "GuideEntryButtonComplete", "GuideAutoPlay",
-        "GuideAutoPlayComplete"};
+        "GuideSkill", "GuideSkillComplete", "GuideRecruit", "GuideRecruitComplete", "GuideCharacterPoints1",
+        "GuideAutoPlay", "GuideAutoPlayComplete"};
     // The dispatch and feature screens' texts (Samples/Game's rows for Game/UI/Screens/Dispatch).
     const std::set<std::string> dispatchRows = {
         "DispatchCount", "TimeDaysHours", "TimeHoursMinutes", "TimeMinutes", "TimeSeconds",
@@ -888,9 +883,21 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             for (Game::EquipmentRecord* row : *data->get_EquipmentTable()->GetAll())
                 generated(row->id, "Name");
             for (Game::ItemRecord* row : *data->get_ItemTable()->GetAll())
-                generated(row->id, "Name");
+                for (const char* suffix : {"Name", "Desc"})
+                    generated(row->id, suffix);
             for (Game::MaterialRecord* row : *data->get_MaterialTable()->GetAll())
-                generated(row->id, "Name");
+                for (const char* suffix : {"Name", "Desc"})
+                    generated(row->id, suffix);
+            // The guides' pages: page 0 "Guide<name>", then "Guide<name><page>" and the completion.
+            for (int32_t kind = 1; kind <= Game::GameFieldManager::kLastKind; ++kind)
+                for (const std::string suffix : {"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Complete"})
+                    if (const std::string name = "Guide" + Utf8Of(Game::GameFieldManager::GuideKindName(kind)) + suffix;
+                        children.count(name) != 0)
+                        expected.insert(name);
+            // The names and descriptions of the skills a class or a character holds.
+            for (Game::SkillRecord* row : *data->get_SkillTable()->GetAll())
+                for (const char* suffix : {"Name", "Desc"})
+                    generated(row->id, suffix);
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1756,9 +1763,10 @@ TEST_F(GameBundleTest, EveryMessageKeyTheCodeShowsByItselfHasALanguageRow)
 // for every row of the shipped tables: a character's name, collection title and introduction (the
 // unit list, the detail, the collection's entry list), a class's name and title (the class change,
 // the character points, the collection's tiles), an equipment piece's, an item's and a material's name (the inventory, the
-// detail panels, the equipment screen, the rewards). A row without them shows its raw key to the
-// player. Items' and materials' descriptions and skills' composed texts are not written yet
-// (Game/UI/README.md's limits).
+// detail panels, the equipment screen, the rewards), an item's and a material's description (the
+// detail panels), and the name and description of every skill a class or a character holds (the
+// skill list, the unit detail, the skill inheritance), and the guides' texts. A row without them
+// shows its raw key to the player.
 TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEveryLanguage)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
@@ -1767,10 +1775,19 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
     Game::Localization::SetTableLoader(&Game::LanguageTableOf);
     Game::MasterDataRegistry* data = Game::MasterDataRegistry::get_Instance();
     std::vector<int32_t> characters, classes, pieces, items, materials;
+    std::set<int32_t> heldSkills;
     for (Game::CharacterRecord* row : *data->get_CharacterTable()->GetAll())
+    {
         characters.push_back(row->id);
+        heldSkills.insert({row->skillIdA, row->skillIdB, row->skillIdC});
+    }
     for (Game::CharacterClassRecord* row : *data->get_CharacterClassTable()->GetAll())
+    {
         classes.push_back(row->id);
+        heldSkills.insert(row->skillId);
+    }
+    heldSkills.erase(0);
+    const std::vector<int32_t> skills(heldSkills.begin(), heldSkills.end());
     for (Game::EquipmentRecord* row : *data->get_EquipmentTable()->GetAll())
         pieces.push_back(row->id);
     for (Game::ItemRecord* row : *data->get_ItemTable()->GetAll())
@@ -1792,6 +1809,10 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
         {"equipment", &pieces, Game::UIManager::TextOf(Game::MenuParts::kNameSuffix)},
         {"items", &items, Game::RewardManager::NameKeySuffix()},
         {"materials", &materials, Game::RewardManager::NameKeySuffix()},
+        {"item descriptions", &items, Game::UIManager::TextOf(Game::MenuParts::kDescriptionSuffix)},
+        {"material descriptions", &materials, Game::UIManager::TextOf(Game::MenuParts::kDescriptionSuffix)},
+        {"held skills' names", &skills, Game::UIManager::TextOf(Game::SkillListPanel::kNameSuffix)},
+        {"held skills' descriptions", &skills, Game::UIManager::TextOf(Game::SkillListPanel::kDescriptionSuffix)},
     };
     for (const Source& source : sources)
     {
@@ -1807,6 +1828,39 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
         EXPECT_TRUE(missing.empty()) << source.table << " (" << missing.size() << "): "
                                      << ::testing::PrintToString(std::vector<std::string>(
                                             missing.begin(), missing.begin() + std::min<size_t>(missing.size(), 12)));
+    }
+    // The guides the screens show, each named after its screen: the hint that leads to the screen
+    // (page 0), the pages of its tour that have texts, and the completion. A tour ends at the first
+    // page without a row (its close marks the guide shown), so the inventory's equip tour has its
+    // four pages and no fifth.
+    struct Guide
+    {
+        int32_t kind;
+        int32_t lastPage;
+        const char* screen;
+    };
+    const Guide guides[] = {{4, 0, "unit level"},         {5, 4, "inventory's equip"},  {13, 0, "event badge"},
+                            {15, 0, "recruitment"},       {16, 0, "inbox"},              {17, 0, "party"},
+                            {18, 0, "level-up"},          {19, 0, "dispatch"},           {20, 0, "skill level"},
+                            {21, 1, "character points"},  {22, 0, "character board"},    {23, 0, "unit timer"},
+                            {24, 0, "class change"},      {25, 0, "skill inheritance"},  {26, 0, "dispatch level"},
+                            {27, 0, "character groups"},  {28, 0, "play settings"},      {29, 0, "prize box"},
+                            {30, 0, "entry buttons"}};
+    std::set<std::string> guideNames;
+    for (const Guide& guide : guides)
+    {
+        const cv::Str name = Game::GameFieldManager::GuideKindName(guide.kind);
+        EXPECT_TRUE(guideNames.insert(Utf8Of(name)).second) << guide.screen << ": a name of its own";
+        std::vector<cv::Str> keys;
+        for (int32_t page = 0; page <= guide.lastPage; ++page)
+            keys.push_back(Game::GameFieldManager::PageKey(guide.kind, page));
+        keys.push_back(cv::Concat({cv::Str(CV_LIT(Game::GameFieldManager::kKeyPrefix)), name,
+                                   cv::Str(CV_LIT(Game::GameFieldManager::kCompleteSuffix))}));
+        for (const cv::Str& key : keys)
+            for (const char* language : {"en", "ja"})
+                EXPECT_TRUE(Game::Localization::HasOwnText(cv::Str(language), key))
+                    << guide.screen << ": " << Utf8Of(key) << " " << language;
+        EXPECT_FALSE(Game::GameFieldManager::HasPage(guide.kind, guide.lastPage + 1)) << guide.screen;
     }
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);

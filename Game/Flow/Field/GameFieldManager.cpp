@@ -30,13 +30,15 @@ GuideScreenLink& GuideLink()
     return link;
 }
 
-// The kinds' names, which the texts' keys are built from (index = kind; 0 is none).
+// The kinds' names, which the texts' keys are built from (index = kind; 0 is none): each names
+// the screen whose tour the kind's pages make (Tools/MasterData/gen/GuideTexts.py writes them).
 constexpr const char16_t* kGuideKindNames[GameFieldManager::kLastKind + 1] = {
-    u"None",      u"Hub",        u"MenuBar",    u"MapPanel",   u"UnitLevel",   u"SideMenu",   u"TabBar",
-    u"Counters",  u"StatusPanel", u"ItemBar",   u"Battle",     u"StageIntro",  u"Walk",       u"TurnChange",
-    u"Skill",     u"Recruit",    u"Reward",     u"Shop",       u"Party",       u"Equipment",  u"Draw",
-    u"Quest",     u"Ranking",    u"ContinueOffer", u"Friends", u"Mail",        u"Options",    u"Collection",
-    u"AutoGauge", u"Combine",    u"EntryButton", u"AutoPlay"};
+    u"None",         u"Hub",           u"MenuBar",         u"MapPanel",     u"UnitLevel",  u"Equip",
+    u"TabBar",       u"Counters",      u"StatusPanel",     u"ItemBar",      u"Battle",     u"StageIntro",
+    u"Walk",         u"EventBadge",    u"Skill",           u"Recruit",      u"Inbox",      u"PartyForm",
+    u"LevelUp",      u"Dispatch",      u"SkillLevel",      u"CharacterPoints", u"CharacterBoard", u"UnitTimer",
+    u"ClassChange",  u"SkillInherit",  u"DispatchLevel",   u"CharacterGroups", u"AutoGauge", u"PrizeBox",
+    u"EntryButton",  u"AutoPlay"};
 
 bool IsLiveGuidePart(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
 

@@ -1,13 +1,18 @@
 """The language rows of the texts the screens compose from a table row's id (the unit list's and the
 collection's "<character>_name", "_text" and "_intro", the class change's "<class>_class_name" and the collection's "<class>_text", the
-inventory's and the detail panels' "<piece>_name", "<item>_name" and "<material>_name"), for every
+inventory's and the detail panels' "<piece>_name", "<item>_name" and "<material>_name", the item and
+material panels' "<item>_desc" and "<material>_desc", the skill list's, the unit detail's and the skill
+inheritance's "<skill>_name" and "<skill>_desc" of every skill a class or a character holds), for every
 row that has no row written by hand:
 written between this generator's two marker lines at the end of the language table
 (Samples/Game/Scenes/resources/UI/Localization.prefab), English and Japanese (German reads the
 English text). The names follow the rows' own data: a character's class, a class's weapon and
 rank, a piece's category and rarity, with a series word per piece so that no two pieces of one
 category and rarity share a name, an item's or a material's key (its kind and tier) or, for a key
-that names only its id, its category and number. Run it by hand after a table's rows change and commit the table."""
+that names only its id, its category and number. A description says what using the item does (its
+category's use rule, Game/Player/Stores/ItemUse.cpp; {0} is the row's amount, a material's its
+seconds); a skill's name follows its kind and target rule, its description what it strikes or when it
+acts (no placeholder: the unit detail shows it as it is). Run it by hand after a table's rows change and commit the table."""
 import os
 import re
 
@@ -176,6 +181,107 @@ def stock_name(key, category, number):
     return "%s %d" % (en, number), "%s%d" % (ja, number)
 
 
+# An item's description by its category's use rule ({0}: the row's amount).
+ITEM_DESCRIPTIONS = {
+    "item_category_01": ("Restores {0} HP to a unit.", "ユニットのHPを{0}回復する。"),
+    "item_category_02": ("Restores {0} SP to a unit.", "ユニットのSPを{0}回復する。"),
+    "item_category_03": ("Gives a unit {0} EXP.", "ユニットに経験値を{0}与える。"),
+    "item_category_04": ("Use it for a step of the step missions.", "ステップミッションで使う。"),
+    "item_category_05": ("A prize of the step missions.", "ステップミッションの景品。"),
+    "item_category_06": ("Leaves the field and returns home.", "フィールドを出てホームに戻る。"),
+    "item_category_07": ("Open it to receive a unit.", "開けるとユニットを獲得できる。"),
+    "$kKindEventD": ("Lights a lantern of the event.", "イベントのランタンを灯す。"),
+    "item_category_10": ("Raises a unit's bond by {0}.", "ユニットの絆を{0}上げる。"),
+    "item_category_11": ("Trade it at the exchange.", "交換所で交換できる。"),
+    "$kKindMaterialBox": ("Open it to receive materials.", "開けると素材を獲得できる。"),
+    "item_category_12": ("Trade it at the exchange.", "交換所で交換できる。"),
+}
+# A material's description by its category ({0}: the row's seconds where the text shows them).
+MATERIAL_DESCRIPTIONS = {
+    "material_cat_01": ("An ore for combining.", "合成に使う鉱石。"),
+    "material_cat_02": ("A seal for combining.", "合成に使う封印。"),
+    "material_cat_03": ("Unlocks a workshop feature.", "工房の機能を解放する。"),
+    "material_cat_04": ("Unlocks a node of a character board.", "キャラクターボードのノードを解放する。"),
+    "material_cat_05": ("Opens skill slot {0} of a unit.", "ユニットのスキルスロット{0}を開く。"),
+    "material_cat_07": ("Dust for combining runes.", "ルーンの合成に使う粉。"),
+    "material_cat_08": ("A rune for combining.", "合成に使うルーン。"),
+    "material_cat_14": ("Grows a collection entry.", "コレクションを成長させる。"),
+    "material_cat_15": ("Refills a collection entry.", "コレクションを補充する。"),
+    "material_cat_16": ("Grows a collection entry.", "コレクションを成長させる。"),
+    "material_cat_17": ("Refills a collection entry.", "コレクションを補充する。"),
+    "material_cat_20": ("Shortens a timer by {0} seconds.", "タイマーを{0}秒短縮する。"),
+}
+
+
+def stock_description(key, category):
+    if category in ITEM_DESCRIPTIONS:
+        return ITEM_DESCRIPTIONS[category]
+    if key.startswith("item_potion"):
+        return ITEM_DESCRIPTIONS["item_category_01"]
+    return MATERIAL_DESCRIPTIONS.get(category, ("A material kept in stock for later use.", "後で使うために保管する素材。"))
+
+
+# A skill's kind: an active skill by its target rule, else by when it acts.
+def skill_kind(row, texts):
+    trigger = resolved(row["triggerKind"], texts)
+    if trigger == "active":
+        rule = resolved(row["targetRule"], texts) if row["targetRule"] else ""
+        return rule or "active"
+    if trigger in ("passive", "party", "trigger_use"):
+        return trigger
+    return "trigger"
+
+
+SKILL_DESCRIPTIONS = {
+    "target_foe_near": ("Strikes the nearest enemy.", "一番近くの敵を攻撃する。"),
+    "target_foe_far": ("Strikes the farthest enemy.", "一番遠くの敵を攻撃する。"),
+    "target_foe_high": ("Strikes the enemy with the most HP.", "HPが一番多い敵を攻撃する。"),
+    "target_foe_low": ("Strikes the enemy with the least HP.", "HPが一番少ない敵を攻撃する。"),
+    "target_ally_weak": ("Aids the weakest ally.", "一番弱っている味方を助ける。"),
+    "target_ally_high": ("Aids the strongest ally.", "一番強い味方を助ける。"),
+    "target_ally_near": ("Aids the nearest ally.", "一番近くの味方を助ける。"),
+    "target_ally_far": ("Aids the farthest ally.", "一番遠くの味方を助ける。"),
+    "target_self": ("Strengthens the unit itself.", "自分自身を強化する。"),
+    "active": ("A technique the unit uses in battle.", "バトルで使う技。"),
+    "passive": ("Always strengthens the unit in battle.", "バトル中、常に自分を強化する。"),
+    "party": ("Always strengthens the whole party in battle.", "バトル中、常に味方全体を強化する。"),
+    "trigger_use": ("Takes effect when the unit uses a skill.", "スキルを使ったときに効果を発揮する。"),
+    "trigger": ("Takes effect when its moment in battle comes.", "バトル中の決まった時に効果を発揮する。"),
+}
+# The words of the skills' names by kind: a base word, and a prefix word where the bases run out.
+SKILL_WORDS = {
+    "target_foe_near": [("Slash", "斬撃"), ("Thrust", "突き"), ("Cleave", "両断"), ("Smash", "強打"), ("Lunge", "踏み込み"),
+                        ("Rend", "裂斬"), ("Bash", "殴打"), ("Sweep", "薙ぎ払い")],
+    "target_foe_far": [("Volley", "連射"), ("Long Shot", "遠射"), ("Javelin", "投槍"), ("Far Strike", "遠撃")],
+    "target_foe_high": [("Giant Slayer", "巨人狩り"), ("Heavy Blow", "重撃")],
+    "target_foe_low": [("Finishing Blow", "とどめの一撃")],
+    "target_ally_weak": [("First Aid", "応急手当"), ("Mend", "癒し")],
+    "target_ally_high": [("Rally", "鼓舞")], "target_ally_near": [("Cover", "援護")], "target_ally_far": [("Signal", "合図")],
+    "target_self": [("War Cry", "雄叫び"), ("Focus", "集中"), ("Brace", "構え"), ("Battle Trance", "闘志")],
+    "active": [("Technique", "奥義")],
+    "passive": [("Vigor", "活力"), ("Iron Skin", "鉄の肌"), ("Keen Eye", "鋭い目"), ("Swift Step", "俊足"),
+                ("Resolve", "決意"), ("Fortitude", "不屈")],
+    "party": [("Banner", "軍旗"), ("Command", "号令"), ("Harmony", "調和")],
+    "trigger_use": [("Echo", "残響"), ("Follow-up", "追撃")],
+    "trigger": [("Counter", "反撃"), ("Second Wind", "再起"), ("Ambush", "待ち伏せ"), ("Last Stand", "背水")],
+}
+SKILL_PREFIXES = [("", ""), ("Flame", "炎の"), ("Frost", "氷の"), ("Storm", "嵐の"), ("Stone", "岩の"), ("Shadow", "影の"),
+                  ("Light", "光の"), ("Wind", "風の"), ("Thunder", "雷の"), ("Moon", "月の"), ("Sun", "陽の"),
+                  ("Star", "星の"), ("Tide", "潮の"), ("Ember", "熾火の"), ("Iron", "鉄の"), ("Silver", "銀の"),
+                  ("Crimson", "紅の"), ("Azure", "蒼の"), ("Golden", "金の"), ("Twin", "双の")]
+
+
+def skill_name(kind, used):
+    """The first name of the kind's words no skill holds yet (prefix by prefix)."""
+    for prefix_en, prefix_ja in SKILL_PREFIXES:
+        for en, ja in SKILL_WORDS[kind]:
+            name = (prefix_en + " " + en) if prefix_en else en
+            if name not in used:
+                used.add(name)
+                return name, prefix_ja + ja
+    raise AssertionError("no skill name left for " + kind)
+
+
 def resolved(text, texts):
     return texts.get(text[1:], text) if text.startswith("$") else text
 
@@ -248,6 +354,20 @@ def main():
             numbers[kind] = numbers.get(kind, 0) + 1
             en, ja = stock_name(key, category, numbers[kind])
             add("%s_name" % r["id"], en, ja)
+    for table in ("ItemTable", "MaterialTable"):
+        for r in rows("Items", table):
+            key = resolved(r["nameKey"], texts)
+            en, ja = stock_description(key, r["categoryKey"])
+            add("%s_desc" % r["id"], en, ja)
+    skills = {int(r["id"]): r for r in rows("Skills", "SkillTable")}
+    held = sorted({int(r["skillId"]) for r in classes.values()} |
+                  {int(r[c]) for r in rows("Characters", "CharacterTable") for c in ("skillIdA", "skillIdB", "skillIdC")} - {0})
+    used = {(keys[k][0]) for k in keys if k.endswith("_name")}
+    for sid in held:
+        kind = skill_kind(skills[sid], texts)
+        en, ja = skill_name(kind, used)
+        add("%d_name" % sid, en, ja)
+        add("%d_desc" % sid, *SKILL_DESCRIPTIONS[kind])
     seen = {}
     for r in rows("Equipment", "EquipmentTable"):
         group = (r["categoryKey"], int(r["rarity"]))

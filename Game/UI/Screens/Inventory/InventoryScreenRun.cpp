@@ -271,6 +271,11 @@ void InventoryScreenRun::RunStep()
             GameLog::Info(CV_LIT(u"InventoryScreenRun: no unit item shown"));
             break;
         }
+        // The tour's last page points at the unit's slot; the run equips through the unit's apply
+        // button instead, so it closes the page as the player's tap would and the tour ends.
+        if (now == 3 && field->GetCurrentGuide() == InventoryScreen::kGuide)
+            field->CloseGuide(InventoryScreen::kGuide, screen->guideStep, nullptr,
+                              cv::Bind<&InventoryScreen::RunGuideStep>(screen), false);
         ClickPart(P::Child(P::Named(P::Child(item, 0), P::kApply), 0));
         LogSent();
         waiting = ServerClient::Instance()->FindPendingByCode(UserStorage::kRequestCode)->get_Count() > 0;
