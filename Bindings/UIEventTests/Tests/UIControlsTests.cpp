@@ -228,7 +228,7 @@ TEST_F(ControlsTest, TheSubmitFeedbackRestoresTheStateAfterTheFadeTimeInUnscaled
     button->pointerOver = true;
     button->RefreshStateFromEvent(nullptr);
     m_MadeTime->SetMaximumTimestep(10.0f);
-    auto frame = [this] {
+    auto frame = [] {
         s_Now += 0.0625;
         GetTimeManager().Update();
         RunCoroutines();
