@@ -10,7 +10,7 @@
 # activations and the stage's "Stage: ..." lines: the party, the enemies, the boss, the markers, the
 # goal, the leader's cells and the battles' turns, actors and fallen, the field events entered and
 # closed; the play controller's
-# strikes, the field events the walk meets, the goal, its result request and its popup) match the
+# strikes, the skills used and their hits, an aim that went unused, the field events the walk meets, the goal, its result request and its popup) match the
 # golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
 # requests its request log (VEXRA_UPDATE_GOLDENS=1 rewrites them).
 #   stage-road-run-test.sh [--party FIELDS] [--codes CODES] [--boxes] [--special] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
@@ -63,7 +63,7 @@ printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x
 scripted_write "$tool" "$builtin"
 scripted_player "$player" "$((quit + 20))"
 scripted_stop
-grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|the walk meets .*|the play is lost|the party reached the goal|the stage result is requested|the result popup opens.*)|Play menu: .*|The area start.s run record .*'"$boxes" "$work/player.log" >"$work/lines" || true
+grep -o -E 'Area select: .*|SceneLoader: activating .*|Stage: .*|Play controller: (.* strikes .*|.* uses the skill .*|.*.s skill [0-9]+ hits .*|.*.s aimed skill .* went unused.*|the walk meets .*|the play is lost|the party reached the goal|the stage result is requested|the result popup opens.*)|Play menu: .*|The area start.s run record .*'"$boxes" "$work/player.log" >"$work/lines" || true
 scripted_frames
 scripted_requests "$requests"
 if [ "${VEXRA_UPDATE_GOLDENS:-0}" = 1 ]; then

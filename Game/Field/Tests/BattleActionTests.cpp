@@ -252,6 +252,85 @@ TEST_F(BattleActionTest, ATappedOpponentTakesTheAimedSkillFromItsNearestStrikeCe
     EXPECT_NE(controller->currentAction, nullptr) << "the aimed skill runs at the strike";
 }
 
+TEST_F(BattleActionTest, AnAimTheWalkLeftUnusedEndsWhenTheNextUnitsTurnBegins)
+{
+    // A member aims its skill and is sent at an opponent whose strike cell its walk cannot reach
+    // (the walk stops short, so no strike runs the skill); the next member's turn must not inherit
+    // the aim: its texts over the field took that member's taps.
+    controller->commandStateMachine = UnitActionMachine::Make(controller);
+    UnitActionMachine* machine = controller->commandStateMachine;
+    auto* display = cv::New<GameTests::RecordingFieldMessages>();
+    const uint32_t displayHandle = cv::NewStrongHandle(display);
+    controller->fieldMessages = display;
+    struct Case
+    {
+        const char* name;
+        // What became of the aim before the next turn begins; true when it must stay.
+        void (*after)(PlayController*, SkillAction*);
+        bool kept;
+    };
+    const Case cases[] = {
+        {"the strike never came", [](PlayController*, SkillAction*) {}, false},
+        {"waiting for its effect's hits", [](PlayController* c, SkillAction* a) { c->skillEffectAction = a; }, true},
+        {"started by the automatic play", [](PlayController* c, SkillAction* a) { c->startedActions->Add(a); }, true},
+        {"running", [](PlayController*, SkillAction* a) { a->finished = SkillAction::kRunning; }, true},
+    };
+    // Each case on its own rows of the field, its units out of the others' reach.
+    int32_t row = 8;
+    BattleUnit* next = nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        row += 10;
+        BattleUnit* member = Unit(false, {35, row + 3});
+        next = Unit(false, {36, row + 2});
+        BattleUnit* enemy = Unit(true, {37, row});
+        controller->skillEffectAction = nullptr;
+        controller->startedActions->Clear();
+        controller->actingUnit = member;
+        machine->AwaitingCommand = true;
+        controller->actions.BuildMoveTargets(member, true);
+        PlayActions::PickUsableSkillSlot(member);
+        ASSERT_TRUE(controller->actions.ChooseSkillSlot(member));
+        SkillAction* aim = controller->currentAction;
+        ASSERT_NE(aim, nullptr);
+        ASSERT_TRUE(controller->stage.StrikeTappedUnit(enemy->GetCell()));
+        EXPECT_GT(GridCell::ManhattanDistance(machine->Move->Destination, member->GetCell()), 2)
+            << "the strike cell lies past the walk's two steps";
+        ASSERT_TRUE(display->skillInfoShown);
+        controller->SetInputLocked(true);
+        c.after(controller, aim);
+
+        controller->turns.PresentUnitTurn(next, 0, true);
+        EXPECT_EQ(controller->actingUnit, next);
+        if (c.kept)
+        {
+            EXPECT_EQ(controller->currentAction, aim);
+            EXPECT_TRUE(controller->aimShown);
+            aim->Stop();
+            controller->actions.EndAim(member);
+            controller->actions.EndAction(aim);
+            continue;
+        }
+        EXPECT_EQ(controller->currentAction, nullptr);
+        EXPECT_TRUE(aim->IsFinished());
+        EXPECT_FALSE(controller->aimShown);
+        EXPECT_FALSE(display->skillInfoShown) << "the skill's texts go with the aim";
+        EXPECT_FALSE(controller->inputLocked) << "the next member's taps are taken";
+    }
+    // The next unit's own aim is its own: its turn keeps it.
+    controller->actingUnit = next;
+    controller->actions.BuildMoveTargets(next, true);
+    PlayActions::PickUsableSkillSlot(next);
+    ASSERT_TRUE(controller->actions.ChooseSkillSlot(next));
+    SkillAction* own = controller->currentAction;
+    controller->turns.PresentUnitTurn(next, 0, true);
+    EXPECT_EQ(controller->currentAction, own);
+    EXPECT_TRUE(display->skillInfoShown);
+    controller->fieldMessages = nullptr;
+    cv::FreeHandle(displayHandle);
+}
+
 TEST_F(BattleActionTest, OneUnitNeverRunsTwoActionsAtOnce)
 {
     BattleUnit* enemy = Unit(true, {5, 5});

@@ -61,6 +61,11 @@ public:
     void BeginAim(SkillAction* action);
     void EndAim(BattleUnit* unit);
     void CancelAim();
+    // The current action when another unit's turn begins (next) and it is an aim its unit never
+    // used: not running nor finished, not started by the automatic play, not waiting for its skill
+    // effect's hits. Its aim ends (the texts, the ring, the area, the input lock) and so does the
+    // action, with a log line; anything else is kept.
+    void DropUnusedAim(BattleUnit* next);
     void ShowSkillInfo(SkillAction* action);
     void ShowActionInfo(SkillAction* action);
     void ShowSkillArea(SkillAction* action);

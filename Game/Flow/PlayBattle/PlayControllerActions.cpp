@@ -961,6 +961,22 @@ void PlayActions::OnTargetChosen(int64_t unitData)
     ShowSkillArea(entry);
 }
 
+void PlayActions::DropUnusedAim(BattleUnit* next)
+{
+    SkillAction* action = play.currentAction;
+    // A running or finished use, one the automatic play started, one waiting for its effect's
+    // hits and the next unit's own aim are kept.
+    if (action == nullptr || action->unit == nullptr || action->unit == next || action->finished != 0 ||
+        action == play.skillEffectAction || play.startedActions->Contains(action))
+        return;
+    GameLog::Info(cv::Format(CV_LIT(u"Play controller: {0}'s aimed skill {1} went unused; the aim ends with its turn"),
+                             action->unit->GetDisplayName(), action->skill != nullptr ? action->skill->id : 0));
+    EndAim(action->unit);
+    ClearHighlight();
+    action->Stop();
+    EndAction(action);
+}
+
 void PlayActions::CancelAim()
 {
     if (play.actingUnit == nullptr)

@@ -267,6 +267,10 @@ void PlayTurns::BeginUnitTurn(BattleUnit* unit, int32_t type)
 // running, a unit not appeared yet, a kind-4 turn without its partner).
 bool PlayTurns::PresentUnitTurn(BattleUnit* unit, int32_t type, bool withActionState)
 {
+    // A skill another unit aimed and never used (its walk stopped short of the strike cell it was
+    // sent to, so no strike ran the skill) ends with that unit's turn: else its texts stayed over
+    // the field and took the next unit's taps.
+    play.actions.DropUnusedAim(unit);
     if (OnEnemySide(unit) && PlayController::IsLive(unit->root))
         unit->root->get_gameObject()->SetActive(true);
     play.actingUnit = unit;
