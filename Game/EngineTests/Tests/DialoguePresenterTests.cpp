@@ -329,6 +329,47 @@ TEST_F(DialoguePresenterTest, AScriptShowsEachCommandInItsPanelWaitsForTapsAndRe
     EXPECT_TRUE(Open(4)) << "the finish callback closes the popup, not the presenter";
 }
 
+// A script line whose portrait the game does not have shows no portrait, where the popup kept the
+// earlier speaker's picture beside it; a line naming one says so once (not for a line naming none).
+TEST_F(DialoguePresenterTest, AScriptLineWithoutALoadablePortraitHidesTheEarlierSpeakersPicture)
+{
+    struct Case
+    {
+        const char16_t* portrait;
+        size_t errors;
+    };
+    for (const Case c : {Case{u"nobody", 1u}, Case{u"", 0u}})
+    {
+        SCOPED_TRACE(Utf8Of(U(c.portrait)));
+        CapturedLog::Lines().clear();
+        Message(u"Hi", 3, -1.0f, Picture());
+        Frames(1);
+        ASSERT_TRUE(Shown(m_Portrait)) << "the earlier speaker's picture";
+        Game::Localization::SetOverride(CV_LIT(u"7_text"), CV_LIT(u"Line 7"));
+        Game::Localization::SetOverride(CV_LIT(u"7_name"), CV_LIT(u"Kai"));
+        const std::u16string script = u"# id\tcommand\tstyle\tportrait\tsecond\tsize\n7\ttalk\tleft\t" +
+                                      std::u16string(c.portrait) + u"\t\t0\n7\ttalk\tleft\t" +
+                                      std::u16string(c.portrait) + u"\t\t0\n";
+        auto* lines = Game::DialogueScriptLine::ParseScript(U(script));
+        const uint32_t kept = cv::NewStrongHandle(lines);
+        m_Popup->Setup(lines, cv::Delegate<void()>::FromLambda([] {}), nullptr);
+        Frames(2);
+        EXPECT_FALSE(Shown(m_Portrait));
+        EXPECT_EQ(Utf8Of(m_Plate->get_text()), "Kai");
+        m_Popup->AdvancePage();
+        m_Popup->AdvancePage();
+        Frames(2);
+        EXPECT_FALSE(Shown(m_Portrait)) << "the same speaker's next line";
+        EXPECT_EQ(CapturedLog::Count("DialoguePresenter: line 7 names the portrait \"nobody\", which the game does "
+                                     "not have"),
+                  c.errors);
+        cv::FreeHandle(kept);
+        m_Popup->AdvancePage();
+        m_Popup->AdvancePage();
+        Frames(2);
+    }
+}
+
 TEST_F(DialoguePresenterTest, AHugeScriptAndAOneMegabytePageStayBounded)
 {
     std::u16string script;

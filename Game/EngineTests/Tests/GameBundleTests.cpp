@@ -147,6 +147,8 @@
 #include "Kits/NGUI/UIGrid.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Game/Data/Master/MasterDataRegistry.h"
+#include "Game/Data/Master/MasterTexts.h"
+#include "Game/Data/Master/SystemTables.h"
 #include "Kits/Corvic/Runtime.h"
 // The dialogue's script lines.
 #include "Game/UI/Popups/DialoguePresenter.h"
@@ -898,6 +900,22 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             for (Game::SkillRecord* row : *data->get_SkillTable()->GetAll())
                 for (const char* suffix : {"Name", "Desc"})
                     generated(row->id, suffix);
+            // The scenario's lines, written by Tools/MasterData/gen/ScenarioTexts.py: a speaker
+            // line's text and name, a narration or staged line's text, a message box step's text.
+            const cv::Str speaker = Game::RowText(&Game::MasterTexts::kMessageSpeaker);
+            const cv::Str narration = Game::RowText(&Game::MasterTexts::kMessageNarration);
+            const cv::Str staged = Game::RowText(&Game::MasterTexts::kMessageStaged);
+            const cv::Str message = Game::RowText(&Game::MasterTexts::kCommand03);
+            for (Game::ScenarioStepRecord* row : *data->get_ScenarioStepTable()->GetAll())
+            {
+                const std::string name = "Scenario" + std::to_string(row->id);
+                if (row->command == speaker || row->command == narration || row->command == staged)
+                    expected.insert(name + "Text");
+                if (row->command == speaker)
+                    expected.insert(name + "Name");
+                if (row->command == message)
+                    expected.insert(name + "ScenarioMsg");
+            }
         }
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
@@ -1862,6 +1880,63 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
                     << guide.screen << ": " << Utf8Of(key) << " " << language;
         EXPECT_FALSE(Game::GameFieldManager::HasPage(guide.kind, guide.lastPage + 1)) << guide.screen;
     }
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
+// The scenario player shows its rows' texts by key: a speaker line its "<id>_text" and
+// "<id>_name", a narration or staged line its "<id>_text", a message box step its
+// "<id>_scenario_msg". Each has its own text in every shipped language, and every speaker's
+// portrait loads (the player's avatar by either look), so no line shows a raw key and no speaker
+// area keeps an earlier speaker's picture.
+TEST_F(GameBundleTest, EveryTextAScenarioRowShowsHasItsOwnTextAndEverySpeakerItsPortrait)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    SetGameManager(kResourceManager, resources);
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    using Presenter = Game::DialoguePresenter;
+    int32_t messageKind = -1;
+    for (int32_t kind = 0; kind < Game::ScenarioStepTable::kCommandCount; ++kind)
+        if (std::string(Game::ScenarioCommandTable::ClassName(kind)) == "MessageBoxCommand")
+            messageKind = kind;
+    ASSERT_GE(messageKind, 0);
+    const cv::Str speaker = Game::RowText(&Game::MasterTexts::kMessageSpeaker);
+    const cv::Str narration = Game::RowText(&Game::MasterTexts::kMessageNarration);
+    const cv::Str staged = Game::RowText(&Game::MasterTexts::kMessageStaged);
+    const cv::Str player = Game::RowText(&Game::MasterTexts::kPlayerActor);
+    std::vector<std::string> keys;
+    std::set<std::string> portraits;
+    for (Game::ScenarioStepRecord* row : *Game::MasterDataRegistry::get_Instance()->get_ScenarioStepTable()->GetAll())
+    {
+        const std::string id = std::to_string(row->id);
+        if (row->command == speaker || row->command == narration || row->command == staged)
+            keys.push_back(id + Narrow(Presenter::kTextSuffix));
+        if (row->command == speaker)
+        {
+            keys.push_back(id + Narrow(Presenter::kNameSuffix));
+            if (row->actor == player)
+                portraits.insert({"player_a", "player_b"});
+            else
+                portraits.insert(Utf8Of(row->actor));
+        }
+        if (Game::ScenarioStepTable::CommandIndex(row->command) == messageKind)
+            keys.push_back(id + Game::MessageBoxCommand::kMessageSuffix);
+    }
+    EXPECT_GT(keys.size(), 100u) << "the shipped rows are read";
+    std::vector<std::string> missing;
+    for (const std::string& key : keys)
+        for (const char* language : {"en", "ja", "de"})
+            if (!Game::Localization::HasOwnText(cv::Str(language), cv::Str(key.c_str())))
+                missing.push_back(key + " " + language);
+    EXPECT_TRUE(missing.empty()) << missing.size() << " missing: "
+                                 << ::testing::PrintToString(std::vector<std::string>(
+                                        missing.begin(), missing.begin() + std::min<size_t>(missing.size(), 12)));
+    for (const std::string& name : portraits)
+        EXPECT_NE(VexraEngine::Resources::Load<VexraEngine::Texture>(
+                      cv::Str((Narrow(Presenter::kPortraitFolder) + name).c_str())),
+                  nullptr)
+            << "no portrait " << name;
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kResourceManager, nullptr);
 }

@@ -596,6 +596,15 @@ cv::Coroutine DialoguePresenter::Steps::Script(DialoguePresenter* presenter, cv:
                 const bool animate = i == 0 || Units(portrait) != previous;
                 previous = Units(portrait);
                 presenter->SetupVariant2(texture, text, name, line->textSize, style, animate, nullptr, -1.0f);
+                // A line without a portrait the game has shows none (an error line when the content
+                // names one): the popup would otherwise keep an earlier speaker's beside this line.
+                if (!ScreenParts::IsLive(texture))
+                {
+                    if (animate && !cv::Str::IsNullOrEmpty(portrait))
+                        GameLog::Error(cv::Format(CV_LIT(u"DialoguePresenter: line {0} names the portrait \"{1}\", which the game does not have"),
+                                                  id, portrait));
+                    presenter->ShowOpenerPortrait(false);
+                }
                 if (cv::Delegate<void(cv::Str, cv::Str)>* report = presenter->scriptLineCallback)
                     report->Invoke(portrait, line->secondText.IsNull() ? cv::Str(cv::EmptyString()) : line->secondText);
             }
