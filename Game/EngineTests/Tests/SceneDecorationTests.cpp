@@ -191,4 +191,40 @@ TEST_F(SceneDecorationTest, TheTimedSpawnerFiresEachEntryOnceACycleAtItsAnchor)
     spawner->Update();
     EXPECT_EQ(spawner->elapsed, stood) << "scaled time stands at time scale 0";
 }
+
+// The entries are stored with the spawner: a copy (made through its stored form, as a loaded scene
+// or prefab is read) holds entries of its own with each delay, prefab and anchor.
+TEST_F(SceneDecorationTest, ACopyOfTheTimedSpawnerHoldsItsEntries)
+{
+    GameObject* prefab = MakeGameObject("Spark");
+    GameObject* anchorObject = MakeGameObject("Anchor");
+    auto* spawner = AddScript<Game::TimedSpawner>(MakeGameObject("Spawner"));
+    spawner->cycleLength = 2.0f;
+    spawner->entries = cv::Array<Game::TimedSpawnEntry*>::New(2);
+    const float delays[] = {0.25f, 1.5f};
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        auto* entry = cv::New<Game::TimedSpawnEntry>();
+        entry->delay = delays[i];
+        entry->prefab = static_cast<VexraEngine::Object*>(Wrap(prefab));
+        entry->anchor = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(anchorObject)));
+        (*spawner->entries)[i] = entry;
+    }
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(spawner->get_gameObject()));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<Game::TimedSpawner>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->cycleLength, 2.0f);
+    ASSERT_NE(copied->entries, nullptr) << "the entries are stored";
+    ASSERT_EQ(copied->entries->Length(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const Game::TimedSpawnEntry* entry = (*copied->entries)[i];
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_NE(entry, (*spawner->entries)[i]) << "an entry of the copy's own";
+        EXPECT_EQ(entry->delay, delays[i]) << i;
+        EXPECT_EQ(entry->prefab, Wrap(prefab)) << i;
+        EXPECT_EQ(entry->anchor, Wrap(&TransformOf(anchorObject))) << i;
+    }
+}
 }  // namespace
