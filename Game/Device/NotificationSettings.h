@@ -14,7 +14,8 @@
 namespace Game
 {
 // One notification profile: its name and six more texts (sound, icons, colour, channel texts),
-// a flag, four numbers, a text and a flag, as the game's screens use them.
+// a flag, four numbers, a text and a flag, as the game's screens use them (a serialized record:
+// the asset's profiles are stored with it).
 class NotificationProfile final : public System::Object
 {
 public:
@@ -29,7 +30,7 @@ public:
     float lightRed = 0, lightGreen = 0, lightBlue = 0, lightAlpha = 0;
     cv::Str groupName;
     bool highPriority = false;
-    CV_CLASS(NotificationProfile, System::Object,
+    CV_CLASS(NotificationProfile, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
              CV_SERIALIZED(name, sound, smallIcon, largeIcon, accentColor, channelName, channelDescription, vibrate,
                            lightRed, lightGreen, lightBlue, lightAlpha, groupName, highPriority));
 };

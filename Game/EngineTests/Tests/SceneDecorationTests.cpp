@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "Game/EngineTests/Tests/TexturedMaterialFixture.h"
@@ -25,6 +26,20 @@ protected:
     static int32_t CountOf(cv::Class* klass)
     {
         return VexraEngine::Object::FindObjectsOfType(cv::TypeObjectForClass(klass))->Length();
+    }
+    // The spawner's entries: one per delay, each spawning the prefab at the anchor.
+    template <size_t N>
+    void SetEntries(Game::TimedSpawner* spawner, const float (&delays)[N], GameObject* prefab, GameObject* anchorObject)
+    {
+        spawner->entries = cv::Array<Game::TimedSpawnEntry*>::New(static_cast<int32_t>(N));
+        for (size_t i = 0; i < N; ++i)
+        {
+            auto* entry = cv::New<Game::TimedSpawnEntry>();
+            entry->delay = delays[i];
+            entry->prefab = static_cast<VexraEngine::Object*>(Wrap(prefab));
+            entry->anchor = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(anchorObject)));
+            (*spawner->entries)[static_cast<int32_t>(i)] = entry;
+        }
     }
 };
 
@@ -160,16 +175,8 @@ TEST_F(SceneDecorationTest, TheTimedSpawnerFiresEachEntryOnceACycleAtItsAnchor)
     TransformOf(anchorObject).SetPosition(Vector3f(2, 3, 4));
     auto* spawner = AddScript<Game::TimedSpawner>(MakeGameObject("Spawner"));
     spawner->cycleLength = 1.0f;
-    spawner->entries = cv::Array<Game::TimedSpawnEntry*>::New(3);
     const float delays[] = {0.0f, 0.5f, 1.5f};
-    for (int32_t i = 0; i < 3; ++i)
-    {
-        auto* entry = cv::New<Game::TimedSpawnEntry>();
-        entry->delay = delays[i];
-        entry->prefab = static_cast<VexraEngine::Object*>(Wrap(prefab));
-        entry->anchor = static_cast<VexraEngine::Transform*>(Wrap(&TransformOf(anchorObject)));
-        (*spawner->entries)[i] = entry;
-    }
+    SetEntries(spawner, delays, prefab, anchorObject);
     cv::Class* marker = Game::EmptyBehaviourC::StaticClass();
     const int32_t before = CountOf(marker);
     // Frames of 0.1 s: the first entry fires on the first frame, the second once 0.5 s have
@@ -190,5 +197,33 @@ TEST_F(SceneDecorationTest, TheTimedSpawnerFiresEachEntryOnceACycleAtItsAnchor)
     Step();
     spawner->Update();
     EXPECT_EQ(spawner->elapsed, stood) << "scaled time stands at time scale 0";
+}
+
+// The entries are stored with the spawner: a copy (made through its stored form, as a loaded scene
+// or prefab is read) holds entries of its own with each delay, prefab and anchor.
+TEST_F(SceneDecorationTest, ACopyOfTheTimedSpawnerHoldsItsEntries)
+{
+    GameObject* prefab = MakeGameObject("Spark");
+    GameObject* anchorObject = MakeGameObject("Anchor");
+    auto* spawner = AddScript<Game::TimedSpawner>(MakeGameObject("Spawner"));
+    spawner->cycleLength = 2.0f;
+    const float delays[] = {0.25f, 1.5f};
+    SetEntries(spawner, delays, prefab, anchorObject);
+    auto* copy = cv::As<VexraEngine::GameObject>(VexraEngine::Object::Instantiate(spawner->get_gameObject()));
+    ASSERT_NE(copy, nullptr);
+    auto* copied = copy->GetComponent<Game::TimedSpawner>();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->cycleLength, 2.0f);
+    ASSERT_NE(copied->entries, nullptr) << "the entries are stored";
+    ASSERT_EQ(copied->entries->Length(), 2);
+    for (int32_t i = 0; i < 2; ++i)
+    {
+        const Game::TimedSpawnEntry* entry = (*copied->entries)[i];
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_NE(entry, (*spawner->entries)[i]) << "an entry of the copy's own";
+        EXPECT_EQ(entry->delay, delays[i]) << i;
+        EXPECT_EQ(entry->prefab, Wrap(prefab)) << i;
+        EXPECT_EQ(entry->anchor, Wrap(&TransformOf(anchorObject))) << i;
+    }
 }
 }  // namespace

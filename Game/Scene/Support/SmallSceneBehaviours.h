@@ -46,7 +46,8 @@ public:
 };
 
 // One timetable entry: the prefab appears at the anchor's world position and rotation once the
-// cycle's elapsed time reaches the delay.
+// cycle's elapsed time reaches the delay (a serialized record: the spawner's entries are stored
+// with it).
 class TimedSpawnEntry final : public System::Object
 {
 public:
@@ -55,7 +56,8 @@ public:
     VexraEngine::Object* prefab = nullptr;
     VexraEngine::Component* anchor = nullptr;
 
-    CV_CLASS(TimedSpawnEntry, System::Object, CV_SERIALIZED(spawned, delay, prefab, anchor));
+    CV_CLASS(TimedSpawnEntry, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
+             CV_SERIALIZED(spawned, delay, prefab, anchor));
 };
 
 // Each frame the elapsed time grows by the scaled frame time (it stands while the time scale is 0)

@@ -41,7 +41,7 @@ public:
     // materials and surplus records are dropped from the end. A null list or array changes nothing.
     static void BindRecords(cv::List<TextureScroller*>* records, cv::Array<VexraEngine::Material*>* materials);
 
-    CV_CLASS(TextureScroller, System::Object,
+    CV_CLASS(TextureScroller, System::Object, cvb.SetTypeAttributes(cv::kTypeAttrPublic | cv::kTypeAttrSerializable),
              CV_SERIALIZED(material, mainTexture, secondTexture, mainWrapMode, secondWrapMode, scroll, mainSpeed,
                            secondSpeed),
              CV_METHODS(SetMaterial, Apply, SetAlpha));

@@ -25,6 +25,8 @@ class UIPressScaleButton final : public VexraEngine::MonoBehaviour
 public:
     static constexpr float kPressedScale = 1.1f;
 
+    // Filled by code at run time (the screens add their callbacks), not stored: like the kit's
+    // widgets' callback lists, a copy or a load starts with an empty list.
     cv::List<NGUI::EventDelegate*>* onPress = nullptr;
     // The button whose press list runs (null outside it).
     static inline UIPressScaleButton* current = nullptr;
@@ -35,6 +37,6 @@ public:
     // callback raises).
     void RunPressList();
 
-    CV_CLASS(UIPressScaleButton, VexraEngine::MonoBehaviour, CV_SERIALIZED(onPress), CV_METHODS(OnPress, RunPressList));
+    CV_CLASS(UIPressScaleButton, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(onPress), CV_METHODS(OnPress, RunPressList));
 };
 }  // namespace Game
