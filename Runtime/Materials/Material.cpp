@@ -5,7 +5,6 @@
 #include <map>
 
 #include "Runtime/Core/Allocator/MemoryManager.h"
-#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/Log.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Objects/ObjectDestruction.h"
@@ -48,13 +47,11 @@ Shader* ResolveShader(PPtr<Shader> reference)
 
 void Material::InitializeClass()
 {
-    GetGlobalCallbackArrays().engineGraphicsInitialized.Register(&Material::CreateMissingMaterial);
     SetShaderCleanupHandler(&Material::ReplaceDestroyedShader);
 }
 
 void Material::CleanupClass()
 {
-    GetGlobalCallbackArrays().engineGraphicsInitialized.Unregister(&Material::CreateMissingMaterial);
     SetShaderCleanupHandler(nullptr);
     s_DefaultMaterial = nullptr;
     s_StencilWriteMaterial = nullptr;
@@ -810,8 +807,11 @@ void Material::CreateMissingMaterial()
     s_MissingMaterial->SetHideFlags(kBuiltinMaterialHideFlags);
 }
 
+// Made when first asked for, not at the graphics start: making it loads the error shader and
+// compiles its GPU program, which a start whose shaders all load never needs.
 Material* Material::GetMissingMaterial()
 {
+    CreateMissingMaterial();
     return s_MissingMaterial;
 }
 

@@ -122,6 +122,7 @@ public:
     // The default material when it exists already; never creates it (for jobs, which create nothing).
     static Material* PeekDefaultMaterial();
     static Material* GetStencilWriteMaterial();
+    // The material of the error shader, made on the first call.
     static Material* GetMissingMaterial();
     static void CreateMissingMaterial();
     // For every live material: a record pointing at shader now points at the error shader (null:

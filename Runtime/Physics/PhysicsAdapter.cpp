@@ -215,9 +215,24 @@ public:
 };
 }  // namespace
 
+// The dispatcher's pools of contact manifolds and collision algorithms. Bullet's own sizes (4096 of
+// each, some 4 MiB) are allocated and touched page by page when the scene is made at start, before any
+// body exists; a game's scenes hold a few hundred touching pairs at most, and a pool that runs out
+// hands further ones to the heap, so small pools keep the start light without a limit on contacts.
+namespace
+{
+btDefaultCollisionConstructionInfo SceneCollisionPools()
+{
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+}  // namespace
+
 struct PxScene::Native
 {
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{SceneCollisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     GroupIterationSolver solver;

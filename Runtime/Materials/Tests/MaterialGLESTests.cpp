@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "Runtime/Core/Math/ColorUtility.h"
+#include "Runtime/Core/Startup/GlobalCallbacks.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/GfxDevice/opengles/Tests/GlesDeviceTest.h"
 #include "Runtime/Objects/Tests/ObjectModelTestClasses.h"
@@ -400,6 +401,22 @@ TEST_F(MaterialDraw, ADestroyedShaderLeavesItsMaterialsOnTheErrorShader)
     EXPECT_EQ(material->PeekSharedMaterialData()->m_SourceShader, Shader::GetErrorShader());
     EXPECT_EQ(material->GetShader(), Shader::GetErrorShader());
     ExpectNear(Draw(*material), {255, 0, 255});
+}
+
+TEST_F(MaterialDraw, TheMissingMaterialIsMadeOnItsFirstUseNotAtTheGraphicsStart)
+{
+    // The graphics start makes no material (the missing one would bring the error shader's
+    // program with it).
+    const size_t objects = Object::GetLoadedObjectCount();
+    GetGlobalCallbackArrays().engineGraphicsInitialized.Invoke();
+    EXPECT_EQ(Object::GetLoadedObjectCount(), objects);
+    Material* missing = Material::GetMissingMaterial();
+    ASSERT_NE(missing, nullptr);
+    m_Objects.push_back(missing);
+    EXPECT_EQ(Object::GetLoadedObjectCount(), objects + 1);
+    EXPECT_EQ(missing->GetShader(), Shader::GetErrorShader());
+    EXPECT_EQ(Material::GetMissingMaterial(), missing);
+    ExpectNear(Draw(*missing), {255, 0, 255});
 }
 
 TEST_F(MaterialDraw, TheStoredFormIsSortedByNameAndReadsBackByteIdentical)

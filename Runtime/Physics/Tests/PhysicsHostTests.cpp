@@ -1,5 +1,6 @@
 // The engine services the rigid-body layer is given: error reports into the log, the dispatcher's
-// worker count, and the byte stream's growth and bounded reads; and the module's height fields.
+// worker count, and the byte stream's growth and bounded reads; the module's height fields; and a
+// scene's contacts beyond the dispatcher's pools.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -145,6 +146,33 @@ TEST_F(HeightFieldTest, TheModuleMakesAHeightFieldOfItsSamplesAndReleasesIt)
         EXPECT_EQ(physics.CreateHeightField(bad), nullptr) << c.what;
         EXPECT_EQ(log.Count(), 1u) << c.what << log.Console();
         EXPECT_TRUE(log.Contains(c.error)) << c.what << log.Console();
+    }
+}
+
+TEST(PhysicsSceneContacts, EveryTouchingPairIsReportedPastThePoolsTheSceneStartsWith)
+{
+    // Spheres resting apart on one floor: each touches it alone. The scene starts with small pools
+    // of contact manifolds and collision algorithms; the pairs past them come from the heap.
+    for (const int spheres : {1, 600})
+    {
+        physx::PxScene* scene = physx::PxCreateScene(nullptr);
+        physx::PxRigidActor* floor = scene->CreateRigidStatic(physx::PxTransform(Vector3f(0, -0.5f, 0), Quaternionf::identity));
+        scene->CreateBoxShape(*floor, Vector3f(200, 0.5f, 200), physx::PxTransform(), false);
+        for (int i = 0; i < spheres; ++i)
+        {
+            const Vector3f at(float(i % 30) * 3.0f - 45.0f, 0.45f, float(i / 30) * 3.0f - 45.0f);
+            physx::PxRigidActor* body = scene->CreateRigidDynamic(physx::PxTransform(at, Quaternionf::identity), 1.0f);
+            scene->CreateSphereShape(*body, 0.5f, physx::PxTransform(), false);
+        }
+        std::vector<physx::PxContactPair> pairs;
+        scene->Simulate(0.02f, &pairs);
+        EXPECT_EQ(pairs.size(), size_t(spheres)) << spheres << " spheres";
+        for (const physx::PxContactPair& pair : pairs)
+        {
+            EXPECT_GT(pair.pointCount, 0);
+            EXPECT_TRUE(&pair.shapes[0]->GetActor() == floor || &pair.shapes[1]->GetActor() == floor);
+        }
+        physx::PxReleaseScene(scene);
     }
 }
 }  // namespace
