@@ -1,6 +1,7 @@
 #include "Classes/VexraAppControllerRendering.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "Classes/DisplayManager.h"
@@ -319,6 +320,24 @@ void IOSNotifyGfxInited()
     }
 }
 
+namespace
+{
+// The common description of `source` into a client's back-buffer record, which stays a back buffer.
+void CopyBackBufferDescription(RenderSurfaceBase* record, const RenderSurfaceBase* source)
+{
+    if (record == nullptr || source == nullptr)
+        return;
+    std::memcpy(record, source, sizeof(RenderSurfaceBase));
+    record->backBuffer = 1;
+}
+
+void CopyBackBufferDescriptions(GfxDevice& client, const RenderSurfaceBase* color, const RenderSurfaceBase* depth)
+{
+    CopyBackBufferDescription(client.GetBackBufferColorSurface(), color);
+    CopyBackBufferDescription(client.GetBackBufferDepthSurface(), depth);
+}
+}  // namespace
+
 void IOSUpdateMainSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     if (color == nullptr || !IsGfxDevice() || s_SelectedAPI < 2 || s_SelectedAPI > 4)
@@ -330,9 +349,10 @@ void IOSUpdateMainSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth)
     const bool borrowed = !IsRealGfxDeviceThreadOwner();
     if (borrowed)
         current.AcquireThreadOwnership();
-    // A client keeps back-buffer records of its own, which take the new surfaces' description.
+    // A client keeps back-buffer records of its own, which take the new surfaces' description (each
+    // keeps its real record, the real device's back buffer, which the update below changes).
     if (&current != &real)
-        current.SetBackBufferColorDepthSurface(color, depth);
+        CopyBackBufferDescriptions(current, color, depth);
     EglSurfacelessContext* context = s_SelectedAPI == 4 ? nullptr : IOSGetMainDisplaySurfaceContext();
     {
         // The engine renders the main display's frames in that display's context.

@@ -741,17 +741,23 @@ public:
     std::atomic<int32_t> foreignCalls{0};
 };
 
-RenderSurfaceBase PlainSurface(int32_t width, int32_t height, bool color)
+// A surface record with room for a device's own fields after the common ones: the device copies
+// RenderSurfaceStructMemorySize bytes from the surfaces it is given, more than the common record.
+struct PlainSurface
 {
-    RenderSurfaceBase surface{};
-    surface.width = width;
-    surface.height = height;
-    surface.depth = 1;
-    surface.samples = 1;
-    surface.dimension = 2;
-    surface.colorSurface = color ? 1 : 0;
-    return surface;
-}
+    RenderSurfaceBase base{};
+    unsigned char deviceFields[512] = {};
+
+    PlainSurface(int32_t width, int32_t height, bool color)
+    {
+        base.width = width;
+        base.height = height;
+        base.depth = 1;
+        base.samples = 1;
+        base.dimension = 2;
+        base.colorSurface = color ? 1 : 0;
+    }
+};
 
 class MainSurfaceUpdate : public ::testing::Test
 {
@@ -798,10 +804,12 @@ TEST_F(MainSurfaceUpdate, TheOwnerOfTheRealDeviceTakesTheNewBackBufferAndABoundB
         SCOPED_TRACE(c.name);
         ResetIOSScreenState();
         IOSUpdateSurfaceSize(160, 120, 3);
-        RenderSurfaceBase oldColor = PlainSurface(160, 120, true), oldDepth = PlainSurface(160, 120, false);
-        RenderSurfaceBase newColor = PlainSurface(120, 160, true), newDepth = PlainSurface(120, 160, false);
+        PlainSurface oldColor(160, 120, true), oldDepth(160, 120, false);
+        PlainSurface newColor(120, 160, true), newDepth(120, 160, false);
         auto* real = VEXRA_NEW(OwnerCheckingDevice, MemLabel::GfxDevice)();
-        real->SetBackBufferColorDepthSurface(&oldColor, &oldDepth);
+        ASSERT_LE(real->RenderSurfaceStructMemorySize(true), sizeof(PlainSurface));
+        ASSERT_LE(real->RenderSurfaceStructMemorySize(false), sizeof(PlainSurface));
+        real->SetBackBufferColorDepthSurface(&oldColor.base, &oldDepth.base);
         GfxDevice* device = real;
         if (c.reach != Reach::kDirect)
             device = CreateGfxDeviceClient(real, c.reach == Reach::kThreadedClient, 0);
@@ -820,7 +828,7 @@ TEST_F(MainSurfaceUpdate, TheOwnerOfTheRealDeviceTakesTheNewBackBufferAndABoundB
         real->updates = 0;
         real->foreignCalls = 0;
 
-        IOSUpdateMainSurface(&newColor, &newDepth);
+        IOSUpdateMainSurface(&newColor.base, &newDepth.base);
 
         EXPECT_EQ(1, real->updates.load());
         EXPECT_EQ(0, real->foreignCalls.load());

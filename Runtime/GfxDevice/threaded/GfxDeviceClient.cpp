@@ -789,9 +789,20 @@ bool GfxDeviceClient::Custom(GfxOpCreateDepthRenderSurfacePlatform, RenderSurfac
 
 void GfxDeviceClient::Custom(GfxOpCopyRenderSurfaceDesc, RenderSurfaceBase* destination, const RenderSurfaceBase* source)
 {
-    // The description only: each record keeps its own real record.
+    // The description only: each record keeps its own real record, which takes the real
+    // description of the source's (the real device copies its own record size, larger than a
+    // client record: it must never be handed the client's records themselves).
     memcpy(destination, source, sizeof(RenderSurfaceBase));
-    VEXRA_CLIENT_FORWARD(CopyRenderSurfaceDesc, false, destination, source);
+    if (m_Recording)
+    {
+        Record<false>(*this, kCommandCopyRenderSurfaceDesc, false, &GfxDevice::CopyRenderSurfaceDesc, destination,
+                      source);
+        return;
+    }
+    RenderSurfaceBase* realDestination = ResolveRealObject(destination);
+    const RenderSurfaceBase* realSource = ResolveRealObject(const_cast<RenderSurfaceBase*>(source));
+    if (realDestination != nullptr && realSource != nullptr)
+        m_Real->CopyRenderSurfaceDesc(realDestination, realSource);
 }
 
 RenderSurfaceBase* GfxDeviceClient::Custom(GfxOpGetRealRenderSurface, RenderSurfaceHandle surface)
