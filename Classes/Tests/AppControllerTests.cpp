@@ -1,5 +1,7 @@
 // The application controller driving the interaction layer inside the application loop, without
-// the engine: orientation requests switching its root controllers and turning the game view, and
+// the engine: orientation requests switching its root controllers and turning the game view, the
+// launch's root controller and the window's root changes, the status bar and the rendering finished
+// before a turn, the controller factories' bad orientations, and
 // the on-screen keyboard's delegate fed by the scenario's keyboard lines, and the full-screen movie
 // players run by its repaint over a clip the fixture tool writes.
 #include <gtest/gtest.h>
@@ -329,12 +331,15 @@ TEST_F(AppControllerTest, OrientationRequestEdgeCases)
         int32_t statusBarSets;
         int32_t kind;
         int32_t orientation;
+        bool paused = false;  // the request applied by a display-link repaint of a paused player
     };
     static const Case kCases[] = {
         {"the orientation already shown under a fixed controller only clears the request", {3}, 3, 0, 0, 4, 3},
         {"a fixed request under the autorotating controller switches though the orientation is shown", {5, -4}, 4, 1, 1, 3, 4},
         {"an automatic request under the autorotating controller only re-reads the device", {5, -4}, 5, 0, 0, 0, 4},
         {"an automatic request under a fixed controller turns to the device at once", {3, -1}, 5, 1, 0, 0, 1},
+        {"a request made while paused is applied at the next repaint", {5}, 4, 1, 1, 3, 4, true},
+        {"an automatic request made while paused too", {3, -1}, 5, 1, 0, 0, 1, true},
     };
     for (const Case& k : kCases)
     {
@@ -345,7 +350,15 @@ TEST_F(AppControllerTest, OrientationRequestEdgeCases)
                 Request(c, request);
             const int32_t switches = c.GetRootControllerSwitches();
             const int32_t sets = uikit::PlatformApplication::Get().GetStatusBarOrientationSets();
-            Request(c, k.request);
+            if (k.paused)
+            {
+                SetPlayerPauseState(2);
+                GetScreenManagerIPhone().RequestOrientation(k.request);
+                c.Repaint();
+                SetPlayerPauseState(0);
+            }
+            else
+                Request(c, k.request);
             EXPECT_FALSE(IOSOrientationRequestPending()) << k.what;
             EXPECT_EQ(c.GetRootControllerSwitches() - switches, k.switches) << k.what;
             EXPECT_EQ(uikit::PlatformApplication::Get().GetStatusBarOrientationSets() - sets, k.statusBarSets) << k.what;
