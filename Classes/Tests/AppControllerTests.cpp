@@ -55,6 +55,7 @@ struct InterfaceOnlyController final : VexraAppController
     // What the view handling hands its hooks: "<to kind><from kind or -> <window bounds>".
     std::vector<std::string> transitions;
     int32_t finishedRenderings = 0;
+    std::function<void()> duringTransition;  // run from the transition hook
     void WillTransitionToViewController(VexraViewControllerBase& to, VexraViewControllerBase* from) override
     {
         const uikit::Size bounds = GetWindow()->GetBounds().size;
@@ -62,6 +63,8 @@ struct InterfaceOnlyController final : VexraAppController
                               (from ? std::to_string(static_cast<int32_t>(from->GetKind())) : std::string("-")) + " " +
                               std::to_string(static_cast<int32_t>(bounds.width)) + "x" +
                               std::to_string(static_cast<int32_t>(bounds.height)));
+        if (duringTransition)
+            duringTransition();
     }
     void FinishRenderingBeforeRotation() override { ++finishedRenderings; }
 
@@ -317,6 +320,50 @@ TEST_F(AppControllerTest, TurningToAFixedOrientationFinishesRenderingOnceTheEngi
             EXPECT_EQ(app.GetStatusBarOrientationSets(), step.statusBarSets) << what;
         }
     });
+}
+
+TEST_F(AppControllerTest, TheOpenKeyboardKeepsItsInputWhileTheInterfaceTurns)
+{
+    // The system keyboard's will-hide during a turn is the turn's, not the user's: the input line
+    // stays. After the turn the same notification hides it.
+    struct Case
+    {
+        std::vector<int32_t> before;  // requests, -N the device turning to N
+        int32_t request;
+    };
+    static const Case kCases[] = {
+        {{}, 3},       // from the launch's portrait controller
+        {{3}, 4},      // between the two landscape controllers
+        {{5, -2}, 2},  // from the autorotating controller, the orientation already shown
+    };
+    for (const Case& k : kCases)
+    {
+        ResetIOSScreenState();
+        GetScreenManagerIPhone().InitAutorotationFromPlayerSettings(true, true, true, true);
+        const std::string what = "request " + std::to_string(k.request);
+        RunOneTick(*this, [&](InterfaceOnlyController& c) {
+            for (int32_t request : k.before)
+                Request(c, request);
+            IOSKeyboardSetParams(0, 1, 0, 0, 0, "Hi", "");
+            RequestKeyboardShow();
+            IOSShowKeyboardIfRequested();
+            KeyboardDelegate& keyboard = KeyboardDelegate::Instance();
+            ASSERT_TRUE(keyboard.IsActive()) << what;
+            bool hiddenDuring = true;
+            c.duringTransition = [&] {
+                keyboard.KeyboardWillHide();
+                hiddenDuring = keyboard.GetEditView().IsHidden();
+            };
+            const size_t transitions = c.transitions.size();
+            Request(c, k.request);
+            c.duringTransition = nullptr;
+            EXPECT_EQ(c.transitions.size(), transitions + 1) << what << ": the request turns the interface";
+            EXPECT_FALSE(hiddenDuring) << what;
+            EXPECT_FALSE(keyboard.GetEditView().IsHidden()) << what;
+            keyboard.KeyboardWillHide();
+            EXPECT_TRUE(keyboard.GetEditView().IsHidden()) << what << ": the turn has ended";
+        });
+    }
 }
 
 TEST_F(AppControllerTest, OrientationRequestEdgeCases)
