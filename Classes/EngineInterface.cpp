@@ -25,6 +25,7 @@
 #include "Runtime/AssetBundles/ProceduralCacheHost.h"
 #include "Runtime/AssetBundles/StreamedAssetBundleDownload.h"
 #include "Runtime/Files/AssetCatalogFileSystem.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/TimeAndInput/InputManager.h"
 #include "Runtime/IMGUI/MouseSimulation.h"
 #include "Runtime/Mono/CoreScriptingClasses.h"
@@ -379,6 +380,12 @@ int32_t IOSGetBackgroundBehaviour()
 {
     const PlayerSettings* settings = GetPlayerSettingsIfExists();
     return settings != nullptr ? settings->iosAppInBackgroundBehavior : 0;
+}
+
+void IOSFinishRenderingBeforeRotation()
+{
+    if (IsGfxDevice())
+        GetGfxDevice().FinishRendering();
 }
 
 void IOSUpdateDisplayList(void* const* displays, int32_t count)

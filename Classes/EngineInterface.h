@@ -55,6 +55,9 @@ struct IOSDisplayRecord
     int32_t renderingHeight;
 };
 void IOSUpdateDisplayList(void* const* displays, int32_t count);
+// Before the interface turns: the graphics device finishes the work it was given (nothing
+// without a device).
+void IOSFinishRenderingBeforeRotation();
 int32_t IOSGetDisplayCount();
 IOSDisplayRecord* IOSActivateDisplay(int32_t index);
 void IOSClearDisplayActivation(void* nativeDisplay);

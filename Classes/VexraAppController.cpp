@@ -226,6 +226,8 @@ void VexraAppController::CreateUI()
     SetTouchGameView(m_VexraView.get());
     s_ContentView = m_VexraView.get();
     SetContentOrientationSource(&ContentOrientation);
+    // The root view controller exists from here on; the window takes it when the game view shows.
+    m_RootController = &CreateRootViewController();
     // The launch artwork again until the game view shows, with the loading indicator over it.
     const uikit::Screen& screen = App().GetMainScreen();
     const uikit::PropertyValue& info = uikit::Bundle::Main().GetInfoDictionary();
@@ -268,6 +270,8 @@ void VexraAppController::ShowGameUI()
     StopActivityIndicator();
     DismissSplashScreen();
     CheckOrientationRequest();
+    if (m_Window->GetRootViewController() != m_RootController)
+        TransitionToViewController(*m_RootController);
     if (m_CurrentOrientation == 0)
         UpdateSurfaceSize(0);
     m_Window->AddSubview(m_RootView);
@@ -421,42 +425,105 @@ void VexraAppController::ApplyOrientation(int32_t orientation)
     ViewDidRotate(*m_VexraView);
 }
 
+ViewControllerHooks VexraAppController::MakeControllerHooks()
+{
+    ViewControllerHooks hooks;
+    hooks.updateAppOrientation = [this](int32_t o) { ApplyOrientation(o); };
+    hooks.interfaceWillChangeOrientation = [this](int32_t o) { ApplyOrientation(o); };
+    hooks.keyboardStartReorientation = [] {
+        if (KeyboardDelegate::Exists())
+            KeyboardDelegate::Instance().StartReorientation();
+    };
+    hooks.keyboardFinishReorientation = [] {
+        if (KeyboardDelegate::Exists())
+            KeyboardDelegate::Instance().FinishReorientation();
+    };
+    hooks.orientationEnabled = IOSIsOrientationEnabled;
+    hooks.engineAutorotates = IOSAutoRotationRequested;
+    hooks.deferSystemGesturesMode = [] {
+        const PlayerSettings* settings = GetPlayerSettingsIfExists();
+        return settings != nullptr ? settings->deferSystemGesturesMode : 0;
+    };
+    hooks.hideHomeIndicator = [] {
+        const PlayerSettings* settings = GetPlayerSettingsIfExists();
+        return settings != nullptr && settings->hideHomeButton;
+    };
+    return hooks;
+}
+
 VexraViewControllerBase& VexraAppController::RootControllerFor(int32_t kind)
 {
     std::unique_ptr<VexraViewControllerBase>& slot = m_RootControllers[kind];
     if (!slot)
-    {
-        ViewControllerHooks hooks;
-        hooks.updateAppOrientation = [this](int32_t o) { ApplyOrientation(o); };
-        hooks.interfaceWillChangeOrientation = [this](int32_t o) { ApplyOrientation(o); };
-        hooks.keyboardStartReorientation = [] {
-            if (KeyboardDelegate::Exists())
-                KeyboardDelegate::Instance().StartReorientation();
-        };
-        hooks.keyboardFinishReorientation = [] {
-            if (KeyboardDelegate::Exists())
-                KeyboardDelegate::Instance().FinishReorientation();
-        };
-        hooks.orientationEnabled = IOSIsOrientationEnabled;
-        hooks.engineAutorotates = IOSAutoRotationRequested;
-        hooks.deferSystemGesturesMode = [] {
-            const PlayerSettings* settings = GetPlayerSettingsIfExists();
-            return settings != nullptr ? settings->deferSystemGesturesMode : 0;
-        };
-        hooks.hideHomeIndicator = [] {
-            const PlayerSettings* settings = GetPlayerSettingsIfExists();
-            return settings != nullptr && settings->hideHomeButton;
-        };
-        slot = MakeRootViewController(static_cast<RootControllerKind>(kind), std::move(hooks));
-    }
+        slot = MakeRootViewController(static_cast<RootControllerKind>(kind), MakeControllerHooks());
     return *slot;
 }
 
-void VexraAppController::TransitionToController(VexraViewControllerBase& controller)
+std::unique_ptr<VexraViewControllerBase> VexraAppController::CreateVexraViewControllerForOrientation(int32_t orientation)
 {
-    if (m_RootController == &controller)
+    if (orientation < 1 || orientation > 4)
+    {
+        VEXRA_ASSERT_MSG(false, "bad UIInterfaceOrientation provided");
+        return nullptr;
+    }
+    return MakeRootViewController(RootControllerKindForOrientation(orientation), MakeControllerHooks());
+}
+
+VexraViewControllerBase* VexraAppController::CreateRootViewControllerForOrientation(int32_t orientation)
+{
+    if (orientation == 0)
+    {
+        VEXRA_ASSERT_MSG(false, "Bad UIInterfaceOrientation provided");
+        return nullptr;
+    }
+    if (orientation < 1 || orientation > 4)
+        return CreateVexraViewControllerForOrientation(orientation).get();  // the assertion; null
+    std::unique_ptr<VexraViewControllerBase>& slot = m_RootControllers[static_cast<int32_t>(RootControllerKindForOrientation(orientation))];
+    if (!slot)
+        slot = CreateVexraViewControllerForOrientation(orientation);
+    return slot.get();
+}
+
+VexraViewControllerBase& VexraAppController::CreateRootViewController()
+{
+    if (IOSAutoRotationRequested())
+        return RootControllerFor(static_cast<int32_t>(RootControllerKind::kDefault));
+    // The requested orientation is the screen manager's, always 1..4 (ClampOrientation reads
+    // anything above as portrait; 0 means none was chosen yet).
+    const int32_t requested = ClampOrientation(IOSGetRequestedOrientation());
+    VexraViewControllerBase* controller = CreateRootViewControllerForOrientation(requested >= 1 ? requested : 1);
+    return *controller;
+}
+
+uikit::ViewController* VexraAppController::TopMostController() const
+{
+    uikit::ViewController* top = m_Window != nullptr ? m_Window->GetRootViewController() : nullptr;
+    while (top != nullptr && top->GetPresentedViewController() != nullptr)
+        top = top->GetPresentedViewController();
+    return top;
+}
+
+void VexraAppController::FinishRenderingBeforeRotation() { IOSFinishRenderingBeforeRotation(); }
+
+void VexraAppController::TransitionToViewController(VexraViewControllerBase& controller)
+{
+    // The window's root already: nothing moves (the first transition finds no root yet).
+    auto* current = static_cast<VexraViewControllerBase*>(m_Window->GetRootViewController());
+    if (current == &controller)
         return;
+    WillTransitionToViewController(controller, current);
+    const uikit::Rect frame = m_Window->GetFrame();
+    m_Window->SetFrame({frame.origin, {1, 1}});
+    if (current != nullptr)
+        current->SetView(nullptr);
+    m_Window->SetRootViewController(nullptr);
+    m_Window->SetRootViewController(&controller);
     m_RootController = &controller;
+    controller.SetView(m_RootView);
+    // The window's frame before the change: the main screen's here, whose bounds do not turn
+    // with the interface (a landscape window keeps its landscape frame).
+    m_Window->SetFrame(frame);
+    m_Window->MakeKeyAndVisible();
     ++m_RootControllerSwitches;
     PrintConsole("-> root view controller %s\n", RootControllerClassName(controller.GetKind()));
     controller.SetInterfaceOrientation(m_CurrentOrientation >= 1 ? ClampOrientation(m_CurrentOrientation) : 1);
@@ -467,13 +534,19 @@ void VexraAppController::TransitionToController(VexraViewControllerBase& control
 void VexraAppController::OrientInterface(int32_t orientation)
 {
     if (orientation == m_CurrentOrientation && m_RootController &&
-        m_RootController->GetKind() != RootControllerKind::kDefault)
+        m_RootController == m_Window->GetRootViewController() && m_RootController->GetKind() != RootControllerKind::kDefault)
         return;
+    VexraViewControllerBase* controller = CreateRootViewControllerForOrientation(orientation);
+    if (controller == nullptr)
+        return;
+    if (GetShellFlags().engineReady)
+        FinishRenderingBeforeRotation();
     if (KeyboardDelegate::Exists())
         KeyboardDelegate::Instance().StartReorientation();
-    TransitionToController(RootControllerFor(static_cast<int32_t>(RootControllerKindForOrientation(orientation))));
+    TransitionToViewController(*controller);
     if (m_CurrentOrientation != orientation)
         ApplyOrientation(orientation);
+    App().SetStatusBarOrientation(orientation);
     if (KeyboardDelegate::Exists())
         KeyboardDelegate::Instance().FinishReorientation();
 }
@@ -484,7 +557,7 @@ void VexraAppController::CheckOrientationRequest()
         return;
     if (IOSAutoRotationRequested())
     {
-        TransitionToController(RootControllerFor(static_cast<int32_t>(RootControllerKind::kDefault)));
+        TransitionToViewController(CreateRootViewController());
         if (m_CurrentOrientation == 0)
             UpdateSurfaceSize(0);
         // The view takes the device's orientation now, not at the device's next turn.
@@ -503,8 +576,8 @@ void VexraAppController::CheckOrientationRequest()
 
 void VexraAppController::AttemptRotationToDeviceOrientation()
 {
-    // Only the autorotating controller follows the device (before the game view shows there is
-    // none), and only a device that reports an orientation.
+    // Only the autorotating controller follows the device, and only a device that reports an
+    // orientation.
     const int32_t device = App().GetDeviceOrientation();
     if (device >= 1 && device <= 4 && m_RootController && m_RootController->GetKind() == RootControllerKind::kDefault)
         DidChangeDeviceOrientation(device);

@@ -26,8 +26,10 @@
 #include "Kits/UIKit/Application.h"
 #include "Kits/UIKit/DisplayLink.h"
 #include "Kits/UIKit/View.h"
+#include "Kits/UIKit/ViewController.h"
 
 class VexraViewControllerBase;
+struct ViewControllerHooks;
 
 class SnapshotView;
 
@@ -150,24 +152,49 @@ public:
     // an automatic-rotation request makes the autorotating controller the root, a fixed one its
     // fixed controller, turning the view when the orientation changes.
     void CheckOrientationRequest();
-    // The root view controller (null before the first orientation request) and how many times it
-    // changed.
+    // The root view controller (chosen in CreateUI from the pending orientation request, the
+    // window's root from ShowGameUI on) and how many times the window's root changed.
     const VexraViewControllerBase* GetRootController() const { return m_RootController; }
     int32_t GetRootControllerSwitches() const { return m_RootControllerSwitches; }
+    // The current interface orientation (0 before the first was chosen).
+    int32_t InterfaceOrientation() const { return m_CurrentOrientation; }
+
+    // Controllers for interface orientations 1..4. The first makes a new fixed controller; the
+    // second answers the kept one, making it on first need. Any other value is a programming error
+    // (an assertion failure) and answers null.
+    std::unique_ptr<VexraViewControllerBase> CreateVexraViewControllerForOrientation(int32_t orientation);
+    VexraViewControllerBase* CreateRootViewControllerForOrientation(int32_t orientation);
+    // The controller the last orientation request asks for: the autorotating one, or the fixed one.
+    VexraViewControllerBase& CreateRootViewController();
+    // The window's root view controller followed through the controllers presented over it.
+    uikit::ViewController* TopMostController() const;
+    // Makes `controller` the window's root and moves the game view into it. The window's bounds
+    // shrink to one point while the root changes and come back after, so the old layout is
+    // never laid out with the new controller.
+    void TransitionToViewController(VexraViewControllerBase& controller);
+    // Turns the interface to a fixed orientation (1..4): rendering finished first once the engine
+    // is ready, the keyboard told, the fixed controller made the root and the status bar turned.
+    void OrientInterface(int32_t orientation);
 
 protected:
     // The launch's step before CreateUI: the window over the main screen and the game view.
     void CreateWindowAndGameView();
+    // Called before the window's root changes from `from` (null at the first) to `to`.
+    virtual void WillTransitionToViewController(VexraViewControllerBase& to, VexraViewControllerBase* from)
+    {
+        (void)to;
+        (void)from;
+    }
+    // Before the interface turns while the engine runs: the device's work finished.
+    virtual void FinishRenderingBeforeRotation();
 
 private:
     static void RepaintDisplayLink(void* self);
     void ShowSnapshotView();
     void RenderFrame();
     void ApplyOrientation(int32_t orientation);
-    // A script asked for a fixed orientation: its controller becomes the root.
-    void OrientInterface(int32_t orientation);
+    ViewControllerHooks MakeControllerHooks();
     VexraViewControllerBase& RootControllerFor(int32_t kind);
-    void TransitionToController(VexraViewControllerBase& controller);
     void UpdateSurfaceSize(int32_t orientation);
     void SendDisplayList();
     void FinishFrameLimit();

@@ -1,5 +1,7 @@
 // The application controller driving the interaction layer inside the application loop, without
-// the engine: orientation requests switching its root controllers and turning the game view, and
+// the engine: orientation requests switching its root controllers and turning the game view, the
+// launch's root controller and the window's root changes, the status bar and the rendering finished
+// before a turn, the controller factories' bad orientations, and
 // the on-screen keyboard's delegate fed by the scenario's keyboard lines, and the full-screen movie
 // players run by its repaint over a clip the fixture tool writes.
 #include <gtest/gtest.h>
@@ -19,9 +21,11 @@
 #include "Classes/KeyboardDelegate.h"
 #include "Classes/ScreenManagerIPhone.h"
 #include "Classes/ScriptMessages.h"
+#include "Classes/ShellFlags.h"
 #include "Classes/SplashScreen.h"
 #include "Classes/VexraAppController.h"
 #include "Classes/VexraViewControllers.h"
+#include "Runtime/Core/Startup/Assert.h"
 #include "Runtime/Platform/Keyboard.h"
 #include "Runtime/Player/PlayerLoop.h"
 
@@ -47,6 +51,22 @@ struct InterfaceOnlyController final : VexraAppController
     void DidBecomeActive() override {}
     void WillResignActive() override {}
     void WillTerminate() override {}
+
+    // What the view handling hands its hooks: "<to kind><from kind or -> <window bounds>".
+    std::vector<std::string> transitions;
+    int32_t finishedRenderings = 0;
+    std::function<void()> duringTransition;  // run from the transition hook
+    void WillTransitionToViewController(VexraViewControllerBase& to, VexraViewControllerBase* from) override
+    {
+        const uikit::Size bounds = GetWindow()->GetBounds().size;
+        transitions.push_back(std::to_string(static_cast<int32_t>(to.GetKind())) + "<" +
+                              (from ? std::to_string(static_cast<int32_t>(from->GetKind())) : std::string("-")) + " " +
+                              std::to_string(static_cast<int32_t>(bounds.width)) + "x" +
+                              std::to_string(static_cast<int32_t>(bounds.height)));
+        if (duringTransition)
+            duringTransition();
+    }
+    void FinishRenderingBeforeRotation() override { ++finishedRenderings; }
 
     static void Tick(void* self)
     {
@@ -144,6 +164,312 @@ TEST_F(AppControllerTest, OrientationRequestsSwitchTheRootControllerAndTurnTheVi
     Run("");
     EXPECT_EQ(next, std::size(kSteps)) << "the loop ended before the last step";
     EXPECT_EQ(GetSplashScreen(), nullptr);
+}
+
+// Runs one display-link tick of the interface-only controller over `tick`.
+void RunOneTick(AppControllerTest& test, const std::function<void(InterfaceOnlyController&)>& tick)
+{
+    InterfaceOnlyController::frame = [&](InterfaceOnlyController& c) {
+        tick(c);
+        return false;
+    };
+    test.Run("");
+    InterfaceOnlyController::frame = nullptr;
+}
+
+// Applies a request (1..5) or, for -N, turns the device to N.
+void Request(VexraAppController& c, int32_t request)
+{
+    if (request > 0)
+        GetScreenManagerIPhone().RequestOrientation(request);
+    else
+        uikit::PlatformApplication::Get().RotateDevice(-request);
+    c.CheckOrientationRequest();
+}
+
+int32_t KindOf(const uikit::ViewController* controller)
+{
+    const auto* ours = dynamic_cast<const VexraViewControllerBase*>(controller);
+    return ours != nullptr ? static_cast<int32_t>(ours->GetKind()) : -1;
+}
+
+TEST_F(AppControllerTest, TheLaunchControllerBecomesTheWindowsRootAndTransitionsMoveTheGameView)
+{
+    // Kinds: 0 autorotating, 1 portrait, 2 upside down, 3 landscape left (4), 4 landscape right (3).
+    struct Case
+    {
+        int32_t launchRequest;  // made before the launch; 0 none
+        int32_t launchKind;
+        int32_t next;  // the fixed orientation transitioned to afterwards, of the same shape
+        int32_t nextKind;
+    };
+    static const Case kCases[] = {
+        {0, 1, 2, 2},  // no request: the portrait controller
+        {5, 0, 1, 1},
+        {3, 4, 4, 3},
+        {2, 2, 1, 1},
+    };
+    for (const Case& k : kCases)
+    {
+        ResetIOSScreenState();
+        GetScreenManagerIPhone().InitAutorotationFromPlayerSettings(true, true, true, true);
+        if (k.launchRequest != 0)
+            GetScreenManagerIPhone().RequestOrientation(k.launchRequest);
+        const std::string what = "launch request " + std::to_string(k.launchRequest);
+        bool ran = false;
+        RunOneTick(*this, [&](InterfaceOnlyController& c) {
+            ran = true;
+            uikit::Window& window = *c.GetWindow();
+            ASSERT_NE(c.GetRootController(), nullptr) << what;
+            EXPECT_EQ(KindOf(c.GetRootController()), k.launchKind) << what;
+            EXPECT_EQ(window.GetRootViewController(), nullptr) << what << ": the window takes it when the game view shows";
+            EXPECT_EQ(c.TopMostController(), nullptr) << what;
+            VexraViewControllerBase& launch = c.CreateRootViewController();
+            EXPECT_EQ(&launch, c.GetRootController()) << what << ": the same request answers the kept controller";
+            const auto sizeText = [&] {
+                const uikit::Size size = window.GetBounds().size;
+                return std::to_string(static_cast<int32_t>(size.width)) + "x" + std::to_string(static_cast<int32_t>(size.height));
+            };
+            const std::string launchSize = sizeText();
+
+            c.TransitionToViewController(launch);
+            c.TransitionToViewController(launch);  // already the root: nothing changes
+            EXPECT_EQ(window.GetRootViewController(), &launch) << what;
+            EXPECT_EQ(launch.GetView(), c.GetVexraView()) << what;
+            VexraViewControllerBase* next = c.CreateRootViewControllerForOrientation(k.next);
+            ASSERT_NE(next, nullptr) << what;
+            EXPECT_EQ(KindOf(next), k.nextKind) << what;
+            // A fixed controller turns the window to its orientation as it appears.
+            const uikit::Rect frame = window.GetFrame();
+            const std::string nextSize = sizeText();
+            c.TransitionToViewController(*next);
+            EXPECT_EQ(window.GetRootViewController(), next) << what;
+            EXPECT_EQ(c.GetRootController(), next) << what;
+            EXPECT_EQ(next->GetView(), c.GetVexraView()) << what << ": the game view moves to the new root";
+            EXPECT_EQ(launch.GetView(), nullptr) << what << ": and leaves the old one";
+            EXPECT_EQ(c.GetRootControllerSwitches(), 2) << what;
+
+            // Each change clears the root, then sets it, with the window shrunk to one point.
+            const std::vector<uikit::Window::RootControllerChange>& changes = window.GetRootControllerChanges();
+            const uikit::ViewController* expected[] = {nullptr, &launch, nullptr, next};
+            ASSERT_EQ(changes.size(), std::size(expected)) << what;
+            for (size_t i = 0; i < changes.size(); ++i)
+            {
+                EXPECT_EQ(changes[i].controller, expected[i]) << what << " change " << i;
+                EXPECT_EQ(changes[i].bounds.width, 1.0f) << what << " change " << i;
+                EXPECT_EQ(changes[i].bounds.height, 1.0f) << what << " change " << i;
+            }
+            // ... and given its frame back after (the turn to the new orientation follows the
+            // transition), key and visible.
+            EXPECT_EQ(window.GetFrame().size.width, frame.size.width) << what;
+            EXPECT_EQ(window.GetFrame().size.height, frame.size.height) << what;
+            EXPECT_EQ(window.GetFrame().origin.x, frame.origin.x) << what;
+            EXPECT_EQ(window.GetFrame().origin.y, frame.origin.y) << what;
+            EXPECT_TRUE(window.IsKeyAndVisible()) << what;
+            // The hook hears each change before it, with the window still at full size.
+            const std::vector<std::string> transitions = {
+                std::to_string(k.launchKind) + "<- " + launchSize,
+                std::to_string(k.nextKind) + "<" + std::to_string(k.launchKind) + " " + nextSize};
+            EXPECT_EQ(c.transitions, transitions) << what;
+
+            // The top-most controller follows what is presented over the root.
+            uikit::ViewController sheet, alert;
+            EXPECT_EQ(c.TopMostController(), next) << what;
+            next->PresentViewController(&sheet);
+            sheet.PresentViewController(&alert);
+            EXPECT_EQ(c.TopMostController(), &alert) << what;
+            sheet.DismissPresentedViewController();
+            EXPECT_EQ(c.TopMostController(), &sheet) << what;
+            next->DismissPresentedViewController();
+            EXPECT_EQ(c.TopMostController(), next) << what;
+        });
+        EXPECT_TRUE(ran) << what;
+    }
+}
+
+TEST_F(AppControllerTest, TurningToAFixedOrientationFinishesRenderingOnceTheEngineRunsAndTurnsTheStatusBar)
+{
+    struct Step
+    {
+        bool engineReady;
+        int32_t request;
+        int32_t finishedRenderings;  // in total
+        int32_t statusBar;
+        int32_t statusBarSets;  // in total
+    };
+    // The engine-ready steps keep the view's shape: a change of shape would run the engine's loop.
+    static const Step kSteps[] = {
+        {false, 3, 0, 3, 1},  // no engine yet: nothing to finish
+        {true, 4, 1, 4, 2},
+        {true, 4, 1, 4, 2},  // the orientation already shown: nothing at all
+        {true, 5, 1, 4, 2},  // automatic rotation turns no status bar itself
+        {true, 3, 2, 3, 3},  // the same shape under the autorotating controller still switches
+        {false, 1, 2, 1, 4},
+    };
+    RunOneTick(*this, [&](InterfaceOnlyController& c) {
+        const uikit::PlatformApplication& app = uikit::PlatformApplication::Get();
+        EXPECT_EQ(app.GetStatusBarOrientationSets(), 0);
+        for (const Step& step : kSteps)
+        {
+            const std::string what = std::string(step.engineReady ? "ready, " : "") + "request " + std::to_string(step.request);
+            GetShellFlags().engineReady = step.engineReady;
+            Request(c, step.request);
+            GetShellFlags().engineReady = false;
+            EXPECT_EQ(c.finishedRenderings, step.finishedRenderings) << what;
+            EXPECT_EQ(app.GetStatusBarOrientation(), step.statusBar) << what;
+            EXPECT_EQ(app.GetStatusBarOrientationSets(), step.statusBarSets) << what;
+        }
+    });
+}
+
+TEST_F(AppControllerTest, TheOpenKeyboardKeepsItsInputWhileTheInterfaceTurns)
+{
+    // The system keyboard's will-hide during a turn is the turn's, not the user's: the input line
+    // stays. After the turn the same notification hides it.
+    struct Case
+    {
+        std::vector<int32_t> before;  // requests, -N the device turning to N
+        int32_t request;
+    };
+    static const Case kCases[] = {
+        {{}, 3},       // from the launch's portrait controller
+        {{3}, 4},      // between the two landscape controllers
+        {{5, -2}, 2},  // from the autorotating controller, the orientation already shown
+    };
+    for (const Case& k : kCases)
+    {
+        ResetIOSScreenState();
+        GetScreenManagerIPhone().InitAutorotationFromPlayerSettings(true, true, true, true);
+        const std::string what = "request " + std::to_string(k.request);
+        RunOneTick(*this, [&](InterfaceOnlyController& c) {
+            for (int32_t request : k.before)
+                Request(c, request);
+            IOSKeyboardSetParams(0, 1, 0, 0, 0, "Hi", "");
+            RequestKeyboardShow();
+            IOSShowKeyboardIfRequested();
+            KeyboardDelegate& keyboard = KeyboardDelegate::Instance();
+            ASSERT_TRUE(keyboard.IsActive()) << what;
+            bool hiddenDuring = true;
+            c.duringTransition = [&] {
+                keyboard.KeyboardWillHide();
+                hiddenDuring = keyboard.GetEditView().IsHidden();
+            };
+            const size_t transitions = c.transitions.size();
+            Request(c, k.request);
+            c.duringTransition = nullptr;
+            EXPECT_EQ(c.transitions.size(), transitions + 1) << what << ": the request turns the interface";
+            EXPECT_FALSE(hiddenDuring) << what;
+            EXPECT_FALSE(keyboard.GetEditView().IsHidden()) << what;
+            keyboard.KeyboardWillHide();
+            EXPECT_TRUE(keyboard.GetEditView().IsHidden()) << what << ": the turn has ended";
+        });
+    }
+}
+
+TEST_F(AppControllerTest, OrientationRequestEdgeCases)
+{
+    // Kinds: 0 autorotating, 3 landscape left (4), 4 landscape right (3).
+    struct Case
+    {
+        const char* what;
+        std::vector<int32_t> before;  // requests, -N the device turning to N
+        int32_t request;
+        int32_t switches;  // made by the request
+        int32_t statusBarSets;
+        int32_t kind;
+        int32_t orientation;
+        bool paused = false;  // the request applied by a display-link repaint of a paused player
+    };
+    static const Case kCases[] = {
+        {"the orientation already shown under a fixed controller only clears the request", {3}, 3, 0, 0, 4, 3},
+        {"a fixed request under the autorotating controller switches though the orientation is shown", {5, -4}, 4, 1, 1, 3, 4},
+        {"an automatic request under the autorotating controller only re-reads the device", {5, -4}, 5, 0, 0, 0, 4},
+        {"an automatic request under a fixed controller turns to the device at once", {3, -1}, 5, 1, 0, 0, 1},
+        {"a request made while paused is applied at the next repaint", {5}, 4, 1, 1, 3, 4, true},
+        {"an automatic request made while paused too", {3, -1}, 5, 1, 0, 0, 1, true},
+    };
+    for (const Case& k : kCases)
+    {
+        ResetIOSScreenState();
+        GetScreenManagerIPhone().InitAutorotationFromPlayerSettings(true, true, true, true);
+        RunOneTick(*this, [&](InterfaceOnlyController& c) {
+            for (int32_t request : k.before)
+                Request(c, request);
+            const int32_t switches = c.GetRootControllerSwitches();
+            const int32_t sets = uikit::PlatformApplication::Get().GetStatusBarOrientationSets();
+            if (k.paused)
+            {
+                SetPlayerPauseState(2);
+                GetScreenManagerIPhone().RequestOrientation(k.request);
+                c.Repaint();
+                SetPlayerPauseState(0);
+            }
+            else
+                Request(c, k.request);
+            EXPECT_FALSE(IOSOrientationRequestPending()) << k.what;
+            EXPECT_EQ(c.GetRootControllerSwitches() - switches, k.switches) << k.what;
+            EXPECT_EQ(uikit::PlatformApplication::Get().GetStatusBarOrientationSets() - sets, k.statusBarSets) << k.what;
+            EXPECT_EQ(KindOf(c.GetWindow()->GetRootViewController()), k.kind) << k.what;
+            EXPECT_EQ(c.InterfaceOrientation(), k.orientation) << k.what;
+        });
+    }
+}
+
+TEST_F(AppControllerTest, BadOrientationsAreProgrammingErrorsAndMakeNoController)
+{
+    struct Case
+    {
+        bool kept;  // CreateRootViewControllerForOrientation, else the new-controller factory
+        int32_t orientation;
+        const char* failure;  // the assertion's message; null for none
+        int32_t kind;         // -1: no controller
+    };
+    static const Case kCases[] = {
+        {false, 0, "bad UIInterfaceOrientation provided", -1},
+        {false, 5, "bad UIInterfaceOrientation provided", -1},
+        {false, -1, "bad UIInterfaceOrientation provided", -1},
+        {true, 0, "Bad UIInterfaceOrientation provided", -1},
+        {true, 6, "bad UIInterfaceOrientation provided", -1},
+        {false, 1, nullptr, 1},
+        {false, 3, nullptr, 4},
+        {true, 2, nullptr, 2},
+        {true, 4, nullptr, 3},
+    };
+    static std::vector<std::string>* s_Failures = nullptr;
+    std::vector<std::string> failures;
+    s_Failures = &failures;
+    RunOneTick(*this, [&](InterfaceOnlyController& c) {
+        const AssertionHook saved = GetAssertionHook();
+        SetAssertionHook([](const char* text, const char*, int32_t) { s_Failures->push_back(text); });
+        for (const Case& k : kCases)
+        {
+            const std::string what = std::string(k.kept ? "kept " : "new ") + std::to_string(k.orientation);
+            failures.clear();
+            int32_t kind = -1;
+            if (k.kept)
+            {
+                VexraViewControllerBase* controller = c.CreateRootViewControllerForOrientation(k.orientation);
+                kind = KindOf(controller);
+                if (controller != nullptr)
+                {
+                    EXPECT_EQ(c.CreateRootViewControllerForOrientation(k.orientation), controller) << what << ": kept";
+                }
+            }
+            else
+            {
+                std::unique_ptr<VexraViewControllerBase> controller = c.CreateVexraViewControllerForOrientation(k.orientation);
+                kind = KindOf(controller.get());
+            }
+            EXPECT_EQ(kind, k.kind) << what;
+#if VEXRA_ASSERTIONS
+            EXPECT_EQ(failures.size(), k.failure != nullptr ? 1u : 0u) << what;
+            if (k.failure != nullptr && !failures.empty())
+                EXPECT_NE(failures[0].find(k.failure), std::string::npos) << what << ": " << failures[0];
+#endif
+        }
+        SetAssertionHook(saved);
+    });
+    s_Failures = nullptr;
 }
 
 TEST_F(AppControllerTest, ScenarioKeyboardLinesReachTheScriptsKeyboardThroughTheDelegate)

@@ -166,6 +166,15 @@ public:
     // and tells the delegate.
     int32_t GetDeviceOrientation() const { return m_DeviceOrientation; }
     void RotateDevice(int32_t orientation);
+    // The status bar's interface orientation (1 portrait until set) and how many times it was set
+    // (recorded for tests: no status bar is drawn here).
+    void SetStatusBarOrientation(int32_t orientation)
+    {
+        m_StatusBarOrientation = orientation;
+        ++m_StatusBarOrientationSets;
+    }
+    int32_t GetStatusBarOrientation() const { return m_StatusBarOrientation; }
+    int32_t GetStatusBarOrientationSets() const { return m_StatusBarOrientationSets; }
 
     // Any thread: runs in a later turn of the loop, in posting order.
     void PostToMainQueue(Task task, void* userData);
@@ -249,6 +258,8 @@ private:
     std::vector<LocalNotification> m_PresentNow;
     int32_t m_BadgeNumber = 0;
     int32_t m_DeviceOrientation = 0;
+    int32_t m_StatusBarOrientation = 1;
+    int32_t m_StatusBarOrientationSets = 0;
     int32_t m_UserNotificationTypes = 0;
     bool m_RegisteredForRemote = false;
 };

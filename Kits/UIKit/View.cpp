@@ -102,3 +102,12 @@ Point Touch::PreviousLocationInView(const View* other) const
     return Translate(previousLocation, view, other);
 }
 }  // namespace uikit
+
+namespace uikit
+{
+void Window::SetRootViewController(ViewController* controller)
+{
+    m_RootController = controller;
+    m_RootChanges.push_back({controller, GetBounds().size});
+}
+}  // namespace uikit

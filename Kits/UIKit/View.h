@@ -134,6 +134,8 @@ private:
     TouchResponder* m_Responder = nullptr;
 };
 
+class ViewController;
+
 class Window : public View
 {
 public:
@@ -143,8 +145,21 @@ public:
     void SetRootView(View* view) { m_RootView = view; }
     View* GetRootView() const { return m_RootView; }
 
+    // The root view controller (null when none); the caller keeps it alive. Every change is
+    // recorded with the window's bounds size at that moment, for tests to read.
+    struct RootControllerChange
+    {
+        ViewController* controller;
+        Size bounds;
+    };
+    void SetRootViewController(ViewController* controller);
+    ViewController* GetRootViewController() const { return m_RootController; }
+    const std::vector<RootControllerChange>& GetRootControllerChanges() const { return m_RootChanges; }
+
 private:
     bool m_Visible = false;
     View* m_RootView = nullptr;
+    ViewController* m_RootController = nullptr;
+    std::vector<RootControllerChange> m_RootChanges;
 };
 }  // namespace uikit

@@ -6,6 +6,9 @@
 //     struct Game : uikit::ViewController { uint32_t SupportedInterfaceOrientations() const override; ... };
 //     controller.TransitionToOrientation(3);   // a rotation event of the scenario
 //
+// A controller shows one view (set by its owner; null when none) and may present another
+// controller over itself; a window's root view controller is the bottom of that chain (View.h).
+//
 // Main thread.
 #include <cstdint>
 
@@ -13,6 +16,8 @@
 
 namespace uikit
 {
+class View;
+
 enum : uint32_t
 {
     kOrientationMaskPortrait = 2,
@@ -43,7 +48,16 @@ public:
     // the two; the interface follows when the mask allows it. False when nothing turned.
     bool TransitionToOrientation(int32_t orientation);
 
+    View* GetView() const { return m_View; }
+    void SetView(View* view) { m_View = view; }
+    // The controller presented over this one (null when none); the caller keeps it alive.
+    ViewController* GetPresentedViewController() const { return m_Presented; }
+    void PresentViewController(ViewController* controller) { m_Presented = controller; }
+    void DismissPresentedViewController() { m_Presented = nullptr; }
+
 private:
     int32_t m_Orientation = 1;
+    View* m_View = nullptr;
+    ViewController* m_Presented = nullptr;
 };
 }  // namespace uikit
