@@ -1705,8 +1705,6 @@ TEST_F(GameBundleTest, TheCharacterGroupScreensHoldTheirPartsTemplatesAndTexts)
     SetGameManager(kResourceManager, nullptr);
 }
 
-// The character collection: the panel with its grid and tile template, and popup 40 with its five
-// entry items, header and texts where the screens find them.
 // The message keys the code shows by key alone, without a screen that names them, each have their
 // text in the language table: the dispatch refusal, the hub's away unit and the combinations
 // without enough inputs of the combine popup and the item and collection stores.
@@ -1993,6 +1991,8 @@ TEST_F(GameBundleTest, TheLanguageTableHoldsEachKeyOnce)
     EXPECT_TRUE(twice.empty()) << ::testing::PrintToString(twice);
 }
 
+// The character collection: the panel with its grid and tile template, and popup 40 with its five
+// entry items, header and texts where the screens find them.
 TEST_F(GameBundleTest, TheCollectionPrefabsHoldTheirPartsAndTemplate)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
