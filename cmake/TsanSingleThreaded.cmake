@@ -6,12 +6,12 @@ set(VEXRA_TSAN_SINGLE_THREADED_PROGRAMS
     CoreTextTests DevicePluginTests GameBattleTests GameDataTests GameDeviceTests GameFlowTests
     IMGUITests JsonTests MonoTests NGUITests PhysicsTests PlatformTests PurchasingTests
     RenderLoopTests SampleScriptsTests ScriptSerializationTests SecurityTests ShadersTests
-    SocialNetworkTests SubstanceTests TextRenderingTests TimeAndInputTests UnicodeTests VRSDKTests
-    VRTests VertexDataTests
+    SharedLibraryTests SocialNetworkTests SubstanceTests TextRenderingTests TimeAndInputTests
+    UnicodeTests VRSDKTests VRTests VertexDataTests
 )
 # The suites of the other programs that start none: not run there.
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_AVFoundationTests
-    CoreVideo
+    CoreVideo VideoLibraries
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_AnimationLegacyTests
     AnimationSetBindingsTest ClipFileTest ScriptFieldTableTest
@@ -90,7 +90,7 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_EnlightenTests
     KitEncoding KitTest MaterialTest
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_FMODTests
-    KitErrorText KitSoundBank
+    CodecLibraries KitErrorText KitSoundBank
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_FilesTests
     ApplicationPaths ArchiveFileSystemTest CopyTest DirectoryUtilityTests LocalTest
@@ -116,25 +116,26 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameEngineTests
     CameraFovZoomTest CapTriangulatorTest CapUvMapperTest CharacterBoardRules CharacterBoardTest
     CharacterGroupDetailTest CharacterGroupScreenTest CharacterPointsScreensTest
     CharacterRevealTest ChildPopperTest ClassChangeListTest CodeTextKeysTest CombineConfirmTest
-    CountUpGaugeTest CurveRibbonTest DataRowItemTest DebugCommandPanelTest DebugPanelResetTest
-    DeviceInfoTest DeviceServices DispatchScreenTest DragPlacePanelTest EntryButtonTest
-    EquipmentInfoTextTest EquipmentUpgradeScreenTest EventDelegateByNameTest ExchangeEntryTest
-    ExchangePopupTest FeatureLevelScreenTest FieldBuildTest FieldGridSpriteTest FieldGridTest
-    FieldMapControllerTest FieldMarkerMeshTest FieldMessageDisplayTest FieldMinimapTest
-    FieldPreviewTest FieldProximityTest FieldSequenceTest FieldStageGoldenTest FieldTalkPointTest
-    FieldWorldItemTest FocusSpotlightTest GameBundleHandleTest GameBundleTest GameSceneEffectTest
-    GameSceneManagerTest GameSceneReaderTest GaugeTest GridScrollTest GuideManagerTest
-    GuideTrackTest HelpPageTest HighlightPointerTest HubBackdropTest HubCharacterFigureTest
-    HubFigureTest HubHudTest HubMapTest HubMenuPanelTest HubMenuTest HubStatusPopupTest
-    HubTouchTest HudCounterTest HudTextTest InspectionAidTest InventoryScreenTest InventoryTest
-    ItemActionTest ItemBarTest ItemEffectTest JsonElementTest KitEngineWidgetTest KitMoverTest
-    KitScrollTest KitTweenTest LanguageListPanelTest LanguageTextStoreTest LightningBoltTest
-    LocalizationCaseTest LocalizationTableTest MemberBindingTest MenuScreenTest MeshCombinerTest
-    MeshEffectsTest MeshEmitterEffectTest MeshSlicerTest MessageBoxTest MessageBoxTimedTest
-    MessageLogPanelTest NoticeBannerTest NoticeListPanelTest NoticeListRowTest NoticeListTest
-    NotificationManagerTest OptionSettingsTest OptionStatusBattleTest OptionsPanelTest
-    ParticleMotionTest PartyRecordListPanelTest PathSmootherTest PlacedObjectTest
-    PlacementBoardTest PlayControllerActorTest PlayControllerBattleTest PlayControllerCallbackTest
+    CountUpGaugeTest CurveFlowTest CurveRibbonTest DataRowItemTest DebugCommandPanelTest
+    DebugPanelResetTest DeviceInfoTest DeviceServices DispatchScreenTest DragPlacePanelTest
+    EntryButtonTest EquipmentInfoTextTest EquipmentUpgradeScreenTest EventDelegateByNameTest
+    ExchangeEntryTest ExchangePopupTest FeatureLevelScreenTest FieldBuildTest FieldGridSpriteTest
+    FieldGridTest FieldMapControllerTest FieldMarkerMeshTest FieldMessageDisplayTest
+    FieldMinimapTest FieldPreviewTest FieldProximityTest FieldSequenceTest FieldStageGoldenTest
+    FieldTalkPointTest FieldWorldItemTest FocusSpotlightTest GameBundleHandleTest
+    GameBundleTest GameSceneEffectTest GameSceneManagerTest GameSceneReaderTest GaugeTest
+    GridScrollTest GuideManagerTest GuideTrackTest HelpPageTest HighlightPointerTest
+    HubBackdropTest HubCharacterFigureTest HubFigureTest HubHudTest HubMapTest HubMenuPanelTest
+    HubMenuTest HubStatusPopupTest HubTouchTest HudCounterTest HudTextTest InspectionAidTest
+    InventoryScreenTest InventoryTest ItemActionTest ItemBarTest ItemEffectTest JsonElementTest
+    KitEngineWidgetTest KitMoverTest KitScrollTest KitTweenTest LanguageListPanelTest
+    LanguageTextStoreTest LightningBoltTest LocalizationCaseTest LocalizationTableTest
+    MemberBindingTest MenuScreenTest MeshCombinerTest MeshEffectsTest MeshEmitterEffectTest
+    MeshSlicerTest MessageBoxTest MessageBoxTimedTest MessageLogPanelTest NoticeBannerTest
+    NoticeListPanelTest NoticeListRowTest NoticeListTest NotificationManagerTest
+    OptionSettingsTest OptionStatusBattleTest OptionsPanelTest ParticleMotionTest
+    PartyRecordListPanelTest PathSmootherTest PlacedObjectTest PlacementBoardTest
+    PlayControllerActorTest PlayControllerBattleTest PlayControllerCallbackTest
     PlayControllerEffectTest PlayControllerFieldEventTest PlayControllerGoalTest
     PlayControllerHookTest PlayControllerMoveAttackTest PlayControllerPresentationTest
     PlayControllerRoutineTest PlayControllerSequenceTest PlayControllerStageTest
@@ -150,13 +151,13 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameEngineTests
     ShopScreenTest ShowcaseEffectsTest SineArcOverlayTest SkillFxTest SkillInheritanceTest
     SkillListPanelTest SocialNetworkClockTest SpecialStageEntryPanelTest StageEnemyStoreTest
     StageRuleTest StageRunTest StageStatusPanelTest StepMissionPanelTest StepRewardModelTest
-    StorePurchaserTest SwitchSettingsPanelTest TabBarRulesTest TapResultTest TextureSheetTest
-    TileGridAidsTest TimedRewardRulesTest TitleAccountCodeTest TitleScreenRulesTest
-    TitleScreenTest TitleStartTest TrackAutomationTest TrackModelTest TurbulenceTest
-    TweenKitTest UiPanelRegistryTest UnitDetailPartsTest UnitDetailScreenTest UnitDispatchTest
-    UnitEquipmentTabTest UnitListScreenTest UnitPanelTest UnitRankPopupTest UnitRevealPanelTest
-    UnitRosterTest UnitTurnBattleTest UserEquipmentTest UserOptionsTest UserProfileTest
-    WidgetAnimatorTest
+    StorePurchaserTest StoredRecordListTest SwitchSettingsPanelTest TabBarRulesTest
+    TapResultTest TextureSheetTest TileGridAidsTest TimedRewardRulesTest TitleAccountCodeTest
+    TitleScreenRulesTest TitleScreenTest TitleStartTest TrackAutomationTest TrackModelTest
+    TurbulenceTest TweenKitTest UiPanelRegistryTest UnitDetailPartsTest UnitDetailScreenTest
+    UnitDispatchTest UnitEquipmentTabTest UnitListScreenTest UnitPanelTest UnitRankPopupTest
+    UnitRevealPanelTest UnitRosterTest UnitTurnBattleTest UserEquipmentTest UserOptionsTest
+    UserProfileTest WidgetAnimatorTest
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_GameFieldTests
     BattleActionTest BattleDamageTest CellPlanTest EntrySelectionTest PlayClosureTest
@@ -293,9 +294,9 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_ShaderPropertiesTests
     DynamicPropertySheet ShaderPropertySheet ShaderTextureProperties
 )
 set(VEXRA_TSAN_SINGLE_THREADED_SUITES_ShellTests
-    ControllerScenarioTest ControllerTest DeviceInformation Displays EmojiFilter FrameDriver
-    GameControllerTest GameViewSurface KeyboardDelegateTest NotificationCallbacks
-    OrientationFunctions PrefsTest RenderPluginDelegates RenderSurfaceBridge
+    ControllerScenarioTest ControllerTest DeviceInformation Displays EmojiFilter
+    FrameDriver GameControllerTest GameViewSurface KeyboardDelegateTest MetalDrawablePixels
+    NotificationCallbacks OrientationFunctions PrefsTest RenderPluginDelegates RenderSurfaceBridge
     RenderingSelectionSettings ScreenState ScriptMessageDeliveryTest ScriptedTouches ShellClasses
     ShellFlags SplashScreen UIEventShellTest ViewControllerListeners
 )
