@@ -60,6 +60,9 @@
 namespace
 {
 volatile std::sig_atomic_t gStop = 0;
+// How long a log line or the stop waits for the game server to read what was sent to it: only a
+// serving thread held up in a scripted delay takes more than a moment.
+constexpr int kReadUpMilliseconds = 10000;
 void OnSignal(int) { gStop = 1; }
 
 int Usage(const char* why)
@@ -259,7 +262,12 @@ int main(int argc, char** argv)
         seen += 1;
     });
     gameServer = &server;
+    // The two servers' lines are one log in the order the player sent the requests: before an
+    // account request is noted, the game server reads what the player sent it until then (a
+    // request to a silent game server is not waited for by the player, so its line would
+    // otherwise come whenever the serving thread next runs).
     GameTests::LoopbackAccountServer account([&](const std::string& line) {
+        server.WaitUntilRead(kReadUpMilliseconds);
         print("request " + line);
         seen += 1;
     });
@@ -291,6 +299,10 @@ int main(int argc, char** argv)
     // account server's last answer goes out with its stop.
     if (gStop == 0)
         server.WaitUntilSent(60000);
+    // Stopped by a signal, the game server first reads what was sent to it (a run stops it once its
+    // player has ended), so the last requests' lines do not depend on how soon it ran before.
+    else
+        server.WaitUntilRead(kReadUpMilliseconds);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     return 0;
 }

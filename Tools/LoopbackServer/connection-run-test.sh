@@ -17,7 +17,9 @@ set -euo pipefail
 server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden="$7"
 . "$(dirname "$0")/scripted-run-lib.sh"
 work="$(mktemp -d)"
-trap 'kill_child "${pid:-}"; rm -rf "$work"' EXIT
+# VEXRA_KEEP_FAILED=DIR keeps a failed run's work folder (its logs, frame and bundle) in DIR.
+trap 'status=$?; kill_child "${pid:-}"
+      [ "$status" != 0 ] && [ -n "${VEXRA_KEEP_FAILED:-}" ] && cp -r "$work" "$VEXRA_KEEP_FAILED"; rm -rf "$work"' EXIT
 
 "$server" --scenario "$scenario" >"$work/server.out" &
 pid=$!
@@ -61,6 +63,8 @@ VEXRA_SANDBOX_PATH="$work/sandbox" "$player" -bundle "$work/bundle" -frames 9400
 if grep -q -- '-unread-frames drop: ' "$work/player.log"; then
   grep -- '-unread-frames drop: ' "$work/player.log"; exit 1
 fi
+# Stopped, the server first reads what the player sent it: the last reconnect's request, sent
+# without a wait for its answer, is in its lines however late its serving thread ran.
 kill_child "$pid"
 wait "$pid" 2>/dev/null || true
 pid=

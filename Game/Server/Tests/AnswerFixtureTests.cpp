@@ -171,6 +171,60 @@ TEST(AnswerFixtureTest, TheServerAnswersACodesRequestsInOrderAndRepeatsTheLast)
     EXPECT_EQ(AskInTurn(server, {1400, 1400}), (std::vector<std::string>{"second", "second"}));
 }
 
+// A connection to the server that sends the requests of the codes, unanswered (the server drops
+// them), and stays open until closed.
+int SendUnanswered(GameTests::LoopbackGameServer& server, const std::vector<int32_t>& codes)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(server.Port()));
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    for (const int32_t code : codes)
+    {
+        const std::string frame = GameTests::Frame("s=code%3D" + std::to_string(code) + "%26rid%3D1");
+        EXPECT_EQ(::send(fd, frame.data(), frame.size(), MSG_NOSIGNAL), static_cast<ssize_t>(frame.size()));
+    }
+    return fd;
+}
+
+std::vector<int32_t> SeenCodes(GameTests::LoopbackGameServer& server)
+{
+    std::vector<int32_t> codes;
+    for (const GameTests::SeenFrame& frame : server.Seen())
+        codes.push_back(frame.Int("code"));
+    return codes;
+}
+
+// The server reads one connection at a time, so a request sent on a newer connection, or on one
+// its client already closed, waits unread until the older connection ends: the read-up wait
+// holds until every byte sent before it is read, the requests of a closed connection too.
+TEST(AnswerFixtureTest, TheReadUpWaitHoldsUntilEveryRequestSentIsRead)
+{
+    GameTests::LoopbackGameServer server;
+    server.SetMode(GameTests::LoopbackGameServer::Mode::Drop);
+    const int first = SendUnanswered(server, {1001, 1302});
+    ASSERT_TRUE(server.WaitUntilRead(10000));
+    EXPECT_EQ(SeenCodes(server), (std::vector<int32_t>{1001, 1302}));
+
+    // A second connection sends and closes while the first is still served: its request cannot
+    // be read, so the wait gives up (the first connection is never closed in it).
+    ::close(SendUnanswered(server, {1303}));
+    const int third = SendUnanswered(server, {1105});
+    EXPECT_FALSE(server.WaitUntilRead(50));
+    EXPECT_EQ(SeenCodes(server), (std::vector<int32_t>{1001, 1302}));
+
+    // Once the first ends, the wait holds until the closed connection's request and the open
+    // third one's are read, in the order they were sent.
+    ::close(first);
+    ASSERT_TRUE(server.WaitUntilRead(10000));
+    EXPECT_EQ(SeenCodes(server), (std::vector<int32_t>{1001, 1302, 1303, 1105}));
+    ::close(third);
+    ASSERT_TRUE(server.WaitUntilRead(10000));
+    EXPECT_EQ(server.Connections(), 3);
+}
+
 TEST(AnswerFixtureTest, ScenarioFaultLines)
 {
     char pattern[] = "/tmp/scenario-faults-XXXXXX";

@@ -234,6 +234,33 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     }
+    // Waits until the serving thread has read every byte its clients had sent when the call began
+    // (a connection waiting to be taken, or one closed by its client and not yet read to its end,
+    // counts as unread), or the milliseconds pass; false when they passed first. A log that puts
+    // this server's requests beside another server's waits so before it notes the other's
+    // request: a request the client sent here first is then noted first, however late the
+    // serving thread runs on a loaded machine.
+    bool WaitUntilRead(int milliseconds)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+        for (;;)
+        {
+            // Read up: the serving thread waits (in accept or poll) from before the check to after
+            // it, and neither its listener nor its connection has anything to take.
+            const uint64_t wakes = m_Wakes.load();
+            if (m_Waiting.load())
+            {
+                std::lock_guard<std::mutex> guard(m_WriteLock);
+                pollfd ready[2] = {{m_Listener, POLLIN, 0}, {m_Client.load(), POLLIN, 0}};
+                const bool unread = ::poll(ready, ready[1].fd < 0 ? 1 : 2, 0) != 0;
+                if (!unread && m_Waiting.load() && m_Wakes.load() == wakes)
+                    return true;
+            }
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
     int Connections() const { return m_Connections.load(); }
     // Writes raw bytes to the connection in use; false without one.
     bool Write(const std::string& bytes)
@@ -290,11 +317,19 @@ public:
     }
 
 private:
+    // The serving thread no longer waits (WaitUntilRead).
+    void Woken()
+    {
+        m_Waiting = false;
+        m_Wakes.fetch_add(1);
+    }
     void Run()
     {
         while (!m_Stop)
         {
+            m_Waiting = true;
             const int fd = ::accept4(m_Listener, nullptr, nullptr, SOCK_CLOEXEC);
+            Woken();
             if (fd < 0)
             {
                 if (m_Stop)
@@ -330,7 +365,10 @@ private:
         while (!m_Stop && m_Client.load() == fd)
         {
             pollfd wait{fd, POLLIN, 0};
-            if (::poll(&wait, 1, 100) <= 0)
+            m_Waiting = true;
+            const int ready = ::poll(&wait, 1, 100);
+            Woken();
+            if (ready <= 0)
                 continue;
             int32_t length = 0;
             if (!ReadExact(fd, reinterpret_cast<char*>(&length), 4) || length <= 0 || length > (1 << 24))
@@ -455,6 +493,9 @@ private:
     std::atomic<int32_t> m_DropAllAfter{0};
     std::atomic<int> m_Connections{0};
     std::atomic<size_t> m_Handled{0};
+    // The serving thread waits in accept or poll, and the times it stopped waiting.
+    std::atomic<bool> m_Waiting{false};
+    std::atomic<uint64_t> m_Wakes{0};
     std::mutex m_Lock;
     std::mutex m_WriteLock;
     std::map<int32_t, std::vector<std::string>> m_Payloads;
