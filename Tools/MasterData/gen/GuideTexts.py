@@ -8,12 +8,9 @@ whether the guide goes on: the last page's close marks the guide shown. A page 0
 written by hand stays as it is. The tours' later pages are written for the inventory's equip tour
 only: the other kinds' screens continue past page 0 only while its hint's tap opens them, and a page
 row there would keep a hint that leads nowhere from being marked shown."""
-import os
-import re
 
-from rows import ROOT
+import language
 
-PREFAB = os.path.join(ROOT, "Samples", "Game", "Scenes", "resources", "UI", "Localization.prefab")
 BEGIN = "# --- The guides' pages (written by Tools/MasterData/gen/GuideTexts.py) ---"
 END = "# --- End of the guides' pages ---"
 
@@ -129,21 +126,11 @@ def section():
 
 
 def main():
-    lines = open(PREFAB, encoding="utf-8").read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    kept, inside = [], False
-    for line in lines:
-        if line == BEGIN:
-            inside = True
-        elif line == END:
-            inside = False
-        elif not inside:
-            kept.append(line)
-    written = set(re.findall(r'\+ Game\.LanguageTableRow row="([^,"]*),', "\n".join(kept)))
+    lines = language.read()
+    written = language.outside(lines, BEGIN, END)
     rows = [row for row in section() if row[0] not in written]
     body = [BEGIN] + [line for _, name, text in rows for line in (name, text)] + [END]
-    open(PREFAB, "w", encoding="utf-8").write("\n".join(kept + body) + "\n")
+    language.write_section(lines, BEGIN, END, body)
     print("%d rows written" % len(rows))
 
 

@@ -16,9 +16,9 @@ acts (no placeholder: the unit detail shows it as it is). Run it by hand after a
 import os
 import re
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
-TABLE = os.path.join(ROOT, "Samples", "Game", "Scenes", "resources", "UI", "Localization.prefab")
+import language
+from rows import ROOT
+
 BEGIN = "# Written by Tools/MasterData/gen/RowNameTexts.py (change the generator, then run it): begin."
 END = "# Written by Tools/MasterData/gen/RowNameTexts.py: end."
 
@@ -286,31 +286,10 @@ def resolved(text, texts):
     return texts.get(text[1:], text) if text.startswith("$") else text
 
 
-def table_keys(lines):
-    """The texts of the table's rows outside this generator's section by key, and the lines
-    without the section."""
-    keys, kept, inside = {}, [], False
-    for line in lines:
-        if line == BEGIN:
-            inside = True
-            continue
-        if line == END:
-            inside = False
-            continue
-        if inside:
-            continue
-        kept.append(line)
-        m = re.match(r'\+ Game\.LanguageTableRow row="([^,"]*),([^,"]*),([^,"]*)', line)
-        if m:
-            keys[m.group(1)] = (m.group(2), m.group(3))
-    return keys, kept
-
-
 def main():
-    lines = open(TABLE, encoding="utf-8").read().split("\n")
-    if lines and lines[-1] == "":
-        lines.pop()
-    keys, kept = table_keys(lines)
+    lines = language.read()
+    # The texts outside this generator's section with an English and a Japanese text, by key.
+    keys = {key: tuple(texts[:2]) for key, texts in language.outside(lines, BEGIN, END).items() if len(texts) >= 2}
     out = []
 
     def add(key, en, ja):
@@ -377,7 +356,7 @@ def main():
         add("%s_name" % r["id"], en, ja)
 
     section = [BEGIN, "# The names of the table rows the screens compose by id (see the generator's header)."] + out + [END]
-    open(TABLE, "w", encoding="utf-8").write("\n".join(kept + section) + "\n")
+    language.write_section(lines, BEGIN, END, section)
     print("%d rows written" % (len(out) // 2))
 
 

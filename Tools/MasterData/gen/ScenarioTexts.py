@@ -9,12 +9,11 @@ row's actor; the player's avatar is named by the player's own name ("{name}"). R
 after the scenario's rows change and commit the table; it fails if a row has no line or a line no
 row, or if a key is already in the table outside its section."""
 import os
-import re
 
+import language
 from rows import ROOT
 
 STEPS = os.path.join(ROOT, "Game", "Data", "Scenario", "Rows", "ScenarioStepTable.tsv")
-PREFAB = os.path.join(ROOT, "Samples", "Game", "Scenes", "resources", "UI", "Localization.prefab")
 BEGIN = "# --- The scenario's lines (written by Tools/MasterData/gen/ScenarioTexts.py) ---"
 END = "# --- End of the scenario's lines ---"
 
@@ -315,20 +314,6 @@ def steps():
     return out
 
 
-def keys_outside(lines):
-    keys, inside = set(), False
-    for line in lines:
-        if line == BEGIN:
-            inside = True
-        elif line == END:
-            inside = False
-        elif not inside:
-            m = re.match(r'\+ Game\.LanguageTableRow row="([^,"]*),', line)
-            if m:
-                keys.add(m.group(1))
-    return keys
-
-
 def section(taken):
     out = [BEGIN,
            "# The scenario player's lines by step id: a speaker line's text and name, a narration or staged",
@@ -362,16 +347,9 @@ def section(taken):
 
 
 def main():
-    lines = open(PREFAB, encoding="utf-8").read().split("\n")
-    rows = section(keys_outside(lines))
-    if BEGIN in lines:
-        start, end = lines.index(BEGIN), lines.index(END)
-        lines[start:end + 1] = rows
-    else:
-        while lines and lines[-1] == "":
-            lines.pop()
-        lines += [""] + rows + [""]
-    open(PREFAB, "w", encoding="utf-8").write("\n".join(lines))
+    lines = language.read()
+    rows = section(set(language.outside(lines, BEGIN, END)))
+    language.write_section(lines, BEGIN, END, rows)
     print("%d rows written" % ((len(rows) - 4) // 2))
 
 

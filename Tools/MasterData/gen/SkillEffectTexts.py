@@ -11,11 +11,11 @@ first. Entries no battle code reads yet (17, 22, 37, 38) are named by our readin
 block's names."""
 import os
 
+import language
 from rows import ROOT
 
 SKILLS = os.path.join(ROOT, "Game", "Data", "Skills", "Rows", "SkillTable.tsv")
 POOLS = os.path.join(ROOT, "Game", "Data", "Items", "Rows", "SkillPoolTable.tsv")
-PREFAB = os.path.join(ROOT, "Samples", "Game", "Scenes", "resources", "UI", "Localization.prefab")
 BEGIN = "# --- The equipment skills' effect texts (written by Tools/MasterData/gen/SkillEffectTexts.py) ---"
 END = "# --- End of the equipment skills' effect texts ---"
 
@@ -97,17 +97,7 @@ def section():
 
 
 def main():
-    lines = open(PREFAB, encoding="utf-8").read().split("\n")
-    rows = section()
-    if BEGIN in lines:
-        start, end = lines.index(BEGIN), lines.index(END)
-        lines[start:end + 1] = rows
-    else:
-        while lines and lines[-1] == "":
-            lines.pop()
-        lines += rows + [""]
-    with open(PREFAB, "w", encoding="utf-8", newline="\n") as out:
-        out.write("\n".join(lines))
+    language.write_section(language.read(), BEGIN, END, section())
 
 
 main()
