@@ -66,13 +66,14 @@ struct MTLTimeline
                 --stepsRequested;
             lock.unlock();
             buffer->complete();
+            // The buffer is released before it counts as done: its release may drop the last hold
+            // on the device, and whoever waits for the timeline to go idle may tear down what the
+            // device's memory came from.
+            buffer->release();
             lock.lock();
             committed.pop_front();
             ++completedCount;
             changed.notify_all();
-            lock.unlock();
-            buffer->release();
-            lock.lock();
         }
     }
 };
