@@ -82,6 +82,7 @@
 #include "Game/Flow/FlowNames.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/Flow/Play/PlayController.h"
+#include "Game/Flow/PlayBattle/PlayActions.h"
 #include "Game/Scene/Audio/SoundNames.h"
 #include "Game/Scene/Effects/EffectManager.h"
 #include "Game/Scene/Effects/EffectNames.h"
@@ -900,6 +901,12 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
             for (Game::SkillRecord* row : *data->get_SkillTable()->GetAll())
                 for (const char* suffix : {"Name", "Desc"})
                     generated(row->id, suffix);
+            // The battle texts of the skills a unit carries into a fight, written by
+            // Tools/MasterData/gen/SkillBattleTexts.py: "Battle<id><Suffix>".
+            for (Game::SkillRecord* row : *data->get_SkillTable()->GetAll())
+                for (const char* suffix : {"Title", "Description", "Action"})
+                    if (const std::string name = "Battle" + std::to_string(row->id) + suffix; children.count(name) != 0)
+                        expected.insert(name);
             // The scenario's lines, written by Tools/MasterData/gen/ScenarioTexts.py: a speaker
             // line's text and name, a narration or staged line's text, a message box step's text.
             const cv::Str speaker = Game::RowText(&Game::MasterTexts::kMessageSpeaker);
@@ -1804,6 +1811,12 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
     }
     heldSkills.erase(0);
     const std::vector<int32_t> skills(heldSkills.begin(), heldSkills.end());
+    // A battle unit carries its class's and character's skills or its enemy row's three.
+    std::set<int32_t> carriedSkills = heldSkills;
+    for (Game::EnemyRecord* row : *data->get_EnemyTable()->GetAll())
+        carriedSkills.insert({row->skillId1, row->skillId2, row->skillId3});
+    carriedSkills.erase(0);
+    const std::vector<int32_t> battleSkills(carriedSkills.begin(), carriedSkills.end());
     for (Game::EquipmentRecord* row : *data->get_EquipmentTable()->GetAll())
         pieces.push_back(row->id);
     for (Game::ItemRecord* row : *data->get_ItemTable()->GetAll())
@@ -1829,6 +1842,9 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
         {"material descriptions", &materials, Game::UIManager::TextOf(Game::MenuParts::kDescriptionSuffix)},
         {"held skills' names", &skills, Game::UIManager::TextOf(Game::SkillListPanel::kNameSuffix)},
         {"held skills' descriptions", &skills, Game::UIManager::TextOf(Game::SkillListPanel::kDescriptionSuffix)},
+        {"battle skills' titles", &battleSkills, Game::UIManager::TextOf(Game::PlayActions::kTitleSuffix)},
+        {"battle skills' descriptions", &battleSkills, Game::UIManager::TextOf(Game::PlayActions::kDescriptionSuffix)},
+        {"battle skills' action texts", &battleSkills, Game::UIManager::TextOf(Game::PlayActions::kActionTextSuffix)},
     };
     for (const Source& source : sources)
     {
@@ -1845,6 +1861,27 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
                                      << ::testing::PrintToString(std::vector<std::string>(
                                             missing.begin(), missing.begin() + std::min<size_t>(missing.size(), 12)));
     }
+    // The battle's message panel fills an active skill's description with its power or amount, so
+    // the text holds the place of the first value; the title names the skill as the skill list does.
+    std::vector<std::string> unlike;
+    for (int32_t id : battleSkills)
+    {
+        Game::SkillRecord* skill = data->get_SkillTable()->Get(id);
+        ASSERT_NE(skill, nullptr) << id;
+        const cv::Str number = cv::DecimalText(id);
+        const std::string description =
+            Utf8Of(Game::Localization::Get(cv::ConcatParts({number, CV_LIT(Game::PlayActions::kDescriptionSuffix)})));
+        if (skill->activeFlag > 0 && description.find("{0}") == std::string::npos)
+            unlike.push_back(std::to_string(id) + ": no amount in \"" + description + "\"");
+        const cv::Str name = cv::ConcatParts({number, CV_LIT(Game::SkillListPanel::kNameSuffix)});
+        const std::string title =
+            Utf8Of(Game::Localization::Get(cv::ConcatParts({number, CV_LIT(Game::PlayActions::kTitleSuffix)})));
+        if (Game::Localization::HasKey(name) && title != Utf8Of(Game::Localization::Get(name)))
+            unlike.push_back(std::to_string(id) + ": titled \"" + title + "\", not " + Utf8Of(Game::Localization::Get(name)));
+    }
+    EXPECT_TRUE(unlike.empty()) << unlike.size() << ": "
+                                << ::testing::PrintToString(std::vector<std::string>(
+                                       unlike.begin(), unlike.begin() + std::min<size_t>(unlike.size(), 12)));
     // The guides the screens show, each named after its screen: the hint that leads to the screen
     // (page 0), the pages of its tour that have texts, and the completion. A tour ends at the first
     // page without a row (its close marks the guide shown), so the inventory's equip tour has its

@@ -39,6 +39,12 @@ public:
     // The attack kind of an aimed skill's blow in Strike: the skill's power, dealt whole (the
     // calculator reduces no defence from it).
     static constexpr int32_t kSkillStrikeKind = 4;
+    // The message panel's texts of a skill: its id followed by the title, description and action
+    // suffixes (the language rows: Tools/MasterData/gen/SkillBattleTexts.py); the description's
+    // values are wrapped in the value prefix and suffix.
+    static constexpr char16_t kTitleSuffix[] = u"_title";
+    static constexpr char16_t kDescriptionSuffix[] = u"_description";
+    static constexpr char16_t kActionTextSuffix[] = u"_action";
     static constexpr char16_t kSkillValuePrefix[] = u"[FFD34D]";
     static constexpr char16_t kSkillValueSuffix[] = u"[-]";
     void BuildMoveTargets(BattleUnit* unit, bool show);

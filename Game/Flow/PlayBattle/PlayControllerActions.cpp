@@ -40,11 +40,6 @@ constexpr char kBlockedNotice[] = "battle_notice_blocked";
 constexpr char kTurnEndAction[] = "turn_end";
 // The kind key of a skill paid with hit points (the battle unit's usability check reads the same).
 constexpr char kHpCostKind[] = "skill_hp_cost";
-// The message panel's texts of a skill: its id followed by these suffixes; the two values of the
-// description are wrapped in the prefix and suffix.
-constexpr char kTitleSuffix[] = "_title";
-constexpr char kDescriptionSuffix[] = "_description";
-constexpr char kActionTextSuffix[] = "_action";
 
 bool ActionHasTransform(BattleUnit* unit) { return unit != nullptr && unit->root != nullptr && !unit->field.IsGone(); }
 
@@ -91,14 +86,14 @@ SkillRecord* CurrentSkill(BattleUnit* unit)
     return unit->Controller->GetSkill(unit->CurrentSlot);
 }
 
-cv::Str SkillKey(SkillRecord* skill, const char* suffix)
+cv::Str SkillKey(SkillRecord* skill, cv::Str suffix)
 {
-    return cv::Format(CV_LIT(u"{0}{1}"), skill->id, cv::Str(suffix));
+    return cv::Format(CV_LIT(u"{0}{1}"), skill->id, suffix);
 }
 
 // The skill's texts on the field messages: the localised title and text (the text's placeholders
 // filled with the action slot's two skill values, each marked), the unit's name.
-void ShowSkillTexts(PlayController* owner, SkillAction* action, const char* textSuffix, bool visible)
+void ShowSkillTexts(PlayController* owner, SkillAction* action, cv::Str textSuffix, bool visible)
 {
     if (owner->fieldMessages == nullptr)
         return;
@@ -116,7 +111,8 @@ void ShowSkillTexts(PlayController* owner, SkillAction* action, const char* text
     }
     const cv::Str name = unit->get_IsKind2() ? Localization::Get(cv::Str(CV_LIT(PlayTurns::kSecondKindName)))
                                              : unit->GetDisplayName();
-    owner->fieldMessages->ShowSkillInfo(Localization::Get(SkillKey(action->skill, kTitleSuffix)), text, name, visible);
+    const cv::Str title = Localization::Get(SkillKey(action->skill, CV_LIT(PlayActions::kTitleSuffix)));
+    owner->fieldMessages->ShowSkillInfo(title, text, name, visible);
 }
 
 void PlayActionCue(int32_t cue)
@@ -564,20 +560,20 @@ void PlayActions::ShowSkillInfo(SkillAction* action)
         HighlightCells(cells, unit->skills.GetSkillUsability() != 0 ? kRefusedColour : kAreaColour);
     if (skill == nullptr)
         return;
-    play.skillInfoTitle = SkillKey(skill, kTitleSuffix);
-    play.skillInfoText = SkillKey(skill, kDescriptionSuffix);
+    play.skillInfoTitle = SkillKey(skill, CV_LIT(PlayActions::kTitleSuffix));
+    play.skillInfoText = SkillKey(skill, CV_LIT(PlayActions::kDescriptionSuffix));
     play.skillInfoShown = true;
-    ShowSkillTexts(&play, action, kDescriptionSuffix, true);
+    ShowSkillTexts(&play, action, CV_LIT(PlayActions::kDescriptionSuffix), true);
 }
 
 void PlayActions::ShowActionInfo(SkillAction* action)
 {
     if (action->skill == nullptr)
         return;
-    play.skillInfoTitle = SkillKey(action->skill, kTitleSuffix);
-    play.skillInfoText = SkillKey(action->skill, kActionTextSuffix);
+    play.skillInfoTitle = SkillKey(action->skill, CV_LIT(PlayActions::kTitleSuffix));
+    play.skillInfoText = SkillKey(action->skill, CV_LIT(PlayActions::kActionTextSuffix));
     play.skillInfoShown = action->kind == SkillAction::kAimed;
-    ShowSkillTexts(&play, action, kActionTextSuffix, play.skillInfoShown);
+    ShowSkillTexts(&play, action, CV_LIT(PlayActions::kActionTextSuffix), play.skillInfoShown);
 }
 
 void PlayActions::ShowSkillArea(SkillAction* action)

@@ -360,4 +360,5 @@ def main():
     print("%d rows written" % (len(out) // 2))
 
 
-main()
+if __name__ == "__main__":
+    main()

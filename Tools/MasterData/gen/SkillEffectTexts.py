@@ -100,4 +100,5 @@ def main():
     language.write_section(language.read(), BEGIN, END, section())
 
 
-main()
+if __name__ == "__main__":
+    main()
