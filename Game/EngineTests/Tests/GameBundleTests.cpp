@@ -41,6 +41,7 @@
 #include "Game/UI/Field/FieldMessageDisplay.h"
 #include "Game/UI/Field/PlacementBoard.h"
 #include "Game/UI/Field/FieldMinimapPanel.h"
+#include "Game/UI/Field/FieldPanelsRun.h"
 #include "Game/UI/Field/FieldServicePanels.h"
 #include "Game/Scene/Camera/CameraFollowOffset.h"
 #include "Game/Scene/Field/FieldMapController.h"
@@ -472,7 +473,8 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "FieldAutoTitle", "FieldAutoTitleFirst", "FieldAutoText", "FieldEventNotice", "FieldStageBonus",
           // The field service panels' titles, buttons and messages.
           "FieldShopTitle", "FieldOfferTitle", "FieldCraftTitle", "FieldUpgradeTitle", "FieldExchangeTitle", "FieldBuy",
-          "FieldCraftButton", "FieldExchangeButton", "FieldUpgradeButton", "FieldStorageFull",
+          "FieldCraftButton", "FieldExchangeButton", "FieldUpgradeButton", "FieldStorageFull", "FieldPotion",
+          "FieldPotionDesc", "FieldEther", "FieldEtherDesc",
           // The battle's turn messages and its flow's questions and notices.
           "BattleAutoPlayGoesOn", "AutoPlayStalled", "AutoPlayUnitLost", "AutoPlayStopRate", "BattleRetireConfirm",
           "FieldContinueConfirm", "BattleTurnMessage1", "BattleTurnMessage2", "BattleTurnMessage3", "BattleSecondKindName",
@@ -3642,6 +3644,58 @@ TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLi
     EXPECT_EQ(W::Show(W::kShop), shop) << "the same copy opens again";
     EXPECT_EQ(root->get_transform()->get_childCount(), static_cast<int32_t>(W::kKindCount)) << "one copy a kind";
 
+    Game::ResetSingletonsForTests();
+    VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kTagManager, nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
+// Every entry of the field shop the game offers (the field record its panels' run loads) shows its
+// picture from the atlas the entry template names, and its own name and description in each
+// language, on the shop opened from its prefab: a missing sprite draws nothing and a missing row
+// shows its raw key.
+TEST_F(GameBundleTest, EveryFieldShopEntryTheGameOffersShowsItsPictureNameAndDescription)
+{
+    ResourceManager* resources = nullptr;
+    TagManager* tags = nullptr;
+    ASSERT_TRUE(UseBundlesResourcesAndTags(resources, tags));
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    Game::FieldServiceData* services = Game::FieldServiceData::get_Instance();
+    ASSERT_TRUE(services->Load(cv::Str(Game::FieldPanelsRun::kRecord)));
+    ASSERT_EQ(services->GetMode(), Game::FieldServiceData::kModeShop);
+    const int32_t count = services->GetServiceListCount();
+    ASSERT_GT(count, 0);
+    GameObject* nativeRoot = MakeGameObject("UIRoot");
+    nativeRoot->SetTag(static_cast<uint16_t>(tags->StringToTag(core::string(Game::FieldServiceWindow::kRootTag))));
+    for (const char* language : {"en", "ja"})
+    {
+        SCOPED_TRACE(language);
+        Game::Localization::SetLanguage(cv::Str(language));
+        Game::FieldServiceWindow* shop = Game::FieldServiceWindow::Show(Game::FieldServiceWindow::kShop);
+        ASSERT_NE(shop, nullptr);
+        VexraEngine::Transform* list = shop->get_transform()->GetChild(0);
+        ASSERT_GE(list->get_childCount(), count);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const std::string key = Utf8Of(services->GetShopEntry(i)->get_Definition()->key);
+            SCOPED_TRACE(key);
+            VexraEngine::Transform* entry = list->GetChild(i);
+            NGUI::UISprite* picture = entry->GetChild(0)->GetComponent<NGUI::UISprite>();
+            ASSERT_NE(picture, nullptr);
+            ASSERT_NE(picture->get_atlas(), nullptr);
+            EXPECT_NE(picture->get_atlas()->GetSprite(picture->get_spriteName()), nullptr)
+                << "no sprite " << Utf8Of(picture->get_spriteName()) << " in its atlas";
+            const std::string name = Utf8Of(entry->GetChild(1)->GetComponent<NGUI::UILabel>()->get_text());
+            const std::string description = Utf8Of(entry->GetChild(2)->GetComponent<NGUI::UILabel>()->get_text());
+            EXPECT_TRUE(Game::Localization::HasOwnText(cv::Str(language), cv::Str(key.c_str()))) << name;
+            EXPECT_TRUE(Game::Localization::HasOwnText(
+                cv::Str(language), cv::Str((key + Narrow(Game::FieldServiceParts::kDescriptionSuffix)).c_str())))
+                << description;
+            EXPECT_NE(name, description);
+        }
+        shop->get_transform()->Find(cv::Str("Close"))->get_gameObject()->SendMessage(cv::Str("OnClick"));
+    }
     Game::ResetSingletonsForTests();
     VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
     Game::Localization::SetTableLoader(nullptr);
