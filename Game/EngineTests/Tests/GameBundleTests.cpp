@@ -1878,8 +1878,9 @@ TEST_F(GameBundleTest, EveryTextTheScreensComposeFromATableRowHasItsOwnTextInEve
         const cv::Str name = cv::ConcatParts({number, CV_LIT(Game::SkillListPanel::kNameSuffix)});
         const std::string title =
             Utf8Of(Game::Localization::Get(cv::ConcatParts({number, CV_LIT(Game::PlayActions::kTitleSuffix)})));
-        if (Game::Localization::HasKey(name) && title != Utf8Of(Game::Localization::Get(name)))
-            unlike.push_back(std::to_string(id) + ": titled \"" + title + "\", not " + Utf8Of(Game::Localization::Get(name)));
+        const std::string listed = Game::Localization::HasKey(name) ? Utf8Of(Game::Localization::Get(name)) : title;
+        if (title != listed)
+            unlike.push_back(std::to_string(id) + ": titled \"" + title + "\", not " + listed);
     }
     EXPECT_TRUE(unlike.empty()) << unlike.size() << ": "
                                 << ::testing::PrintToString(std::vector<std::string>(
