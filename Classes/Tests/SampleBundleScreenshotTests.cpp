@@ -802,8 +802,10 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
 // lightmap the GI kit solves in the player from one point light and the scene's dim blue skybox.
 // Frame 30 matches its golden within 3 per channel; the floor next to the wall is red above green
 // by a fifth, clearly more than the floor at the far side; the light goes off at frame 31 and by
-// frame 37 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue;
-// the wall's script gives it a green realtime emission at frame 38 and frame 44 shows it on the floor.
+// frame 34 (within three frames) the floor's red is gone while the sky, rendered into the GI's
+// environment, keeps it blue; the wall's script gives it a green realtime emission at frame 38 and
+// frame 40 (within two) shows it on the floor. The manual display mode holds each frame until the
+// GI solve the frame before started is done, so the figures hold however loaded the machine is.
 // The probe at the box centre (the GI listing's, the scene's light probes) reports at frame 30 an
 // ambient term whose red exceeds its blue.
 namespace
@@ -836,7 +838,7 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         ASSERT_NE(mkdtemp(pattern), nullptr);
         const std::string sandbox = pattern;
         const std::string log = sandbox + "/player.log";
-        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "46",
+        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "42",
                                               "-screen", "64x48@1", "-display-mode", "manual"};
         if (metal)
             arguments.push_back("-metal-kit");
@@ -874,12 +876,11 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         EXPECT_GT(near[0], 1.2f * near[1]) << near[0] << " " << near[1];
         EXPECT_GT(near[0] / near[1], far[0] / far[1] + 0.1f) << far[0] << " " << far[1];
         MeanOf(dark, kGINearWall, off);
-        EXPECT_LT(off[0], 0.1f * near[0]) << "within six frames of the light going off";
+        EXPECT_LT(off[0], 0.1f * near[0]) << "within three frames of the light going off";
         EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
         EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
 
-        // The wall's green emission, set by its script at frame 38, is on the floor by frame 44 (the GI
-        // solves run beside the frames; one frame was too few on a loaded machine).
+        // The wall's green emission, set by its script at frame 38, is on the floor by frame 40.
         Picture glow;
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-glow.png", glow, error)) << error << "\n" << output;
         float glowNear[3], glowFar[3];
