@@ -10,6 +10,8 @@
 // damaged copy of it is run.
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <png.h>
 #include <spawn.h>
 #include <fcntl.h>
@@ -893,4 +895,52 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         EXPECT_EQ(output.find("texture upload refused"), std::string::npos) << output;
         std::filesystem::remove_all(sandbox);
     }
+}
+
+// The procedural wall bundle (Samples/ProceduralWallBundle): one wall of the brick package, its
+// albedo drawn as it is. Frame 30 shows the graph's red bricks; the wall's script gives the colour
+// input a green at frame 31 and frame 33 shows green bricks (within two frames: the manual display
+// mode holds each frame until the generator has done what the frame before handed it).
+namespace
+{
+// The mean red, green and blue of the picture's middle half (the wall).
+std::array<float, 3> MeanOfWall(const Picture& picture)
+{
+    std::array<float, 3> mean = {0, 0, 0};
+    int count = 0;
+    for (uint32_t y = picture.height / 4; y < picture.height * 3 / 4; ++y)
+        for (uint32_t x = picture.width / 4; x < picture.width * 3 / 4; ++x, ++count)
+            for (size_t c = 0; c < 3; ++c)
+                mean[c] += picture.rgb[(size_t(y) * picture.width + size_t(x)) * 3 + c];
+    for (float& value : mean)
+        value /= float(count);
+    return mean;
+}
+}  // namespace
+
+TEST(ProceduralWallBundle, ANewColourInputIsOnTheWallWithinTwoFrames)
+{
+    char pattern[] = "/tmp/vexra-procedural-wall-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_PROCEDURAL_WALL_BUNDLE, "-frames", "35", "-screen",
+                                "64x48@1", "-display-mode", "manual", "-random-seed", "1"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("Recolour on 'Wall': color 0.2 0.8 0.3 at frame 31"), std::string::npos) << output;
+    EXPECT_EQ(output.find("has no colour input"), std::string::npos) << output;
+    EXPECT_EQ(output.find("did not settle"), std::string::npos) << output;
+    Picture red, green;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/wall-red.png", red, error)) << error << "\n" << output;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/wall-green.png", green, error)) << error << "\n" << output;
+    ASSERT_EQ(red.width, 64u);
+    ASSERT_EQ(red.height, 48u);
+    const std::array<float, 3> before = MeanOfWall(red), after = MeanOfWall(green);
+    EXPECT_GT(before[0], 2.0f * before[1]) << "red bricks: " << before[0] << " " << before[1] << " " << before[2];
+    EXPECT_GT(after[1], before[1] + 10.0f) << "green " << after[1] << " after the new colour, " << before[1] << " before";
+    EXPECT_LT(after[0], 0.5f * before[0]) << "the red is gone: " << after[0] << " after, " << before[0] << " before";
+    std::filesystem::remove_all(sandbox);
 }

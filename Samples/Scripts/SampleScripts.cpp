@@ -223,6 +223,26 @@ void Glow::Update()
     Report(*this, cv::Format(CV_LIT(u"emission {0} {1} {2} at frame {3}"), red, green, blue, frame));
 }
 
+// --- Recolour -----------------------------------------------------------------------------------
+
+void Recolour::Update()
+{
+    if (VexraEngine::Time::get_frameCount() != frame)
+        return;
+    VexraEngine::Renderer* renderer = GetComponent<VexraEngine::Renderer>();
+    auto* material = VexraEngine::Object::op_Implicit(renderer)
+                         ? cv::As<VexraEngine::ProceduralMaterial>(renderer->get_sharedMaterial())
+                         : nullptr;
+    if (!VexraEngine::Object::op_Implicit(material))
+    {
+        Debug::LogError(CV_LIT(u"Recolour: no procedural material on its game object's renderer"), this);
+        return;
+    }
+    material->SetProceduralColor(input, ColorRGBAf(red, green, blue, 1.0f));
+    material->RebuildTextures();
+    Report(*this, cv::Format(CV_LIT(u"{0} {1} {2} {3} at frame {4}"), input, red, green, blue, frame));
+}
+
 // --- ProbeReport --------------------------------------------------------------------------------
 
 void ProbeReport::Update()
@@ -1972,6 +1992,7 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Screenshot>(image);
     cv::RegisterClass<LightSwitch>(image);
     cv::RegisterClass<Glow>(image);
+    cv::RegisterClass<Recolour>(image);
     cv::RegisterClass<ProbeReport>(image);
 }
 }  // namespace Sample
