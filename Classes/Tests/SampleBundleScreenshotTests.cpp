@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <csignal>
 
 #include <png.h>
 #include <spawn.h>
@@ -88,8 +89,9 @@ std::vector<std::string> LeakCheckedEnvironment(const std::string& sandbox)
             std::string("LSAN_OPTIONS=suppressions=") + VEXRA_SOURCE_DIR + "/cmake/lsan-suppressions.txt"};
 }
 
-int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-              const std::string& log)
+// Runs the program with its output in log; its wait status (-1 when it could not be started).
+int SpawnAndWait(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                 const std::string& log)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -119,9 +121,16 @@ int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<s
     if (spawned != 0)
         return -1;
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (waitpid(child, &status, 0) != child)
         return -1;
-    return WEXITSTATUS(status);
+    return status;
+}
+
+int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                  const std::string& log)
+{
+    const int status = SpawnAndWait(arguments, extraEnvironment, log);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string ReadText(const std::string& path)
@@ -895,6 +904,51 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         EXPECT_EQ(output.find("texture upload refused"), std::string::npos) << output;
         std::filesystem::remove_all(sandbox);
     }
+}
+
+// An exception nothing catches on the main thread: a bundle whose script drops objects at frame 5
+// whose finalizer throws (the frame's finalizers run on the main thread). The domain's
+// unhandled-exception event hands it to the engine assembly's catcher, which logs it, keeps its
+// texts for the crash report and traps: the player ends by SIGTRAP with the report in its log,
+// after the script's line and before any later frame's.
+TEST(UncaughtScriptException, OnTheMainThreadEndsThePlayerByTheTrapWithItsTexts)
+{
+    char pattern[] = "/tmp/vexra-uncaught-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string sources = sandbox + "/sources";
+    const std::string bundle = sandbox + "/bundle";
+    std::filesystem::create_directories(sources);
+    std::ofstream(sources + "/build-settings.txt") << "scene Faulty\n";
+    std::ofstream(sources + "/Faulty.scene") << "Camera\n+ Camera clearFlags=2 backgroundColor=\"0,0,0\"\n"
+                                                "Releaser\n+ Sample.FaultyRelease frame=5 message=\"the release failed\"\n"
+                                                "Clock\n+ Sample.Clock frames=12\n";
+    const std::string toolLog = sandbox + "/tool.log";
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "bundle", sources, bundle}, {}, toolLog), 0) << ReadText(toolLog);
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "write", std::string(VEXRA_BUILT_SHADERS) + "/builtin-resources.txt",
+                         bundle + "/Data/vexra default resources"},
+                        {}, toolLog),
+              0)
+        << ReadText(toolLog);
+    const std::string log = sandbox + "/player.log";
+    const int status = SpawnAndWait({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "20", "-screen", "64x48@1",
+                                     "-display-mode", "manual", "-random-seed", "1"},
+                                    {"VEXRA_SANDBOX_PATH=" + sandbox}, log);
+    const std::string output = ReadText(log);
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << status << "\n" << output;
+    EXPECT_EQ(WTERMSIG(status), SIGTRAP) << output;
+    const size_t dropped = output.find("FaultyRelease on 'Releaser': dropped resources whose release fails at frame 5");
+    const size_t logged = output.find("\nInvalidOperationException: the release failed\n");
+    const size_t report = output.find("Unhandled managed exception: InvalidOperationException: the release failed\n"
+                                      "  at Sample.FaultyResource:Finalize ()");
+    ASSERT_NE(dropped, std::string::npos) << output;
+    ASSERT_NE(logged, std::string::npos) << "the catcher logs the exception" << output;
+    ASSERT_NE(report, std::string::npos) << output;
+    EXPECT_LT(dropped, logged);
+    EXPECT_LT(logged, report);
+    EXPECT_EQ(output.find("Clock on 'Clock': frame 12"), std::string::npos) << "the player ended at the exception" << output;
+    EXPECT_EQ(output.find("Uncaught exception:"), std::string::npos) << "no exception reaches the process's end" << output;
+    std::filesystem::remove_all(sandbox);
 }
 
 // The procedural wall bundle (Samples/ProceduralWallBundle): one wall of the brick package, its
