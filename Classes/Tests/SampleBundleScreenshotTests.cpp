@@ -10,7 +10,6 @@
 // damaged copy of it is run.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <csignal>
 
 #include <png.h>
@@ -821,15 +820,15 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
 // ambient term whose red exceeds its blue.
 namespace
 {
-constexpr int kGIFloorTop = 38, kGIFloorBottom = 44;   // rows from the top
+constexpr int kGIFloorRows[2] = {38, 44};   // rows from the top
 constexpr int kGINearWall[2] = {20, 24}, kGIFarSide[2] = {32, 36};
 
-// The mean red, green and blue of a rectangle (rows from the top, ends excluded).
-void MeanOf(const Picture& picture, const int columns[2], float mean[3])
+// The mean red, green and blue of a rectangle (rows from the top; ends excluded).
+void MeanOf(const Picture& picture, const int rows[2], const int columns[2], float mean[3])
 {
     mean[0] = mean[1] = mean[2] = 0.0f;
     int count = 0;
-    for (int y = kGIFloorTop; y < kGIFloorBottom; ++y)
+    for (int y = rows[0]; y < rows[1]; ++y)
         for (int x = columns[0]; x < columns[1]; ++x, ++count)
             for (int c = 0; c < 3; ++c)
                 mean[c] += picture.rgb[(size_t(y) * picture.width + size_t(x)) * 3 + size_t(c)];
@@ -881,12 +880,12 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         ExpectPictureMatchesGolden(lit, std::string(VEXRA_SOURCE_DIR) + "/Samples/GIBundle/gi-box.ppm.txt", 3);
 
         float near[3], far[3], off[3];
-        MeanOf(lit, kGINearWall, near);
-        MeanOf(lit, kGIFarSide, far);
+        MeanOf(lit, kGIFloorRows, kGINearWall, near);
+        MeanOf(lit, kGIFloorRows, kGIFarSide, far);
         EXPECT_GT(near[1], 40.0f) << "the floor is lit";
         EXPECT_GT(near[0], 1.2f * near[1]) << near[0] << " " << near[1];
         EXPECT_GT(near[0] / near[1], far[0] / far[1] + 0.1f) << far[0] << " " << far[1];
-        MeanOf(dark, kGINearWall, off);
+        MeanOf(dark, kGIFloorRows, kGINearWall, off);
         EXPECT_LT(off[0], 0.1f * near[0]) << "within three frames of the light going off";
         EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
         EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
@@ -895,8 +894,8 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         Picture glow;
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-glow.png", glow, error)) << error << "\n" << output;
         float glowNear[3], glowFar[3];
-        MeanOf(glow, kGINearWall, glowNear);
-        MeanOf(glow, kGIFarSide, glowFar);
+        MeanOf(glow, kGIFloorRows, kGINearWall, glowNear);
+        MeanOf(glow, kGIFloorRows, kGIFarSide, glowFar);
         EXPECT_GT(glowNear[1], off[1] + 20.0f) << "green " << glowNear[1] << " after the emission, " << off[1] << " before";
         EXPECT_GT(glowNear[1], 2.0f * glowNear[0]) << glowNear[0] << " " << glowNear[1];
         EXPECT_GT(glowNear[1], glowFar[1]) << "the floor nearer the wall takes more of its glow";
@@ -957,19 +956,8 @@ TEST(UncaughtScriptException, OnTheMainThreadEndsThePlayerByTheTrapWithItsTexts)
 // mode holds each frame until the generator has done what the frame before handed it).
 namespace
 {
-// The mean red, green and blue of the picture's middle half (the wall).
-std::array<float, 3> MeanOfWall(const Picture& picture)
-{
-    std::array<float, 3> mean = {0, 0, 0};
-    int count = 0;
-    for (uint32_t y = picture.height / 4; y < picture.height * 3 / 4; ++y)
-        for (uint32_t x = picture.width / 4; x < picture.width * 3 / 4; ++x, ++count)
-            for (size_t c = 0; c < 3; ++c)
-                mean[c] += picture.rgb[(size_t(y) * picture.width + size_t(x)) * 3 + c];
-    for (float& value : mean)
-        value /= float(count);
-    return mean;
-}
+// The middle half of the 64 x 48 frame: the wall.
+constexpr int kWallRows[2] = {12, 36}, kWallColumns[2] = {16, 48};
 }  // namespace
 
 TEST(ProceduralWallBundle, ANewColourInputIsOnTheWallWithinTwoFrames)
@@ -992,7 +980,9 @@ TEST(ProceduralWallBundle, ANewColourInputIsOnTheWallWithinTwoFrames)
     ASSERT_TRUE(DecodePNG(sandbox + "/Documents/wall-green.png", green, error)) << error << "\n" << output;
     ASSERT_EQ(red.width, 64u);
     ASSERT_EQ(red.height, 48u);
-    const std::array<float, 3> before = MeanOfWall(red), after = MeanOfWall(green);
+    float before[3], after[3];
+    MeanOf(red, kWallRows, kWallColumns, before);
+    MeanOf(green, kWallRows, kWallColumns, after);
     EXPECT_GT(before[0], 2.0f * before[1]) << "red bricks: " << before[0] << " " << before[1] << " " << before[2];
     EXPECT_GT(after[1], before[1] + 10.0f) << "green " << after[1] << " after the new colour, " << before[1] << " before";
     EXPECT_LT(after[0], 0.5f * before[0]) << "the red is gone: " << after[0] << " after, " << before[0] << " before";

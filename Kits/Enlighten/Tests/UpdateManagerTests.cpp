@@ -165,6 +165,19 @@ class ManagerTest : public ::testing::Test
 protected:
     void SetUp() override { Geo::SetMemoryAllocator(&allocator); }
     void TearDown() override { Geo::SetMemoryAllocator(nullptr); }
+    // The pair's system made and added, its irradiance written into the output; its solution space
+    // (released by the test), null when the system was not made or not added.
+    static SolutionSpace* AddPairSystem(MultithreadCpuUpdateManager& manager, Pair& pair, Output& irradiance,
+                                        CpuSystem*& system)
+    {
+        system = manager.AllocateSystem(pair.workspace, pair.core, nullptr, 0);
+        if (system == nullptr)
+            return nullptr;
+        IGpuTexture* textures[4] = {&irradiance, nullptr, nullptr, nullptr};
+        SolutionSpace* space = manager.AllocateSystemSolutionSpace(*system, textures, kOutputFormatRGB9E5);
+        system->SetSolutionSpace(space);
+        return manager.AddSystem(system) ? space : nullptr;
+    }
     Geo::AnsiAllocator allocator;
 };
 }  // namespace
@@ -176,12 +189,9 @@ TEST_F(ManagerTest, UnthreadedCommandsRunAtOnceAndUnknownTargetsAreIgnored)
     Output irradiance;
     MultithreadCpuUpdateManager manager(UpdateManagerProperties{});
     EXPECT_FALSE(manager.IsThreaded());
-    CpuSystem* system = manager.AllocateSystem(pair.workspace, pair.core, nullptr, 0);
-    ASSERT_NE(system, nullptr);
-    IGpuTexture* textures[4] = {&irradiance, nullptr, nullptr, nullptr};
-    SolutionSpace* space = manager.AllocateSystemSolutionSpace(*system, textures, kOutputFormatRGB9E5);
-    system->SetSolutionSpace(space);
-    ASSERT_TRUE(manager.AddSystem(system));
+    CpuSystem* system = nullptr;
+    SolutionSpace* space = AddPairSystem(manager, pair, irradiance, system);
+    ASSERT_NE(space, nullptr);
 
     const Geo::GeoGuid environment{5, 6};
     manager.EnqueueCommand(SetParameterCommand<BaseSystem, Geo::GeoGuid>(system->GetGuid(), environment,
@@ -284,12 +294,9 @@ TEST_F(ManagerTest, AWaitForTheWorkerReturnsOnceTheSolveAskedForRanOrAtItsDeadli
     UpdateManagerProperties properties;
     properties.threadGroup = &group;
     MultithreadCpuUpdateManager manager(properties);
-    CpuSystem* system = manager.AllocateSystem(pair.workspace, pair.core, nullptr, 0);
-    ASSERT_NE(system, nullptr);
-    IGpuTexture* textures[4] = {&irradiance, nullptr, nullptr, nullptr};
-    SolutionSpace* space = manager.AllocateSystemSolutionSpace(*system, textures, kOutputFormatRGB9E5);
-    system->SetSolutionSpace(space);
-    ASSERT_TRUE(manager.AddSystem(system));
+    CpuSystem* system = nullptr;
+    SolutionSpace* space = AddPairSystem(manager, pair, irradiance, system);
+    ASSERT_NE(space, nullptr);
     const auto later = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
 
     // For each colour: queued, asked for by one Update, waited for, committed by the next; a solve
