@@ -60,6 +60,7 @@
 #include "Runtime/Platform/WebConnection/WWWConnection.h"
 #include "Runtime/Player/PlayerClasses.h"
 #include "Runtime/Player/PreloadManager.h"
+#include "Runtime/Procedural/SubstanceSystem.h"
 #include "Samples/Scripts/SampleScripts.h"
 #include "UI/UIFramework.h"
 #include "ScriptingAPI/EngineClasses.h"
@@ -111,6 +112,12 @@ bool SettleRealtimeGI(uint64_t deadlineNanoseconds)
 {
     EnlightenRuntimeManager* manager = GetEnlightenRuntimeManager();
     return manager == nullptr || manager->WaitForSolve(deadlineNanoseconds);
+}
+
+bool SettleProceduralGeneration(uint64_t deadlineNanoseconds)
+{
+    SubstanceSystem* system = GetSubstanceSystem();
+    return system == nullptr || system->WaitForGenerator(deadlineNanoseconds);
 }
 
 // A scripted run times the loads by its frames (PreloadManager::SetScriptedTiming) and waits before
@@ -233,11 +240,12 @@ int main(int argc, char** argv)
     InstallAssetBundleHooks();
 
     // A scripted run settles the web connections, the game server's requests, the realtime GI's
-    // solve and the loading thread's scene loads before each frame, so that what a frame started is seen in the next one however
-    // loaded the machine is.
+    // solve, the procedural generator's work and the loading thread's scene loads before each
+    // frame, so that what a frame started is seen in the next one however loaded the machine is.
     uikit::AddScriptedFrameSettler("the web connections", &WWWWaitUntilSettled);
     uikit::AddScriptedFrameSettler("the game server's requests", &Game::SocketConnection::SettleScriptedFrame);
     uikit::AddScriptedFrameSettler("the realtime GI's solve", &SettleRealtimeGI);
+    uikit::AddScriptedFrameSettler("the procedural generator", &SettleProceduralGeneration);
     uikit::AddScriptedFrameSettler("the scene loads", &SettleSceneLoads);
 
     // A write to a socket closed while in the background must not end the process.

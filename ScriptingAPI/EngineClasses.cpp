@@ -45,6 +45,7 @@ void RegisterEngineScriptingClasses(cv::Image* image)
     cv::RegisterClass<Texture2D>(image);
     cv::RegisterClass<Texture3D>(image);
     cv::RegisterClass<Material>(image);
+    cv::RegisterClass<ProceduralMaterial>(image);
     cv::RegisterClass<Graphics>(image);
     cv::RegisterClass<GL>(image);
     cv::RegisterClass<RenderBuffer>(image);

@@ -179,7 +179,7 @@ public:
 // A shader with property values and keywords. new Material(shader) makes a native material for the
 // shader; new Material(source) copies one. Property writes reach the material's saved values and
 // its runtime values; reads give neutral values for properties it lacks.
-class Material final : public Object
+class Material : public Object
 {
 public:
 #include "ScriptingAPI/Members/MaterialMembers.h"
@@ -227,6 +227,17 @@ public:
     void set_mainTextureOffset(Vector2f value) { SetTextureOffset(CV_LIT(u"_MainTex"), value); }
     void set_mainTextureScale(Vector2f value) { SetTextureScale(CV_LIT(u"_MainTex"), value); }
     CV_CLASS(Material, Object, CV_METHOD_AS(ConstructWithShader, ".ctor"), CV_METHOD_AS(ConstructWithMaterial, ".ctor"));
+};
+
+// A material whose textures the procedural generator computes from its package's graph. An input
+// set here is applied by the next generation, which RebuildTextures queues; the generator runs
+// beside the frames and the new textures arrive with a later frame's generation step. A frozen
+// material raises System.InvalidOperationException when a rebuild is queued.
+class ProceduralMaterial final : public Material
+{
+public:
+#include "ScriptingAPI/Members/ProceduralMaterialMembers.h"
+    CV_CLASS(ProceduralMaterial, Material);
 };
 
 // The colour or depth buffer of a render texture: the texture's instance id and the device

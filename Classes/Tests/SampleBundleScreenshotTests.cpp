@@ -10,6 +10,8 @@
 // damaged copy of it is run.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <png.h>
 #include <spawn.h>
 #include <fcntl.h>
@@ -86,8 +88,9 @@ std::vector<std::string> LeakCheckedEnvironment(const std::string& sandbox)
             std::string("LSAN_OPTIONS=suppressions=") + VEXRA_SOURCE_DIR + "/cmake/lsan-suppressions.txt"};
 }
 
-int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
-              const std::string& log)
+// Runs the program with its output in log; its wait status (-1 when it could not be started).
+int SpawnAndWait(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                 const std::string& log)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -117,9 +120,16 @@ int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<s
     if (spawned != 0)
         return -1;
     int status = 0;
-    if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+    if (waitpid(child, &status, 0) != child)
         return -1;
-    return WEXITSTATUS(status);
+    return status;
+}
+
+int RunPlayerOnce(const std::vector<std::string>& arguments, const std::vector<std::string>& extraEnvironment,
+                  const std::string& log)
+{
+    const int status = SpawnAndWait(arguments, extraEnvironment, log);
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 std::string ReadText(const std::string& path)
@@ -802,21 +812,23 @@ TEST(GameBundleScenario, HomeTapsAndTheBackKeyOpenAndCloseThePopupsByTheirLayers
 // lightmap the GI kit solves in the player from one point light and the scene's dim blue skybox.
 // Frame 30 matches its golden within 3 per channel; the floor next to the wall is red above green
 // by a fifth, clearly more than the floor at the far side; the light goes off at frame 31 and by
-// frame 37 the floor's red is gone while the sky, rendered into the GI's environment, keeps it blue;
-// the wall's script gives it a green realtime emission at frame 38 and frame 44 shows it on the floor.
+// frame 34 (within three frames) the floor's red is gone while the sky, rendered into the GI's
+// environment, keeps it blue; the wall's script gives it a green realtime emission at frame 38 and
+// frame 40 (within two) shows it on the floor. The manual display mode holds each frame until the
+// GI solve the frame before started is done, so the figures hold however loaded the machine is.
 // The probe at the box centre (the GI listing's, the scene's light probes) reports at frame 30 an
 // ambient term whose red exceeds its blue.
 namespace
 {
-constexpr int kGIFloorTop = 38, kGIFloorBottom = 44;   // rows from the top
+constexpr int kGIFloorRows[2] = {38, 44};   // rows from the top
 constexpr int kGINearWall[2] = {20, 24}, kGIFarSide[2] = {32, 36};
 
-// The mean red, green and blue of a rectangle (rows from the top, ends excluded).
-void MeanOf(const Picture& picture, const int columns[2], float mean[3])
+// The mean red, green and blue of a rectangle (rows from the top; ends excluded).
+void MeanOf(const Picture& picture, const int rows[2], const int columns[2], float mean[3])
 {
     mean[0] = mean[1] = mean[2] = 0.0f;
     int count = 0;
-    for (int y = kGIFloorTop; y < kGIFloorBottom; ++y)
+    for (int y = rows[0]; y < rows[1]; ++y)
         for (int x = columns[0]; x < columns[1]; ++x, ++count)
             for (int c = 0; c < 3; ++c)
                 mean[c] += picture.rgb[(size_t(y) * picture.width + size_t(x)) * 3 + size_t(c)];
@@ -836,7 +848,7 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         ASSERT_NE(mkdtemp(pattern), nullptr);
         const std::string sandbox = pattern;
         const std::string log = sandbox + "/player.log";
-        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "46",
+        std::vector<std::string> arguments = {VEXRA_PLAYER_PATH, "-bundle", VEXRA_GI_BUNDLE, "-frames", "42",
                                               "-screen", "64x48@1", "-display-mode", "manual"};
         if (metal)
             arguments.push_back("-metal-kit");
@@ -868,23 +880,22 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         ExpectPictureMatchesGolden(lit, std::string(VEXRA_SOURCE_DIR) + "/Samples/GIBundle/gi-box.ppm.txt", 3);
 
         float near[3], far[3], off[3];
-        MeanOf(lit, kGINearWall, near);
-        MeanOf(lit, kGIFarSide, far);
+        MeanOf(lit, kGIFloorRows, kGINearWall, near);
+        MeanOf(lit, kGIFloorRows, kGIFarSide, far);
         EXPECT_GT(near[1], 40.0f) << "the floor is lit";
         EXPECT_GT(near[0], 1.2f * near[1]) << near[0] << " " << near[1];
         EXPECT_GT(near[0] / near[1], far[0] / far[1] + 0.1f) << far[0] << " " << far[1];
-        MeanOf(dark, kGINearWall, off);
-        EXPECT_LT(off[0], 0.1f * near[0]) << "within six frames of the light going off";
+        MeanOf(dark, kGIFloorRows, kGINearWall, off);
+        EXPECT_LT(off[0], 0.1f * near[0]) << "within three frames of the light going off";
         EXPECT_GT(off[2], 15.0f) << "the skybox lights the floor through the GI environment";
         EXPECT_GT(off[2], 3.0f * off[0]) << off[0] << " " << off[2];
 
-        // The wall's green emission, set by its script at frame 38, is on the floor by frame 44 (the GI
-        // solves run beside the frames; one frame was too few on a loaded machine).
+        // The wall's green emission, set by its script at frame 38, is on the floor by frame 40.
         Picture glow;
         ASSERT_TRUE(DecodePNG(sandbox + "/Documents/gi-box-glow.png", glow, error)) << error << "\n" << output;
         float glowNear[3], glowFar[3];
-        MeanOf(glow, kGINearWall, glowNear);
-        MeanOf(glow, kGIFarSide, glowFar);
+        MeanOf(glow, kGIFloorRows, kGINearWall, glowNear);
+        MeanOf(glow, kGIFloorRows, kGIFarSide, glowFar);
         EXPECT_GT(glowNear[1], off[1] + 20.0f) << "green " << glowNear[1] << " after the emission, " << off[1] << " before";
         EXPECT_GT(glowNear[1], 2.0f * glowNear[0]) << glowNear[0] << " " << glowNear[1];
         EXPECT_GT(glowNear[1], glowFar[1]) << "the floor nearer the wall takes more of its glow";
@@ -892,4 +903,88 @@ TEST(GIBundleScreenshot, TheFloorTakesTheWallsRedInRealTimeAndDarkensWithTheLigh
         EXPECT_EQ(output.find("texture upload refused"), std::string::npos) << output;
         std::filesystem::remove_all(sandbox);
     }
+}
+
+// An exception nothing catches on the main thread: a bundle whose script drops objects at frame 5
+// whose finalizer throws (the frame's finalizers run on the main thread). The domain's
+// unhandled-exception event hands it to the engine assembly's catcher, which logs it, keeps its
+// texts for the crash report and traps: the player ends by SIGTRAP with the report in its log,
+// after the script's line and before any later frame's.
+TEST(UncaughtScriptException, OnTheMainThreadEndsThePlayerByTheTrapWithItsTexts)
+{
+    char pattern[] = "/tmp/vexra-uncaught-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string sources = sandbox + "/sources";
+    const std::string bundle = sandbox + "/bundle";
+    std::filesystem::create_directories(sources);
+    std::ofstream(sources + "/build-settings.txt") << "scene Faulty\n";
+    std::ofstream(sources + "/Faulty.scene") << "Camera\n+ Camera clearFlags=2 backgroundColor=\"0,0,0\"\n"
+                                                "Releaser\n+ Sample.FaultyRelease frame=5 message=\"the release failed\"\n"
+                                                "Clock\n+ Sample.Clock frames=12\n";
+    const std::string toolLog = sandbox + "/tool.log";
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "bundle", sources, bundle}, {}, toolLog), 0) << ReadText(toolLog);
+    ASSERT_EQ(RunPlayer({VEXRA_SERIALIZED_FILE_TOOL, "write", std::string(VEXRA_BUILT_SHADERS) + "/builtin-resources.txt",
+                         bundle + "/Data/vexra default resources"},
+                        {}, toolLog),
+              0)
+        << ReadText(toolLog);
+    const std::string log = sandbox + "/player.log";
+    const int status = SpawnAndWait({VEXRA_PLAYER_PATH, "-bundle", bundle, "-frames", "20", "-screen", "64x48@1",
+                                     "-display-mode", "manual", "-random-seed", "1"},
+                                    {"VEXRA_SANDBOX_PATH=" + sandbox}, log);
+    const std::string output = ReadText(log);
+    ASSERT_TRUE(status != -1 && WIFSIGNALED(status)) << status << "\n" << output;
+    EXPECT_EQ(WTERMSIG(status), SIGTRAP) << output;
+    const size_t dropped = output.find("FaultyRelease on 'Releaser': dropped resources whose release fails at frame 5");
+    const size_t logged = output.find("\nInvalidOperationException: the release failed\n");
+    const size_t report = output.find("Unhandled managed exception: InvalidOperationException: the release failed\n"
+                                      "  at Sample.FaultyResource:Finalize ()");
+    ASSERT_NE(dropped, std::string::npos) << output;
+    ASSERT_NE(logged, std::string::npos) << "the catcher logs the exception" << output;
+    ASSERT_NE(report, std::string::npos) << output;
+    EXPECT_LT(dropped, logged);
+    EXPECT_LT(logged, report);
+    EXPECT_EQ(output.find("Clock on 'Clock': frame 12"), std::string::npos) << "the player ended at the exception" << output;
+    EXPECT_EQ(output.find("Uncaught exception:"), std::string::npos) << "no exception reaches the process's end" << output;
+    std::filesystem::remove_all(sandbox);
+}
+
+// The procedural wall bundle (Samples/ProceduralWallBundle): one wall of the brick package, its
+// albedo drawn as it is. Frame 30 shows the graph's red bricks; the wall's script gives the colour
+// input a green at frame 31 and frame 33 shows green bricks (within two frames: the manual display
+// mode holds each frame until the generator has done what the frame before handed it).
+namespace
+{
+// The middle half of the 64 x 48 frame: the wall.
+constexpr int kWallRows[2] = {12, 36}, kWallColumns[2] = {16, 48};
+}  // namespace
+
+TEST(ProceduralWallBundle, ANewColourInputIsOnTheWallWithinTwoFrames)
+{
+    char pattern[] = "/tmp/vexra-procedural-wall-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string sandbox = pattern;
+    const std::string log = sandbox + "/player.log";
+    const int code = RunPlayer({VEXRA_PLAYER_PATH, "-bundle", VEXRA_PROCEDURAL_WALL_BUNDLE, "-frames", "35", "-screen",
+                                "64x48@1", "-display-mode", "manual", "-random-seed", "1"},
+                               LeakCheckedEnvironment(sandbox), log);
+    const std::string output = ReadText(log);
+    ASSERT_EQ(code, 0) << output;
+    EXPECT_NE(output.find("Recolour on 'Wall': color 0.2 0.8 0.3 at frame 31"), std::string::npos) << output;
+    EXPECT_EQ(output.find("has no colour input"), std::string::npos) << output;
+    EXPECT_EQ(output.find("did not settle"), std::string::npos) << output;
+    Picture red, green;
+    std::string error;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/wall-red.png", red, error)) << error << "\n" << output;
+    ASSERT_TRUE(DecodePNG(sandbox + "/Documents/wall-green.png", green, error)) << error << "\n" << output;
+    ASSERT_EQ(red.width, 64u);
+    ASSERT_EQ(red.height, 48u);
+    float before[3], after[3];
+    MeanOf(red, kWallRows, kWallColumns, before);
+    MeanOf(green, kWallRows, kWallColumns, after);
+    EXPECT_GT(before[0], 2.0f * before[1]) << "red bricks: " << before[0] << " " << before[1] << " " << before[2];
+    EXPECT_GT(after[1], before[1] + 10.0f) << "green " << after[1] << " after the new colour, " << before[1] << " before";
+    EXPECT_LT(after[0], 0.5f * before[0]) << "the red is gone: " << after[0] << " after, " << before[0] << " before";
+    std::filesystem::remove_all(sandbox);
 }

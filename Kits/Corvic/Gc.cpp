@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "Kits/Corvic/Assert.h"
+#include "Kits/Corvic/Delegate.h"
 #include "Kits/Corvic/GcInternal.h"
 #include "Kits/Corvic/Runtime.h"
 #include "Kits/Corvic/Scanned.h"
@@ -472,12 +473,24 @@ int RegisterStaticRoots(const char* libraryPath, void* /*start*/, size_t /*size*
     return 1;
 }
 
+// An exception a finalizer leaves is one nothing caught: the domain's unhandled-exception event
+// reports it (the collector's own frames never see it). With no handler, or one that throws or
+// returns, the finalizers go on: the runtime's unhandled-exception policy keeps the process alive.
 void FinalizerTrampoline(void* object, void* /*clientData*/)
 {
     auto* managed = static_cast<System::Object*>(object);
     const Class* klass = managed->GetClass();
-    if (klass != nullptr && klass->finalizer != nullptr)
+    if (klass == nullptr || klass->finalizer == nullptr)
+        return;
+    try
+    {
         klass->finalizer(managed);
+    }
+    catch (System::Exception* exception)
+    {
+        if (!RaiseUnhandledException(exception))
+            std::fprintf(stderr, "Unhandled exception in the finalizer of %s\n", klass->name != nullptr ? klass->name : "?");
+    }
 }
 }  // namespace
 

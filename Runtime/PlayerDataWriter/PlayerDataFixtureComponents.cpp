@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -1275,27 +1276,33 @@ Material* SceneAssets::MaterialFromText(const core::string& file, core::string& 
         error = Format("%s %s", file.c_str(), reason.c_str());
         return nullptr;
     }
-    // The references by file index: into another file through its external name; the material's
-    // own file holds only what the scene sources make, named by their files.
+    return AddExternalReferences(file, *material, externals, error) ? material : nullptr;
+}
+
+// The references by file index: into another file through its external name; the material's own
+// file holds only what the scene sources make, named by their files.
+bool SceneAssets::AddExternalReferences(const core::string& file, Material& material,
+                                        const dynamic_array<core::string>& externals, core::string& error)
+{
     dynamic_array<int32_t> references(MemLabel::TempAlloc);
-    references.push_back(material->GetShaderPPtr().GetInstanceID());
-    for (const auto& [name, env] : material->GetSavedProperties().m_TexEnvs)
+    references.push_back(material.GetShaderPPtr().GetInstanceID());
+    for (const auto& [name, env] : material.GetSavedProperties().m_TexEnvs)
         references.push_back(env.m_Texture.GetInstanceID());
     for (int32_t id : references)
     {
         int32_t fileIndex = 0;
         int64_t pathID = 0;
-        if (id == 0 || !m_References->LookupInstanceID(id, fileIndex, pathID))
+        if (id == 0 || m_References == nullptr || !m_References->LookupInstanceID(id, fileIndex, pathID))
             continue;
         if (fileIndex == 0 || fileIndex > static_cast<int32_t>(externals.size()))
         {
             error = Format("%s: the reference to file %d, path id %lld names no \"external\" file%s", file.c_str(), fileIndex,
                            static_cast<long long>(pathID), fileIndex == 0 ? " (name a texture by its source file)" : "");
-            return nullptr;
+            return false;
         }
         m_External.push_back(ExternalObject{id, externals[fileIndex - 1], pathID});
     }
-    return material;
+    return true;
 }
 
 bool SceneAssets::AtlasFromText(const core::string& file, core::string& error)
@@ -1525,7 +1532,44 @@ Material* SceneAssets::ProceduralMaterialFromText(const core::string& file, core
 {
     core::string text;
     ProceduralSource source;
-    if (!ReadSource(file, "procedural material", text, error) || !ReadProceduralSource(text, file.c_str(), source, error))
+    if (!ReadSource(file, "procedural material", text, error))
+        return nullptr;
+    // The material's own statements, as a material source gives them: "external <file>" and
+    // "shader <file index> <path id>" (left blank for the procedural statements, so that their
+    // line numbers stay).
+    std::vector<SourceLine> split;
+    if (!SplitSourceLines(text, file, split, error))
+        return nullptr;
+    dynamic_array<core::string> externals(MemLabel::TempAlloc);
+    std::vector<std::pair<int, std::string>> shaderLines;
+    std::set<int> materialLines;
+    for (const SourceLine& line : split)
+    {
+        const bool external = !line.words.empty() && line.words[0] == "external";
+        const bool shader = !line.words.empty() && line.words[0] == "shader";
+        if (external && line.words.size() != 2)
+        {
+            error = Format("%s line %d: malformed external statement (external \"<file>\")", file.c_str(), line.number);
+            return nullptr;
+        }
+        if (external)
+            externals.push_back(core::string(line.words[1].c_str()));
+        if (shader)
+        {
+            std::string joined;
+            for (const std::string& word : line.words)
+                joined += (joined.empty() ? "" : " ") + word;
+            shaderLines.emplace_back(line.number, joined);
+        }
+        if (external || shader)
+            materialLines.insert(line.number);
+    }
+    std::string procedural;
+    std::istringstream rows(std::string(text.c_str(), text.size()));
+    int lineNumber = 0;
+    for (std::string row; std::getline(rows, row);)
+        procedural += (materialLines.count(++lineNumber) != 0 ? std::string() : row) + "\n";
+    if (!ReadProceduralSource(core::string(procedural.c_str(), procedural.size()), file.c_str(), source, error))
         return nullptr;
     const core::string packageFile(source.package.c_str());
     SubstanceArchive* archive = nullptr;
@@ -1554,8 +1598,21 @@ Material* SceneAssets::ProceduralMaterialFromText(const core::string& file, core
     for (size_t i = 0; i < textures.size(); ++i)
         Add(Format("%s texture %d", file.c_str(), static_cast<int>(i)), *textures[i], true);
     if (!made)
+    {
         error = Format("%s: %s", file.c_str(), error.c_str());
-    return made ? material : nullptr;
+        return nullptr;
+    }
+    if (shaderLines.empty())
+        return material;
+    if (m_References == nullptr)
+        m_References = VEXRA_NEW(SerializedFileWriter, MemLabel::TempAlloc)(SerializedFileWriterOptions{});
+    core::string reason;
+    if (!ReadMaterialSource(shaderLines, *material, *m_References, reason, nullptr, nullptr))
+    {
+        error = Format("%s %s", file.c_str(), reason.c_str());
+        return nullptr;
+    }
+    return AddExternalReferences(file, *material, externals, error) ? material : nullptr;
 }
 
 namespace

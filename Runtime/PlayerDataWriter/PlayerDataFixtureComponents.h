@@ -230,6 +230,10 @@ private:
                              core::string& error);
     // A ".procedural" source: the material, its textures and its package (one asset a package file).
     Material* ProceduralMaterialFromText(const core::string& file, core::string& error);
+    // The material's shader and texture references by file index (of the "external" lines) become
+    // references into those files; false naming the reference whose index names no file.
+    bool AddExternalReferences(const core::string& file, Material& material, const dynamic_array<core::string>& externals,
+                               core::string& error);
 
     // A reference of a material into another file: the instance id standing for it, the file's
     // path and the object's path id there.

@@ -541,6 +541,18 @@ void SubstanceSystem::ProcessQueued(Progress* progress)
     m_Loading = false;
 }
 
+bool SubstanceSystem::WaitForGenerator(uint64_t deadlineNanoseconds) const
+{
+    const std::chrono::steady_clock::time_point deadline{std::chrono::nanoseconds(deadlineNanoseconds)};
+    while (m_GeneratorBusy.load() != 0)
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 SubstanceSystem* GetSubstanceSystem()
 {
     return g_System;

@@ -156,6 +156,10 @@ public:
     };
     // Runs the system until it is idle (on the main thread by calling Update, elsewhere waiting).
     void ProcessQueued(Progress* progress);
+    // Waits until the generator has run every command it was handed (its results wait on the
+    // main-thread queue for the next Update) or the deadline (steady-clock nanoseconds) passes;
+    // false when the deadline came first. Hands nothing new to the generator.
+    bool WaitForGenerator(uint64_t deadlineNanoseconds) const;
 
     // Queues a command for the generator (main thread): the pending-command counter first.
     void QueuePending(const SubstanceCommand& command);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Kits/Corvic/Format.h"
+#include "Kits/Corvic/Runtime.h"
 
 namespace Sample
 {
@@ -221,6 +222,58 @@ void Glow::Update()
     }
     VexraEngine::DynamicGI::SetEmissive(renderer, ColorRGBAf(red, green, blue, 1.0f));
     Report(*this, cv::Format(CV_LIT(u"emission {0} {1} {2} at frame {3}"), red, green, blue, frame));
+}
+
+// --- Recolour -----------------------------------------------------------------------------------
+
+void Recolour::Update()
+{
+    if (VexraEngine::Time::get_frameCount() != frame)
+        return;
+    VexraEngine::Renderer* renderer = GetComponent<VexraEngine::Renderer>();
+    auto* material = VexraEngine::Object::op_Implicit(renderer)
+                         ? cv::As<VexraEngine::ProceduralMaterial>(renderer->get_sharedMaterial())
+                         : nullptr;
+    if (!VexraEngine::Object::op_Implicit(material))
+    {
+        Debug::LogError(CV_LIT(u"Recolour: no procedural material on its game object's renderer"), this);
+        return;
+    }
+    material->SetProceduralColor(input, ColorRGBAf(red, green, blue, 1.0f));
+    material->RebuildTextures();
+    Report(*this, cv::Format(CV_LIT(u"{0} {1} {2} {3} at frame {4}"), input, red, green, blue, frame));
+}
+
+// --- FaultyRelease ------------------------------------------------------------------------------
+
+void FaultyResource::Finalize()
+{
+    auto* exception = cv::New<System::InvalidOperationException>();
+    exception->message = message;
+    cv::Throw(exception);
+}
+
+namespace
+{
+// Made in a frame of its own, so that no pointer to them stays on the caller's stack.
+[[gnu::noinline]] void MakeFaultyResources(cv::Str message)
+{
+    for (int i = 0; i < 16; ++i)
+        cv::New<FaultyResource>()->message = message;
+}
+}  // namespace
+
+void FaultyRelease::Update()
+{
+    const int32_t now = VexraEngine::Time::get_frameCount();
+    if (now < frame)
+        return;
+    if (now == frame)
+    {
+        MakeFaultyResources(message);
+        Report(*this, cv::Format(CV_LIT(u"dropped resources whose release fails at frame {0}"), frame));
+    }
+    cv::CollectGarbage();
 }
 
 // --- ProbeReport --------------------------------------------------------------------------------
@@ -1972,6 +2025,9 @@ void RegisterSampleScripts(cv::Image* image)
     cv::RegisterClass<Screenshot>(image);
     cv::RegisterClass<LightSwitch>(image);
     cv::RegisterClass<Glow>(image);
+    cv::RegisterClass<Recolour>(image);
+    cv::RegisterClass<FaultyResource>(image);
+    cv::RegisterClass<FaultyRelease>(image);
     cv::RegisterClass<ProbeReport>(image);
 }
 }  // namespace Sample

@@ -63,6 +63,13 @@
 //   LightSwitch  at frame "frame" turns its game object's light off and reports it;
 //   Glow      at frame "frame" gives its game object's renderer the realtime GI emission "red",
 //             "green", "blue" (DynamicGI.SetEmissive) and reports it;
+//   Recolour  at frame "frame" sets the colour input "input" of its renderer's procedural material
+//             to "red", "green", "blue" (ProceduralMaterial.SetProceduralColor), queues the
+//             rebuild (RebuildTextures) and reports it;
+//   FaultyRelease  at frame "frame" makes and drops objects whose finalizer throws
+//             InvalidOperationException with "message" (a release that fails) and collects the
+//             garbage each frame from then on: the frame's finalizers leave the exception to the
+//             domain's unhandled-exception event;
 //   ProbeReport  at frame "frame" reports the ambient (first) terms of the light probes' red,
 //             green and blue at its position (LightProbes.GetInterpolatedProbe);
 //   GreyscaleEffect, InvertEffect  image effects of the camera on their game object: at their
@@ -490,6 +497,38 @@ public:
     void Update();
     CV_CLASS(Glow, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame), CV_SERIALIZED(red), CV_SERIALIZED(green),
              CV_SERIALIZED(blue));
+};
+
+class Recolour final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frame = 0;
+    cv::Str input;
+    float red = 0.0f, green = 0.0f, blue = 0.0f;
+
+    void Update();
+    CV_CLASS(Recolour, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame), CV_SERIALIZED(input), CV_SERIALIZED(red),
+             CV_SERIALIZED(green), CV_SERIALIZED(blue));
+};
+
+// A resource whose release fails: its finalizer throws InvalidOperationException with the message.
+class FaultyResource final : public System::Object
+{
+public:
+    cv::Str message;
+
+    void Finalize();
+    CV_CLASS(FaultyResource, System::Object, CV_NONSERIALIZED(message), CV_FINALIZER());
+};
+
+class FaultyRelease final : public VexraEngine::MonoBehaviour
+{
+public:
+    int32_t frame = 0;
+    cv::Str message;
+
+    void Update();
+    CV_CLASS(FaultyRelease, VexraEngine::MonoBehaviour, CV_SERIALIZED(frame), CV_SERIALIZED(message));
 };
 
 class ProbeReport final : public VexraEngine::MonoBehaviour

@@ -54,6 +54,7 @@
 #include "ScriptingAPI/Members/Texture2DMembers.h"
 #include "ScriptingAPI/Members/Texture3DMembers.h"
 #include "ScriptingAPI/Members/MaterialMembers.h"
+#include "ScriptingAPI/Members/ProceduralMaterialMembers.h"
 #include "ScriptingAPI/Members/RenderTextureMembers.h"
 #include "ScriptingAPI/Members/SortingLayerMembers.h"
 #include "ScriptingAPI/Members/SpriteMembers.h"

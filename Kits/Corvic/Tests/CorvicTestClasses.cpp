@@ -48,6 +48,7 @@ void RegisterTestAssembly(cv::Image* image)
         builder.End();
     }
     cv::RegisterClass<Finalized>(image);
+    cv::RegisterClass<ThrowingFinalized>(image);
     cv::RegisterClass<FailingStatic>(image);
     cv::RegisterClass<CountingStatic>(image);
 }

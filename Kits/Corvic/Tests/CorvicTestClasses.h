@@ -109,6 +109,19 @@ public:
     CV_CLASS(Finalized, System::Object, CV_NATIVE(counter), CV_FINALIZER());
 };
 
+// A finalizer that counts and then throws, as a release that fails would.
+class ThrowingFinalized : public System::Object
+{
+public:
+    int32_t* counter = nullptr;  // native memory of the test
+    void Finalize()
+    {
+        ++*counter;
+        cv::ThrowByName("System", "InvalidOperationException", "the release failed");
+    }
+    CV_CLASS(ThrowingFinalized, System::Object, CV_NATIVE(counter), CV_FINALIZER());
+};
+
 class FailingStatic : public System::Object
 {
 public:

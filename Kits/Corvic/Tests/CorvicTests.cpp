@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Kits/Corvic/AsciiText.h"
 #include "Kits/Corvic/Runtime.h"
@@ -431,6 +432,49 @@ TEST_F(CorvicTest, FinalizersRunOnlyOnTheMainThreadWhenDrained)
         cv::RunPendingFinalizers();
     }
     EXPECT_GT(finalized, 0);
+}
+
+void MakeThrowingFinalizable(int32_t* counter, int n)
+{
+    for (int i = 0; i < n; ++i)
+        cv::New<Tests::ThrowingFinalized>()->counter = counter;
+}
+
+// For each exception the domain's unhandled-exception event was given: whether it is the failed
+// release's (main thread only here).
+std::vector<bool> s_Unhandled;
+void NoteUnhandled(System::Object*, System::Object* exception)
+{
+    s_Unhandled.push_back(static_cast<System::Exception*>(exception)->message == "the release failed");
+}
+
+// An exception a finalizer leaves reaches the domain's unhandled-exception event, once per
+// finalizer, and the finalizers after it still run; with no handler they run all the same.
+TEST_F(CorvicTest, AFinalizersExceptionReachesTheUnhandledExceptionEventAndTheOthersStillRun)
+{
+    for (const bool handled : {true, false})
+    {
+        SCOPED_TRACE(handled ? "with a handler" : "without a handler");
+        static int32_t finalized = 0;
+        finalized = 0;
+        s_Unhandled.clear();
+        auto* handler = cv::BindStatic<&NoteUnhandled>();
+        if (handled)
+            cv::AddUnhandledExceptionHandler(handler);
+        MakeThrowingFinalizable(&finalized, 50);
+        for (int attempt = 0; attempt < 10 && finalized < 2; ++attempt)
+        {
+            Churn();
+            cv::CollectGarbage();
+            cv::RunPendingFinalizers();
+        }
+        if (handled)
+            cv::RemoveUnhandledExceptionHandler(handler);
+        EXPECT_GE(finalized, 2) << "a finalizer's exception does not stop the next";
+        EXPECT_EQ(s_Unhandled.size(), handled ? size_t(finalized) : 0u);
+        for (const bool released : s_Unhandled)
+            EXPECT_TRUE(released);
+    }
 }
 
 TEST_F(CorvicTest, AttachedThreadsAllocateAndKeepTheirObjects)

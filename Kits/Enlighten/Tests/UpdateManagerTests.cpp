@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -46,6 +47,7 @@ public:
     void Execute(WorkerTask* tasks, const char*) override
     {
         std::unique_lock lock(m_Mutex);
+        m_Opened.wait(lock, [this] { return !m_Held; });
         m_Tasks = tasks;
         m_Pending = m_Count;
         ++m_Generation;
@@ -53,6 +55,15 @@ public:
         m_Done.wait(lock, [this] { return m_Pending == 0; });
         m_Tasks = nullptr;
         ++executes;
+    }
+    // While held, a solve handed to the group waits before its tasks run.
+    void Hold(bool held)
+    {
+        {
+            std::lock_guard lock(m_Mutex);
+            m_Held = held;
+        }
+        m_Opened.notify_all();
     }
     int starts = 0, stops = 0, executes = 0;  // read after Stop
 
@@ -80,11 +91,11 @@ private:
     int m_Count;
     std::vector<std::thread> m_Threads;
     std::mutex m_Mutex;
-    std::condition_variable m_Start, m_Done;
+    std::condition_variable m_Start, m_Done, m_Opened;
     WorkerTask* m_Tasks = nullptr;
     int m_Pending = 0;
     uint64_t m_Generation = 0;
-    bool m_Quit = false;
+    bool m_Quit = false, m_Held = false;
 };
 
 // Two facing clusters (a floor and a ceiling), two texels; `id` makes the system GUID.
@@ -154,6 +165,19 @@ class ManagerTest : public ::testing::Test
 protected:
     void SetUp() override { Geo::SetMemoryAllocator(&allocator); }
     void TearDown() override { Geo::SetMemoryAllocator(nullptr); }
+    // The pair's system made and added, its irradiance written into the output; its solution space
+    // (released by the test), null when the system was not made or not added.
+    static SolutionSpace* AddPairSystem(MultithreadCpuUpdateManager& manager, Pair& pair, Output& irradiance,
+                                        CpuSystem*& system)
+    {
+        system = manager.AllocateSystem(pair.workspace, pair.core, nullptr, 0);
+        if (system == nullptr)
+            return nullptr;
+        IGpuTexture* textures[4] = {&irradiance, nullptr, nullptr, nullptr};
+        SolutionSpace* space = manager.AllocateSystemSolutionSpace(*system, textures, kOutputFormatRGB9E5);
+        system->SetSolutionSpace(space);
+        return manager.AddSystem(system) ? space : nullptr;
+    }
     Geo::AnsiAllocator allocator;
 };
 }  // namespace
@@ -165,12 +189,9 @@ TEST_F(ManagerTest, UnthreadedCommandsRunAtOnceAndUnknownTargetsAreIgnored)
     Output irradiance;
     MultithreadCpuUpdateManager manager(UpdateManagerProperties{});
     EXPECT_FALSE(manager.IsThreaded());
-    CpuSystem* system = manager.AllocateSystem(pair.workspace, pair.core, nullptr, 0);
-    ASSERT_NE(system, nullptr);
-    IGpuTexture* textures[4] = {&irradiance, nullptr, nullptr, nullptr};
-    SolutionSpace* space = manager.AllocateSystemSolutionSpace(*system, textures, kOutputFormatRGB9E5);
-    system->SetSolutionSpace(space);
-    ASSERT_TRUE(manager.AddSystem(system));
+    CpuSystem* system = nullptr;
+    SolutionSpace* space = AddPairSystem(manager, pair, irradiance, system);
+    ASSERT_NE(space, nullptr);
 
     const Geo::GeoGuid environment{5, 6};
     manager.EnqueueCommand(SetParameterCommand<BaseSystem, Geo::GeoGuid>(system->GetGuid(), environment,
@@ -260,4 +281,54 @@ TEST_F(ManagerTest, ThreadedWorkerSolvesOnTheGroupAndCommitsOnlyInUpdate)
     EXPECT_GE(group.executes, 4);  // two phases per solve
     for (SolutionSpace* space : spaces)
         SolutionSpace::Release(space);
+}
+
+// The wait a frame makes for the solve the frame before asked for: while the solve cannot run the
+// wait ends at its deadline with false and the next Update commits nothing new; once the solve has
+// run the wait returns true, and the very next Update commits the light that was queued with it.
+TEST_F(ManagerTest, AWaitForTheWorkerReturnsOnceTheSolveAskedForRanOrAtItsDeadline)
+{
+    Pair pair(9);
+    Output irradiance;
+    TestThreadGroup group(2);
+    UpdateManagerProperties properties;
+    properties.threadGroup = &group;
+    MultithreadCpuUpdateManager manager(properties);
+    CpuSystem* system = nullptr;
+    SolutionSpace* space = AddPairSystem(manager, pair, irradiance, system);
+    ASSERT_NE(space, nullptr);
+    const auto later = [] { return std::chrono::steady_clock::now() + std::chrono::seconds(30); };
+
+    // For each colour: queued, asked for by one Update, waited for, committed by the next; a solve
+    // asked for with nothing queued is waited for too (the wait returns with it counted).
+    for (const float red : {2.0f, 0.5f, 3.0f})
+    {
+        SCOPED_TRACE(red);
+        manager.EnqueueCommand(UpdateLightCommand(Sun(1, red)));
+        const uint64_t solves = manager.SolveCount();
+        manager.Update();
+        ASSERT_TRUE(manager.WaitUntilIdle(later()));
+        EXPECT_FALSE(manager.IsBusy());
+        EXPECT_EQ(manager.SolveCount(), solves + 1);
+        manager.Update();
+        EXPECT_NEAR(irradiance.Red(0), red * 1.01f, 0.02f * red);
+        ASSERT_TRUE(manager.WaitUntilIdle(later()));
+        EXPECT_EQ(manager.SolveCount(), solves + 2);
+    }
+
+    // A solve held in the group: the wait gives up at its deadline, the commit keeps the old light.
+    ASSERT_TRUE(manager.WaitUntilIdle(later()));
+    group.Hold(true);
+    manager.EnqueueCommand(UpdateLightCommand(Sun(1, 1.0f)));
+    manager.Update();
+    EXPECT_FALSE(manager.WaitUntilIdle(std::chrono::steady_clock::now() + std::chrono::milliseconds(20)));
+    EXPECT_TRUE(manager.IsBusy());
+    group.Hold(false);
+    EXPECT_TRUE(manager.WaitUntilIdle(later()));
+    manager.Update();
+    EXPECT_NEAR(irradiance.Red(0), 1.01f, 0.02f);
+
+    manager.RemoveSystem(system->GetGuid());
+    manager.ShutdownWorker();
+    SolutionSpace::Release(space);
 }

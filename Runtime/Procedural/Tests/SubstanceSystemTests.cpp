@@ -118,6 +118,42 @@ TEST_F(SubstanceSystemTest, HandOversSignalOnlyWithWorkAndWaitForABusyGenerator)
     EXPECT_FALSE(system.IsProcessing());
 }
 
+// The wait a frame makes for what the frame before handed the generator: while the generation is
+// held the wait ends at its deadline with false; once it has run the wait returns true and the
+// very next step integrates the new texture.
+TEST_F(SubstanceSystemTest, AWaitForTheGeneratorReturnsOnceItsWorkRanOrAtItsDeadline)
+{
+    SubstanceSystem& system = System();
+    const auto later = [] {
+        return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            (std::chrono::steady_clock::now() + std::chrono::seconds(30)).time_since_epoch())
+                            .count());
+    };
+    system.Update(false);  // the ready command
+    ASSERT_TRUE(system.WaitForGenerator(later()));
+    EXPECT_FALSE(system.IsGeneratorBusy());
+
+    ProceduralMaterial& material = MaterialWithTexture();
+    generator.hold = true;
+    material.QueueSubstance(false);
+    system.Update(false);
+    const uint64_t soon = uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       (std::chrono::steady_clock::now() + std::chrono::milliseconds(20)).time_since_epoch())
+                                       .count());
+    EXPECT_FALSE(system.WaitForGenerator(soon));
+    EXPECT_TRUE(system.IsGeneratorBusy());
+    system.Update(false);
+    EXPECT_NE(TextureOf(material).GetUploadState(), 4) << "nothing integrated while the generation is held";
+
+    generator.hold = false;
+    ASSERT_TRUE(system.WaitForGenerator(later()));
+    EXPECT_FALSE(system.IsGeneratorBusy());
+    system.Update(false);
+    EXPECT_EQ(TextureOf(material).GetUploadState(), 4);
+    EXPECT_EQ(generator.generations.load(), 1);
+    EXPECT_EQ(material.GetPendingGenerationCount(), 0);
+}
+
 TEST_F(SubstanceSystemTest, TwoRequestsInAFrameMakeOnePackCommand)
 {
     SubstanceSystem& system = System();
