@@ -378,11 +378,12 @@ function(vexra_gc_stress_environment out every)
   set(${out} "CORVIC_GC_STRESS=~${every}" PARENT_SCOPE)
 endfunction()
 
-# The environment of the leak-checked player runs (the sanitizer test preset turns leaks off
-# elsewhere). The sanitizer of this toolchain tracks the dynamic TLS blocks of loaded libraries by
-# guessing glibc's old block header; with this glibc the guess reads garbage whenever a block
-# happens to start 16 bytes into a page, and the leak checker's thread tracer then faults at exit
-# (about one player run in twenty). Not intercepting __tls_get_addr leaves those blocks unscanned;
+# The environment of the leak-checked runs (the player runs, the native-record and field-walk
+# checks), which the sanitizer test preset gives every test too: set on these, they are checked
+# however ctest is started. The sanitizer of this toolchain tracks the dynamic TLS blocks of
+# loaded libraries by guessing glibc's old block header; with this glibc the guess reads garbage
+# whenever a block happens to start 16 bytes into a page, and the leak checker's thread tracer
+# then faults at exit (about one player run in twenty). Not intercepting __tls_get_addr leaves those blocks unscanned;
 # they belong to the GL driver's libraries, which hold no pointer to the engine's memory.
 set(VEXRA_LEAK_CHECK_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan-suppressions.txt")

@@ -94,16 +94,7 @@ inline bool StartBindingsScripting()
     const char* argv[] = {"BindingsTests"};
     if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv))
         return false;
-    // The player shuts the managed runtime down as it quits, which runs every finalizer (and so
-    // frees each native record a managed object owns: styles, events, curves); a test process does
-    // the same as it exits, so that the leak checker reports only what nothing would ever free.
-    static std::once_flag shutdownAtExit;
-    std::call_once(shutdownAtExit, [] {
-        std::atexit([] {
-            if (cv::IsInitialized())
-                cv::Shutdown();
-        });
-    });
+    ShutDownScriptingRuntimeAtExit();
     MonoManager* manager = Object::Produce<MonoManager>();
     const char* names[] = {"VexraEngine.dll", "Game.dll", "Sample.dll"};
     manager->SetAssemblyNames(names, 3);

@@ -864,8 +864,14 @@ size_t RunPendingFinalizers()
 
 void FinalizeAllObjects()
 {
-    if (IsMainThread())
-        GC_finalize_all();
+    if (!IsMainThread())
+        return;
+    // Finalizers run on demand: those of objects a collection already found unreachable wait in
+    // the collector's queue, out of its table of registered objects. Its finalize-all walks only
+    // that table (and does nothing once it is empty), so the queue is emptied before and after.
+    GC_invoke_finalizers();
+    GC_finalize_all();
+    GC_invoke_finalizers();
 }
 
 size_t PendingFinalizerCount()

@@ -209,6 +209,13 @@ GfxDevice::~GfxDevice()
     // Back ends normally release these themselves before their own teardown.
     VEXRA_DELETE(m_Immediate, m_MemLabel);
     m_Immediate = nullptr;
+    // The back buffer's records SetBackBufferColorDepthSurface made are the device's: a back end
+    // that points them at records of its own, or frees them itself, clears them before this runs.
+    if (m_BackBufferColor != nullptr)
+        GfxDevice::DeallocRenderSurface(m_BackBufferColor);
+    if (m_BackBufferDepth != nullptr)
+        GfxDevice::DeallocRenderSurface(m_BackBufferDepth);
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -104,6 +104,7 @@ SpyGfxDevice::~SpyGfxDevice()
         DeallocRenderSurface(m_BackBufferColor);
     if (m_BackBufferDepth != nullptr)
         DeallocRenderSurface(m_BackBufferDepth);
+    m_BackBufferColor = m_BackBufferDepth = nullptr;
     for (auto& entry : m_StateObjects)
         VEXRA_FREE(m_MemLabel, entry.second);
     VEXRA_DELETE(m_Declarations, m_MemLabel);

@@ -4,7 +4,9 @@
 #include "Runtime/Mono/ScriptingManager.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "Kits/Corvic/Assert.h"
 #include "Runtime/Core/Containers/Format.h"
@@ -92,6 +94,17 @@ void CleanupScriptingRuntime()
     cv::SetRegistrationReporter(nullptr);
     SetScriptComponentServices(nullptr);
     ScriptExecutionOrderTable::Destroy();
+}
+
+void ShutDownScriptingRuntimeAtExit()
+{
+    static std::once_flag registered;
+    std::call_once(registered, [] {
+        std::atexit([] {
+            if (cv::IsInitialized())
+                cv::Shutdown();
+        });
+    });
 }
 
 namespace

@@ -30,6 +30,11 @@ void SetScriptingModules(const cv::ModuleEntry* modules, size_t count);
 // domain "Corvic Root Domain". False when the runtime cannot start.
 bool InitializeScriptingRuntime(const char* configFolder, const char* dataFolder, int argc, const char* const* argv);
 void CleanupScriptingRuntime();
+// For a program that starts the runtime and never stops it (the test and fuzz programs): the
+// runtime shuts down as the process exits, as the player's quit shuts it down, which runs every
+// finalizer and so frees each native record a managed object owns (coroutines, styles, events,
+// curves). The leak checker then reports only what nothing would ever free. Registered once.
+void ShutDownScriptingRuntimeAtExit();
 
 class MonoScript;
 class ScriptCache;

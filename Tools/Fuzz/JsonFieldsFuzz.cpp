@@ -130,6 +130,7 @@ bool Start()
     const char* argv[] = {"json-fields-fuzz"};
     if (!InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv))
         return false;
+    ShutDownScriptingRuntimeAtExit();
     MonoManager* manager = Object::Produce<MonoManager>();
     const char* names[] = {"VexraEngine.dll", "Fuzz.dll"};
     manager->SetAssemblyNames(names, 2);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <climits>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -475,6 +477,29 @@ TEST_F(CorvicTest, AFinalizersExceptionReachesTheUnhandledExceptionEventAndTheOt
         for (const bool released : s_Unhandled)
             EXPECT_TRUE(released);
     }
+}
+
+// The runtime's shutdown runs every finalizer still owed, also those a collection already queued
+// and nothing drained: the native records such objects own are freed by them. In a process of its
+// own, which the shutdown ends the runtime of.
+TEST_F(CorvicTest, ShutdownRunsTheFinalizersACollectionQueuedAndNothingDrained)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static int32_t finalized = 0;
+            MakeFinalizable(&finalized, 50);
+            for (int attempt = 0; attempt < 10 && cv::PendingFinalizerCount() == 0; ++attempt)
+            {
+                Churn();
+                cv::CollectGarbage();
+            }
+            const bool queued = cv::PendingFinalizerCount() != 0;
+            cv::Shutdown();
+            std::fprintf(stderr, "queued %d, finalized %d\n", queued ? 1 : 0, int(finalized));
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "queued 1, finalized 50");
 }
 
 TEST_F(CorvicTest, AttachedThreadsAllocateAndKeepTheirObjects)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <type_traits>
 
 #include "Runtime/Core/Startup/LogCapture.h"
@@ -69,6 +70,13 @@ public:
     RenderSurfaceHandle activeDepth = nullptr;
     const ShaderPropertySheet* copied = nullptr;
     int32_t oddNegativeScale = -1;
+};
+
+// The same, with surface records of the base's size.
+class RecordSizedDevice final : public BareDevice
+{
+public:
+    size_t RenderSurfaceStructMemorySize(bool) const override { return sizeof(RenderSurfaceBase); }
 };
 
 class GfxDeviceDefaultsTest : public ::testing::Test
@@ -154,6 +162,35 @@ TEST_F(GfxDeviceDefaultsTest, ForwardingDefaultsReachTheOperationsTheyAreBuiltOn
     EXPECT_EQ(1, device.GetActiveRenderSurfaces(colors, &depthOut));
     EXPECT_EQ(&color, colors[0]);
     EXPECT_EQ(&depth, depthOut);
+}
+
+// The back buffer's records are the device's own copies of the shell's, made once and kept over
+// later settings, and they go with the device (the asan preset's leak check reports them if not).
+TEST_F(GfxDeviceDefaultsTest, TheBackBufferRecordsAreTheDevicesCopiesAndGoWithIt)
+{
+    RenderSurfaceBase shellColor{};
+    shellColor.colorSurface = 1;
+    shellColor.width = 64;
+    RenderSurfaceBase shellDepth{};
+    shellDepth.width = 64;
+    auto device = std::make_unique<RecordSizedDevice>();
+    device->SetBackBufferColorDepthSurface(&shellColor, &shellDepth);
+    RenderSurfaceHandle color = device->GetBackBufferColorSurface();
+    RenderSurfaceHandle depth = device->GetBackBufferDepthSurface();
+    ASSERT_NE(nullptr, color);
+    ASSERT_NE(nullptr, depth);
+    EXPECT_NE(&shellColor, color);
+    EXPECT_NE(&shellDepth, depth);
+    EXPECT_EQ(64, color->width);
+    EXPECT_EQ(1, color->backBuffer);
+    EXPECT_EQ(1, depth->backBuffer);
+    EXPECT_EQ(0, shellColor.backBuffer) << "the shell's record is only read";
+    shellColor.width = 128;
+    device->SetBackBufferColorDepthSurface(&shellColor, nullptr);
+    EXPECT_EQ(color, device->GetBackBufferColorSurface());
+    EXPECT_EQ(128, color->width);
+    EXPECT_EQ(depth, device->GetBackBufferDepthSurface());
+    device.reset();
 }
 
 TEST_F(GfxDeviceDefaultsTest, RenderTargetSizesUpToTheMaximumAreSupported)

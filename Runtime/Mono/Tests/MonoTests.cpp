@@ -226,6 +226,7 @@ void SetUpScriptingTestRuntime()
         SetInternalCallInstallers(kInstallers, 1);
         const char* argv[] = {"MonoTests"};
         ASSERT_TRUE(InitializeScriptingRuntime("Data/Managed", "Data/Managed", 1, argv));
+        ShutDownScriptingRuntimeAtExit();
         CorvicTests::ReportStressFailures();
         MonoManager* manager = Object::Produce<MonoManager>();
         const char* names[] = {"VexraEngine.dll", "", "Missing.dll", "Game.dll"};

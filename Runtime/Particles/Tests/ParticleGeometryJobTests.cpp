@@ -567,7 +567,9 @@ TEST_F(ParticlePreparationTest, PreparedRenderersBecomeNodesThatDrawTheirQuads)
     Material* shaded = Object::Produce<Material>(MemLabel::Material);
     // A shader made here has no compiled form, so the material would not take it: its shared
     // record is given the shader as a material built from one holds it.
-    shaded->GetSharedMaterialData()->m_SourceShader = shader;
+    SharedMaterialData* record = shaded->GetSharedMaterialData();
+    record->m_SourceShader = shader;
+    record->Release();
     Material* bare = Object::Produce<Material>(MemLabel::Material);
     ParticleSystemRenderer* plain = MakePair(10);
     ParticleSystemRenderer* custom = MakePair(10);

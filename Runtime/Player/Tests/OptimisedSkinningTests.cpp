@@ -18,6 +18,7 @@
 #include "Runtime/Core/Modules/ModuleInterfaces.h"
 #include "Runtime/Core/Startup/LogCapture.h"
 #include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Graphics/SkinnedMeshRenderer.h"
 #include "Runtime/ClipSource/Tests/ClipSourceSupport.h"
 #include "Runtime/Meshes/Tests/MeshFixture.h"
@@ -50,6 +51,9 @@ protected:
     {
         for (GameObject* go : m_Roots)
             DestroyGameObjectHierarchy(*go);
+        // The animators' graphs go at the director's next frame, which no test runs: its shutdown
+        // applies the destroys (and frees the controllers' state) before the assets go.
+        DirectorManager::Shutdown();
         for (Object* object : m_Assets)
         {
             object->MainThreadCleanup();

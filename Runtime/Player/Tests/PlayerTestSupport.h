@@ -22,6 +22,11 @@ class PlayerClassesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // A registry another fixture's start left live (the bindings' fixture keeps its classes
+        // started from test to test): its classes stop before they start again, or each class
+        // start would run twice over what the first made.
+        if (TypeRegistry* live = GetTypeRegistry())
+            CallCleanupClassCallbacks(*live);
         TypeRegistryStartup();
         RegisterPlayerClasses(*GetTypeRegistry());
         RegisterTestClasses(*GetTypeRegistry());
