@@ -477,7 +477,10 @@ VexraViewControllerBase* VexraAppController::CreateRootViewControllerForOrientat
         return nullptr;
     }
     if (orientation < 1 || orientation > 4)
-        return CreateVexraViewControllerForOrientation(orientation).get();  // the assertion; null
+    {
+        CreateVexraViewControllerForOrientation(orientation);  // asserts and makes nothing
+        return nullptr;
+    }
     std::unique_ptr<VexraViewControllerBase>& slot = m_RootControllers[static_cast<int32_t>(RootControllerKindForOrientation(orientation))];
     if (!slot)
         slot = CreateVexraViewControllerForOrientation(orientation);

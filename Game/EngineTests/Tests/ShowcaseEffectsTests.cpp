@@ -438,7 +438,7 @@ TEST_F(ShowcaseEffectsTest, ThePreviewCyclerStopsAtItsEndsAndLooksAtItsClone)
     // Outside play the cycler shows nothing at its start.
     SetIsWorldPlaying(false);
     auto* idle = Make<Game::EffectPreviewCycler>(MakeSceneChild(nullptr, "Idle"),
-                                                 [this](auto* c) { c->previewPrefabs = Objects({"A"}); });
+                                                 [](auto* c) { c->previewPrefabs = Objects({"A"}); });
     Step();
     EXPECT_EQ(idle->currentPreview, nullptr);
 }
