@@ -236,6 +236,17 @@ void BM_UnitListScrollStep(benchmark::State& state)
 }
 BENCHMARK(BM_UnitListScrollStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The peers' fill of one item: its class and rank sprites and its level and name labels.
+void FillItemDirectly(VexraEngine::Transform* item, CharacterUnitModel* unit)
+{
+    VexraEngine::Transform* info = item->GetChild(2);
+    info->GetChild(0)->GetComponent<NGUI::UISprite>()->set_spriteName(unit->GetClassTextKey());
+    info->GetChild(1)->GetComponent<NGUI::UISprite>()->set_spriteName(
+        cv::Concat({CV_LIT(u"rank_"), cv::DecimalText(unit->GetBand())}));
+    info->GetChild(2)->GetComponent<NGUI::UILabel>()->set_text(cv::Concat({CV_LIT(u"Lv."), cv::DecimalText(unit->GetLevel())}));
+    info->GetChild(3)->GetComponent<NGUI::UILabel>()->set_text(unit->GetDisplayText());
+}
+
 void BM_PeerFillTenItemsDirectly(benchmark::State& state)
 {
     UnitScene& scene = *s_Scene;
@@ -245,16 +256,7 @@ void BM_PeerFillTenItemsDirectly(benchmark::State& state)
     {
         first = first + kRows >= kUnits ? 0 : first + kRows;
         for (int32_t i = 0; i < kRows; ++i)
-        {
-            CharacterUnitModel* unit = (*units)[first + i];
-            VexraEngine::Transform* info = scene.items[i]->GetChild(2);
-            info->GetChild(0)->GetComponent<NGUI::UISprite>()->set_spriteName(unit->GetClassTextKey());
-            info->GetChild(1)->GetComponent<NGUI::UISprite>()->set_spriteName(
-                cv::Concat({CV_LIT(u"rank_"), cv::DecimalText(unit->GetBand())}));
-            info->GetChild(2)->GetComponent<NGUI::UILabel>()->set_text(
-                cv::Concat({CV_LIT(u"Lv."), cv::DecimalText(unit->GetLevel())}));
-            info->GetChild(3)->GetComponent<NGUI::UILabel>()->set_text(unit->GetDisplayText());
-        }
+            FillItemDirectly(scene.items[i], (*units)[first + i]);
     }
 }
 BENCHMARK(BM_PeerFillTenItemsDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -295,16 +297,7 @@ void BM_PeerOpenUnitListPlainly(benchmark::State& state)
             work[static_cast<size_t>(i)] = {keys[static_cast<size_t>(i)], (*roster)[i]};
         std::stable_sort(work.begin(), work.end(), [](const ShownUnit& a, const ShownUnit& b) { return a.key < b.key; });
         for (int32_t i = 0; i < kRows; ++i)
-        {
-            CharacterUnitModel* unit = work[static_cast<size_t>(i)].unit;
-            VexraEngine::Transform* info = scene.items[i]->GetChild(2);
-            info->GetChild(0)->GetComponent<NGUI::UISprite>()->set_spriteName(unit->GetClassTextKey());
-            info->GetChild(1)->GetComponent<NGUI::UISprite>()->set_spriteName(
-                cv::Concat({CV_LIT(u"rank_"), cv::DecimalText(unit->GetBand())}));
-            info->GetChild(2)->GetComponent<NGUI::UILabel>()->set_text(
-                cv::Concat({CV_LIT(u"Lv."), cv::DecimalText(unit->GetLevel())}));
-            info->GetChild(3)->GetComponent<NGUI::UILabel>()->set_text(unit->GetDisplayText());
-        }
+            FillItemDirectly(scene.items[i], work[static_cast<size_t>(i)].unit);
         count->set_text(cv::Concat({cv::DecimalText(static_cast<int32_t>(work.size())), CV_LIT(u"/"), cv::DecimalText(kUnits)}));
         benchmark::DoNotOptimize(work.data());
     }

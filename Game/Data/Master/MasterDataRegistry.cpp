@@ -147,8 +147,7 @@ MasterTableCore* MasterDataRegistry::GetTableByName(cv::Str name)
     if (s.tableNameIndex == nullptr)
     {
         auto* index = cv::New<cv::Dictionary<cv::Str, int32_t>>();
-        int32_t i = 0;
-#define GAME_DETAIL_TABLE_NAME(at, Table) index->set_Item(cv::Str(Table::RecordClass()->name), i++);
+#define GAME_DETAIL_TABLE_NAME(at, Table) index->set_Item(cv::Str(Table::RecordClass()->name), at);
         GAME_MASTER_TABLES(GAME_DETAIL_TABLE_NAME)
 #undef GAME_DETAIL_TABLE_NAME
         s.tableNameIndex = index;
