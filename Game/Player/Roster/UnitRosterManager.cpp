@@ -196,8 +196,11 @@ bool UnitRosterManager::IsInPartyUnitList(int64_t key) const { return IndexOfKey
 cv::List<CharacterUnitModel*>* UnitRosterManager::GetUnitsPartyFirst()
 {
     auto* list = cv::New<cv::List<CharacterUnitModel*>>();
-    if (UnitParty* party = GetCurrentParty())
-        AppendAll(list, party->GetMembers(false));
+    UnitParty* party = GetCurrentParty();
+    cv::List<CharacterUnitModel*>* members = party != nullptr ? party->GetMembers(false) : nullptr;
+    list->EnsureCapacity((members != nullptr ? members->get_Count() : 0) + mainUnits->get_Count());
+    if (members != nullptr)
+        AppendAll(list, members);
     // Each unit once: the units listed are remembered, where a search of the growing list made a
     // roster of 500 cost some 125,000 comparisons (the unit list asks for it on every opening).
     ListedUnits listed(list->get_Count() + mainUnits->get_Count());
