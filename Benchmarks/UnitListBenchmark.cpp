@@ -1,16 +1,25 @@
-// The unit list's sorts: 300 units (ranks 1-5, levels 1-60, 40 characters, a quarter of them in
-// the party, a few idle or on a timer) sorted by each of the six sort kinds from the same shuffled
-// order, through the screen's own path (the rank and level bucket sorts, the others the core
+// The roster holds 500 units (ranks 1-5, levels 1-60, 40 characters, a quarter of them in the
+// party, a few idle or on a timer), the list's capacity 500.
+//
+// The unit list's sorts: 300 of those units sorted by each of the six sort kinds from the same
+// shuffled order, through the screen's own path (the rank and level bucket sorts, the others the core
 // library's List.Sort with the sorter as comparer, the previous order kept for a refused sort). The
 // peer in the same run is std::stable_sort of the same 300 units by a key computed beforehand
 // (the kind's key and the tie-break packed in one integer) over a plain array; goal: at most 3x.
 //
-// The unit list's scroll frame: popup 23's screen over 300 units and a capacity of 300, its ten
-// recycled items in a vertical view (soft clip, 300 x 200, items 50 apart): ten moves of one row
+// The unit list's scroll frame: popup 23's screen over the 500 units, its ten recycled items in a vertical view (soft clip, 300 x 200, items 50 apart): ten moves of one row
 // each, so that every item wraps once and the screen's item callback draws its unit (the rank and
 // class sprites, the level and name labels, the gauges, the marks, the timer group). The peer in
 // the same run fills the same ten items' two labels and two sprites directly with the same units'
 // values; goal: at most 2x.
+//
+// The unit list's opening: what the screen runs when it is shown (`RefreshView`, its OnEnable)
+// over the 500 units: the list built from the roster's party-first order, the party's marks, the
+// sort of the mode's setting, the sort tab, the wrap content's ten items placed at the top and
+// drawn by the item callback, the count label. The peer in the same run does the same work
+// plainly: the 500 units copied from the roster's order into an array, sorted by the same order's
+// key computed beforehand (std::stable_sort), the first ten items' two labels and two sprites
+// filled directly and the count text set; goal: at most 3x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,7 +51,8 @@ namespace
 using Game::CharacterUnitModel;
 using UnitList = cv::List<CharacterUnitModel*>;
 
-constexpr int32_t kUnits = 300;
+constexpr int32_t kUnits = 500;
+constexpr int32_t kSortedUnits = 300;
 constexpr int32_t kRows = 10;
 constexpr int32_t kItemSize = 50;
 constexpr int32_t kStepsEachWay = kUnits / kRows - 2;
@@ -50,6 +60,7 @@ constexpr int32_t kStepsEachWay = kUnits / kRows - 2;
 struct UnitScene
 {
     UnitList* shuffled = nullptr;
+    UnitList* sortBase = nullptr;
     UnitList* work = nullptr;
     Game::UnitListModel* model = nullptr;
     Game::UnitListScreen* screen = nullptr;
@@ -113,6 +124,11 @@ void Prepare()
         scene.shuffled->Add(unit);
     }
     std::shuffle(scene.shuffled->begin(), scene.shuffled->end(), random);
+    // The sorts' units: the first 300 of the shuffled order.
+    scene.sortBase = cv::New<UnitList>();
+    cv::NewStrongHandle(scene.sortBase);
+    for (int32_t i = 0; i < kSortedUnits; ++i)
+        scene.sortBase->Add((*scene.shuffled)[i]);
     scene.model = cv::New<Game::UnitListModel>();
     cv::NewStrongHandle(scene.model);
     scene.model->mode = 0;
@@ -167,12 +183,12 @@ void BM_UnitSort(benchmark::State& state)
     bool sorted = true;
     for (auto _ : state)
     {
-        Refill(scene.work, scene.shuffled);
+        Refill(scene.work, scene.sortBase);
         sorted = Game::UnitSorters::Apply(scene.work, sorter) && sorted;
         benchmark::DoNotOptimize(scene.work->_items);
     }
     cv::FreeHandle(handle);
-    if (!sorted || scene.work->get_Count() != kUnits)
+    if (!sorted || scene.work->get_Count() != kSortedUnits)
         state.SkipWithError("the sort refused or dropped units");
 }
 BENCHMARK(BM_UnitSort)->ArgName("kind")->DenseRange(0, 5)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
@@ -188,7 +204,7 @@ void BM_PeerStableSortByKey(benchmark::State& state)
 {
     UnitScene& scene = *s_Scene;
     std::vector<KeyedUnit> base;
-    for (CharacterUnitModel* unit : *scene.shuffled)
+    for (CharacterUnitModel* unit : *scene.sortBase)
         base.push_back({(int64_t(5 - unit->GetBand()) << 40) | (int64_t(60 - unit->GetLevel()) << 32) |
                             (unit->GetUnitKey() & 0xffffffff),
                         unit});
@@ -220,6 +236,17 @@ void BM_UnitListScrollStep(benchmark::State& state)
 }
 BENCHMARK(BM_UnitListScrollStep)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
+// The peers' fill of one item: its class and rank sprites and its level and name labels.
+void FillItemDirectly(VexraEngine::Transform* item, CharacterUnitModel* unit)
+{
+    VexraEngine::Transform* info = item->GetChild(2);
+    info->GetChild(0)->GetComponent<NGUI::UISprite>()->set_spriteName(unit->GetClassTextKey());
+    info->GetChild(1)->GetComponent<NGUI::UISprite>()->set_spriteName(
+        cv::Concat({CV_LIT(u"rank_"), cv::DecimalText(unit->GetBand())}));
+    info->GetChild(2)->GetComponent<NGUI::UILabel>()->set_text(cv::Concat({CV_LIT(u"Lv."), cv::DecimalText(unit->GetLevel())}));
+    info->GetChild(3)->GetComponent<NGUI::UILabel>()->set_text(unit->GetDisplayText());
+}
+
 void BM_PeerFillTenItemsDirectly(benchmark::State& state)
 {
     UnitScene& scene = *s_Scene;
@@ -229,25 +256,62 @@ void BM_PeerFillTenItemsDirectly(benchmark::State& state)
     {
         first = first + kRows >= kUnits ? 0 : first + kRows;
         for (int32_t i = 0; i < kRows; ++i)
-        {
-            CharacterUnitModel* unit = (*units)[first + i];
-            VexraEngine::Transform* info = scene.items[i]->GetChild(2);
-            info->GetChild(0)->GetComponent<NGUI::UISprite>()->set_spriteName(unit->GetClassTextKey());
-            info->GetChild(1)->GetComponent<NGUI::UISprite>()->set_spriteName(
-                cv::Concat({CV_LIT(u"rank_"), cv::DecimalText(unit->GetBand())}));
-            info->GetChild(2)->GetComponent<NGUI::UILabel>()->set_text(
-                cv::Concat({CV_LIT(u"Lv."), cv::DecimalText(unit->GetLevel())}));
-            info->GetChild(3)->GetComponent<NGUI::UILabel>()->set_text(unit->GetDisplayText());
-        }
+            FillItemDirectly(scene.items[i], (*units)[first + i]);
     }
 }
 BENCHMARK(BM_PeerFillTenItemsDirectly)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The peer's unit and its place in the list's order as one key.
+struct ShownUnit
+{
+    int64_t key;
+    CharacterUnitModel* unit;
+};
+
+void BM_UnitListOpen(benchmark::State& state)
+{
+    UnitScene& scene = *s_Scene;
+    for (auto _ : state)
+        scene.screen->RefreshView();
+    if (scene.screen->model->shownUnits->get_Count() != kUnits || scene.screen->unitWrap->get_transform()->get_childCount() != kRows)
+        state.SkipWithError("the screen does not list the units on its ten items");
+}
+BENCHMARK(BM_UnitListOpen)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PeerOpenUnitListPlainly(benchmark::State& state)
+{
+    UnitScene& scene = *s_Scene;
+    // The order the screen shows, as one key a unit of the roster (its place), computed beforehand.
+    UnitList* shown = scene.screen->model->shownUnits;
+    UnitList* roster = Game::UnitRosterManager::get_Instance()->mainUnits;
+    std::vector<int64_t> keys(static_cast<size_t>(roster->get_Count()), -1);
+    for (int32_t i = 0; i < roster->get_Count(); ++i)
+        for (int32_t place = 0; place < shown->get_Count(); ++place)
+            if ((*shown)[place] == (*roster)[i])
+                keys[static_cast<size_t>(i)] = place;
+    std::vector<ShownUnit> work(static_cast<size_t>(roster->get_Count()));
+    NGUI::UILabel* count = scene.screen->countLabel;
+    for (auto _ : state)
+    {
+        for (int32_t i = 0; i < roster->get_Count(); ++i)
+            work[static_cast<size_t>(i)] = {keys[static_cast<size_t>(i)], (*roster)[i]};
+        std::stable_sort(work.begin(), work.end(), [](const ShownUnit& a, const ShownUnit& b) { return a.key < b.key; });
+        for (int32_t i = 0; i < kRows; ++i)
+            FillItemDirectly(scene.items[i], work[static_cast<size_t>(i)].unit);
+        count->set_text(cv::Concat({cv::DecimalText(static_cast<int32_t>(work.size())), CV_LIT(u"/"), cv::DecimalText(kUnits)}));
+        benchmark::DoNotOptimize(work.data());
+    }
+    if (work.front().unit != (*shown)[0] || work.back().unit != (*shown)[kUnits - 1])
+        state.SkipWithError("the plain order is not the screen's");
+}
+BENCHMARK(BM_PeerOpenUnitListPlainly)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 int RunUnitList(int argc, char** argv)
 {
     return RunInterleavedComparisons("UnitListBenchmark", argc, argv,
                                      {{"BM_UnitSort", "BM_PeerStableSortByKey"},
-                                      {"BM_UnitListScrollStep", "BM_PeerFillTenItemsDirectly"}});
+                                      {"BM_UnitListScrollStep", "BM_PeerFillTenItemsDirectly"},
+                                      {"BM_UnitListOpen", "BM_PeerOpenUnitListPlainly"}});
 }
 }  // namespace
 

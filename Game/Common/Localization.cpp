@@ -27,6 +27,11 @@ struct LocalizationStatics
     cv::Dictionary<cv::Str, cv::Str>* languageTexts = nullptr;
     // Set once the loader was asked (whatever it answered), until another loader is set.
     bool tableLoaded = false;
+    // The start's rows and their languages, read alone before the whole table (null when not
+    // read, or when the loader had none); startAsked once the loader was asked for them.
+    cv::Dictionary<cv::Str, cv::Array<cv::Str>*>* startTable = nullptr;
+    cv::Array<cv::Str>* startLanguages = nullptr;
+    bool startAsked = false;
     Localization::TableLoader loader = nullptr;
     // Each looked-up key's text as the state gave it: emptied by every change of the overrides,
     // the tables or the language (and when it grows past kResolvedLimit keys).
@@ -296,6 +301,9 @@ void Localization::SetTableLoader(TableLoader loader)
     state.languages = nullptr;
     state.languageTexts = nullptr;
     state.columnLanguage = cv::Str();
+    state.startTable = nullptr;
+    state.startLanguages = nullptr;
+    state.startAsked = false;
 }
 
 bool Localization::LoadLanguageText(cv::Str language, cv::Str text)
@@ -401,7 +409,11 @@ void Localization::SetTableText(cv::Str language, cv::Str key, cv::Str text)
     (*texts)[column] = text;
 }
 
-bool Localization::ReadTable(cv::Str text)
+namespace
+{
+// A table text's languages and rows, by ReadTable's rules (false for a null text or one whose
+// header names no language).
+bool ParseTable(cv::Str text, cv::Array<cv::Str>*& languagesOut, cv::Dictionary<cv::Str, cv::Array<cv::Str>*>*& tableOut)
 {
     if (text.IsNull())
         return false;
@@ -436,12 +448,78 @@ bool Localization::ReadTable(cv::Str text)
             (*texts)[i - 1] = cells->get_Item(i);
         table->set_Item(cells->get_Item(0), texts);
     }
+    languagesOut = languages;
+    tableOut = table;
+    return true;
+}
+
+// The first column of the language, else the first column.
+int32_t ColumnOf(cv::Array<cv::Str>* languages, const cv::Str& language)
+{
+    for (int32_t i = 0; i < languages->Length(); ++i)
+        if ((*languages)[i] == language)
+            return i;
+    return 0;
+}
+
+// Whether an override is set for the key or one of its variants.
+bool HasAnyOverride(const cv::Str& key)
+{
+    cv::Dictionary<cv::Str, cv::Str>* overrides = LocalizationState().overrides;
+    return overrides != nullptr &&
+           (overrides->ContainsKey(key) || overrides->ContainsKey(key + Localization::TouchSuffix()) ||
+            overrides->ContainsKey(key + Localization::ControllerSuffix()));
+}
+}  // namespace
+
+bool Localization::ReadTable(cv::Str text)
+{
+    cv::Array<cv::Str>* languages = nullptr;
+    cv::Dictionary<cv::Str, cv::Array<cv::Str>*>* table = nullptr;
+    if (!ParseTable(text, languages, table))
+        return false;
     LocalizationStatics& state = LocalizationState();
     state.table = table;
     state.languages = languages;
     state.tableLoaded = true;
     state.columnLanguage = cv::Str();
     ForgetResolved();
+    return true;
+}
+
+bool Localization::TryGetStartText(cv::Str key, cv::Str& text)
+{
+    if (cv::Str::IsNullOrEmpty(key))
+        return false;
+    LocalizationStatics& state = LocalizationState();
+    if (!state.tableLoaded && !state.startAsked && state.loader != nullptr)
+    {
+        state.startAsked = true;
+        if (!ParseTable(state.loader(StartTableName()), state.startLanguages, state.startTable))
+            state.startTable = nullptr, state.startLanguages = nullptr;
+    }
+    cv::Array<cv::Str>* texts = nullptr;
+    if (state.tableLoaded || state.startTable == nullptr || HasAnyOverride(key) || !state.startTable->TryGetValue(key, texts))
+    {
+        if (!HasKey(key))
+            return false;
+        text = Get(key, true);
+        return true;
+    }
+    // As Resolve reads the table: the variant of the control in use first, then the key's own
+    // cell (an empty one: the first language's).
+    const int32_t column = ColumnOf(state.startLanguages, GetLanguage());
+    const NGUI::UICamera::ControlScheme scheme = NGUI::UICamera::currentScheme;
+    cv::Array<cv::Str>* variant = nullptr;
+    if ((scheme == NGUI::UICamera::ControlScheme::Touch || scheme == NGUI::UICamera::ControlScheme::Controller) &&
+        state.startTable->TryGetValue(key + (scheme == NGUI::UICamera::ControlScheme::Touch ? TouchSuffix() : ControllerSuffix()),
+                                      variant) &&
+        column < variant->Length())
+    {
+        text = (*variant)[column];
+        return true;
+    }
+    text = column < texts->Length() && !cv::Str::IsNullOrEmpty((*texts)[column]) ? (*texts)[column] : (*texts)[0];
     return true;
 }
 

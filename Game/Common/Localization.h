@@ -16,6 +16,11 @@
 // ("key = value" lines, "//" comments, "\n" a line break; LoadLanguageText); with neither,
 // every lookup but the overrides gives its key.
 //
+// The rows a start needs before any screen text (the labels' font size offset) can ship apart, in
+// a small table of the same form under StartTableName, which the loader's whole table also holds:
+// TryGetStartText reads that small table alone while the whole one is not read yet, so the first
+// frame does not wait for thousands of rows. A key of it keeps its variants there too.
+//
 // A change of language (SetLanguage with another name, a single-language file taken) is written
 // to the player preferences and announced: LanguageChangedMessage is broadcast by method name
 // through every UI root's whole hierarchy, so the labels there refresh their texts.
@@ -56,6 +61,14 @@ public:
 
     // The table's resource name, handed to the loader.
     static cv::Str TableName() { return CV_LIT(u"UI/Localization"); }
+    // The resource name of the start's rows (a table text of its own), handed to the loader.
+    static cv::Str StartTableName() { return CV_LIT(u"UI/LocalizationStart"); }
+    // What HasKey and Get give for the key (false: HasKey's false), without reading the whole
+    // table when the start's rows answer: while the whole table is not read and no override of
+    // the key or its variants is set, a key of the start's rows is looked up there (read through
+    // the loader on the first call) as Get would look it up in the table; any other key reads the
+    // whole table.
+    static bool TryGetStartText(cv::Str key, cv::Str& text);
     // Gives the table text of a resource name, or null when there is none.
     using TableLoader = cv::Str (*)(cv::Str name);
     // Sets the loader of the table (null: none) and forgets a table read before, so that the next

@@ -28,6 +28,12 @@ using TableBuilder = MasterTableCore* (*)();
 constexpr TableBuilder kBuilders[] = {GAME_MASTER_TABLES(GAME_DETAIL_TABLE_BUILDER)};
 #undef GAME_DETAIL_TABLE_BUILDER
 static_assert(sizeof(kBuilders) / sizeof(kBuilders[0]) == MasterDataRegistry::kTableCount);
+#define GAME_DETAIL_TABLE_INDEX(index, Table) k##Table##Index = index,
+enum TableIndex : int32_t
+{
+    GAME_MASTER_TABLES(GAME_DETAIL_TABLE_INDEX)
+};
+#undef GAME_DETAIL_TABLE_INDEX
 
 // Property order with three moves: 17 right after 15, 66 before 65, 16 after 74.
 constexpr int32_t kConstructionOrder[] = {
@@ -70,26 +76,53 @@ cv::List<cv::Str>* MasterDataRegistry::ConstructedTableNames()
     return s.constructedTableNames;
 }
 
+namespace
+{
+// Every build of a table in a process reads the same rows the same way: a collector stress run
+// meets each statement of it in the first, and the tests, which build the registry afresh each,
+// would otherwise spend seconds a test collecting over the same pattern again.
+std::atomic<bool> g_BuiltBefore[MasterDataRegistry::kTableCount + 1];
+constexpr int32_t kEventTablesSlot = MasterDataRegistry::kTableCount;
+
+template <class F>
+auto BuildPausedWhenBuiltBefore(int32_t slot, F build)
+{
+    std::optional<cv::GCStressPause> pause;
+    if (g_BuiltBefore[slot].exchange(true, std::memory_order_relaxed))
+        pause.emplace();
+    return build();
+}
+}  // namespace
+
 MasterDataRegistry::MasterDataRegistry()
 {
-    // Every build of a process reads the same rows the same way: a collector stress run meets each
-    // statement of it in the first, and the tests, which build the registry afresh each, would
-    // otherwise spend seconds a test collecting over the same pattern again.
-    static std::atomic<bool> builtBefore{false};
-    std::optional<cv::GCStressPause> pause;
-    if (builtBefore.exchange(true, std::memory_order_relaxed))
-        pause.emplace();
-    CreateTables();
-    MergeStageTables(get_StageTable(), get_StageExtraTableB(), get_StageExtraTableA());
+    tables = cv::Array<MasterTableCore*>::New(kTableCount);
+    BuildPausedWhenBuiltBefore(kEventTablesSlot, [this] {
+        eventTable = MasterTableCore::Build<EventTable>();
+        eventStepTable = MasterTableCore::Build<EventStepTable>();
+        return 0;
+    });
 }
 
-void MasterDataRegistry::CreateTables()
+MasterTableCore* MasterDataRegistry::BuildTableAt(int32_t index)
 {
-    tables = cv::Array<MasterTableCore*>::New(kTableCount);
+    VEXRA_ASSERT(index >= 0 && index < kTableCount && !m_Built[index]);
+    MasterTableCore* table = BuildPausedWhenBuiltBefore(index, [index] { return kBuilders[index](); });
+    // The stage table is whole only with the extra stages' rows appended.
+    if (index == kStageTableIndex)
+    {
+        StageExtraTableB* extraB = get_StageExtraTableB();
+        MergeStageTables(static_cast<StageTable*>(table), extraB, get_StageExtraTableA());
+    }
+    tables->Elements()[index] = table;
+    m_Built[index] = true;
+    return table;
+}
+
+void MasterDataRegistry::BuildAll()
+{
     for (int32_t index : kConstructionOrder)
-        tables->Elements()[index] = kBuilders[index]();
-    eventTable = MasterTableCore::Build<EventTable>();
-    eventStepTable = MasterTableCore::Build<EventStepTable>();
+        TableAt(index);
 }
 
 void MasterDataRegistry::MergeStageTables(StageTable* stages, StageExtraTableB* extraB, StageExtraTableA* extraA)
@@ -103,7 +136,7 @@ MasterTableCore* MasterDataRegistry::GetTableAt(int32_t index)
 {
     if (index < 0 || index >= kTableCount)
         return nullptr;
-    return tables->Elements()[index];
+    return TableAt(index);
 }
 
 MasterTableCore* MasterDataRegistry::GetTableByName(cv::Str name)
@@ -114,8 +147,9 @@ MasterTableCore* MasterDataRegistry::GetTableByName(cv::Str name)
     if (s.tableNameIndex == nullptr)
     {
         auto* index = cv::New<cv::Dictionary<cv::Str, int32_t>>();
-        for (int32_t i = 0; i < kTableCount; ++i)
-            index->set_Item(tables->Elements()[i]->name, i);
+#define GAME_DETAIL_TABLE_NAME(at, Table) index->set_Item(cv::Str(Table::RecordClass()->name), at);
+        GAME_MASTER_TABLES(GAME_DETAIL_TABLE_NAME)
+#undef GAME_DETAIL_TABLE_NAME
         s.tableNameIndex = index;
     }
     int32_t at = 0;
@@ -125,7 +159,7 @@ MasterTableCore* MasterDataRegistry::GetTableByName(cv::Str name)
             return eventTable;
         return name == eventStepTable->name ? eventStepTable : nullptr;
     }
-    return tables->Elements()[at];
+    return TableAt(at);
 }
 
 cv::Str MasterDataRegistry::FindRangeName(int32_t id)
@@ -139,8 +173,10 @@ cv::Str MasterDataRegistry::FindRangeName(int32_t id)
 void MasterDataRegistry::ClearAll()
 {
     VEXRA_ASSERT_MSG(tables != nullptr, "the tables are created");
+    BuildAll();
     for (int32_t index : kConstructionOrder)
-        tables->Elements()[index]->Clear();
+        if (MasterTableCore* table = tables->Elements()[index])
+            table->Clear();
     eventTable->Clear();
     eventStepTable->Clear();
 }

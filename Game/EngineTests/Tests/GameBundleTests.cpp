@@ -431,8 +431,9 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         {"UI/OptionsScreen", {"Tabs", "TabBar", "Window", "Close"}},
         {"UI/Guide/GuideRoot", {"PointerBox", "Shade", "Message", "SkipButton"}},
         {"UI/Guide/FocusMask", {"Shade", "Frame"}},
+        {"UI/LocalizationStart", {"FontSize"}},
         {"UI/Localization",
-         {"Restricted", "BackKey", "FontSize", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
+         {"Restricted", "BackKey", "TitleState1", "TitleState1Failed2", "TitleState1Failed3",
           "TitleState1Failed4", "ServerError102", "SceneLoadFailed", "SceneTitleFailed", "ServerError104", "ServerError10000", "ServerSessionError", "ServerConnectionLost",
           "ServerReconnectFailed", "ServerTooManyPending", "TitleState2", "TitleState3", "TitleState4", "TitleState5",
           "TitleAccountCode",
@@ -929,7 +930,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         EXPECT_EQ(children, expected);
         // Every object of a screen or a box is on the interface's layer, which the interface camera
         // draws and its taps hit (on layer 0 the main camera drew it over the whole frame).
-        if (std::string(prefab.path) == "UI/Localization")
+        if (std::string(prefab.path) == "UI/Localization" || std::string(prefab.path) == "UI/LocalizationStart")
             continue;
         std::vector<const Transform*> pending{transform};
         while (!pending.empty())
@@ -1011,8 +1012,25 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
         EXPECT_STREQ(at->GetGameObjectPtr()->GetName(), part.name);
     }
 
-    // The table's rows read through the game's loader, in both languages.
     SetGameManager(kResourceManager, resources);
+    // The labels' font size offset comes from the start's rows, read alone.
+    static std::vector<std::string> asked;
+    asked.clear();
+    Game::Localization::SetTableLoader([](cv::Str name) {
+        asked.push_back(Utf8Of(name));
+        return Game::LanguageTableOf(name);
+    });
+    for (const auto& [language, offset] : {std::pair{"en", "0"}, std::pair{"ja", "2"}, std::pair{"de", "0"}})
+    {
+        SCOPED_TRACE(language);
+        Game::Localization::SetLanguage(cv::Str(language));
+        cv::Str cell;
+        ASSERT_TRUE(Game::Localization::TryGetStartText(cv::Str("FontSizeOffset"), cell));
+        EXPECT_EQ(Utf8Of(cell), offset);
+    }
+    EXPECT_EQ(asked, std::vector<std::string>{"UI/LocalizationStart"}) << "the whole table is not read for it";
+
+    // The table's rows read through the game's loader, in both languages, the start's rows joined.
     Game::Localization::SetTableLoader(&Game::LanguageTableOf);
     struct Text
     {

@@ -286,6 +286,98 @@ TEST_F(LocalizationTableTest, LookupsReadTheStoredLanguagesColumnWithItsFallback
     EXPECT_EQ(Localization::GetLanguages()->Length(), 2);
 }
 
+// The start's rows: a small table read alone, which the whole table also holds; a key of it is
+// answered without the whole table as the whole table answers it, any other key reads the whole.
+TEST_F(LocalizationTableTest, TheStartsRowsAnswerWithoutTheWholeTableAsTheWholeTableWould)
+{
+    const Localization::TableLoader startAndWhole = [](cv::Str name) -> cv::Str {
+        static const char* const kStartRows = "size,0,2\n"
+                                              "tap,Click,Kurikku\n"
+                                              "tap Mobile,Tap,Tappu\n"
+                                              "only_en,Only,\n"
+                                              "bad_size,x,\n";
+        Asked().push_back(Utf8Of(name));
+        if (name == Localization::StartTableName())
+            return cv::Str((std::string("KEY,en,ja\n") + kStartRows).c_str());
+        if (name == Localization::TableName())
+            return cv::Str((std::string("KEY,en,ja\ngreet,Hello,Konnichiwa\n") + kStartRows).c_str());
+        return cv::Str();
+    };
+    struct Case
+    {
+        const char* language;
+        NGUI::UICamera::ControlScheme scheme;
+        const char* key;
+        const char* override;  // set on the key before the lookup, or null
+        bool found;
+        const char* text;
+        bool readsTheWholeTable;
+    };
+    using Scheme = NGUI::UICamera::ControlScheme;
+    const Case cases[] = {
+        {"en", Scheme::Mouse, "size", nullptr, true, "0", false},
+        {"ja", Scheme::Mouse, "size", nullptr, true, "2", false},
+        {"ja", Scheme::Mouse, "only_en", nullptr, true, "Only", false},  // empty cell: the first language's
+        {"fr", Scheme::Mouse, "size", nullptr, true, "0", false},        // no column: the first
+        {"en", Scheme::Touch, "tap", nullptr, true, "Tap", false},       // the touch variant's row
+        {"ja", Scheme::Touch, "tap", nullptr, true, "Tappu", false},
+        {"ja", Scheme::Mouse, "tap", nullptr, true, "Kurikku", false},
+        {"en", Scheme::Mouse, "bad_size", nullptr, true, "x", false},
+        {"en", Scheme::Mouse, "greet", nullptr, true, "Hello", true},    // not a start row
+        {"en", Scheme::Mouse, "missing", nullptr, false, "", true},
+        {"en", Scheme::Mouse, "size", "5", true, "5", true},             // an override: as Get gives it
+        {"en", Scheme::Touch, "tap Mobile", nullptr, true, "Tap", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.language) + " " + c.key);
+        Localization::SetTableLoader(startAndWhole);
+        Localization::ClearOverrides();
+        if (c.override != nullptr)
+            Localization::SetOverride(cv::Str(c.key), cv::Str(c.override));
+        Localization::SetLanguage(cv::Str(c.language));
+        NGUI::UICamera::currentScheme = c.scheme;
+        Asked().clear();
+        cv::Str text;
+        ASSERT_EQ(Localization::TryGetStartText(cv::Str(c.key), text), c.found);
+        if (c.found)
+        {
+            EXPECT_EQ(Utf8Of(text), c.text);
+        }
+        std::vector<std::string> asked{"UI/LocalizationStart"};
+        if (c.readsTheWholeTable)
+            asked.push_back("UI/Localization");
+        EXPECT_EQ(Asked(), asked);
+
+        // The whole table read, the same answer, now through the table's own lookups.
+        ASSERT_NE(Localization::GetLanguages(), nullptr);
+        cv::Str whole;
+        ASSERT_EQ(Localization::TryGetStartText(cv::Str(c.key), whole), c.found);
+        EXPECT_EQ(Localization::HasKey(cv::Str(c.key)), c.found);
+        if (c.found)
+        {
+            EXPECT_EQ(Utf8Of(whole), c.text);
+            EXPECT_EQ(Utf8Of(Localization::Get(cv::Str(c.key))), c.text);
+        }
+        EXPECT_EQ(Asked().size(), 2u) << "the start's rows and the whole table, each read once";
+    }
+    NGUI::UICamera::currentScheme = Scheme::Touch;
+    Localization::ClearOverrides();
+
+    // Without start rows (a loader that has none), the whole table answers.
+    Localization::SetTableLoader([](cv::Str name) -> cv::Str {
+        return name == Localization::TableName() ? TableOf(name) : (Asked().push_back(Utf8Of(name)), cv::Str());
+    });
+    Asked().clear();
+    cv::Str text;
+    Localization::SetLanguage(cv::Str("en"));
+    EXPECT_TRUE(Localization::TryGetStartText(cv::Str("greet"), text));
+    EXPECT_EQ(Utf8Of(text), "Hello");
+    EXPECT_EQ(Asked(), (std::vector<std::string>{"UI/LocalizationStart", "UI/Localization"}));
+    EXPECT_FALSE(Localization::TryGetStartText(cv::Str(), text));
+    EXPECT_FALSE(Localization::TryGetStartText(cv::Str(""), text));
+}
+
 TEST_F(LocalizationTableTest, ATableThatCannotBeReadChangesNothing)
 {
     ASSERT_TRUE(Localization::ReadTable(cv::Str("KEY,en\nkept,Kept\n")));

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -312,6 +313,31 @@ TEST_F(UnitRosterTest, PartyChangesAndActivationSendTheirRecords)
     ASSERT_TRUE(roster->AddToCurrentParty(KeyOf(b), true));
     EXPECT_TRUE(Sent().empty());
     EXPECT_NE(Stored(PartyCollection::StoreKey()).find("1001"), std::string::npos);
+}
+
+// The party-first order the unit list opens with: the current party's members in their order,
+// then every other unit of the roster in the roster's order, each unit once.
+TEST_F(UnitRosterTest, ThePartyFirstListHoldsThePartysMembersFirstAndEveryUnitOnce)
+{
+    roster->InitNewPlayer();
+    std::vector<CharacterUnitModel*> added;
+    for (int32_t i = 0; i < 6; ++i)
+        added.push_back(Add(2000 + i, 100002 + i));
+    ASSERT_TRUE(roster->AddToCurrentParty(KeyOf(added[4]), false));
+    ASSERT_TRUE(roster->AddToCurrentParty(KeyOf(added[1]), false));
+    std::vector<CharacterUnitModel*> expected;
+    for (CharacterUnitModel* member : *roster->GetCurrentParty()->GetMembers(false))
+        expected.push_back(member);
+    ASSERT_GE(expected.size(), 3u) << "the leader and the two joined";
+    for (CharacterUnitModel* unit : *roster->mainUnits)
+        if (std::find(expected.begin(), expected.end(), unit) == expected.end())
+            expected.push_back(unit);
+    std::vector<CharacterUnitModel*> listed;
+    for (CharacterUnitModel* unit : *roster->GetUnitsPartyFirst())
+        listed.push_back(unit);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(listed.size(), static_cast<size_t>(roster->mainUnits->get_Count()))
+        << "every party member is a roster unit, listed once";
 }
 
 TEST_F(UnitRosterTest, AFreshRosterLoadsTheSameUnitsPartiesAndKind)

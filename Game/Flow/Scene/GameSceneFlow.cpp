@@ -517,8 +517,10 @@ int32_t GameSceneManager::GetLanguageFontSizeOffset()
     // The shipped default of the language comes with its texts; the server's tuning value wins.
     int32_t shipped = 0;
     const cv::Str key(kFontSizeOffsetKey);
-    // A cell that is no number counts as 0.
-    if (Localization::HasKey(key) && !UserValueRecord::TryParseInt(Localization::Get(key), shipped))
+    // A cell that is no number counts as 0. The start's rows hold the key, so the first label's
+    // print does not read the whole language table.
+    cv::Str cell;
+    if (Localization::TryGetStartText(key, cell) && !UserValueRecord::TryParseInt(cell, shipped))
         shipped = 0;
     return ModelTable::get_Instance()->GetIntValue(languageName, cv::BoxValue<int32_t>(shipped));
 }

@@ -20,6 +20,12 @@
 #include "Game/Server/Records/UserUnitData.h"
 #include "Kits/Corvic/Format.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace Game
 {
 namespace
@@ -38,6 +44,41 @@ CharacterUnitModel** EmptyUnitSlot()
     }();
     return slot;
 }
+
+// Units by address, each once: open addressing over a power-of-two table of at least twice the
+// units it is made for (no allocation a unit); null is an entry like any other.
+class ListedUnits
+{
+public:
+    explicit ListedUnits(int32_t count)
+    {
+        while ((size_t{1} << m_Bits) < 2 * static_cast<size_t>(std::max(count, 8)))
+            ++m_Bits;
+        m_Slots.assign(size_t{1} << m_Bits, nullptr);
+    }
+    // Whether the unit was not listed before (it is now).
+    bool Insert(CharacterUnitModel* unit)
+    {
+        if (unit == nullptr)
+            return !std::exchange(m_HasNull, true);
+        const size_t mask = m_Slots.size() - 1;
+        for (size_t i = (reinterpret_cast<uintptr_t>(unit) * 0x9E3779B97F4A7C15ull) >> (64 - m_Bits);; i = (i + 1) & mask)
+        {
+            if (m_Slots[i] == unit)
+                return false;
+            if (m_Slots[i] == nullptr)
+            {
+                m_Slots[i] = unit;
+                return true;
+            }
+        }
+    }
+
+private:
+    std::vector<CharacterUnitModel*> m_Slots;
+    uint32_t m_Bits = 4;
+    bool m_HasNull = false;
+};
 
 void AppendAll(cv::List<CharacterUnitModel*>* to, cv::List<CharacterUnitModel*>* from)
 {
@@ -155,10 +196,18 @@ bool UnitRosterManager::IsInPartyUnitList(int64_t key) const { return IndexOfKey
 cv::List<CharacterUnitModel*>* UnitRosterManager::GetUnitsPartyFirst()
 {
     auto* list = cv::New<cv::List<CharacterUnitModel*>>();
-    if (UnitParty* party = GetCurrentParty())
-        AppendAll(list, party->GetMembers(false));
+    UnitParty* party = GetCurrentParty();
+    cv::List<CharacterUnitModel*>* members = party != nullptr ? party->GetMembers(false) : nullptr;
+    list->EnsureCapacity((members != nullptr ? members->get_Count() : 0) + mainUnits->get_Count());
+    if (members != nullptr)
+        AppendAll(list, members);
+    // Each unit once: the units listed are remembered, where a search of the growing list made a
+    // roster of 500 cost some 125,000 comparisons (the unit list asks for it on every opening).
+    ListedUnits listed(list->get_Count() + mainUnits->get_Count());
+    for (CharacterUnitModel* member : *list)
+        listed.Insert(member);
     for (CharacterUnitModel* unit : *mainUnits)
-        if (!list->Contains(unit))
+        if (listed.Insert(unit))
             list->Add(unit);
     return list;
 }

@@ -3,6 +3,7 @@
 // round trip and hardening of every table with JSON entry points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -55,8 +56,11 @@ TEST_F(MasterDataRegistryTest, BuildsEveryTableOnceInTheFixedOrder)
     const int32_t before = names->get_Count();
     MasterDataRegistry* registry = Registry();
     EXPECT_EQ(Registry(), registry) << "later accesses return the same registry";
-    ASSERT_EQ(names->get_Count() - before, MasterDataRegistry::kTableCount + 2)
-        << "the numbered tables, then the event table and the shop's step table";
+    ASSERT_EQ(names->get_Count() - before, 2) << "the event table and the shop's step table, at once";
+    EXPECT_EQ(Utf8((*names)[before]), "EventRecord");
+    EXPECT_EQ(Utf8((*names)[before + 1]), "EventStepRecord");
+    registry->BuildAll();
+    ASSERT_EQ(names->get_Count() - before, MasterDataRegistry::kTableCount + 2) << "then every numbered table";
 
     const std::vector<std::string> properties = PropertyNames();
     std::vector<std::string> expected;
@@ -72,10 +76,58 @@ TEST_F(MasterDataRegistryTest, BuildsEveryTableOnceInTheFixedOrder)
     expected.push_back(properties[16]);
     for (int32_t i = 75; i <= 95; ++i)
         expected.push_back(properties[i]);
+    // The stage table's build takes the two extra stage tables with it.
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [&](const std::string& name) { return name == properties[59] || name == properties[76]; }),
+                   expected.end());
+    expected.insert(std::find(expected.begin(), expected.end(), properties[32]) + 1, {properties[59], properties[76]});
     for (int32_t i = 0; i < MasterDataRegistry::kTableCount; ++i)
-        EXPECT_EQ(Utf8((*names)[before + i]), expected[i]) << "construction step " << i;
-    EXPECT_EQ(Utf8((*names)[before + MasterDataRegistry::kTableCount]), "EventRecord");
-    EXPECT_EQ(Utf8((*names)[before + MasterDataRegistry::kTableCount + 1]), "EventStepRecord");
+        EXPECT_EQ(Utf8((*names)[before + 2 + i]), expected[i]) << "construction step " << i;
+    registry->BuildAll();
+    EXPECT_EQ(names->get_Count() - before, MasterDataRegistry::kTableCount + 2) << "no table is built twice";
+}
+
+TEST_F(MasterDataRegistryTest, ATableIsBuiltWhenFirstAskedForAndOnlyThen)
+{
+    cv::List<cv::Str>* names = MasterDataRegistry::ConstructedTableNames();
+    MasterDataRegistry* registry = Registry();
+    const std::vector<std::string> properties = PropertyNames();
+    const auto built = [&](int32_t from) {
+        std::vector<std::string> list;
+        for (int32_t i = from; i < names->get_Count(); ++i)
+            list.push_back(Utf8((*names)[i]));
+        return list;
+    };
+    // Each way of asking builds the one table asked for, with its rows, once.
+    int32_t before = names->get_Count();
+    Game::CharacterParameterTable* parameters = registry->get_CharacterParameterTable();
+    ASSERT_NE(parameters, nullptr);
+    EXPECT_GT(parameters->Count(), 0) << "its compiled-in rows are in";
+    EXPECT_EQ(built(before), std::vector<std::string>{properties[2]});
+    EXPECT_EQ(registry->GetTableAt(2), parameters);
+    EXPECT_EQ(registry->GetTableByName(cv::Str(properties[2].c_str())), parameters);
+    EXPECT_EQ(names->get_Count(), before + 1) << "asked again, it is not built again";
+
+    before = names->get_Count();
+    Game::MasterTableCore* byName = registry->GetTableByName(cv::Str(properties[40].c_str()));
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(Utf8(byName->name), properties[40]);
+    EXPECT_EQ(built(before), std::vector<std::string>{properties[40]}) << "the name index builds no table";
+    EXPECT_EQ(registry->GetTableByName(cv::Str("NoSuchRecord")), nullptr);
+    EXPECT_EQ(names->get_Count(), before + 1);
+
+    before = names->get_Count();
+    EXPECT_NE(registry->GetTableAt(7), nullptr);
+    EXPECT_EQ(built(before), std::vector<std::string>{properties[7]});
+
+    // The stage table comes with the extra stages' rows in.
+    before = names->get_Count();
+    Game::StageTable* stages = registry->get_StageTable();
+    EXPECT_EQ(built(before), (std::vector<std::string>{properties[32], properties[59], properties[76]}));
+    for (Game::MasterTableCore* extra : {static_cast<Game::MasterTableCore*>(registry->get_StageExtraTableB()),
+                                         static_cast<Game::MasterTableCore*>(registry->get_StageExtraTableA())})
+        for (int32_t i = 0; i < extra->Count(); ++i)
+            EXPECT_TRUE(stages->Exists(cv::As<Game::IMasterRecord>(extra->GetRecordAt(i))->GetId())) << Utf8(extra->name);
 }
 
 // A row source as the test reads it (Game/Data/<area>/Rows/<Table>.tsv): the record's name, its

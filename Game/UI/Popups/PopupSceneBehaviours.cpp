@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Game/Common/Localization.h"
 #include "Game/Flow/Scene/GameSceneManager.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Kits/NGUI/UIButton.h"
@@ -61,7 +62,11 @@ void BackKeyListener::LateUpdate() { PopupManager::SetBackKeySpent(false); }
 void PopupTrace::OnPopupOpen(VexraEngine::Transform*) { Trace(this, "open"); }
 void PopupTrace::OnPopupClose() { Trace(this, "close"); }
 void PopupTrace::OnPopupRestored() { Trace(this, "restored"); }
-cv::Str LanguageTableOf(cv::Str resourceName)
+namespace
+{
+// The prefab resource of LanguageTableRows under the name, or null (also with no engine beneath:
+// the game's own test programs).
+LanguageTableRow* LanguageTableHeader(cv::Str resourceName)
 {
     VexraEngine::GameObject* prefab = nullptr;
     try
@@ -70,27 +75,49 @@ cv::Str LanguageTableOf(cv::Str resourceName)
     }
     catch (System::Exception*)
     {
-        return cv::Str();  // no engine beneath (the game's own test programs): no table
+        return nullptr;
     }
-    LanguageTableRow* header = prefab != nullptr ? prefab->GetComponent<LanguageTableRow>() : nullptr;
+    return prefab != nullptr ? prefab->GetComponent<LanguageTableRow>() : nullptr;
+}
+
+// Appends each child's row of the table, one a line; whether any was.
+bool AppendChildRows(LanguageTableRow* header, std::u16string& text)
+{
+    bool joined = false;
+    VexraEngine::Transform* root = header->get_transform();
+    for (int32_t i = 0; i < root->get_childCount(); ++i)
+        if (LanguageTableRow* row = root->GetChild(i)->GetComponent<LanguageTableRow>())
+        {
+            text.push_back(u'\n');
+            if (!row->row.IsNull())
+                text.append(row->row.Chars(), static_cast<size_t>(row->row.Length()));
+            joined = true;
+        }
+    return joined;
+}
+}  // namespace
+
+cv::Str LanguageTableOf(cv::Str resourceName)
+{
+    LanguageTableRow* header = LanguageTableHeader(resourceName);
     if (header == nullptr)
         return cv::Str();
     // The rows are joined in one buffer: a table has thousands, and joining them pair by pair
     // copied the whole text once a row.
     std::u16string text;
-    const auto append = [&text](const cv::Str& row) {
-        if (!row.IsNull())
-            text.append(row.Chars(), static_cast<size_t>(row.Length()));
-    };
-    append(header->row);
-    bool joined = false;
-    VexraEngine::Transform* root = prefab->get_transform();
-    for (int32_t i = 0; i < root->get_childCount(); ++i)
-        if (LanguageTableRow* row = root->GetChild(i)->GetComponent<LanguageTableRow>())
+    if (!header->row.IsNull())
+        text.append(header->row.Chars(), static_cast<size_t>(header->row.Length()));
+    bool joined = AppendChildRows(header, text);
+    // The whole table holds the start's rows too, which ship apart under the same header.
+    if (resourceName == Localization::TableName())
+        if (LanguageTableRow* start = LanguageTableHeader(Localization::StartTableName()))
         {
-            text.push_back(u'\n');
-            append(row->row);
-            joined = true;
+            if (start->row == header->row)
+                joined = AppendChildRows(start, text) || joined;
+            else
+                VexraEngine::Debug::LogError(cv::Str("Localization: the start's rows name other languages (\"") +
+                                             start->row + cv::Str("\") than the table (\"") + header->row +
+                                             cv::Str("\"); they are left out"));
         }
     if (!joined)
         return header->row;

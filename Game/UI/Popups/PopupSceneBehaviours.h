@@ -86,6 +86,9 @@ public:
 };
 
 // The table text of a prefab resource of LanguageTableRows: its root's row, then each child's in
-// order, one a line; null when the resource is no such prefab (Localization's table loader).
+// order, one a line; null when the resource is no such prefab (Localization's table loader). The
+// whole table (Localization::TableName) is followed by the children's rows of the start's table
+// (Localization::StartTableName) when that names the same languages in its header, else the
+// mismatch is logged and those rows are left out.
 cv::Str LanguageTableOf(cv::Str resourceName);
 }  // namespace Game
