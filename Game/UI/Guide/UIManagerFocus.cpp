@@ -21,7 +21,7 @@ bool IsLiveFocusPart(const VexraEngine::Object* object) { return object != nullp
 cv::Coroutine FocusSteps(UIManager* ui, VexraEngine::Component* target, VexraEngine::Transform* pointer, float delay,
                          float offsetX, float offsetY)
 {
-    const float scale = PopupManager::GetUiScale();
+    const float scale = PopupManager::GetInstance()->GetDrawnScale(IsLiveFocusPart(target) ? target->get_transform() : nullptr);
     co_yield nullptr;
     VexraEngine::Transform* mask = ui->GetFocusMask();
     if (mask == nullptr || !IsLiveFocusPart(target))
