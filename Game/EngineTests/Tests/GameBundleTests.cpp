@@ -55,6 +55,7 @@
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 #include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListScreen.h"
+#include "Game/UI/Units/UnitModelView.h"
 // The character group screens.
 #include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
@@ -3001,6 +3002,67 @@ TEST_F(GameBundleTest, EveryPopupFitsTheScreenAndLeavesTheControlsOverItFree)
             }
         }
     }
+}
+
+// The unit detail's tabs (status, skills, equipment) stay shown over each of its pages, so no part
+// of a page meets a tab: the status, skill and equipment pages' own widgets (but their window
+// backgrounds) and the skill page's four slots where the model view lays them (copies of the slot
+// template down its list, CenteredColumnOffset apart in the list's units), in the popup's units;
+// and every page's parts stay inside the window's 700 units top to bottom.
+TEST_F(GameBundleTest, TheUnitDetailsTabsStandClearOfEveryPagesParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    VexraEngine::GameObject* detail = PrefabRoot(resources, "ui/popups/popup2");
+    ASSERT_NE(detail, nullptr);
+    VexraEngine::Transform* root = detail->get_transform();
+    auto boxesOf = [](VexraEngine::Transform* at, VexraEngine::Transform* origin, Vector3f offset) {
+        auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
+        at->get_gameObject()->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
+        std::vector<std::pair<std::string, Vector4f>> boxes;
+        for (NGUI::UIWidget* widget : *widgets)
+        {
+            const std::string name = Utf8Of(widget->get_gameObject()->get_name());
+            if (name.find("Window") != std::string::npos)
+                continue;
+            const Vector4f box = WidgetBoxInInterface(widget, origin, 1.0f);
+            boxes.push_back({name, Vector4f(box.x + offset.x, box.y + offset.y, box.z + offset.x, box.w + offset.y)});
+        }
+        return boxes;
+    };
+    VexraEngine::Transform* tabBar = root->Find(cv::Str("TabBar"));
+    ASSERT_NE(tabBar, nullptr);
+    const auto tabs = boxesOf(tabBar, root, Vector3f(0, 0, 0));
+    ASSERT_FALSE(tabs.empty());
+    std::vector<std::pair<std::string, Vector4f>> parts;
+    for (const char* page : {"StatusPage", "SkillPage", "EquipmentPage"})
+    {
+        VexraEngine::Transform* at = root->Find(cv::Str(page));
+        ASSERT_NE(at, nullptr) << page;
+        for (const auto& part : boxesOf(at, root, Vector3f(0, 0, 0)))
+            parts.push_back({std::string(page) + "'s " + part.first, part.second});
+    }
+    VexraEngine::Transform* list = root->Find(cv::Str("SkillPage/SkillList"));
+    VexraEngine::Transform* slot = root->Find(cv::Str("Templates/SkillSlot"));
+    ASSERT_TRUE(list != nullptr && slot != nullptr);
+    // The list's place in the popup and its own scale (the slots keep the list's units).
+    const Vector3f listAt = list->get_localPosition() + list->get_parent()->get_localPosition();
+    const float listScale = list->get_localScale().x;
+    for (int32_t i = 0; i < Game::UnitModelView::kSkillSlots; ++i)
+    {
+        const Vector3f offset = Game::GameSceneManager::CenteredColumnOffset(Game::UnitModelView::kSkillSlots, i,
+                                                                             Game::UnitModelView::kSkillSlotSpacing);
+        for (const auto& [name, box] : boxesOf(slot, slot, offset))
+            parts.push_back({"skill slot " + std::to_string(i) + "'s " + name,
+                             Vector4f(listAt.x + listScale * box.x, listAt.y + listScale * box.y,
+                                      listAt.x + listScale * box.z, listAt.y + listScale * box.w)});
+    }
+    for (const auto& [tabName, tab] : tabs)
+        for (const auto& [partName, part] : parts)
+            EXPECT_TRUE(part.z <= tab.x || tab.z <= part.x || part.w <= tab.y || tab.w <= part.y)
+                << partName << " meets the tab bar's " << tabName;
+    for (const auto& [partName, part] : parts)
+        EXPECT_TRUE(part.y >= -350.0f && part.w <= 350.0f) << partName << " leaves the window (700 high)";
 }
 
 // The dialogue's story fixture is a text resource of ten script lines using every command word
