@@ -2948,7 +2948,8 @@ TEST_F(GameBundleTest, EveryPopupFitsTheScreenAndLeavesTheControlsOverItFree)
                     inInterface(Vector4f(region.x - region.z / 2.0f, region.y - region.w / 2.0f, region.x + region.z / 2.0f,
                                          region.y + region.w / 2.0f),
                                 clip->get_transform(), root->get_transform(), drawn);
-                box = Vector4f(std::max(box.x, cut.x), std::max(box.y, cut.y), std::min(box.z, cut.z), std::min(box.w, cut.w));
+                box = Vector4f(std::max(box.x, cut.x), std::max(box.y, cut.y), std::min(box.z, cut.z),
+                               std::min(box.w, cut.w));
                 if (box.x >= box.z || box.y >= box.w)
                     continue;
             }

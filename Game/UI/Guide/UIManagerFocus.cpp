@@ -35,7 +35,8 @@ float ShiftInside(float centre, float extent, float half)
 cv::Coroutine FocusSteps(UIManager* ui, VexraEngine::Component* target, VexraEngine::Transform* pointer, float delay,
                          float offsetX, float offsetY)
 {
-    const float scale = PopupManager::GetInstance()->GetDrawnScale(IsLiveFocusPart(target) ? target->get_transform() : nullptr);
+    const float scale =
+        PopupManager::GetInstance()->GetDrawnScale(IsLiveFocusPart(target) ? target->get_transform() : nullptr);
     co_yield nullptr;
     VexraEngine::Transform* mask = ui->GetFocusMask();
     if (mask == nullptr || !IsLiveFocusPart(target))
@@ -167,9 +168,12 @@ void UIManager::PointAt(VexraEngine::Transform* target, VexraEngine::Transform* 
     box->get_gameObject()->SetActive(true);
     // A target near the screen's edge would leave part of the box outside the window: the box
     // moves back inside it (the window is centred on the interface root).
-    if (VexraEngine::Transform* root = GetInterfaceRoot())
-    {
+    VexraEngine::Transform* root = GetInterfaceRoot();
+    if (root != nullptr)
         RefreshWindowSize();
+    // Without a window (no screen yet) the box stays where it was placed.
+    if (root != nullptr && windowWidth > 0 && windowHeight > 0)
+    {
         const AABB bounds = NGUI::NGUIMath::CalculateRelativeWidgetBounds(root, box);
         const Vector3f shift(ShiftInside(bounds.m_Center.x, bounds.m_Extent.x, static_cast<float>(windowWidth) / 2.0f),
                              ShiftInside(bounds.m_Center.y, bounds.m_Extent.y, static_cast<float>(windowHeight) / 2.0f),

@@ -75,8 +75,8 @@ public:
     bool get_IsActive() const { return isOpen; }
     CV_CLASS(PopupRecord, System::Object,
              CV_NONSERIALIZED(screen, active, id, style, root, target, layer, openMessage, closeMessage, isOpen,
-                              ownScale, sceneEffect, pageHelp, PopupValue, PopupExtra, RootObject, CallbackTarget, CallbackName,
-                              PopupData, OpenOption1, OpenOption2, ItemKeys),
+                              ownScale, sceneEffect, pageHelp, PopupValue, PopupExtra, RootObject, CallbackTarget,
+                              CallbackName, PopupData, OpenOption1, OpenOption2, ItemKeys),
              CV_METHODS(get_PopupId, get_IsActive));
 };
 
