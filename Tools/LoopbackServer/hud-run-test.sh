@@ -26,7 +26,7 @@ scripted_to_stage "$sources" "1204 1208"
 printf '%s\n' "$readers" "PlayHud" "+ Game.PlayHudRun charges=2 chargeSeconds=1 panelScale=2.5 noticeFrame=660" >>"$work/sources/Field.scene"
 # Screen points, y from the top: slot 1 at (343, 347), the picker's middle item at (427, 300),
 # the leader at (333.5, 206), the gauge at (577, 56), the close button of the play settings (popup
-# 80, which the gauge's tap opens) at (592, 14).
+# 80, which the gauge's tap opens, drawn at its own scale of 0.88) at (561, 34.8).
 cat >"$work/input.txt" <<'INPUT'
 5 touch began finger=1 x=333.5 y=187.5
 7 touch ended finger=1 x=333.5 y=187.5
@@ -40,8 +40,8 @@ cat >"$work/input.txt" <<'INPUT'
 402 touch ended finger=1 x=333.5 y=206
 460 touch began finger=1 x=577 y=56
 462 touch ended finger=1 x=577 y=56
-464 touch began finger=1 x=592 y=14
-466 touch ended finger=1 x=592 y=14
+464 touch began finger=1 x=561 y=34.8
+466 touch ended finger=1 x=561 y=34.8
 1180 quit
 INPUT
 scripted_write "$tool" "$builtin"

@@ -45,67 +45,68 @@ DetailLog
 + Game.UnitDetailRun
 $readers"
 scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1207" "capacity=50 uiSize=0"
-# Taps in the window's points (x from the left, y from the top; popup (x, y) is point
-# (333.5 + 0.46875 x, 187.5 - 0.46875 y)): the list's third row at y 145.5 (x 258.5), its action
-# menu's detail 37.5 to the left; the growth stat buttons at y 239 (stat 1 x 108.5, stat 3 x 277),
-# the confirm bar's confirm (146, 304.5) and cancel (240, 304.5), the next button (596, 187.5), the
-# skills and equipment tabs (455.5, 108) and (516.5, 108), the model (183.5, 197), equipment slot 1
-# (558.5, 150), the first candidate (380.5, 173.5), the equip button (193, 304.5).
+# Taps in the window's points (x from the left, y from the top; popup (x, y) is point (333.5 +
+# 0.46875 k x, 187.5 - 0.46875 k y), k the popup's own scale: 0.88 for the list, 0.79 for the
+# detail): the list's third row at (267.5, 150.5), its action menu's detail 33 to the left; the
+# growth stat buttons at y 228.6 (stat 1 x 155.8, stat 3 x 288.9), the confirm bar's confirm (185.4,
+# 279.9) and cancel (259.6, 279.9), the next button (540.9, 187.5), the skills and equipment tabs
+# (429.9, 124.7) and (478.1, 124.7), the model (215, 195), equipment slot 1 (511.2, 157.9), the
+# first candidate (370.6, 176.4), the equip button (222.5, 279.9).
 cat >"$work/input.txt" <<'INPUT'
 40 touch began finger=1 x=333.5 y=187.5
 41 touch ended finger=1 x=333.5 y=187.5
-100 touch began finger=1 x=258.5 y=145.5
-101 touch ended finger=1 x=258.5 y=145.5
-110 touch began finger=1 x=221 y=145.5
-111 touch ended finger=1 x=221 y=145.5
+100 touch began finger=1 x=267.5 y=150.5
+101 touch ended finger=1 x=267.5 y=150.5
+110 touch began finger=1 x=234.5 y=150.5
+111 touch ended finger=1 x=234.5 y=150.5
 130 key down code=52
 131 key up code=52
-160 touch began finger=1 x=108.5 y=239
-161 touch ended finger=1 x=108.5 y=239
-170 touch began finger=1 x=108.5 y=239
-171 touch ended finger=1 x=108.5 y=239
-180 touch began finger=1 x=108.5 y=239
-181 touch ended finger=1 x=108.5 y=239
-190 touch began finger=1 x=277 y=239
-191 touch ended finger=1 x=277 y=239
+160 touch began finger=1 x=155.8 y=228.2
+161 touch ended finger=1 x=155.8 y=228.2
+170 touch began finger=1 x=155.8 y=228.2
+171 touch ended finger=1 x=155.8 y=228.2
+180 touch began finger=1 x=155.8 y=228.2
+181 touch ended finger=1 x=155.8 y=228.2
+190 touch began finger=1 x=288.9 y=228.2
+191 touch ended finger=1 x=288.9 y=228.2
 200 key down code=52
 201 key up code=52
-220 touch began finger=1 x=240 y=304.5
-221 touch ended finger=1 x=240 y=304.5
+220 touch began finger=1 x=259.6 y=279.9
+221 touch ended finger=1 x=259.6 y=279.9
 230 key down code=52
 231 key up code=52
-240 touch began finger=1 x=108.5 y=239
-241 touch ended finger=1 x=108.5 y=239
-250 touch began finger=1 x=146 y=304.5
-251 touch ended finger=1 x=146 y=304.5
+240 touch began finger=1 x=155.8 y=228.2
+241 touch ended finger=1 x=155.8 y=228.2
+250 touch began finger=1 x=185.4 y=279.9
+251 touch ended finger=1 x=185.4 y=279.9
 280 key down code=52
 281 key up code=52
-290 touch began finger=1 x=596 y=187.5
-291 touch ended finger=1 x=596 y=187.5
+290 touch began finger=1 x=540.9 y=187.5
+291 touch ended finger=1 x=540.9 y=187.5
 300 key down code=52
 301 key up code=52
-310 touch began finger=1 x=596 y=187.5
-311 touch ended finger=1 x=596 y=187.5
+310 touch began finger=1 x=540.9 y=187.5
+311 touch ended finger=1 x=540.9 y=187.5
 320 key down code=52
 321 key up code=52
-330 touch began finger=1 x=455.5 y=108
-331 touch ended finger=1 x=455.5 y=108
+330 touch began finger=1 x=429.9 y=124.7
+331 touch ended finger=1 x=429.9 y=124.7
 340 key down code=52
 341 key up code=52
-350 touch began finger=1 x=183.5 y=197
-351 touch ended finger=1 x=183.5 y=197
+350 touch began finger=1 x=215 y=195
+351 touch ended finger=1 x=215 y=195
 375 key down code=52
 376 key up code=52
 395 key down code=52
 396 key up code=52
-400 touch began finger=1 x=516.5 y=108
-401 touch ended finger=1 x=516.5 y=108
-410 touch began finger=1 x=558.5 y=150
-411 touch ended finger=1 x=558.5 y=150
-420 touch began finger=1 x=380.5 y=173.5
-421 touch ended finger=1 x=380.5 y=173.5
-430 touch began finger=1 x=193 y=304.5
-431 touch ended finger=1 x=193 y=304.5
+400 touch began finger=1 x=478.1 y=124.7
+401 touch ended finger=1 x=478.1 y=124.7
+410 touch began finger=1 x=511.2 y=157.9
+411 touch ended finger=1 x=511.2 y=157.9
+420 touch began finger=1 x=370.6 y=176.4
+421 touch ended finger=1 x=370.6 y=176.4
+430 touch began finger=1 x=222.5 y=279.9
+431 touch ended finger=1 x=222.5 y=279.9
 450 key down code=52
 451 key up code=52
 480 quit

@@ -12,7 +12,7 @@
 #   tick 160  the back key closes the box, not the list
 #   tick 180  a tap on the fourth row (70000004) and on add: it takes the party's empty slot
 #   tick 210  the first slot (70000001) pressed and carried past the second (frame 230: the slot
-#             under the finger at x 488, the second in the first one's place); the release reorders the slots (70000002 first)
+#             under the finger at x 469.5, the second in the first one's place); the release reorders the slots (70000002 first)
 #   tick 270  the back key closes the list, which writes the party once (1305)
 #   tick 300  the button opens it again (frame 340: the dragged order, the new member, the top row)
 # Key 1 logs the party (and the open list's rows, top row and slots) after the start-up, before
@@ -30,30 +30,31 @@ server="$1" player="$2" tool="$3" sources="$4" builtin="$5" scenario="$6" golden
 scripted_start "$server" "$scenario" 3
 scripted_readers UnitListFrames 90 unit-list-opened 150 unit-list-refused 230 unit-list-dragging 340 unit-list-reopened
 scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205" "capacity=50 uiSize=0"
-# Taps in the window's points (x from the left, y from the top): the rows 26.25 apart from y 93
-# at x 258.5, the action menu's add 28 to the right of the row's middle, the party slots 54.4 apart
-# from x 411.5 at y 131 (a dragged slot follows the finger through the interface camera).
+# Taps in the window's points (x from the left, y from the top; the list drawn at its own scale of
+# 0.88): the rows 23.1 apart from y 104.3 at x 267.5, the action menu's add 24.6 to the right of the
+# row's middle, the party slots 47.9 apart from x 410.8 at y 137.8 (a dragged slot follows the
+# finger through the interface camera).
 cat >"$work/input.txt" <<'INPUT'
 40 touch began finger=1 x=333.5 y=187.5
 41 touch ended finger=1 x=333.5 y=187.5
 60 key down code=49
 61 key up code=49
-100 touch began finger=1 x=258.5 y=328
-101 touch ended finger=1 x=258.5 y=328
-110 touch began finger=1 x=286.5 y=328
-111 touch ended finger=1 x=286.5 y=328
+100 touch began finger=1 x=267.5 y=311.1
+101 touch ended finger=1 x=267.5 y=311.1
+110 touch began finger=1 x=292.1 y=311.1
+111 touch ended finger=1 x=292.1 y=311.1
 160 key down code=27
 161 key up code=27
-180 touch began finger=1 x=258.5 y=173.5
-181 touch ended finger=1 x=258.5 y=173.5
-190 touch began finger=1 x=286.5 y=173.5
-191 touch ended finger=1 x=286.5 y=173.5
+180 touch began finger=1 x=267.5 y=175.2
+181 touch ended finger=1 x=267.5 y=175.2
+190 touch began finger=1 x=292.1 y=175.2
+191 touch ended finger=1 x=292.1 y=175.2
 200 key down code=49
 201 key up code=49
-210 touch began finger=1 x=413 y=131
-212 touch moved finger=1 x=455.5 y=131
-214 touch moved finger=1 x=488 y=131
-240 touch ended finger=1 x=488 y=131
+210 touch began finger=1 x=403.5 y=137.8
+212 touch moved finger=1 x=440.9 y=137.8
+214 touch moved finger=1 x=469.5 y=137.8
+240 touch ended finger=1 x=469.5 y=137.8
 250 key down code=49
 251 key up code=49
 270 key down code=27

@@ -29,8 +29,9 @@ scripted_start "$server" "$scenario" 4
 scripted_readers UnitTimerFrames 80 unit-timers-opened 130 unit-timers-advanced 190 unit-timers-unlock 260 unit-timers-boost
 scripted_unit_screen "$tool" "$sources" "$builtin" "1204 1205 1208" "capacity=50 uiSize=0 mode=1 timerUnitA=70000008 timerAgoA=61740 timerUnitB=70000009 timerAgoB=3600 advanceSeconds=98400"
 # At the normal interface size (uiSize=0: the large one's 1.15 takes the timer slots past the
-# frame's right side). Taps in the window's points: the first row at (258.5, 94), the last timer slot at
-# (582, 173.5), popup 14's use button at (277, 262.5).
+# frame's right side). Taps in the window's points (the list drawn at its own scale of 0.88): the
+# first row at (267.5, 105.2), the last timer slot at (552.2, 175.2), popup 14's use button at
+# (277, 262.5).
 cat >"$work/input.txt" <<'INPUT'
 40 touch began finger=1 x=333.5 y=187.5
 41 touch ended finger=1 x=333.5 y=187.5
@@ -38,12 +39,12 @@ cat >"$work/input.txt" <<'INPUT'
 71 key up code=49
 100 key down code=50
 101 key up code=50
-150 touch began finger=1 x=582 y=173.5
-151 touch ended finger=1 x=582 y=173.5
+150 touch began finger=1 x=552.2 y=175.2
+151 touch ended finger=1 x=552.2 y=175.2
 200 key down code=27
 201 key up code=27
-220 touch began finger=1 x=258.5 y=94
-221 touch ended finger=1 x=258.5 y=94
+220 touch began finger=1 x=267.5 y=105.2
+221 touch ended finger=1 x=267.5 y=105.2
 270 touch began finger=1 x=277 y=262.5
 271 touch ended finger=1 x=277 y=262.5
 290 key down code=51

@@ -1,7 +1,8 @@
 // The UI manager's focus spotlight on engine objects: the mask made under the interface root, the
 // hole closing from the whole window onto a target's box at 2000 units a second at 60 and 4 frames
 // a second, the pointer beside it and the frame shown at the end; hiding mid-way, a second focus
-// starting over, a delay, and a target without a box.
+// starting over, a delay, and a target without a box; the guide's pointer box beside its target,
+// kept inside the window by the screen's edges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -236,5 +237,45 @@ TEST_F(FocusSpotlightTest, ADelayHoldsTheMaskBackAndATargetWithoutABoxChangesNot
     Step(0.25);
     Step(0.25);
     EXPECT_TRUE(MaskShown());
+}
+
+// The guide's pointer box stands beside its target, 60 units toward the screen's middle, and a
+// target near an edge of the 1280 x 800 window moves it back inside: a 480 x 140 box (centred) at
+// targets in the middle, by each edge and in a corner.
+TEST_F(FocusSpotlightTest, ThePointersBoxStandsBesideItsTargetInsideTheWindow)
+{
+    VexraEngine::GameObject* guide = MakeSceneChild(m_Root->get_transform(), "GuideRoot");
+    VexraEngine::GameObject* box = MakeSceneChild(guide->get_transform(), "PointerBox");
+    auto* back = box->AddComponent<NGUI::UISprite>();
+    back->set_pivot(4);
+    back->SetDimensions(480, 140);
+    box->SetActive(false);
+    const struct
+    {
+        const char* where;
+        Vector3f target;
+        int32_t x, y;
+        Vector2f box;
+    } cases[] = {
+        {"middle", Vector3f(0.0f, 0.0f, 0.0f), 0, 1, Vector2f(0.0f, 60.0f)},
+        {"near the left edge", Vector3f(-620.0f, 0.0f, 0.0f), -1, 1, Vector2f(-400.0f, 60.0f)},
+        {"near the right edge", Vector3f(620.0f, 0.0f, 0.0f), 1, 1, Vector2f(400.0f, 60.0f)},
+        {"under the top edge", Vector3f(100.0f, 395.0f, 0.0f), 0, -1, Vector2f(100.0f, 330.0f)},
+        {"over the bottom edge", Vector3f(-100.0f, -395.0f, 0.0f), 0, 1, Vector2f(-100.0f, -330.0f)},
+        {"in the bottom left corner", Vector3f(-630.0f, -398.0f, 0.0f), -1, 1, Vector2f(-400.0f, -330.0f)},
+        {"left of the middle, inside", Vector3f(-300.0f, 0.0f, 0.0f), -1, 1, Vector2f(-240.0f, 60.0f)},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.where);
+        VexraEngine::Transform* target = MakeTarget(c.target, Vector3f(40.0f, 40.0f, 1.0f));
+        UIManager::GetInstance()->PointAt(target, box->get_transform(), c.x, c.y);
+        EXPECT_TRUE(box->get_activeSelf());
+        const Vector3f at = box->get_transform()->get_position();
+        EXPECT_NEAR(at.x, c.box.x, 1e-3f);
+        EXPECT_NEAR(at.y, c.box.y, 1e-3f);
+        UIManager::GetInstance()->HidePointer();
+        EXPECT_FALSE(box->get_activeSelf());
+    }
 }
 }  // namespace FocusSpotlightTests

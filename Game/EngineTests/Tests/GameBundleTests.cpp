@@ -56,6 +56,7 @@
 #include "Game/UI/Screens/SpecialStage/SpecialStageEntryPanel.h"
 #include "Game/UI/Units/TimerBoostPanel.h"
 #include "Game/UI/Units/UnitListScreen.h"
+#include "Game/UI/Units/UnitModelView.h"
 // The character group screens.
 #include "Game/Player/Units/CharacterGroupManager.h"
 #include "Game/UI/PlayHud/FollowTargetHud.h"
@@ -2941,56 +2942,186 @@ TEST_F(GameBundleTest, TheHudDrawsUnderEveryPopupAndWhatShowsOverAPopupAboveThem
     }
 }
 
-// The controls shown over a popup stand clear of what its window holds, at the large interface's
-// scale the popups open at: no widget of the popup but the window itself meets a control's widget.
-// The size toggle shows over every popup (the stage's result popups 32 and 77 of the base layer,
-// the ticket notice 33), the popup button panel and the profile counters over those outside the
-// base layer (33).
-TEST_F(GameBundleTest, TheControlsOverAPopupLeaveWhatTheResultAndNoticeWindowsHoldFree)
+// Every popup fits the interface frame every screen shows whole (the root fits 1280 x 800 units
+// by width and by height, so a 16:9 device screen shows more across, a 4:3 one more top to bottom)
+// at each interface scale the options offer (times the scale its prefab gives its root), and the
+// controls shown over it stand clear of what its window holds: no widget of the popup but the
+// window itself meets a control's widget. The size toggle shows over every popup, the popup button
+// panel and the profile counters over those outside the base layer. What a prefab draws is every
+// widget but those under its templates (laid out where the screen puts their copies), cut to the
+// clipping panel it draws in; a widget that covers the whole frame in the popup's own units is its
+// backdrop.
+TEST_F(GameBundleTest, EveryPopupFitsTheScreenAndLeavesTheControlsOverItFree)
 {
     ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
     ASSERT_NE(resources, nullptr);
+    constexpr float kHalfWidth = 640.0f, kHalfHeight = 400.0f;
     struct Rect
     {
         float left, bottom, right, top;
         std::string name;
     };
-    // The widgets of a prefab in the interface's units, the prefab's root scaled by `scale` at
+    auto meet = [](const Rect& a, const Rect& b) {
+        return a.left < b.right && b.left < a.right && a.bottom < b.top && b.bottom < a.top;
+    };
+    // A box in `at`'s own units moved to the interface's, the prefab's root scaled by `scale` at
     // its place under the interface root.
-    auto widgetsOf = [](VexraEngine::GameObject* root, float scale) {
+    auto inInterface = [](Vector4f box, VexraEngine::Transform* at, VexraEngine::Transform* root, float scale) {
+        for (; at != nullptr; at = at->get_parent())
+        {
+            const Vector3f position = at->get_localPosition();
+            const Vector3f own = at == root ? Vector3f(scale, scale, scale) : at->get_localScale();
+            box = Vector4f(position.x + own.x * box.x, position.y + own.y * box.y, position.x + own.x * box.z,
+                           position.y + own.y * box.w);
+            if (at == root)
+                break;
+        }
+        return Vector4f(std::min(box.x, box.z), std::min(box.y, box.w), std::max(box.x, box.z), std::max(box.y, box.w));
+    };
+    // What a prefab draws, in the interface's units at `scale` times its root's own scale.
+    auto drawnOf = [&](VexraEngine::GameObject* root, float scale) {
+        const float drawn = scale * root->get_transform()->get_localScale().x;
         auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
         root->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
         std::vector<Rect> rects;
-        for (int32_t i = 0; i < widgets->get_Count(); ++i)
+        for (NGUI::UIWidget* widget : *widgets)
         {
-            NGUI::UIWidget* widget = widgets->get_Item(i);
-            const Vector4f box = WidgetBoxInInterface(widget, root->get_transform(), scale);
+            bool templated = false;
+            NGUI::UIPanel* clip = nullptr;
+            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr && at != root->get_transform();
+                 at = at->get_parent())
+            {
+                templated = templated || Utf8Of(at->get_gameObject()->get_name()) == "Templates";
+                auto* panel = at->GetComponent<NGUI::UIPanel>();
+                if (clip == nullptr && panel != nullptr && panel->get_hasClipping())
+                    clip = panel;
+            }
+            if (templated)
+                continue;
+            Vector4f box = WidgetBoxInInterface(widget, root->get_transform(), drawn);
+            if (clip != nullptr)
+            {
+                const Vector4f region = clip->get_finalClipRegion();
+                const Vector4f cut =
+                    inInterface(Vector4f(region.x - region.z / 2.0f, region.y - region.w / 2.0f, region.x + region.z / 2.0f,
+                                         region.y + region.w / 2.0f),
+                                clip->get_transform(), root->get_transform(), drawn);
+                box = Vector4f(std::max(box.x, cut.x), std::max(box.y, cut.y), std::min(box.z, cut.z),
+                               std::min(box.w, cut.w));
+                if (box.x >= box.z || box.y >= box.w)
+                    continue;
+            }
+            const Vector4f small = WidgetBoxInInterface(widget, root->get_transform(), 1.0f);
+            if (small.x <= -kHalfWidth && small.z >= kHalfWidth && small.y <= -kHalfHeight && small.w >= kHalfHeight)
+                continue;
             rects.push_back({box.x, box.y, box.z, box.w, Utf8Of(widget->get_gameObject()->get_name())});
         }
         return rects;
     };
-    const std::pair<const char*, const char*> shown[] = {
-        {"ui/hud/sizetoggle", "ui/popups/popup32"},       {"ui/hud/sizetoggle", "ui/popups/popup77"},
-        {"ui/hud/sizetoggle", "ui/popups/popup33"},       {"ui/hud/popupbuttonpanel", "ui/popups/popup33"},
-        {"ui/hud/profilepanel", "ui/popups/popup33"},
+    auto controlsOf = [&](const char* path) {
+        VexraEngine::GameObject* control = PrefabRoot(resources, path);
+        EXPECT_NE(control, nullptr) << path;
+        std::vector<Rect> rects = control != nullptr ? drawnOf(control, 1.0f) : std::vector<Rect>();
+        EXPECT_FALSE(rects.empty()) << path;
+        for (Rect& rect : rects)
+            rect.name = std::string(path) + "'s " + rect.name;
+        return rects;
     };
-    for (const auto& [controlPath, popupPath] : shown)
+    const std::vector<Rect> everyPopup = controlsOf("ui/hud/sizetoggle");
+    std::vector<Rect> outsideTheBase = everyPopup;
+    for (const char* path : {"ui/hud/popupbuttonpanel", "ui/hud/profilepanel"})
+        for (const Rect& rect : controlsOf(path))
+            outsideTheBase.push_back(rect);
+
+    const std::vector<ShippedPopup> popups = ShippedPopups(resources);
+    ASSERT_FALSE(popups.empty());
+    // Popup 1 is left out: the inventory screen's parts stand in layout units of their own, its
+    // unit area past the frame's left edge and its bag's tab row above the top (owed, in the
+    // popups' README).
+    const std::set<int32_t> leftOut = {1};
+    for (const ShippedPopup& shipped : popups)
     {
-        VexraEngine::GameObject* control = PrefabRoot(resources, controlPath);
-        VexraEngine::GameObject* popup = PrefabRoot(resources, popupPath);
-        ASSERT_TRUE(control != nullptr && popup != nullptr) << controlPath << " over " << popupPath;
-        const std::vector<Rect> controls = widgetsOf(control, 1.0f);
-        ASSERT_FALSE(controls.empty()) << controlPath;
-        for (const Rect& part : widgetsOf(popup, Game::PopupManager::kLargeUiScale))
+        if (leftOut.count(shipped.row->id) != 0)
+            continue;
+        const std::vector<Rect>& controls =
+            shipped.row->layer == Game::PopupManager::kBaseLayer ? everyPopup : outsideTheBase;
+        for (const float scale : {1.0f, Game::PopupManager::kLargeUiScale})
         {
-            if (part.name == "Window")
-                continue;
-            for (const Rect& at : controls)
-                EXPECT_TRUE(at.right <= part.left || part.right <= at.left || at.top <= part.bottom ||
-                            part.top <= at.bottom)
-                    << controlPath << "'s " << at.name << " over " << popupPath << "'s " << part.name;
+            SCOPED_TRACE(testing::Message() << "popup " << shipped.row->id << " at scale " << scale);
+            for (const Rect& part : drawnOf(shipped.prefab, scale))
+            {
+                EXPECT_TRUE(part.left >= -kHalfWidth && part.right <= kHalfWidth && part.bottom >= -kHalfHeight &&
+                            part.top <= kHalfHeight)
+                    << part.name << " leaves the screen: " << part.left << " " << part.bottom << " " << part.right << " "
+                    << part.top;
+                if (part.name == "Window")
+                    continue;
+                for (const Rect& at : controls)
+                    EXPECT_FALSE(meet(at, part)) << at.name << " over " << part.name;
+            }
         }
     }
+}
+
+// The unit detail's tabs (status, skills, equipment) stay shown over each of its pages, so no part
+// of a page meets a tab: the status, skill and equipment pages' own widgets (but their window
+// backgrounds) and the skill page's four slots where the model view lays them (copies of the slot
+// template down its list, CenteredColumnOffset apart in the list's units), in the popup's units;
+// and every page's parts stay inside the window's 700 units top to bottom.
+TEST_F(GameBundleTest, TheUnitDetailsTabsStandClearOfEveryPagesParts)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    VexraEngine::GameObject* detail = PrefabRoot(resources, "ui/popups/popup2");
+    ASSERT_NE(detail, nullptr);
+    VexraEngine::Transform* root = detail->get_transform();
+    auto boxesOf = [](VexraEngine::Transform* at, VexraEngine::Transform* origin, Vector3f offset) {
+        auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
+        at->get_gameObject()->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
+        std::vector<std::pair<std::string, Vector4f>> boxes;
+        for (NGUI::UIWidget* widget : *widgets)
+        {
+            const std::string name = Utf8Of(widget->get_gameObject()->get_name());
+            if (name.find("Window") != std::string::npos)
+                continue;
+            const Vector4f box = WidgetBoxInInterface(widget, origin, 1.0f);
+            boxes.push_back({name, Vector4f(box.x + offset.x, box.y + offset.y, box.z + offset.x, box.w + offset.y)});
+        }
+        return boxes;
+    };
+    VexraEngine::Transform* tabBar = root->Find(cv::Str("TabBar"));
+    ASSERT_NE(tabBar, nullptr);
+    const auto tabs = boxesOf(tabBar, root, Vector3f(0, 0, 0));
+    ASSERT_FALSE(tabs.empty());
+    std::vector<std::pair<std::string, Vector4f>> parts;
+    for (const char* page : {"StatusPage", "SkillPage", "EquipmentPage"})
+    {
+        VexraEngine::Transform* at = root->Find(cv::Str(page));
+        ASSERT_NE(at, nullptr) << page;
+        for (const auto& part : boxesOf(at, root, Vector3f(0, 0, 0)))
+            parts.push_back({std::string(page) + "'s " + part.first, part.second});
+    }
+    VexraEngine::Transform* list = root->Find(cv::Str("SkillPage/SkillList"));
+    VexraEngine::Transform* slot = root->Find(cv::Str("Templates/SkillSlot"));
+    ASSERT_TRUE(list != nullptr && slot != nullptr);
+    // The list's place in the popup and its own scale (the slots keep the list's units).
+    const Vector3f listAt = list->get_localPosition() + list->get_parent()->get_localPosition();
+    const float listScale = list->get_localScale().x;
+    for (int32_t i = 0; i < Game::UnitModelView::kSkillSlots; ++i)
+    {
+        const Vector3f offset = Game::GameSceneManager::CenteredColumnOffset(Game::UnitModelView::kSkillSlots, i,
+                                                                             Game::UnitModelView::kSkillSlotSpacing);
+        for (const auto& [name, box] : boxesOf(slot, slot, offset))
+            parts.push_back({"skill slot " + std::to_string(i) + "'s " + name,
+                             Vector4f(listAt.x + listScale * box.x, listAt.y + listScale * box.y,
+                                      listAt.x + listScale * box.z, listAt.y + listScale * box.w)});
+    }
+    for (const auto& [tabName, tab] : tabs)
+        for (const auto& [partName, part] : parts)
+            EXPECT_TRUE(part.z <= tab.x || tab.z <= part.x || part.w <= tab.y || tab.w <= part.y)
+                << partName << " meets the tab bar's " << tabName;
+    for (const auto& [partName, part] : parts)
+        EXPECT_TRUE(part.y >= -350.0f && part.w <= 350.0f) << partName << " leaves the window (700 high)";
 }
 
 // The dialogue's story fixture is a text resource of ten script lines using every command word

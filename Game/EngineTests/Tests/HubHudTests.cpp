@@ -114,9 +114,11 @@ protected:
     static float Y(VexraEngine::Transform* element) { return element->get_localPosition().y; }
 
     // An open popup of layer 11 with its own object as the target.
-    VexraEngine::Transform* OpenPopup(int32_t id)
+    // A popup of layer 11 opened and shown; its root at `ownScale` as its prefab would give it.
+    VexraEngine::Transform* OpenPopup(int32_t id, float ownScale = 1.0f)
     {
         GameObject* object = MakeGameObject(("Popup" + std::to_string(id)).c_str());
+        Script(object)->set_localScale(Vector3f(ownScale, ownScale, ownScale));
         auto* panel = AddScript<NGUI::UIPanel>(object);
         Game::PopupManager* popups = Game::PopupManager::GetInstance();
         LogCapture capture;  // no receiver of the open message
@@ -403,7 +405,8 @@ TEST_F(HubHudTest, ASecondBannerStaysItsFullTwoSeconds)
 }
 
 // Two size toggles return the preference, the state sprite and the popup's scale to their first
-// values; without a popup the preference is still stored.
+// values; without a popup the preference is still stored. A popup's root draws at the interface's
+// scale times the scale its prefab gives it (the size its window fits the screen at).
 TEST_F(HubHudTest, TwoSizeTogglesRestoreThePreferenceAndThePopupScale)
 {
     GameObject* toggle = Prefab(UIManager::kSizeTogglePath);
@@ -411,21 +414,38 @@ TEST_F(HubHudTest, TwoSizeTogglesRestoreThePreferenceAndThePopupScale)
     Sprite(Button(toggle, "Size"), "State");
     m_Ui->OnSizeToggleClicked();
     EXPECT_EQ(Game::PopupManager::GetUiSizeSetting(), 0) << "from the default 1, no popup shown";
-    VexraEngine::Transform* popup = OpenPopup(3);
-    const float first = popup->get_localScale().x;
-    EXPECT_FLOAT_EQ(first, 1.0f);
-    m_Ui->ShowSizeToggle(true, false);
-    VexraEngine::Transform* state = m_Ui->GetSizeToggle()->GetChild(1)->GetChild(0);
-    EXPECT_EQ(Utf8Of(state->GetComponent<NGUI::UISprite>()->get_spriteName()), "ui_size_0");
-    EXPECT_FALSE(Shown(m_Ui->GetSizeToggle()->GetChild(0))) << "no help for the page";
-    m_Ui->OnSizeToggleClicked();
-    EXPECT_EQ(Game::PopupManager::GetUiSizeSetting(), 1);
-    EXPECT_FLOAT_EQ(popup->get_localScale().x, 1.15f);
-    EXPECT_EQ(Utf8Of(state->GetComponent<NGUI::UISprite>()->get_spriteName()), "ui_size_1");
-    m_Ui->OnSizeToggleClicked();
-    EXPECT_EQ(Game::PopupManager::GetUiSizeSetting(), 0);
-    EXPECT_FLOAT_EQ(popup->get_localScale().x, first);
-    EXPECT_EQ(Utf8Of(state->GetComponent<NGUI::UISprite>()->get_spriteName()), "ui_size_0");
+    const struct
+    {
+        int32_t id;
+        float own;
+    } popups[] = {{3, 1.0f}, {5, 0.8f}};
+    for (const auto& [id, own] : popups)
+    {
+        SCOPED_TRACE(testing::Message() << "popup " << id << " at its own scale " << own);
+        VexraEngine::Transform* popup = OpenPopup(id, own);
+        const float first = popup->get_localScale().x;
+        EXPECT_FLOAT_EQ(first, own);
+        m_Ui->ShowSizeToggle(true, false);
+        VexraEngine::Transform* state = m_Ui->GetSizeToggle()->GetChild(1)->GetChild(0);
+        EXPECT_EQ(Utf8Of(state->GetComponent<NGUI::UISprite>()->get_spriteName()), "ui_size_0");
+        EXPECT_FALSE(Shown(m_Ui->GetSizeToggle()->GetChild(0))) << "no help for the page";
+        m_Ui->OnSizeToggleClicked();
+        EXPECT_EQ(Game::PopupManager::GetUiSizeSetting(), 1);
+        EXPECT_FLOAT_EQ(popup->get_localScale().x, 1.15f * own);
+        EXPECT_EQ(Utf8Of(state->GetComponent<NGUI::UISprite>()->get_spriteName()), "ui_size_1");
+        m_Ui->OnSizeToggleClicked();
+        EXPECT_EQ(Game::PopupManager::GetUiSizeSetting(), 0);
+        EXPECT_FLOAT_EQ(popup->get_localScale().x, first);
+        EXPECT_EQ(Utf8Of(state->GetComponent<NGUI::UISprite>()->get_spriteName()), "ui_size_0");
+        // Opened again at the large setting: the product again.
+        m_Ui->OnSizeToggleClicked();
+        Game::PopupManager::GetInstance()->ClosePopup(id, false);
+        EXPECT_NE(Game::PopupManager::GetInstance()->ActivatePopup(id, 0), nullptr);
+        EXPECT_FLOAT_EQ(popup->get_localScale().x, 1.15f * own);
+        Game::PopupManager::GetInstance()->ClosePopup(id, false);
+        m_Ui->OnSizeToggleClicked();
+        EXPECT_EQ(Game::PopupManager::GetUiSizeSetting(), 0);
+    }
 }
 
 class HubMapTest : public HubHudTest

@@ -5,6 +5,7 @@
 #include "Game/UI/Guide/FocusSpotlight.h"
 #include "Game/UI/Popups/PopupManager.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Kits/NGUI/NGUIMath.h"
 #include "Kits/NGUI/UIPanel.h"
 #include "Kits/NGUI/UIRoot.h"
 #include "Kits/NGUI/UIWidget.h"
@@ -18,10 +19,24 @@ constexpr float kFocusArrived = 1e-10f;  // squared distance at which the hole i
 
 bool IsLiveFocusPart(const VexraEngine::Object* object) { return object != nullptr && !object->CvEqualsNull(); }
 
+// How far a span (centre, half size) moves to lie inside -half..half: to the middle when it is
+// wider than the window.
+float ShiftInside(float centre, float extent, float half)
+{
+    if (extent >= half)
+        return -centre;
+    if (centre - extent < -half)
+        return -half - (centre - extent);
+    if (centre + extent > half)
+        return half - (centre + extent);
+    return 0.0f;
+}
+
 cv::Coroutine FocusSteps(UIManager* ui, VexraEngine::Component* target, VexraEngine::Transform* pointer, float delay,
                          float offsetX, float offsetY)
 {
-    const float scale = PopupManager::GetUiScale();
+    const float scale =
+        PopupManager::GetInstance()->GetDrawnScale(IsLiveFocusPart(target) ? target->get_transform() : nullptr);
     co_yield nullptr;
     VexraEngine::Transform* mask = ui->GetFocusMask();
     if (mask == nullptr || !IsLiveFocusPart(target))
@@ -151,6 +166,25 @@ void UIManager::PointAt(VexraEngine::Transform* target, VexraEngine::Transform* 
     box->set_localPosition(Vector3f(local.x - static_cast<float>(x) * kPointOffset,
                                     local.y + static_cast<float>(y) * kPointOffset, local.z));
     box->get_gameObject()->SetActive(true);
+    // A target near the screen's edge would leave part of the box outside the window: the box
+    // moves back inside it (the window is centred on the interface root).
+    VexraEngine::Transform* root = GetInterfaceRoot();
+    if (root != nullptr)
+        RefreshWindowSize();
+    // Without a window (no screen yet) the box stays where it was placed.
+    if (root != nullptr && windowWidth > 0 && windowHeight > 0)
+    {
+        const AABB bounds = NGUI::NGUIMath::CalculateRelativeWidgetBounds(root, box);
+        const Vector3f shift(ShiftInside(bounds.m_Center.x, bounds.m_Extent.x, static_cast<float>(windowWidth) / 2.0f),
+                             ShiftInside(bounds.m_Center.y, bounds.m_Extent.y, static_cast<float>(windowHeight) / 2.0f),
+                             0.0f);
+        if (shift.x != 0.0f || shift.y != 0.0f)
+        {
+            const Vector3f origin = root->TransformPoint(Vector3f(0.0f, 0.0f, 0.0f));
+            const Vector3f moved = root->TransformPoint(shift);
+            box->set_position(box->get_position() + (moved - origin));
+        }
+    }
     pointerBox = box;
 }
 

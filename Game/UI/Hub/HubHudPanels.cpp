@@ -430,7 +430,7 @@ void UIManager::OnSizeToggleClicked()
         return;
     if (auto* state = HubHud::ComponentOf<NGUI::UISprite>(HubHud::Child(HubHud::Child(toggle, 1), 0)))
         state->set_spriteName(cv::Concat({TextOf(kSizeSpritePrefix), cv::DecimalText(setting)}));
-    const float scale = setting == 1 ? PopupManager::kLargeUiScale : 1.0f;
+    const float scale = popups->GetDrawnScale(target->get_transform());
     target->get_transform()->set_localScale(Vector3f(scale, scale, scale));
     cv::Ref<VexraEngine::Component> layer11(popups->GetOpenTargetOnLayer(11));
     if (!layer11.IsNull())

@@ -204,7 +204,8 @@ public:
 
     // --- The guides' pointing (UIManagerFocus.cpp) ---------------------------------------------
     // The guide's pointer box placed beside the target: at the target, moved kPointOffset units
-    // toward the screen's middle (against x, along y: the direction the guide manager gives) and
+    // toward the screen's middle (against x, along y: the direction the guide manager gives),
+    // then as far as it takes to lie inside the interface's window (a target near an edge), and
     // shown; the box pointed last is the pointer HidePointer hides.
     static constexpr float kPointOffset = 60.0f;
     static constexpr char16_t kGuideRootPrefab[] = u"UI/Guide/GuideRoot";

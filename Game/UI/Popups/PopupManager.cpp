@@ -185,6 +185,8 @@ bool PopupManager::RegisterPopup(PopupRecord* record)
         displaced->Remove(existing);
         records->Remove(existing);
     }
+    const float own = record->root->get_localScale().x;
+    record->ownScale = own > 0.0f ? own : 1.0f;
     records->Add(record);
     if (records->get_Count() <= kCachedRecords)
         return true;
@@ -346,7 +348,7 @@ VexraEngine::Component* PopupManager::ActivatePopup(int32_t id, int32_t page)
     NGUI::UIPanel* panel = PanelOf(record->root.Get());
     if (panel != nullptr)
     {
-        const float scale = GetUiScale();
+        const float scale = GetUiScale() * record->ownScale;
         record->root->set_localScale(Vector3f(scale, scale, scale));
         panel->set_alpha(0.0f);
     }
@@ -514,6 +516,15 @@ VexraEngine::Component* PopupManager::GetTarget(int32_t id)
 int32_t PopupManager::GetUiSizeSetting() { return VexraEngine::PlayerPrefs::GetInt(cv::Str(kUiSizeKey), 1); }
 
 float PopupManager::GetUiScale() { return GetUiSizeSetting() != 0 ? kLargeUiScale : 1.0f; }
+
+float PopupManager::GetDrawnScale(VexraEngine::Transform* part)
+{
+    for (VexraEngine::Transform* at = part; Alive(at); at = at->get_parent())
+        for (PopupRecord* record : *records)
+            if (record->root.Get() == at)
+                return GetUiScale() * record->ownScale;
+    return GetUiScale();
+}
 
 // --- The openers --------------------------------------------------------------------------------------
 

@@ -46,6 +46,10 @@ public:
     int32_t layer = 0;
     cv::Str openMessage, closeMessage;
     bool isOpen = false;
+    // The scale the popup's prefab gives its root (the size its window is laid out to fit the
+    // screen at, 1 for most), taken as it registers: opening draws the root at this scale times
+    // the interface's.
+    float ownScale = 1.0f;
     // A run it starts switches the backdrop on (and, off layer 1, the backdrop message and the
     // popup culling mask); a run it ends (off layer 1) sends the backdrop message off.
     bool sceneEffect = true;
@@ -71,8 +75,8 @@ public:
     bool get_IsActive() const { return isOpen; }
     CV_CLASS(PopupRecord, System::Object,
              CV_NONSERIALIZED(screen, active, id, style, root, target, layer, openMessage, closeMessage, isOpen,
-                              sceneEffect, pageHelp, PopupValue, PopupExtra, RootObject, CallbackTarget, CallbackName,
-                              PopupData, OpenOption1, OpenOption2, ItemKeys),
+                              ownScale, sceneEffect, pageHelp, PopupValue, PopupExtra, RootObject, CallbackTarget,
+                              CallbackName, PopupData, OpenOption1, OpenOption2, ItemKeys),
              CV_METHODS(get_PopupId, get_IsActive));
 };
 
@@ -275,6 +279,9 @@ public:
 
     static int32_t GetUiSizeSetting();
     static float GetUiScale();
+    // The scale a part of a registered popup draws at: its popup's own scale times the
+    // interface's (the interface's alone for a part of no registered popup).
+    float GetDrawnScale(VexraEngine::Transform* part);
 
     PopupManager();
 

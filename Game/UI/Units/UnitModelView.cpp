@@ -131,7 +131,7 @@ void UnitModelView::SetupPreviewCamera()
     const float aspect = height > 0 ? static_cast<float>(VexraEngine::Screen::get_width()) / static_cast<float>(height) : 1.6f;
     previewCamera->SetParent(nullptr);
     previewCamera->set_position(Vector3f(MV::kCameraX, MV::kCameraHeight, MV::kCameraZ));
-    camera->set_rect(PreviewViewport(aspect, PopupManager::GetUiScale()));
+    camera->set_rect(PreviewViewport(aspect, PopupManager::GetInstance()->GetDrawnScale(get_transform())));
     camera->set_depth(MV::kCameraDepth);
     ScreenParts::SetShown(cellRoot, false);
     RefreshSkillNote();
