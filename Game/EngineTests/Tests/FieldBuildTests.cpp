@@ -1407,7 +1407,7 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
         if (extraPools.count(Utf8Of(row->poolKey)) != 0)
             extraStages.insert(row->stageId);
     const bool underStress = cv::GetGCStress() != 0;
-    constexpr int32_t kFirstStoryStage = 610001, kPrologueFirstRow = 611001;
+    constexpr int32_t kFirstStoryStage = 610001, kPrologueFirstRow = 611001, kGuidedTheme = 3;
     Game::SceneObjectController::SetProgress(0);
     std::set<std::string> shapesBuilt;
     bool firstAreaSeen = false, bossSeen = false, extraSeen = false, storySeen = false;
@@ -1426,6 +1426,14 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
         const bool alwaysBoss = stage->pickChance >= 100;
         for (Game::StageMapRecord* map : *maps)
             EXPECT_NE(Load(group + Utf8Of(map->mapKey)), nullptr) << "stage " << stage->id << ": " << group << Utf8Of(map->mapKey);
+        // A guided play (play kind 4, a new player's entry) takes its maps from the guided theme's
+        // group, whatever the area's theme: the story's maps are there too.
+        const std::string guided = std::string(Game::FieldNames::kMapResourcePrefix) + std::to_string(kGuidedTheme) + "/";
+        if (story)
+        {
+            for (Game::StageMapRecord* map : *maps)
+                EXPECT_NE(Load(guided + Utf8Of(map->mapKey)), nullptr) << "stage " << stage->id << ": " << guided << Utf8Of(map->mapKey);
+        }
         firstAreaSeen = firstAreaSeen || area == Rules::kFirstMainArea;
         if (underStress && !shapesBuilt.insert(group + (alwaysBoss ? " boss" : "") + (extra ? " extra" : "") + (story ? " story" : "")).second)
             continue;
