@@ -220,6 +220,8 @@ void InstallUiHooks()
             GameSceneManager::ShowQuitConfirmation();
     };
     FieldStageLinks::SetScenarioEntries(&SceneObjectController::FindMapStep, &SceneObjectController::RunStageStep);
+    FieldStageLinks::SetScenarioTests(&SceneObjectController::IsNumberedScenarioPassed,
+                                      &SceneObjectController::IsScenarioMaterialHeld);
     stage.makeBattleTalk = &BattleTalkManager::MakeForStage;
     stage.sayBattleTalk = &BattleTalkManager::SayOnStage;
     // A battle turn's begin closes the open popups unless the chat popup is one of them.

@@ -18,16 +18,19 @@
 # VEXRA_UPDATE_GOLDENS=1 rewrites both), and the server sees 1204, 1309 and 1319.
 # --run FIELDS gives the run's behaviour fields (storyCharacter=ID: a guided entry whose story
 # needs that character), --codes CODES the requests the server must see instead of
-# "1204 1309 1319", --no-frames leaves the frames out (a run whose screens are those above).
-#   area-enter-run-test.sh [--run FIELDS] [--codes CODES] [--no-frames] SERVER PLAYER TOOL
+# "1204 1309 1319", --no-frames leaves the frames out (a run whose screens are those above),
+# --centred leaves key 2 out (a run that enters the area the screen opens on: a new player's,
+# whose list opens on the story's areas).
+#   area-enter-run-test.sh [--run FIELDS] [--codes CODES] [--no-frames] [--centred] SERVER PLAYER TOOL
 #                          GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN
 set -euo pipefail
-fields= codes="1204 1309 1319" shots="200 area-enter-centred 300 area-enter-confirm"
+fields= codes="1204 1309 1319" shots="200 area-enter-centred 300 area-enter-confirm" side=1
 while [ "$#" -gt 0 ]; do
   case "$1" in
     --run) fields=" $2"; shift 2 ;;
     --codes) codes="$2"; shift 2 ;;
     --no-frames) shots=; shift ;;
+    --centred) side=; shift ;;
     *) break ;;
   esac
 done
@@ -56,6 +59,9 @@ cat >"$work/input.txt" <<'INPUT'
 321 key up code=52
 520 quit
 INPUT
+if [ -z "$side" ]; then
+  sed -i '/code=50$/d' "$work/input.txt"
+fi
 scripted_write "$tool" "$builtin"
 scripted_play "$player" 540
 grep -o -E 'AreaEnterRun: .*|Area select: .*|SceneLoader: activating .*' "$work/player.log" >"$work/lines" || true

@@ -40,7 +40,11 @@ scenario_pass() {
   scripted_readers ScenarioFrames "$@"
   scripted_title_home "$sources" "$codes"
   printf '%s\n' "ProfileRead" "+ Game.ScenarioRun readProfile=1" >>"$work/sources/Title.scene"
-  printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" "+ Game.AreaEnterRun" >>"$work/sources/Home.scene"
+  # The player holds the first chapter's progress at home (key 1: progress 1), so the area select
+  # opens on the main areas in both processes (a second process reads the profile the first saved
+  # at progress 0, whose list would open on the story's areas); the field's ScenarioRun puts the
+  # player at progress 0 again.
+  printf '%s\n' "# The run (the shipped home carries the hub menu)." "AreaRun" "+ Game.AreaEnterRun storyProgress=1" >>"$work/sources/Home.scene"
   printf '%s\n' "ScenarioRun" "$run" "$readers" >>"$work/sources/Field.scene"
   {
     printf '%s\n' "5 touch began finger=1 x=333.5 y=187.5" "7 touch ended finger=1 x=333.5 y=187.5" \

@@ -13,12 +13,14 @@
 # strikes, the skills used and their hits, an aim that went unused, the field events the walk meets, the goal, its result request and its popup) match the
 # golden text, the frames their goldens (the device screen, within 3 a channel), and the server's
 # requests its request log (VEXRA_UPDATE_GOLDENS=1 rewrites them).
-#   stage-road-run-test.sh [--party FIELDS] [--codes CODES] [--boxes] [--special] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
+#   stage-road-run-test.sh [--party FIELDS] [--codes CODES] [--boxes] [--special] [--centred] SERVER PLAYER TOOL GAME_SOURCES BUILTIN_RESOURCES SCENARIO GOLDEN REQUESTS QUIT [TICK LINE | @FILE]... -- [FRAME NAME]...
 #     the area run's fields (e.g. "level=5 partySize=1", or "storedArea=2" to enter area 3; a
 #     party of four at level 10 entering area 4 when absent), the title's start-up requests (1204
 #     when absent), with --special a tap on the area select's switch (its button at the bottom
 #     left) in place of key 2, so that the list shows the special areas with their first (area
-#     1001) centred, which key 3 starts at once (the special list asks for no party), with --boxes
+#     1001) centred, which key 3 starts at once (the special list asks for no party), with
+#     --centred neither (a new player's list opens on the special areas with area 1001 centred),
+#     with --boxes
 #     the message boxes
 #     among the lines (for a run whose server leaves early; a server that stays to the run's end
 #     may show its close's box at a frame that follows how soon the player reads it), the input
@@ -32,6 +34,7 @@ while [ "$#" -gt 0 ]; do
     --codes) codes="$2"; shift 2 ;;
     --boxes) boxes='|Message box.*'; shift ;;
     --special) second=("220 touch began finger=1 x=94 y=344" "222 touch ended finger=1 x=94 y=344"); shift ;;
+    --centred) second=(); shift ;;
     *) break ;;
   esac
 done

@@ -287,6 +287,38 @@ TEST_F(AreaSelectScreenTest, TheListOpensCentredOnTheClearedCountTheStoredAreaOr
     EXPECT_TRUE(RowOf(1003)->GetChild(1)->get_gameObject()->get_activeSelf());
 }
 
+// A new player's first entry is the story's: until the session holds the player's own progress (a
+// loaded profile with the chapter's progress above 0, as for the guided-play rule) the screen opens
+// on the special areas, whose first starts the story, though the main list was asked; a player
+// with progress opens where asked.
+TEST_F(AreaSelectScreenTest, TheScreenOpensOnTheStorysAreasUntilTheSessionHoldsThePlayersProgress)
+{
+    const struct
+    {
+        const char* what;
+        bool loaded;
+        int32_t progress;
+        int32_t mode;
+        int32_t centred;
+    } cases[] = {
+        {"a new player (progress 0)", true, 0, 0, 1001},
+        {"a profile not loaded yet", false, 1, 0, 1001},
+        {"the chapter's progress held", true, 1, 1, 4},
+        {"a later chapter's", true, 2, 1, 4},
+    };
+    ClearAreas(3);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SceneObjectController::SetProgress(c.progress);
+        UserProfile::get_Instance()->loaded = c.loaded;
+        screen = Open(1, -1);
+        EXPECT_EQ(screen->mode, c.mode);
+        EXPECT_EQ(screen->centeredNumber, c.centred);
+    }
+    UserProfile::get_Instance()->loaded = true;
+}
+
 // A side tap centres and enters nothing; the centred locked row refuses; a party of four for a
 // limit-1 special area is refused; a negative unit before the own character refuses with the
 // party-order box; three units ask through popup 36, four through popup 70.
@@ -666,7 +698,8 @@ TEST_F(AreaSelectScreenTest, AGuidedEntryBringsTheStoryCharacterAndStoresTheStor
         scenes->sceneMode = 0;
         ClearAreas(0);
         screen = Open(1, 0);
-        ASSERT_EQ(screen->centeredNumber, 1);
+        // Without the chapter's progress held the screen opens on the story's first area.
+        ASSERT_EQ(screen->centeredNumber, 1001);
         const int32_t storedBefore = SceneObjectController::GetStoredStepId();
         screen->EnterArea();
         EXPECT_EQ(scenes->sceneMode == AreaSelectScreen::kPlayMode, c.entered) << c.what;

@@ -1138,6 +1138,8 @@ struct StageBuild
     std::string scenarioMap;
     int32_t scenarioStep = 0;
     int32_t markers = 0;
+    // The placed markers' ids and cells ("id@x,y", in placement order).
+    std::string markerCells;
 };
 
 // The builder's scenario entries during a stage build: the scenario player's own find, a run that
@@ -1153,6 +1155,12 @@ int32_t FindRecordedMapStep(cv::Str map)
     return Game::SceneObjectController::FindMapStep(map);
 }
 void RecordStageStep(int32_t step) { BuildingStage().scenarioStep = step; }
+// The same, the step stored as the scenario player's run stores it (its commands stay unplayed).
+void StoreStageStep(int32_t step)
+{
+    RecordStageStep(step);
+    Game::SceneObjectController::SetStoredStepId(step);
+}
 
 class FieldStageGoldenTest : public FieldBuildTest
 {
@@ -1271,7 +1279,9 @@ protected:
         text << "start area free " << startFree << "\nready " << field->fieldReady << "\n";
         return text.str();
     }
-    StageBuild BuildThroughStageLinks(Game::StageRecord* stage)
+    // withStoryTests: the scenario player's placement tests and a run that stores its step, as the
+    // game installs them; else the recorded run alone and no placement tests.
+    StageBuild BuildThroughStageLinks(Game::StageRecord* stage, bool withStoryTests = false)
     {
         namespace Names = Game::FieldBuildNames;
         StageBuild result;
@@ -1279,7 +1289,12 @@ protected:
         Game::RandomUtil::SetSource(&source);
         GetGlobalRand().SetSeed(static_cast<uint32_t>(stage->id));
         BuildingStage() = StageBuild{};
-        Game::FieldStageLinks::SetScenarioEntries(&FindRecordedMapStep, &RecordStageStep);
+        Game::FieldStageLinks::SetScenarioEntries(&FindRecordedMapStep, withStoryTests ? &StoreStageStep : &RecordStageStep);
+        if (withStoryTests)
+            Game::FieldStageLinks::SetScenarioTests(&Game::SceneObjectController::IsNumberedScenarioPassed,
+                                                    &Game::SceneObjectController::IsScenarioMaterialHeld);
+        else
+            Game::FieldStageLinks::SetScenarioTests(nullptr, nullptr);
         Game::FieldStageLinks::Install(stage->id);
         SceneBehaviour07* field = Field();
         field->exitSign = Place(Names::kExitSignPrefab)->get_transform();
@@ -1296,7 +1311,11 @@ protected:
         result.scenarioMap = BuildingStage().scenarioMap;
         result.scenarioStep = BuildingStage().scenarioStep;
         result.markers = field->eventMarkers->get_Count();
+        for (Game::FieldMarkerRecord* marker : *field->eventMarkers)
+            result.markerCells += (result.markerCells.empty() ? "" : " ") + std::to_string(marker->id) + "@" +
+                                  std::to_string(marker->cell.x) + "," + std::to_string(marker->cell.y);
         Game::FieldStageLinks::SetScenarioEntries(nullptr, nullptr);
+        Game::FieldStageLinks::SetScenarioTests(nullptr, nullptr);
         if (Game::IsLiveObject(field->mapRoot))
             VexraEngine::Object::DestroyImmediate(field->mapRoot->get_gameObject());
         Game::FieldStageLinks::Clear();
@@ -1329,6 +1348,38 @@ TEST_F(FieldStageGoldenTest, Stage400001BuildsFromItsRowsTheSameWayEachTimeWithS
     EXPECT_EQ(first, expected.str()) << "the field as written to field-400001.txt";
 }
 
+// A story stage places for the first scenario not passed, as the scenario player tells it once the
+// stage's scenario has stored its first row: the prologue's stage the ore box at the scenario's
+// first anchor, the village's the box at the second (the prologue passed), the forest's the enemies
+// at anchors 3 to 5 its map does not have (none), the ruins' and the castle's nothing (scenarios 4
+// and 5 not both passed).
+TEST_F(FieldStageGoldenTest, AStoryStagePlacesForTheFirstScenarioItsStoredStepHasNotPassed)
+{
+    const struct
+    {
+        int32_t stage;
+        int32_t step;
+        const char* markers;
+    } cases[] = {
+        {610001, 611001, "403286@20,20"}, {610002, 611072, "403287@40,20"}, {610003, 611081, ""},
+        {610004, 611106, ""},             {610005, 611121, ""},
+    };
+    Game::SceneObjectController::SetProgress(0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stage " << c.stage);
+        Game::StageRecord* stage = Game::MasterDataRegistry::get_Instance()->get_StageTable()->Get(c.stage);
+        ASSERT_NE(stage, nullptr);
+        const StageBuild build = BuildThroughStageLinks(stage, true);
+        EXPECT_TRUE(build.errors.empty()) << build.errors.front();
+        EXPECT_EQ(build.scenarioStep, c.step);
+        EXPECT_EQ(Game::SceneObjectController::GetStoredStepId(), c.step);
+        EXPECT_EQ(build.markerCells, c.markers);
+        EXPECT_EQ(build.units, 0);
+    }
+    Game::SceneObjectController::SetStoredStepId(0);
+}
+
 // Every stage row of the areas the area select lists, and every extra stage their runs can draw:
 // each map its pool can give has its prefab in the group of the stage's theme, and the stage's
 // field builds from its rows without an error line, ready, with the drawn enemies on the field
@@ -1356,7 +1407,7 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
         if (extraPools.count(Utf8Of(row->poolKey)) != 0)
             extraStages.insert(row->stageId);
     const bool underStress = cv::GetGCStress() != 0;
-    constexpr int32_t kFirstStoryStage = 610001, kPrologueFirstRow = 611001;
+    constexpr int32_t kFirstStoryStage = 610001, kPrologueFirstRow = 611001, kGuidedTheme = 3;
     Game::SceneObjectController::SetProgress(0);
     std::set<std::string> shapesBuilt;
     bool firstAreaSeen = false, bossSeen = false, extraSeen = false, storySeen = false;
@@ -1375,6 +1426,14 @@ TEST_F(FieldStageGoldenTest, EveryStageOfTheShippedAreasHasItsMapAndBuildsWithou
         const bool alwaysBoss = stage->pickChance >= 100;
         for (Game::StageMapRecord* map : *maps)
             EXPECT_NE(Load(group + Utf8Of(map->mapKey)), nullptr) << "stage " << stage->id << ": " << group << Utf8Of(map->mapKey);
+        // A guided play (play kind 4, a new player's entry) takes its maps from the guided theme's
+        // group, whatever the area's theme: the story's maps are there too.
+        const std::string guided = std::string(Game::FieldNames::kMapResourcePrefix) + std::to_string(kGuidedTheme) + "/";
+        if (story)
+        {
+            for (Game::StageMapRecord* map : *maps)
+                EXPECT_NE(Load(guided + Utf8Of(map->mapKey)), nullptr) << "stage " << stage->id << ": " << guided << Utf8Of(map->mapKey);
+        }
         firstAreaSeen = firstAreaSeen || area == Rules::kFirstMainArea;
         if (underStress && !shapesBuilt.insert(group + (alwaysBoss ? " boss" : "") + (extra ? " extra" : "") + (story ? " story" : "")).second)
             continue;

@@ -18,6 +18,7 @@
 #include "Game/Player/Profile/DataRecordSet.h"
 #include "Game/Player/Profile/UserProfile.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
+#include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Scene/SceneObjects.h"
 #include "Game/Common/CommonUtil.h"
 #include "Game/Server/Session/ServerSession.h"
@@ -735,6 +736,43 @@ TEST_F(ScenarioPlayerTest, AStagesMapNamesItsScenarioFirstInTheCurrentChapter)
     }
     EXPECT_EQ(SceneObjectController::FindMapStep(cv::Str()), 0) << "no map name";
     SceneObjectController::SetProgress(0);
+}
+// The story placements' tests over the shipped rows: scenario n (the n-th of the table: prologue,
+// village, forest, ruins, castle, harbor, summit) is passed once the stored step is past its last row,
+// so a stage of the village (its first row stored as its scenario starts) has passed the prologue
+// only; a number no scenario has is passed. The scenario's material is the ore of the first
+// scenario's marker, held once either list of the material store counts it.
+TEST_F(ScenarioPlayerTest, AStoryStagesPlacementsPassTheScenariosBeforeTheStoredStepsAndFindTheirMaterial)
+{
+    const struct
+    {
+        int32_t stored;
+        const char* passed;  // scenarios 1..8: 1 passed, 0 not
+    } cases[] = {
+        {0, "00000001"},      {611001, "00000001"}, {611071, "00000001"}, {611072, "10000001"},
+        {611081, "11000001"}, {611106, "11100001"}, {611121, "11110001"}, {611177, "11110001"},
+        {611178, "11111001"}, {611277, "11111101"}, {611278, "11111111"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "stored step " << c.stored);
+        SceneObjectController::SetStoredStepId(c.stored);
+        std::string passed;
+        for (int32_t n = 1; n <= 8; ++n)
+            passed += SceneObjectController::IsNumberedScenarioPassed(n) ? '1' : '0';
+        EXPECT_EQ(passed, c.passed);
+    }
+    EXPECT_TRUE(SceneObjectController::IsNumberedScenarioPassed(0)) << "no scenario is numbered 0";
+
+    EXPECT_FALSE(SceneObjectController::IsScenarioMaterialHeld());
+    Game::MaterialInventory::get_Instance()->AddMaterial(1, 9000001, 220100, 1, false);
+    EXPECT_FALSE(SceneObjectController::IsScenarioMaterialHeld()) << "another material";
+    Game::MaterialInventory::get_Instance()->AddMaterial(2, 9000002, 220107, 1, false);
+    EXPECT_TRUE(SceneObjectController::IsScenarioMaterialHeld()) << "the ore, in the second list";
+    Fresh();
+    Game::MaterialInventory::get_Instance()->AddMaterial(1, 9000003, 220107, 1, false);
+    EXPECT_TRUE(SceneObjectController::IsScenarioMaterialHeld()) << "the ore, in the first list";
+    SceneObjectController::SetStoredStepId(0);
 }
 // The stored step is the device's: a text that is no number reads as 0 and an id no row has as the
 // chapter's first row, each with one error line however often it is read; the store is mended.

@@ -21,6 +21,7 @@
 #include "Game/Data/Master/MasterDataRegistry.h"
 #include "Game/Device/SecurePrefs.h"
 #include "Game/Player/Stores/CharacterPresetStore.h"
+#include "Game/Player/Stores/ItemInventory.h"
 #include "Game/Player/Profile/ExpansionOffers.h"
 #include "Game/Player/Stores/PlayerBonusStore.h"
 #include "Game/Player/Roster/UnitRosterManager.h"
@@ -277,6 +278,25 @@ TEST_F(UserProfileTest, CreationKeepsTheDeferredChoiceAndTheManagersRunInTheirFi
                                              "UserStorage.ClearPending", "ServerStorage.ClearAndSave",
                                              "ServerStorageB.ClearAndSave"};
     EXPECT_EQ(gSteps, resets);
+}
+
+// The manager reset of an area's entry keeps the player's materials (a stack the server counted and
+// a box count) and only empties the log of those received in the last play: the ore one stage gave
+// is still held when a later stage's story waits for it.
+TEST_F(UserProfileTest, TheManagerResetOfAnEntryKeepsThePlayersMaterialsAndEmptiesTheirReceivedLog)
+{
+    UserProfile* profile = UserProfile::get_Instance();
+    profile->CreateNew(CV_LIT(u"Ann"), 1, false);
+    Game::MaterialInventory* materials = Game::MaterialInventory::get_Instance();
+    materials->GrantById(CV_LIT(u"9000000000000302"), 220107, 2);
+    materials->GrantById(CV_LIT(u"box"), 220100, 3);
+    ASSERT_EQ(materials->GetCount(1, 220107), 2);
+    ASSERT_EQ(materials->GetCount(1, 220100), 3);
+    ASSERT_GT(materials->receivedLog->get_Count(), 0);
+    profile->ResetManagers();
+    EXPECT_EQ(materials->GetCount(1, 220107), 2);
+    EXPECT_EQ(materials->GetCount(1, 220100), 3);
+    EXPECT_EQ(materials->receivedLog->get_Count(), 0);
 }
 
 TEST_F(UserProfileTest, ADamagedStoredProfileIsLoggedAndCountsAsNone)

@@ -277,6 +277,8 @@ struct StageScenarioEntries
 {
     int32_t (*findStep)(cv::Str mapName) = nullptr;
     void (*runStep)(int32_t step) = nullptr;
+    bool (*passed)(int32_t scenario) = nullptr;
+    bool (*materialHeld)() = nullptr;
 };
 
 StageScenarioEntries& ScenarioEntries()
@@ -292,6 +294,8 @@ FieldBuildLink MakeBuildLink()
     link.isEventStage = &IsEventStage;
     link.findScenarioStep = ScenarioEntries().findStep;
     link.runScenarioStep = ScenarioEntries().runStep;
+    link.scenarioPassed = ScenarioEntries().passed;
+    link.scenarioMaterialHeld = ScenarioEntries().materialHeld;
     link.exitObject = []() -> VexraEngine::Transform* {
         SceneBehaviour07* field = CurrentField();
         return field != nullptr && IsLiveObject(field->mapRoot) ? field->mapRoot->Find(cv::Str(FieldBuildNames::kExitAnchor))
@@ -404,7 +408,14 @@ VexraEngine::Transform* FieldStageLinks::PartyView(int32_t index)
 
 void FieldStageLinks::SetScenarioEntries(int32_t (*findStep)(cv::Str mapName), void (*runStep)(int32_t step))
 {
-    ScenarioEntries() = StageScenarioEntries{findStep, runStep};
+    ScenarioEntries().findStep = findStep;
+    ScenarioEntries().runStep = runStep;
+}
+
+void FieldStageLinks::SetScenarioTests(bool (*passed)(int32_t scenario), bool (*materialHeld)())
+{
+    ScenarioEntries().passed = passed;
+    ScenarioEntries().materialHeld = materialHeld;
 }
 
 void FieldStageLinks::Install(int32_t stage)

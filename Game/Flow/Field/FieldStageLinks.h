@@ -29,8 +29,10 @@
 // goes, and the builders' first unit is the field's first unit view. The event stage test of the
 // builders and the views is the current stage data's first-value test: the data set's first value
 // past its limit (DataRecordSet::CheckFirstValueLimit), or the stage the field is built for past it
-// (AreaRunManager::IsChainStage: the story areas' stages, whose maps carry their scenarios). Entries this layer has no service for yet (the mission
-// progress, the scenario's passed and held tests, the event and formation data) stay unset; the
+// (AreaRunManager::IsChainStage: the story areas' stages, whose maps carry their scenarios). The
+// scenario entries and the story placements' tests (a scenario passed, the scenario's material
+// held) are the scenario player's, set from above. Entries this layer has no service for yet (the
+// mission progress, the first scenario's threshold, the event and formation data) stay unset; the
 // field then does without them (FieldLink.h, FieldBuildLink.h). Main thread only.
 #include "Game/Common/GameNamespace.h"
 #include <cstdint>
@@ -68,6 +70,10 @@ public:
     // The body of the party member the field made a view of at the index (null: none made, or gone).
     static VexraEngine::Transform* PartyView(int32_t index);
     static void SetScenarioEntries(int32_t (*findStep)(cv::Str mapName), void (*runStep)(int32_t step));
+    // The story stages' placement tests (FieldBuildLink::scenarioPassed and scenarioMaterialHeld),
+    // set the same way. Unset: no scenario counts as passed, so a story stage places the first
+    // scenario's marker.
+    static void SetScenarioTests(bool (*passed)(int32_t scenario), bool (*materialHeld)());
     CV_CLASS(FieldStageLinks, VexraEngine::MonoBehaviour, CV_SERIALIZED(stageId), CV_METHODS(Awake, OnDestroy));
 };
 

@@ -16,7 +16,9 @@ public:
     // The owned material counts go with the storage's set-up and clears.
     void SetUp() { MaterialInventory::get_Instance()->Clear(); }
     void ClearAll() { MaterialInventory::get_Instance()->Clear(); }
-    void ClearAndSave() { MaterialInventory::get_Instance()->Clear(); }
+    // The profile's manager reset (an area's entry) empties the materials received in the play
+    // just left and saves the empty log; the player's materials stay.
+    void ClearAndSave() { MaterialInventory::get_Instance()->ClearReceivedLog(); }
     // The material stacks the server keeps, replaced whole or merged by unique id.
     cv::List<UserMaterialData*>* materials = nullptr;
     ServerStorageB() : materials(cv::New<cv::List<UserMaterialData*>>()) {}

@@ -139,6 +139,32 @@ bool SceneObjectController::IsScenarioPending(cv::Str scenarioKey)
     return last != nullptr && last->id >= GetStoredStepId();
 }
 
+bool SceneObjectController::IsNumberedScenarioPassed(int32_t number)
+{
+    int32_t seen = 0;
+    cv::Str key;
+    for (ScenarioStepRecord* row : *ScenarioRows()->GetAll())
+    {
+        if (row == nullptr || (seen > 0 && row->sceneKey == key))
+            continue;
+        key = row->sceneKey;
+        if (++seen == number)
+            return !get_Instance()->IsScenarioPending(key);
+    }
+    return true;
+}
+
+bool SceneObjectController::IsScenarioMaterialHeld()
+{
+    MasterDataRegistry* data = MasterDataRegistry::get_Instance();
+    StageObjectRecord* marker = data->get_StageObjectTable()->Get(kScenarioMarker);
+    if (marker == nullptr)
+        return false;
+    const cv::Str name = marker->key1;
+    MaterialRecord* material = data->get_MaterialTable()->Find([name](MaterialRecord* r) { return r->nameKey == name; });
+    return material != nullptr && WaitForItemCommand::Owns(3, material->id);
+}
+
 void SceneObjectController::SyncStoredStepWithProgress()
 {
     const int32_t chapter = GetCurrentChapter();

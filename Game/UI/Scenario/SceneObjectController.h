@@ -86,6 +86,15 @@ public:
     int32_t GetFirstStepIdOfChapter(int32_t chapter);
     bool HasNextChapter();
     bool IsScenarioPending(cv::Str scenarioKey);
+    // The story placements' tests (the field builder's scenarioPassed and scenarioMaterialHeld,
+    // FieldStageLinks::SetScenarioTests). Scenario n is the n-th scenario of the step table in row
+    // order (1: the prologue); it is passed once it is no longer pending, the stored step past its
+    // last row (a number no scenario has is passed: nothing of it is pending). The scenario's
+    // material is the one the first scenario's marker (stage object kScenarioMarker) holds, held
+    // when either of the material store's lists counts it.
+    static bool IsNumberedScenarioPassed(int32_t number);
+    static bool IsScenarioMaterialHeld();
+    static constexpr int32_t kScenarioMarker = 403286;
     void SyncStoredStepWithProgress();
 
     // --- Scenario ------------------------------------------------------------------------------------

@@ -71,6 +71,8 @@ def ground(lines, parent, x0, y0, x1, y1, name='Ground'):
 # can draw, has its maps.
 SHIPPED_AREAS = set(range(1, 21)) | set(range(1001, 1016))
 FIRST_THEME, LAST_THEME = 1, 6
+# The theme of the field's play kinds 3 and 4 (Game/Scene/Field's GetTheme).
+GUIDED_THEME = 3
 
 # The layouts of the stage maps, by the map row's number modulo 4: the start variant's cell and the
 # ponds (rectangles x0, y0, x1, y1 of cells without ground), kept two cells and more from the start
@@ -111,6 +113,11 @@ def stage_maps():
             if pool['poolKey'] == stage['mapPoolKey'] and int(pool['weight']) > 0 and pool['mapId'] in maps:
                 row = maps[pool['mapId']]
                 found.add((theme(areas, int(stage['areaNumber'])), row['mapKey'], int(row['no'])))
+                # A guided play (the field's play kind 4, the area select's guided start) draws its
+                # maps from the guided theme's group whatever the area: a new player enters the
+                # story's stages so.
+                if row['mapKey'].startswith(SCENARIO_MAP_PREFIX):
+                    found.add((GUIDED_THEME, row['mapKey'], int(row['no'])))
     return sorted(found)
 
 

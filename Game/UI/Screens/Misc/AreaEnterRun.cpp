@@ -141,6 +141,8 @@ void AreaEnterRun::Press(int32_t key)
             SetUpPlayer(level, partySize, storedArea);
             if (storyCharacter != 0)
                 SetUpStory();
+            else if (storyProgress >= 0)
+                SceneObjectController::SetProgress(storyProgress);
             break;
         case 2:
             AreaRunClick(AreaRunRow(screen, ScreenParts::IsLive(screen) ? screen->centeredNumber + 1 : 0));

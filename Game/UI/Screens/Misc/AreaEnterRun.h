@@ -8,8 +8,9 @@
 // page then opens popup 5 through the hub. With `storyCharacter` set (a character id), key 1 also
 // makes the entry one whose story needs that character: the roster gains a unit of it outside the
 // party, and the scenario controller takes the character's asset key; `storyProgress` (when not
-// -1) is then the story's progress, with no step stored. Whether the entry is guided is the
-// scenario controller's rule (IsGuidedPlay: at progress 0 with no step stored it is; once the
+// -1) is then the story's progress, with no step stored; without a story character key 1 only
+// sets the progress to `storyProgress` (when not -1; the stored step stays). Whether the entry
+// is guided is the scenario controller's rule (IsGuidedPlay: at progress 0 with no step stored it is; once the
 // session holds the first chapter's end it is not).
 // The shell's scripted keys drive the screen:
 //

@@ -161,7 +161,10 @@ void AreaSelectScreen::Awake()
 
 void AreaSelectScreen::OnEnable()
 {
-    if (!Online())
+    // Without a ready session the screen opens on the story's areas. A session that does not hold
+    // the player's own progress yet (a new player's, whose play is guided) counts as not ready, as
+    // for the guided-play rule: the new player's first entry is the story's first area.
+    if (!Online() || !SceneObjectController::SessionHoldsProgress())
         mode = AreaSelectRules::kSpecialMode;
     // Rows already on screen show fresh data.
     if (ScreenParts::IsLive(wrapContent))
