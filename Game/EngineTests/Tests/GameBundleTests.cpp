@@ -3652,6 +3652,71 @@ TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLi
     SetGameManager(kResourceManager, nullptr);
 }
 
+// Field service panels shown over each other stack: each one shown while others show draws over
+// all of them (the root's last child, its shallowest kit panel at or above the deepest of every
+// panel shown before it, ties drawing in child order), and one shown alone takes its prefab's
+// depths again.
+TEST_F(GameBundleTest, FieldServicePanelsShownOverEachOtherDrawEachOverAllShownBeforeIt)
+{
+    ResourceManager* resources = nullptr;
+    TagManager* tags = nullptr;
+    ASSERT_TRUE(UseBundlesResourcesAndTags(resources, tags));
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    ASSERT_TRUE(Game::FieldServiceData::get_Instance()->Load(cv::Str(Game::FieldPanelsRun::kRecord)));
+    GameObject* nativeRoot = MakeGameObject("UIRoot");
+    nativeRoot->SetTag(static_cast<uint16_t>(tags->StringToTag(core::string(Game::FieldServiceWindow::kRootTag))));
+    auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(nativeRoot));
+    using W = Game::FieldServiceWindow;
+    const auto depths = [](W* window) {
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        window->get_gameObject()->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        std::pair<int32_t, int32_t> range{INT32_MAX, INT32_MIN};
+        for (NGUI::UIPanel* panel : *panels)
+            range = {std::min(range.first, panel->get_depth()), std::max(range.second, panel->get_depth())};
+        return range;
+    };
+    // Each kind alone first: its prefab's depths.
+    std::map<int32_t, std::pair<int32_t, int32_t>> alone;
+    for (int32_t kind = 0; kind < W::kKindCount; ++kind)
+    {
+        W* window = W::Show(kind);
+        ASSERT_NE(window, nullptr);
+        alone[kind] = depths(window);
+        window->ClosePanel();
+    }
+    const std::vector<int32_t> orders[] = {
+        {W::kShop, W::kCraft, W::kUpgrade},
+        {W::kExchange, W::kShop, W::kUnitOffer, W::kCraft, W::kUpgrade},
+    };
+    for (const std::vector<int32_t>& order : orders)
+    {
+        std::vector<W*> shown;
+        for (int32_t kind : order)
+        {
+            SCOPED_TRACE(Narrow(W::kPrefabs[kind]));
+            W* window = W::Show(kind);
+            ASSERT_NE(window, nullptr);
+            if (!shown.empty())
+            {
+                EXPECT_EQ(window->get_transform()->GetSiblingIndex(), root->get_transform()->get_childCount() - 1);
+            }
+            for (W* under : shown)
+                EXPECT_GE(depths(window).first, depths(under).second)
+                    << "over " << Utf8Of(under->get_gameObject()->get_name());
+            shown.push_back(window);
+        }
+        for (W* window : shown)
+            window->ClosePanel();
+        W* again = W::Show(order.back());
+        EXPECT_EQ(depths(again), alone[order.back()]) << "shown alone";
+        again->ClosePanel();
+    }
+    Game::ResetSingletonsForTests();
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kTagManager, nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
 // Every entry of the field shop the game offers (the field record its panels' run loads) shows its
 // picture from the atlas the entry template names, and its own name and description in each
 // language, on the shop opened from its prefab: a missing sprite draws nothing and a missing row
