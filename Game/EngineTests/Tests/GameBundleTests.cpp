@@ -587,7 +587,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "Send", "Window"}},
         // The look panel and the reward inbox.
         {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates", "Backdrop"}},
-        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates", "Backdrop"}},
+        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates", "Window", "Backdrop"}},
         // The route map and the field's grid map.
         {"UI/RouteMap/RouteMap",
          {"RouteNodes", "RouteWindow", "Title", "Marker", "SceneButton", "EndPlayButton", "RouteTemplates"}},
@@ -1420,6 +1420,79 @@ TEST_F(GameBundleTest, EveryPopupBlocksTheTapsOnWhatLiesUnderIt)
         }
         EXPECT_TRUE(blocked) << "popup " << shipped.row->id << ": no enabled collider over the whole interface above the hub's panels (depth "
                              << hubDepth << ") and behind the popup's other colliders";
+    }
+}
+
+// Each screen the hub opens draws over the hub's page menu, which stays shown behind it: the
+// popup's window, a sprite of its root panel under every other widget of that panel (the
+// shallowest widget depth), holds the centre of every widget the popup draws, so nothing of the
+// page menu shows through between its parts (the popup's backdrop takes the taps there), and
+// every one of those centres lies in the interface's 1280 x 800 frame.
+TEST_F(GameBundleTest, EveryScreenTheHubOpensDrawsItsWindowUnderAllOfIt)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    // The popups home's page actions, menu bar and HUD buttons open (those with prefabs).
+    const int32_t opened[] = {1, 2, 3, 5, 15, 23, 25, 26, 33, 100};
+    for (int32_t id : opened)
+    {
+        SCOPED_TRACE("popup " + std::to_string(id));
+        VexraEngine::GameObject* prefab = NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(id)));
+        ASSERT_NE(prefab, nullptr);
+        VexraEngine::Transform* root = prefab->get_transform();
+        auto* rootPanel = prefab->GetComponent<NGUI::UIPanel>();
+        ASSERT_NE(rootPanel, nullptr);
+        struct Drawn
+        {
+            NGUI::UIWidget* widget;
+            Vector4f box;
+            bool onRootPanel;
+        };
+        std::vector<Drawn> drawn;
+        auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
+        prefab->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
+        int32_t shallowest = INT32_MAX;
+        for (NGUI::UIWidget* widget : *widgets)
+        {
+            bool hidden = false;
+            NGUI::UIPanel* panel = nullptr;
+            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
+            {
+                if (panel == nullptr)
+                    panel = at->GetComponent<NGUI::UIPanel>();
+                if (at == root)
+                    break;
+                hidden = hidden || !at->get_gameObject()->get_activeSelf();
+            }
+            if (hidden)
+                continue;
+            drawn.push_back({widget, WidgetBoxInInterface(widget, root, 1.0f), panel == rootPanel});
+            if (panel == rootPanel)
+                shallowest = std::min(shallowest, widget->get_depth());
+        }
+        ASSERT_FALSE(drawn.empty());
+        bool windowed = false;
+        for (const Drawn& window : drawn)
+        {
+            if (!window.onRootPanel || window.widget->get_depth() != shallowest ||
+                (dynamic_cast<NGUI::UISprite*>(window.widget) == nullptr && dynamic_cast<NGUI::UITexture*>(window.widget) == nullptr))
+                continue;
+            bool holds = true;
+            for (const Drawn& part : drawn)
+            {
+                const float x = (part.box.x + part.box.z) / 2, y = (part.box.y + part.box.w) / 2;
+                holds = holds && x >= window.box.x && x <= window.box.z && y >= window.box.y && y <= window.box.w;
+            }
+            windowed = windowed || holds;
+        }
+        EXPECT_TRUE(windowed) << "no sprite under the popup's widgets holds them all";
+        // And the screen stands in the interface's frame: no part of it waits off the screen.
+        for (const Drawn& part : drawn)
+        {
+            const float x = (part.box.x + part.box.z) / 2, y = (part.box.y + part.box.w) / 2;
+            EXPECT_TRUE(std::abs(x) <= 640.0f && std::abs(y) <= 400.0f)
+                << Utf8Of(part.widget->get_gameObject()->get_name()) << " at " << x << ", " << y;
+        }
     }
 }
 
