@@ -589,7 +589,7 @@ TEST_F(GameBundleTest, TheBoxesAndTheLanguageTableAreResourcesWithTheirParts)
           "Send", "Window"}},
         // The look panel and the reward inbox.
         {"UI/Popups/Popup73", {"LookFrame", "Buttons", "Footer", "Templates", "Backdrop"}},
-        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates", "Backdrop"}},
+        {"UI/Popups/Popup25", {"ListFrame", "Tabs", "Count", "GuideTarget", "ClaimAll", "Templates", "Window", "Backdrop"}},
         // The route map and the field's grid map.
         {"UI/RouteMap/RouteMap",
          {"RouteNodes", "RouteWindow", "Title", "Marker", "SceneButton", "EndPlayButton", "RouteTemplates"}},
@@ -1439,6 +1439,79 @@ TEST_F(GameBundleTest, EveryPopupBlocksTheTapsOnWhatLiesUnderIt)
         }
         EXPECT_TRUE(blocked) << "popup " << shipped.row->id << ": no enabled collider over the whole interface above the hub's panels (depth "
                              << hubDepth << ") and behind the popup's other colliders";
+    }
+}
+
+// Each screen the hub opens draws over the hub's page menu, which stays shown behind it: the
+// popup's window, a sprite of its root panel under every other widget of that panel (the
+// shallowest widget depth), holds the centre of every widget the popup draws, so nothing of the
+// page menu shows through between its parts (the popup's backdrop takes the taps there), and
+// every one of those centres lies in the interface's 1280 x 800 frame.
+TEST_F(GameBundleTest, EveryScreenTheHubOpensDrawsItsWindowUnderAllOfIt)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    // The popups home's page actions, menu bar and HUD buttons open (those with prefabs).
+    const int32_t opened[] = {1, 2, 3, 5, 15, 23, 25, 26, 33, 100};
+    for (int32_t id : opened)
+    {
+        SCOPED_TRACE("popup " + std::to_string(id));
+        VexraEngine::GameObject* prefab = NamedPrefabRoot(resources, Utf8Of(Game::PopupManager::PopupPrefabPath(id)));
+        ASSERT_NE(prefab, nullptr);
+        VexraEngine::Transform* root = prefab->get_transform();
+        auto* rootPanel = prefab->GetComponent<NGUI::UIPanel>();
+        ASSERT_NE(rootPanel, nullptr);
+        struct Drawn
+        {
+            NGUI::UIWidget* widget;
+            Vector4f box;
+            bool onRootPanel;
+        };
+        std::vector<Drawn> drawn;
+        auto* widgets = cv::New<cv::List<NGUI::UIWidget*>>();
+        prefab->GetComponentsInChildren<NGUI::UIWidget>(true, widgets);
+        int32_t shallowest = INT32_MAX;
+        for (NGUI::UIWidget* widget : *widgets)
+        {
+            bool hidden = false;
+            NGUI::UIPanel* panel = nullptr;
+            for (VexraEngine::Transform* at = widget->get_transform(); at != nullptr; at = at->get_parent())
+            {
+                if (panel == nullptr)
+                    panel = at->GetComponent<NGUI::UIPanel>();
+                if (at == root)
+                    break;
+                hidden = hidden || !at->get_gameObject()->get_activeSelf();
+            }
+            if (hidden)
+                continue;
+            drawn.push_back({widget, WidgetBoxInInterface(widget, root, 1.0f), panel == rootPanel});
+            if (panel == rootPanel)
+                shallowest = std::min(shallowest, widget->get_depth());
+        }
+        ASSERT_FALSE(drawn.empty());
+        bool windowed = false;
+        for (const Drawn& window : drawn)
+        {
+            if (!window.onRootPanel || window.widget->get_depth() != shallowest ||
+                (dynamic_cast<NGUI::UISprite*>(window.widget) == nullptr && dynamic_cast<NGUI::UITexture*>(window.widget) == nullptr))
+                continue;
+            bool holds = true;
+            for (const Drawn& part : drawn)
+            {
+                const float x = (part.box.x + part.box.z) / 2, y = (part.box.y + part.box.w) / 2;
+                holds = holds && x >= window.box.x && x <= window.box.z && y >= window.box.y && y <= window.box.w;
+            }
+            windowed = windowed || holds;
+        }
+        EXPECT_TRUE(windowed) << "no sprite under the popup's widgets holds them all";
+        // And the screen stands in the interface's frame: no part of it waits off the screen.
+        for (const Drawn& part : drawn)
+        {
+            const float x = (part.box.x + part.box.z) / 2, y = (part.box.y + part.box.w) / 2;
+            EXPECT_TRUE(std::abs(x) <= 640.0f && std::abs(y) <= 400.0f)
+                << Utf8Of(part.widget->get_gameObject()->get_name()) << " at " << x << ", " << y;
+        }
     }
 }
 
@@ -3796,6 +3869,71 @@ TEST_F(GameBundleTest, TheFieldServicePanelsOpenFromTheirPrefabsOverTheServiceLi
 
     Game::ResetSingletonsForTests();
     VexraEngine::PlayerPrefs::DeleteKey(Game::Localization::LanguageKey());
+    Game::Localization::SetTableLoader(nullptr);
+    SetGameManager(kTagManager, nullptr);
+    SetGameManager(kResourceManager, nullptr);
+}
+
+// Field service panels shown over each other stack: each one shown while others show draws over
+// all of them (the root's last child, its shallowest kit panel at or above the deepest of every
+// panel shown before it, ties drawing in child order), and one shown alone takes its prefab's
+// depths again.
+TEST_F(GameBundleTest, FieldServicePanelsShownOverEachOtherDrawEachOverAllShownBeforeIt)
+{
+    ResourceManager* resources = nullptr;
+    TagManager* tags = nullptr;
+    ASSERT_TRUE(UseBundlesResourcesAndTags(resources, tags));
+    Game::Localization::SetTableLoader(&Game::LanguageTableOf);
+    ASSERT_TRUE(Game::FieldServiceData::get_Instance()->Load(cv::Str(Game::FieldPanelsRun::kRecord)));
+    GameObject* nativeRoot = MakeGameObject("UIRoot");
+    nativeRoot->SetTag(static_cast<uint16_t>(tags->StringToTag(core::string(Game::FieldServiceWindow::kRootTag))));
+    auto* root = static_cast<VexraEngine::GameObject*>(Scripting::WrapperForObject(nativeRoot));
+    using W = Game::FieldServiceWindow;
+    const auto depths = [](W* window) {
+        auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();
+        window->get_gameObject()->GetComponentsInChildren<NGUI::UIPanel>(true, panels);
+        std::pair<int32_t, int32_t> range{INT32_MAX, INT32_MIN};
+        for (NGUI::UIPanel* panel : *panels)
+            range = {std::min(range.first, panel->get_depth()), std::max(range.second, panel->get_depth())};
+        return range;
+    };
+    // Each kind alone first: its prefab's depths.
+    std::map<int32_t, std::pair<int32_t, int32_t>> alone;
+    for (int32_t kind = 0; kind < W::kKindCount; ++kind)
+    {
+        W* window = W::Show(kind);
+        ASSERT_NE(window, nullptr);
+        alone[kind] = depths(window);
+        window->ClosePanel();
+    }
+    const std::vector<int32_t> orders[] = {
+        {W::kShop, W::kCraft, W::kUpgrade},
+        {W::kExchange, W::kShop, W::kUnitOffer, W::kCraft, W::kUpgrade},
+    };
+    for (const std::vector<int32_t>& order : orders)
+    {
+        std::vector<W*> shown;
+        for (int32_t kind : order)
+        {
+            SCOPED_TRACE(Narrow(W::kPrefabs[kind]));
+            W* window = W::Show(kind);
+            ASSERT_NE(window, nullptr);
+            if (!shown.empty())
+            {
+                EXPECT_EQ(window->get_transform()->GetSiblingIndex(), root->get_transform()->get_childCount() - 1);
+            }
+            for (W* under : shown)
+                EXPECT_GE(depths(window).first, depths(under).second)
+                    << "over " << Utf8Of(under->get_gameObject()->get_name());
+            shown.push_back(window);
+        }
+        for (W* window : shown)
+            window->ClosePanel();
+        W* again = W::Show(order.back());
+        EXPECT_EQ(depths(again), alone[order.back()]) << "shown alone";
+        again->ClosePanel();
+    }
+    Game::ResetSingletonsForTests();
     Game::Localization::SetTableLoader(nullptr);
     SetGameManager(kTagManager, nullptr);
     SetGameManager(kResourceManager, nullptr);

@@ -1,5 +1,6 @@
 #include "Game/UI/Field/FieldServicePanels.h"
 
+#include <algorithm>
 #include <string>
 
 #include "Game/Battle/BattleUnit.h"
@@ -658,21 +659,24 @@ void OpenPanel(GameObject* object, bool fresh)
     panel->Open();
 }
 
-// A window shown while another one shows (a sibling under the root) draws over it: the last child,
-// its kit panels one depth up; alone, at its prefab's depths.
+// A window shown while others show (siblings under the root) draws over them all: the last child,
+// its kit panels one depth above the topmost of them; alone, at its prefab's depths.
 void RaiseOverOthers(Transform* root, Transform* shown)
 {
-    bool over = false;
+    int32_t topmost = -1;
     for (int32_t i = 0; i < root->get_childCount(); ++i)
     {
         Transform* other = root->GetChild(i);
-        if (other != shown && other->get_gameObject()->get_activeSelf() && Live(other->GetComponent<FieldServiceWindow>()))
-            over = true;
+        if (other == shown || !other->get_gameObject()->get_activeSelf())
+            continue;
+        if (auto* otherWindow = other->GetComponent<FieldServiceWindow>(); Live(otherWindow))
+            topmost = std::max(topmost, otherWindow->raised);
     }
     auto* window = shown->GetComponent<FieldServiceWindow>();
     if (!Live(window))
         return;
-    const int32_t raise = over ? 1 : 0;
+    const bool over = topmost >= 0;
+    const int32_t raise = topmost + 1;
     if (raise != window->raised)
     {
         auto* panels = cv::New<cv::List<NGUI::UIPanel*>>();

@@ -198,10 +198,10 @@ public:
 // kRootTag) on first use, named as the prefab, where later calls find it again; then shows it and
 // opens it (the panel's Initialize once, at its making, then its Open). ClosePanel (the close
 // button's relay) closes the panel (its Close) and hides it. Without the interface root or the
-// prefab, Show logs the error and returns null. A panel shown while another one shows draws over
-// it: it becomes the root's last child and its kit panels are raised by one depth (the window over
-// the other's list, its list over both; ties draw in child order); shown alone, it takes its
-// prefab's depths again.
+// prefab, Show logs the error and returns null. A panel shown while others show draws over them
+// all: it becomes the root's last child and its kit panels stand one depth above the topmost
+// shown one's (its window over that one's list, its list over both; ties draw in child order);
+// shown alone, it takes its prefab's depths again.
 class FieldServiceWindow final : public VexraEngine::MonoBehaviour
 {
 public:
@@ -221,7 +221,8 @@ public:
                                                             u"ServiceUpgrade", u"ServiceExchange"};
     static FieldServiceWindow* Show(int32_t kind);
     void ClosePanel();
-    // How many depths the window's kit panels stand above their prefab's (0 or 1).
+    // How many depths the window's kit panels stand above their prefab's (0 alone, one more than
+    // the topmost window shown under it).
     int32_t raised = 0;
 
     CV_CLASS(FieldServiceWindow, VexraEngine::MonoBehaviour, CV_NONSERIALIZED(raised), CV_METHODS(ClosePanel));
