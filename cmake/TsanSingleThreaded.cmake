@@ -39,11 +39,11 @@ set(VEXRA_TSAN_SINGLE_THREADED_SUITES_BindingsTests
     GUIScrollManagedTest GUIStyleBindings GUIStyleMeasures GameObjectBindingsTest
     GenericHelperTest GradientRectOffsetBindings GraphicsBindingsTest IMGUIBindingsTest
     IMGUIManagedTest ImageEffectBindingsTest InternalCallTable LightBindingsTest
-    LineRendererBindingsTest LoggerBindings MaterialBindingsTest MathBindings
-    MeshBindingsTest NotificationBindings NotificationConversions ParticleSystemBindingsTest
-    Physics2DBindingsTest PhysicsBindingsTest PlayableBindingsTest PlayableHandleBindings
-    PlayerPrefsBindings RandomBindings RectTransformUtilityBindingsTest RefusingPreferences
-    RenderManagerBindingsTest RenderTextureBindingsTest RendererBindingsTest
+    LineRendererBindingsTest LoggerBindings MaterialBindingsTest MathBindings MeshBindingsTest
+    NotificationBindings NotificationConversions ParticleSystemBindingsTest Physics2DBindingsTest
+    PhysicsBindingsTest PlayableBindingsTest PlayableHandleBindings PlayerPrefsBindings
+    ProceduralMaterialBindingsTest RandomBindings RectTransformUtilityBindingsTest
+    RefusingPreferences RenderManagerBindingsTest RenderTextureBindingsTest RendererBindingsTest
     ResourcesBindingsTest RuntimeInitializeOnLoadTest SceneBindingsTest ScriptComponentRules
     SendMouseEventsTest ShaderBindingsTest SpriteBindingsTest StackTraceUtilityBindings
     StateMachineBehaviourBindingsTest TextFieldManagedTest TextRenderingBindingsTest

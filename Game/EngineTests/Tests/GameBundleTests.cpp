@@ -3108,14 +3108,8 @@ TEST_F(GameBundleTest, EveryPopupFitsTheScreenAndLeavesTheControlsOverItFree)
 
     const std::vector<ShippedPopup> popups = ShippedPopups(resources);
     ASSERT_FALSE(popups.empty());
-    // Popup 1 is left out: the inventory screen's parts stand in layout units of their own, its
-    // unit area past the frame's left edge and its bag's tab row above the top (owed, in the
-    // popups' README).
-    const std::set<int32_t> leftOut = {1};
     for (const ShippedPopup& shipped : popups)
     {
-        if (leftOut.count(shipped.row->id) != 0)
-            continue;
         const std::vector<Rect>& controls =
             shipped.row->layer == Game::PopupManager::kBaseLayer ? everyPopup : outsideTheBase;
         for (const float scale : {1.0f, Game::PopupManager::kLargeUiScale})
