@@ -50,7 +50,7 @@ constexpr int32_t kParamSlots[] = {0, 1, 2, 47, kLastReadSlot};
 // What one computation reads: the own set u, the battle registry's sums r (read once: nothing
 // between the terms of one computation changes them), the account table and the unit's rows and
 // records. Building it allocates nothing. Built for the parameters only, it sums the slots they
-// read (the others stay 0) and reads no factor: a parameter total asked for alone, as a skill's
+// read (the others are unset: only ParamBase and ParamTotal may read it) and reads no factor: a parameter total asked for alone, as a skill's
 // amount asks for one, does not sum the other slots or look up the tunables.
 struct StatSources
 {
@@ -91,11 +91,14 @@ struct StatSources
         if (reads == Reads::Params)
         {
             // Each slot's sum in the sets' order, as below: the same values in the slots read.
-            std::fill(std::begin(r), std::end(r), 0.0f);
+            // The other slots stay unset (zeroing the whole block cost more than the sums).
             std::fill(std::begin(factor), std::end(factor), 0.0f);
             for (int32_t slot : kParamSlots)
+            {
+                r[slot] = 0;
                 for (int32_t k = 0; k < count; ++k)
                     r[slot] += values[k][slot];
+            }
             return;
         }
         // Four slots at a time, each slot's sum in the sets' order: the four sums sit in a local
