@@ -225,12 +225,46 @@ constexpr const System::String* kRuleTexts[] = {
     &MasterTexts::kRuleFoeNear,  &MasterTexts::kRuleFoeFar,   &MasterTexts::kRuleAllyHigh,
     &MasterTexts::kRuleAllyWeak, &MasterTexts::kRuleAllyNear, &MasterTexts::kRuleAllyFar};
 
+// The skill formula's two channels for the steps of one applier. A channel that scales with no
+// stat (its stat name is empty, as for most skills) has one value at every step and is computed
+// once; one that scales with a stat is computed at each step, since an earlier step may have
+// changed the bonuses its stat reads.
+class StepChannels
+{
+public:
+    StepChannels(IBattleController* model, SkillRecord* skill, int32_t level) : model_(model), skill_(skill), level_(level) {}
+
+    IBattleController* Model() const { return model_; }
+
+    float Value(int32_t channel)
+    {
+        const int32_t k = channel - 1;
+        if (known_[k])
+            return values_[k];
+        const float value = BattleCalc::GetEffectValue(model_, skill_, level_, channel);
+        if (cv::Str::IsNullOrEmpty(channel == 1 ? skill_->mainStat : skill_->subStat))
+        {
+            values_[k] = value;
+            known_[k] = true;
+        }
+        return value;
+    }
+
+private:
+    IBattleController* model_;
+    SkillRecord* skill_;
+    int32_t level_;
+    float values_[2] = {};
+    bool known_[2] = {};
+};
+
 // The amount of a step for a unit whose skill formulas scale with its three stats A, B and C (for
 // a character unit its parameter totals 1 to 3, for an enemy its primary values).
-float AmountOf(Amount amount, IBattleController* model, SkillRecord* skill, int32_t level)
+float AmountOf(Amount amount, StepChannels& channels)
 {
     const int32_t channel = amount == Amount::Exact1 || amount == Amount::Int1 ? 1 : 2;
-    const float value = BattleCalc::GetEffectValue(model, skill, level, channel);
+    const float value = channels.Value(channel);
+    IBattleController* model = channels.Model();
     switch (amount)
     {
     case Amount::Exact1:
@@ -314,12 +348,13 @@ void RunEnemyApplier(int32_t entry, EnemyUnitModel* enemy, SkillRecord* skill, i
     if (entry < 1 || entry > int32_t(std::size(kAppliers)))
         return;
     const Applier& applier = kAppliers[entry - 1];
+    StepChannels channels(enemy, skill, level);
     for (int32_t i = 0; i < applier.count; ++i)
     {
         const Step& step = applier.steps[i];
         if (step.target != Target::Own)
             continue;
-        const float x = AmountOf(step.amount, enemy, skill, level);
+        const float x = AmountOf(step.amount, channels);
         float& slot = (*enemy->bonuses->values)[step.slot];
         slot = step.op == Op::Set ? x : step.op == Op::Add ? slot + x : slot - x;
     }
@@ -476,13 +511,14 @@ void SkillRegistry::RunApplier(int32_t entry, CharacterUnitModel* model, SkillRe
     const Applier& applier = kAppliers[entry - 1];
     // The side's record is found once (a search of both unit lists): the steps change no list.
     StatBlock* side = nullptr;
+    StepChannels channels(model, skill, level);
     for (int32_t i = 0; i < applier.count; ++i)
     {
         const Step& step = applier.steps[i];
         if (side == nullptr && (step.target != Target::Own || toSide))
             side = BattleUnitList::get_Instance()->GetSideBonus(model);
         StatBlock* record = step.target == Target::Own && !toSide ? model->GetBonuses() : side;
-        const float x = AmountOf(step.amount, model, skill, level);
+        const float x = AmountOf(step.amount, channels);
         float& slot = (*record->values)[step.slot];
         slot = step.op == Op::Set ? x : step.op == Op::Add ? slot + x : slot - x;
     }

@@ -9,9 +9,9 @@
 //     };
 //     int32_t n = UnitRosterManager::get_Instance()->Count();
 //
-// Singleton<T>::get_Instance takes the one lock of its closed type on every call (no unlocked
-// first check), creates T with its parameterless C++ constructor inside the lock the first time
-// and returns the same object afterwards; GetExisting answers the object only once it is made
+// Singleton<T>::get_Instance answers a made instance from one acquiring load of its slot; until
+// then it takes the one lock of its closed type, creates T with its parameterless C++ constructor
+// inside the lock the first time and returns the same object afterwards; GetExisting answers the object only once it is made
 // (null before, creating nothing). A constructor that throws stores nothing: the exception
 // reaches the caller and the next access tries again. A constructor that asks for its own type
 // would construct again without bound; it raises InvalidOperationException instead. Asking for
@@ -58,6 +58,9 @@ public:
     static T* get_Instance()
     {
         detail::SingletonState& state = State();
+        // A stored instance is complete (stored with release after its construction): no lock.
+        if (System::Object* made = __atomic_load_n(state.slot, __ATOMIC_ACQUIRE); made != nullptr)
+            return static_cast<T*>(made);
         if (state.constructing.load(std::memory_order_relaxed) == std::this_thread::get_id())
             detail::ThrowSelfRequest(T::StaticClass());
         std::lock_guard<std::mutex> guard(state.lock);

@@ -466,11 +466,15 @@ bool IsSubclassOf(const Class* klass, const Class* base, bool includeInterfaces)
 {
     if (klass == nullptr || base == nullptr)
         return false;
+    // A base with a parent that is not an interface is a class: no interface leads to it (an
+    // interface has no parent and lists interfaces only), so its test walks the parents alone.
+    const bool viaInterfaces =
+        includeInterfaces && ((base->typeAttributes & kTypeAttrInterface) != 0 || base->parent == nullptr);
     for (const Class* k = klass; k != nullptr; k = k->parent)
     {
         if (k == base)
             return true;
-        if (includeInterfaces)
+        if (viaInterfaces)
             for (uint32_t i = 0; i < k->interfaceCount; ++i)
                 if (IsSubclassOf(k->interfaces[i], base, true))
                     return true;

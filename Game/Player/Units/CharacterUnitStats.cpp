@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "Game/Player/Links/BattleLink.h"
 #include "Game/Common/Conversions.h"
@@ -43,11 +44,18 @@ int32_t Wrap(int64_t x) { return WrapToInt32(x); }
 float Percent(float a, float b) { return (a + b) / 100.0f + 1.0f; }
 float PercentInt(float a, float b) { return static_cast<float>(I(a + b)) / 100.0f + 1.0f; }
 
+// The slots of the registry's sums that the parameters alone read (ParamBase and ParamTotal).
+constexpr int32_t kParamSlots[] = {0, 1, 2, 47, kLastReadSlot};
+
 // What one computation reads: the own set u, the battle registry's sums r (read once: nothing
 // between the terms of one computation changes them), the account table and the unit's rows and
-// records. Building it allocates nothing.
+// records. Building it allocates nothing. Built for the parameters only, it sums the slots they
+// read (the others are unset: only ParamBase and ParamTotal may read it) and reads no factor: a parameter total asked for alone, as a skill's
+// amount asks for one, does not sum the other slots or look up the tunables.
 struct StatSources
 {
+    enum class Reads : uint8_t { All, Params };
+
     CharacterUnitModel* unit;
     UserUnitData* data;
     const float* u;
@@ -62,7 +70,7 @@ struct StatSources
     // The derived statistics' factors (4: the rate).
     float factor[6];
 
-    explicit StatSources(CharacterUnitModel* model)
+    explicit StatSources(CharacterUnitModel* model, Reads reads = Reads::All)
         : unit(model),
           data(model->data),
           u(model->bonuses != nullptr ? model->bonuses->values->begin() : kNoBonuses),
@@ -78,6 +86,21 @@ struct StatSources
         const float* values[5];
         for (int32_t k = 0; k < count; ++k)
             values[k] = sets[k]->values->begin();
+        if (model->linkedSet != nullptr)
+            model->linkedSet->SumAll(slotSums);
+        if (reads == Reads::Params)
+        {
+            // Each slot's sum in the sets' order, as below: the same values in the slots read.
+            // The other slots stay unset (zeroing the whole block cost more than the sums).
+            std::fill(std::begin(factor), std::end(factor), 0.0f);
+            for (int32_t slot : kParamSlots)
+            {
+                r[slot] = 0;
+                for (int32_t k = 0; k < count; ++k)
+                    r[slot] += values[k][slot];
+            }
+            return;
+        }
         // Four slots at a time, each slot's sum in the sets' order: the four sums sit in a local
         // group the compiler keeps in one vector register (the same single-precision additions as
         // one slot at a time).
@@ -92,8 +115,6 @@ struct StatSources
         r[kLastReadSlot] = 0;
         for (int32_t k = 0; k < count; ++k)
             r[kLastReadSlot] += values[k][kLastReadSlot];
-        if (model->linkedSet != nullptr)
-            model->linkedSet->SumAll(slotSums);
         TunableFloat* tunables[] = {&gDerived1Factor, &gDerived2Factor, &gDerived3Factor,
                                     &gDerived4Rate,   &gDerived5Factor, &gDerived6Factor};
         for (int32_t n = 0; n < 6; ++n)
@@ -210,14 +231,14 @@ void TotalsOf(CharacterUnitModel* unit, const StatSources& s, int32_t (&t)[3])
 
 int32_t ParamBaseOf(CharacterUnitModel* unit, int32_t i)
 {
-    return unit->IsComplete() ? StatSources(unit).ParamBase(i) : 0;
+    return unit->IsComplete() ? StatSources(unit, StatSources::Reads::Params).ParamBase(i) : 0;
 }
 
 int32_t ParamTotalOf(CharacterUnitModel* unit, int32_t i)
 {
     if (!unit->IsComplete())
         return 0;
-    const StatSources s(unit);
+    const StatSources s(unit, StatSources::Reads::Params);
     return s.ParamTotal(i, s.ParamBase(i));
 }
 

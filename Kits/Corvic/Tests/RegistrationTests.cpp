@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "Kits/Corvic/Array.h"
+#include "Kits/Corvic/Coroutine.h"
 #include "Kits/Corvic/Format.h"
 #include "Kits/Corvic/Tests/CorvicTestClasses.h"
 #include "Kits/Corvic/Tests/RegistrationReports.h"
@@ -116,6 +118,39 @@ TEST_F(RegistrationTest, UncoveredBytesAreReportedWithTheClassAndTheRange)
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.reports(), c.expected);
+}
+
+TEST_F(RegistrationTest, SubclassTestsFollowParentsInterfacesAndArrayElements)
+{
+    cv::Class* enumerator = cv::CoroutineEnumerator::StaticClass();
+    cv::Class* enumeration = cv::corlib::IEnumerator();
+    cv::Class* counter = Tests::Counter::StaticClass();
+    cv::Class* special = Tests::SpecialCounter::StaticClass();
+    struct Case
+    {
+        const cv::Class* klass;
+        const cv::Class* base;
+        bool includeInterfaces;
+        bool expected;
+    };
+    const Case cases[] = {
+        {enumerator, enumeration, true, true},
+        {enumerator, enumeration, false, false},
+        {enumerator, System::Object::StaticClass(), true, true},
+        {enumerator, enumerator, false, true},
+        {enumerator, counter, true, false},
+        {enumeration, enumerator, true, false},
+        {special, counter, true, true},
+        {special, System::Object::StaticClass(), false, true},
+        {counter, special, true, false},
+        {cv::GetArrayClass(enumerator), cv::GetArrayClass(enumeration), true, true},
+        {cv::GetArrayClass(enumerator), cv::GetArrayClass(counter), true, false},
+        {cv::GetArrayClass(special), cv::GetArrayClass(counter), true, true},
+        {cv::GetArrayClass(counter), cv::GetArrayClass(special), true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cv::IsSubclassOf(c.klass, c.base, c.includeInterfaces), c.expected)
+            << c.klass->name << " against " << c.base->name << (c.includeInterfaces ? "" : " (no interfaces)");
 }
 
 TEST_F(RegistrationTest, AMemberListedTwiceUnderOneNameIsRegisteredOnce)
