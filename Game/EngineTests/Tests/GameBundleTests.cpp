@@ -2896,6 +2896,30 @@ TEST_F(GameBundleTest, TheMessageBoxesDrawAboveEveryPopupAndBetweenTheGuidesDept
     }
 }
 
+// A popup's scroll view with a panel of its own clips what it scrolls: its rows past the view's
+// edge are cut there, not drawn over the popup's window and beyond it (a panel that only
+// constrains draws them whole). The inventory screen's lists have no panel of their own.
+TEST_F(GameBundleTest, EveryScrollViewOfAPopupClipsWhatItScrolls)
+{
+    ResourceManager* resources = Manager<ResourceManager>(kResourceManager);
+    ASSERT_NE(resources, nullptr);
+    int32_t views = 0;
+    for (const ShippedPopup& shipped : ShippedPopups(resources))
+    {
+        auto* scrolls = cv::New<cv::List<NGUI::UIScrollView*>>();
+        shipped.prefab->GetComponentsInChildren<NGUI::UIScrollView>(true, scrolls);
+        for (int32_t i = 0; i < scrolls->get_Count(); ++i, ++views)
+        {
+            VexraEngine::GameObject* owner = scrolls->get_Item(i)->get_gameObject();
+            auto* panel = owner->GetComponent<NGUI::UIPanel>();
+            if (panel == nullptr)
+                continue;
+            EXPECT_EQ(panel->mClipping, NGUI::UIPanel::kSoftClip) << "popup " << shipped.row->id << "'s " << Utf8Of(owner->get_name());
+        }
+    }
+    EXPECT_GT(views, 0);
+}
+
 // A popup of a higher layer opens over the shown popups of the lower layers (opening one closes
 // only the shown popups of its own layer and above: a list screen of layer 11 over a base-layer
 // result, a layer above 20 over the list screens, which it dims; the quit confirmation of layer 22
