@@ -330,12 +330,11 @@ struct Signature<R (*)(A...) noexcept> : Signature<R (*)(A...)>
 System::Exception* ExceptionFromNative(const char* what);
 System::Exception* CurrentNativeException();
 
-// Runs call(self, args); what it raises lands in *exception (a managed exception as thrown, any
-// other through CurrentNativeException) and the answer is null. Out of line, where the exception
-// class is complete: a handler may not name a pointer to an incomplete class, and this header
-// comes before the core library's classes.
-System::Object* InvokeCaught(System::Object* (*call)(System::Object*, void**), System::Object* self, void** args,
-                             System::Exception** exception);
+// The exception being handled, as an invoker reports it: a managed exception as thrown, any other
+// through CurrentNativeException. Called from a catch-all handler only. Out of line, where the
+// exception class is complete: a handler may not name a pointer to an incomplete class, and this
+// header comes before the core library's classes.
+System::Exception* CaughtException();
 
 template <auto M>
 System::Object* CallWithArguments(System::Object* self, void** args)
@@ -344,10 +343,20 @@ System::Object* CallWithArguments(System::Object* self, void** args)
     return S::template Call<M>(self, args, std::make_index_sequence<S::kCount>());
 }
 
+// The method's own call inlined into its invoker: a script's Update is one call from the update
+// list, and the handler costs nothing until something is thrown.
 template <auto M>
 System::Object* Invoke(System::Object* self, void** args, System::Exception** exception)
 {
-    return InvokeCaught(&CallWithArguments<M>, self, args, exception);
+    try
+    {
+        return CallWithArguments<M>(self, args);
+    }
+    catch (...)
+    {
+        *exception = CaughtException();
+    }
+    return nullptr;
 }
 
 template <auto M>

@@ -708,22 +708,20 @@ System::Exception* CurrentNativeException()
     }
 }
 
-System::Object* InvokeCaught(System::Object* (*call)(System::Object*, void**), System::Object* self, void** args,
-                             System::Exception** exception)
+System::Exception* CaughtException()
 {
     try
     {
-        return call(self, args);
+        throw;
     }
     catch (System::Exception* managed)
     {
-        *exception = managed;
+        return managed;
     }
     catch (...)
     {
-        *exception = CurrentNativeException();
+        return CurrentNativeException();
     }
-    return nullptr;
 }
 }  // namespace detail
 

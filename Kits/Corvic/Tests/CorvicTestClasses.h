@@ -1,5 +1,6 @@
 #pragma once
 // Managed classes of the test assembly "CorvicTests.dll".
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,10 +47,17 @@ public:
         exception->message = message;
         cv::Throw(exception);
     }
+    // A native failure: a standard exception (kind 0) or something else thrown (any other kind).
+    void FailNatively(int32_t kind)
+    {
+        if (kind == 0)
+            throw std::runtime_error("the native side failed");
+        throw kind;
+    }
     void Constructor() { count = 100; }
     virtual int32_t Kind() { return 1; }
     CV_CLASS(Counter, System::Object, CV_SERIALIZED(count, label, where, color, next, values),
-             CV_METHODS(Add, Get, Twice, Describe, Fail, Kind), CV_METHOD_AS(Constructor, ".ctor"));
+             CV_METHODS(Add, Get, Twice, Describe, Fail, FailNatively, Kind), CV_METHOD_AS(Constructor, ".ctor"));
 };
 
 class SpecialCounter final : public Counter

@@ -165,6 +165,22 @@ TEST_F(CorvicTest, InvocationReportsExceptionsThroughTheOutParameter)
     cv::Invoke(cv::FindMethod(counter->GetClass(), "Get"), nullptr, nullptr, &exception);
     ASSERT_NE(exception, nullptr);
     EXPECT_EQ(exception->GetClass(), System::NullReferenceException::StaticClass());
+    // Native throws become System.Exception: a standard one keeps its text.
+    const struct
+    {
+        int32_t kind;
+        const char* message;
+    } natives[] = {{0, "the native side failed"}, {1, "A native exception was thrown."}};
+    for (const auto& native : natives)
+    {
+        exception = nullptr;
+        int32_t kind = native.kind;
+        void* kindArgs[] = {&kind};
+        EXPECT_EQ(cv::Invoke(cv::FindMethod(counter->GetClass(), "FailNatively"), counter, kindArgs, &exception), nullptr);
+        ASSERT_NE(exception, nullptr) << native.kind;
+        EXPECT_EQ(exception->GetClass(), System::Exception::StaticClass()) << native.kind;
+        EXPECT_TRUE(exception->message == native.message) << native.kind;
+    }
     // By name: found, and missing.
     int32_t two = 2;
     void* addArgs[] = {&two};
