@@ -6,6 +6,7 @@
 // the top reward window only.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,9 @@
 #include "Game/UI/DetailPanels/MenuScreenManager.h"
 #include "Game/UI/Widgets/ScreenParts.h"
 #include "Game/UI/Manager/UIManager.h"
+#include "Game/UI/Screens/Daily/DailyRewardTaskRules.h"
 #include "Game/UI/Screens/Daily/DailyRewardTaskScreen.h"
+#include "Kits/Corvic/Corlib.h"
 #include "Kits/NGUI/UIButton.h"
 #include "Kits/NGUI/UILabel.h"
 #include "Kits/NGUI/UIPanel.h"
@@ -274,8 +277,26 @@ TEST_F(DailyScreenTest, AClaimCountOutsideTheCellsOrNoNumberRedrawsWithoutAStamp
     }
 }
 
+// The clock the task tab's refresh wait reads, held still and moved by the test, so the wait's
+// half second counts from what the test does and not from how fast the machine runs it.
+int64_t s_HeldUtcTicks = 0;
+int64_t HeldUtcTicks() { return s_HeldUtcTicks; }
+struct HeldClock
+{
+    HeldClock()
+    {
+        s_HeldUtcTicks = System::DateTime::get_UtcNow().get_Ticks();
+        cv::SetClockSource(&HeldUtcTicks);
+    }
+    ~HeldClock() { cv::SetClockSource(nullptr); }
+    HeldClock(const HeldClock&) = delete;
+    HeldClock& operator=(const HeldClock&) = delete;
+    static void Advance(int64_t milliseconds) { s_HeldUtcTicks += milliseconds * System::TimeSpan::TicksPerMillisecond; }
+};
+
 TEST_F(DailyScreenTest, TheTaskTabFetchesItsListAndClaimsAStatusOneTaskOnceAFailedClaimRedraws)
 {
+    const HeldClock clock;
     DailyRewardTaskScreen* screen = MakeScreen();
     m_Server->SetPayload(1213, TaskAnswer(2, {{11, 1, 12, 12}, {12, 0, 3, 12}}));
     size_t before = SettledSeenCount();
@@ -294,9 +315,11 @@ TEST_F(DailyScreenTest, TheTaskTabFetchesItsListAndClaimsAStatusOneTaskOnceAFail
     // Tab 3's empty list is fetched, tab 2's held list too (its wait began with the showing); straight
     // back to tab 2 it is not fetched again within half a second.
     before = SettledSeenCount();
+    HeldClock::Advance(1);
     screen->SelectTab(3);
     screen->SelectTab(2);
     EXPECT_EQ(SettledSeenCount(), before + 2);
+    HeldClock::Advance(Game::DailyRewardTaskRules::kTaskRefreshMilliseconds);
     screen->SelectTab(2);
     EXPECT_EQ(SettledSeenCount(), before + 2);
     Step();
