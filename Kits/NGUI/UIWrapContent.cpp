@@ -135,6 +135,26 @@ void UIWrapContent::RepositionChildren(bool moveView, int32_t firstIndex)
     }
 }
 
+Vector3f UIWrapContent::ClipCentre(VexraEngine::Transform* panelTransform, Vector3f point)
+{
+    // The rows' own transform straight under the panel's, neither turned nor scaled (as the lists
+    // are laid out): the point is only offset by its place, and a move of the view, which leaves
+    // every world matrix below it to be resolved again, need not resolve two of them here.
+    VexraEngine::Transform* own = get_transform();
+    if (own->get_parent() == panelTransform)
+    {
+        const Quaternionf turn = own->get_localRotation();
+        const Vector3f scale = own->get_localScale();
+        if (turn.x == 0.0f && turn.y == 0.0f && turn.z == 0.0f && turn.w == 1.0f && scale.x == 1.0f &&
+            scale.y == 1.0f && scale.z == 1.0f)
+        {
+            const Vector3f place = own->get_localPosition();
+            return Vector3f(point.x - place.x, point.y - place.y, point.z - place.z);
+        }
+    }
+    return own->InverseTransformPoint(panelTransform->TransformPoint(point));
+}
+
 void UIWrapContent::WrapContent()
 {
     UIScrollView* scroll = ScrollView();
@@ -144,8 +164,7 @@ void UIWrapContent::WrapContent()
     const bool horizontal = scroll->movement == UIScrollView::kHorizontal;
     // The clip window's centre in the rows' space.
     const Vector4f clip = panel->get_finalClipRegion();
-    const Vector3f world = panel->get_transform()->TransformPoint(Vector3f(clip.x, clip.y, 0.0f));
-    const Vector3f centre = get_transform()->InverseTransformPoint(world);
+    const Vector3f centre = ClipCentre(panel->get_transform(), Vector3f(clip.x, clip.y, 0.0f));
     const float extents = static_cast<float>(itemSize) * static_cast<float>(Rows()->get_Count()) * 0.5f;
     for (int32_t i = 0; i < Rows()->get_Count(); ++i)
     {

@@ -74,5 +74,7 @@ private:
     void UpdateItem(VexraEngine::Transform* row, int32_t wrapIndex);
     // Local position of a list index's row.
     Vector3f PlaceOf(int32_t listIndex, float z);
+    // A point of the panel's space in the rows' space.
+    Vector3f ClipCentre(VexraEngine::Transform* panelTransform, Vector3f point);
 };
 }  // namespace NGUI

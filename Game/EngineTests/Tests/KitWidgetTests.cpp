@@ -206,6 +206,60 @@ TEST_F(KitEngineWidgetTest, WrapContentScrolledEndToEndShowsEachIndexOncePerPass
     }
 }
 
+// However the rows' object stands under the view (offset, turned, scaled, or under a holder that
+// carries its place), it wraps the rows the view's window asks for: the same as the same place
+// given to a holder between the view and the rows, whose window centre is found through the world.
+// The places are a quarter off the rows' grid: a row exactly at the window's edge wraps or not by
+// the world matrices' last bit.
+TEST_F(KitEngineWidgetTest, WrapContentFindsTheWindowCentreWhereverItsRowsStand)
+{
+    struct Placement
+    {
+        const char* what;
+        Vector3f position;
+        Quaternionf rotation;
+        Vector3f scale;
+    };
+    const Placement placements[] = {
+        {"at the view's place", Vector3f(0.0f, 0.0f, 0.0f), Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f)},
+        {"offset", Vector3f(30.0f, -75.25f, 5.0f), Quaternionf::identity, Vector3f(1.0f, 1.0f, 1.0f)},
+        {"scaled", Vector3f(0.0f, -40.25f, 0.0f), Quaternionf::identity, Vector3f(2.0f, 2.0f, 1.0f)},
+        {"turned about the up axis", Vector3f(0.0f, 60.25f, 0.0f), Quaternionf(0.0f, 1.0f, 0.0f, 0.0f),
+         Vector3f(1.0f, 1.0f, 1.0f)},
+    };
+    // Ten rows over 200 entries moved down the list and back in uneven steps; every told index.
+    const auto told = [](const Placement& placement, bool throughHolder) {
+        WrapFixture f(0);
+        VexraEngine::Transform* grid = f.grid->get_transform();
+        VexraEngine::Transform* placed = grid;
+        if (throughHolder)
+        {
+            VexraEngine::GameObject* holder = MakeSceneChild(f.view->get_transform(), "Holder");
+            grid->SetParent(holder->get_transform(), false);
+            placed = holder->get_transform();
+        }
+        placed->set_localPosition(placement.position);
+        placed->set_localRotation(placement.rotation);
+        placed->set_localScale(placement.scale);
+        for (int32_t i = 0; i < 10; ++i)
+            MakeSceneChild(grid, ("Row" + std::to_string(i)).c_str());
+        f.wrap->CollectActiveChildren();
+        f.wrap->ShowFirstItems(200);
+        f.wrap->RepositionChildren();
+        f.shown.clear();
+        for (float step : {37.0f, 50.0f, 120.0f, 23.0f, -61.0f, 80.0f, -150.0f, 44.0f})
+            for (int32_t i = 0; i < 6; ++i)
+                f.scroll->MoveRelative(Vector3f(0.0f, step, 0.0f));
+        return f.shown;
+    };
+    for (const Placement& placement : placements)
+    {
+        const std::vector<int32_t> direct = told(placement, false);
+        EXPECT_FALSE(direct.empty()) << placement.what;
+        EXPECT_EQ(direct, told(placement, true)) << placement.what;
+    }
+}
+
 TEST_F(KitEngineWidgetTest, WrapContentShowsTheFirstItemsRepositionsFromAnIndexAndUpdatesOneRow)
 {
     WrapFixture f(10);

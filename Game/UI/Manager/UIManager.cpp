@@ -9,6 +9,7 @@
 #include "Game/Common/ServerClock.h"
 #include "Game/Player/Links/GameUi.h"
 
+#include <cstddef>
 #include <string>
 
 #include "Game/Common/CommonUtil.h"
@@ -22,9 +23,35 @@ namespace Game
 {
 namespace
 {
+// A record's name as a managed string, made once for each of the manager's constant names (every
+// popup open and close records several): kept by the text's address on the calling thread and
+// checked against the text on each use, since a caller's own buffer may hold another text later.
 cv::Str Name(const char16_t* what)
 {
-    return cv::Str(cv::NewString(what, static_cast<int32_t>(std::char_traits<char16_t>::length(what))));
+    const int32_t length = static_cast<int32_t>(std::char_traits<char16_t>::length(what));
+    struct KeptName
+    {
+        const char16_t* text;
+        System::String* name;
+    };
+    constexpr size_t kKeptNames = 64;
+    thread_local KeptName kept[kKeptNames];
+    thread_local size_t keptCount = 0;
+    for (size_t i = 0; i < keptCount; ++i)
+        if (kept[i].text == what)
+        {
+            System::String* name = kept[i].name;
+            if (name->Length() == length && std::char_traits<char16_t>::compare(name->Chars(), what, length) == 0)
+                return cv::Str(name);
+            return cv::Str(cv::NewString(what, length));
+        }
+    System::String* name = cv::NewString(what, length);
+    if (keptCount < kKeptNames)
+    {
+        cv::NewStrongHandle(name);
+        kept[keptCount++] = {what, name};
+    }
+    return cv::Str(name);
 }
 }  // namespace
 
@@ -80,7 +107,9 @@ void UIManager::Record(const char16_t* what, int32_t kind, System::Object* key, 
     call->key = key == nullptr ? cv::Str(cv::EmptyString()) : CommonUtil::ToText(key);
     call->value = value;
     calls->Add(call);
-    GameLog::Info(cv::Format(CV_LIT(u"UI: {0} kind {1} key \"{2}\" value {3}"), call->what, kind, call->key, value));
+    // The trace line made in one allocation, its numbers written in place.
+    GameLog::Info(cv::ConcatParts({CV_LIT(u"UI: "), call->what, CV_LIT(u" kind "), cv::DecimalDigits(kind),
+                                   CV_LIT(u" key \""), call->key, CV_LIT(u"\" value "), cv::DecimalDigits(value)}));
 }
 
 void UIManager::ShowRewardPopup(int32_t kind, System::Object* key, int32_t count)
